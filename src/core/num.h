@@ -1,0 +1,79 @@
+// Small numeric helpers whose results must not depend on the platform or on
+// undefined behaviour: simulation state is replayed and compared bit for bit,
+// so every conversion and comparison here has one defined answer.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace core::num {
+
+namespace detail {
+
+// 2^digits(I) as F, the first value past I's maximum. A power of two, so it
+// is exact in both float and double for every integer up to 64 bits, unlike
+// F(max()) which rounds (float(UINT32_MAX) is already 2^32).
+template <class I, class F>
+constexpr F past_max() {
+    F p = 1;
+    for (int i = 0; i < std::numeric_limits<I>::digits; ++i) p *= 2;
+    return p;
+}
+
+template <class I, class F>
+I sat_cast(F v) {
+    static_assert(std::is_integral_v<I> && !std::is_same_v<I, bool>,
+                  "sat_cast targets integer types");
+    static_assert(std::numeric_limits<I>::digits <= 64, "at most 64-bit integers");
+    using L = std::numeric_limits<I>;
+    constexpr F hi = past_max<I, F>();
+    if (v != v) return 0;
+    if (v >= hi) return L::max();
+    if constexpr (std::is_signed_v<I>) {
+        // -hi is exactly min(); anything below truncates to below min().
+        if (v < -hi) return L::min();
+    } else {
+        // (-1, 0) would truncate to 0 anyway; cast only what is in range.
+        if (!(v > F(-1))) return 0;
+    }
+    return static_cast<I>(v);
+}
+
+}  // namespace detail
+
+// Float to integer, truncating toward zero and clamping to I's range instead
+// of the undefined behaviour of a plain cast. NaN gives 0.
+template <class I>
+I sat_cast(float v) {
+    return detail::sat_cast<I, float>(v);
+}
+template <class I>
+I sat_cast(double v) {
+    return detail::sat_cast<I, double>(v);
+}
+
+// Minimum and maximum that treat NaN as missing data: a NaN operand is
+// ignored, and the result is NaN only when both are. -0.0 counts as less
+// than +0.0 so the result never depends on operand order.
+float fmin(float a, float b);
+double fmin(double a, double b);
+float fmax(float a, float b);
+double fmax(double a, double b);
+
+// IEEE 754 totalOrder: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN,
+// with NaNs further ordered by payload. Usable as a sort key for any floats.
+std::strong_ordering total_cmp(float a, float b);
+std::strong_ordering total_cmp(double a, double b);
+
+// Nearest whole number, halves away from zero (2.5 -> 3, -2.5 -> -3).
+// NaN, infinities and signed zeros pass through.
+float round_half_away(float v);
+double round_half_away(double v);
+
+// Tick arithmetic saturating at UINT64_MAX, so "never" stays "never".
+std::uint64_t tick_add(std::uint64_t a, std::uint64_t b);
+std::uint64_t tick_mul(std::uint64_t a, std::uint64_t b);
+
+}  // namespace core::num
