@@ -510,8 +510,9 @@ void write_record(std::string& out, const R& v) {
 
 }  // namespace codec
 
+// The generic reader and writer of a record.
 template <Record R>
-struct Codec<R> {
+struct RecordCodec {
     static std::string expected() { return codec::record_text<R>(); }
     static bool read(codec::Reader& r, const tree::Value& v, R& out) {
         if (v.is_table()) return codec::read_table(r, v.as_table(), out);
@@ -520,6 +521,27 @@ struct Codec<R> {
     }
     static void write(std::string& out, const R& v) { codec::write_record(out, v); }
 };
+
+template <Record R>
+struct Codec<R> : RecordCodec<R> {};
+
+// The record templates are heavy to compile. A section's top-level records
+// are therefore compiled once, in their module's .cpp: the header declares
+// the record's codec with VARNHOLT_CODEC_DECLARE (at namespace data::model,
+// right after its Schema) and the .cpp defines it with VARNHOLT_CODEC_DEFINE.
+#define VARNHOLT_CODEC_DECLARE(T)                                               \
+    template <>                                                                 \
+    struct Codec<T> {                                                           \
+        static std::string expected();                                          \
+        static bool read(codec::Reader& r, const tree::Value& v, T& out);       \
+        static void write(std::string& out, const T& v);                        \
+    }
+#define VARNHOLT_CODEC_DEFINE(T)                                                \
+    std::string Codec<T>::expected() { return RecordCodec<T>::expected(); }     \
+    bool Codec<T>::read(codec::Reader& r, const tree::Value& v, T& out) {       \
+        return RecordCodec<T>::read(r, v, out);                                 \
+    }                                                                           \
+    void Codec<T>::write(std::string& out, const T& v) { RecordCodec<T>::write(out, v); }
 
 // ---- struct variants ----
 //

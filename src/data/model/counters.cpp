@@ -30,3 +30,9 @@ float Counters::between_factions(const std::string* attacker, const std::string*
 }
 
 }  // namespace data::model::counters
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(counters::Counters)
+
+}  // namespace data::model

@@ -52,3 +52,8 @@ struct Schema<counters::Counters> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(counters::Counters);
+}  // namespace data::model

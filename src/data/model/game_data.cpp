@@ -4,9 +4,8 @@
 
 namespace data::model {
 
-template core::Result<GameData, ReadError> read<GameData>(const tree::Value&);
-template void write<GameData>(std::string&, const GameData&);
-template std::string write<GameData>(const GameData&);
+VARNHOLT_CODEC_DEFINE(Decor)
+VARNHOLT_CODEC_DEFINE(GameData)
 
 const progression::Faction* GameData::faction_of(const unit::UnitDef& unit) const {
     if (unit.neutral) return nullptr;

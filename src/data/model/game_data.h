@@ -86,11 +86,8 @@ struct Schema<GameData> {
         def("decor", &R::decor),           def("looks", &R::looks)};
 };
 
-// The whole schema is instantiated once, in game_data.cpp: the record
-// templates are heavy to compile, and every user of the data reads and
-// writes it through these.
-extern template core::Result<GameData, ReadError> read<GameData>(const tree::Value&);
-extern template void write<GameData>(std::string&, const GameData&);
-extern template std::string write<GameData>(const GameData&);
+VARNHOLT_CODEC_DECLARE(Decor);
+
+VARNHOLT_CODEC_DECLARE(GameData);
 
 }  // namespace data::model

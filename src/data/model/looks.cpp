@@ -35,3 +35,9 @@ std::optional<unit::ModelClass> HeroLook::model_at(std::uint32_t level) const {
 }
 
 }  // namespace data::model::looks
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(looks::Looks)
+
+}  // namespace data::model

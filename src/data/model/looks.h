@@ -94,3 +94,8 @@ struct Schema<looks::Looks> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(looks::Looks);
+}  // namespace data::model

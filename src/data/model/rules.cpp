@@ -42,3 +42,9 @@ std::optional<std::uint64_t> CampRules::pack_for(float draw) const {
 }
 
 }  // namespace data::model::rules
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(rules::Rules)
+
+}  // namespace data::model

@@ -453,3 +453,8 @@ struct Schema<rules::Rules> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(rules::Rules);
+}  // namespace data::model

@@ -35,3 +35,9 @@ core::Result<ShotKind, WireError> read_wire(std::string_view bytes, std::size_t&
 }
 
 }  // namespace data::model::world
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(unit::UnitDef)
+
+}  // namespace data::model

@@ -265,3 +265,8 @@ void write_wire(std::string& out, ShotKind kind);
 core::Result<ShotKind, WireError> read_wire(std::string_view bytes, std::size_t& pos);
 
 }  // namespace data::model::world
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(unit::UnitDef);
+}  // namespace data::model

@@ -45,7 +45,7 @@ TEST(GameData, FixtureRoundTripsByteForByte) {
     std::string once = write(*first);
     auto second = read<GameData>(tree(once));
     ASSERT_TRUE(second.has_value()) << second.error().path_text() << ": " << second.error().message;
-    EXPECT_EQ(*first, *second);
+    EXPECT_TRUE(*first == *second);  // (gtest would print the whole data on failure)
     EXPECT_EQ(write(*second), once);
 }
 

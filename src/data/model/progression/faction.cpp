@@ -26,3 +26,9 @@ bool Morale::rallies(unit::ModelClass model) const {
 }
 
 }  // namespace data::model::progression
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(progression::Faction)
+
+}  // namespace data::model

@@ -185,3 +185,8 @@ struct Schema<progression::Faction> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(progression::Faction);
+}  // namespace data::model

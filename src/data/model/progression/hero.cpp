@@ -48,3 +48,9 @@ float Hero::chosen_total(std::span<const std::string> chosen, CardStat stat) con
 }
 
 }  // namespace data::model::progression
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(progression::Hero)
+
+}  // namespace data::model

@@ -371,3 +371,8 @@ struct Schema<progression::Hero> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(progression::Hero);
+}  // namespace data::model

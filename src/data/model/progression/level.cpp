@@ -24,3 +24,9 @@ const std::string* Level::unit_at(std::uint64_t pedestal, std::uint64_t per_isla
 }
 
 }  // namespace data::model::progression
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(progression::Level)
+
+}  // namespace data::model

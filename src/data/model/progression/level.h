@@ -67,3 +67,8 @@ struct Schema<progression::Level> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(progression::Level);
+}  // namespace data::model

@@ -33,3 +33,9 @@ float Power::radius_m() const {
 }
 
 }  // namespace data::model::progression
+
+namespace data::model {
+
+VARNHOLT_CODEC_DEFINE(progression::Power)
+
+}  // namespace data::model

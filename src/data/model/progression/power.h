@@ -333,3 +333,8 @@ struct Schema<progression::Power> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(progression::Power);
+}  // namespace data::model

@@ -183,3 +183,8 @@ struct Schema<world::MapParams> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(world::MapParams);
+}  // namespace data::model

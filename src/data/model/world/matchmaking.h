@@ -78,3 +78,9 @@ struct Schema<world::Bots> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(world::Matchmaking);
+VARNHOLT_CODEC_DECLARE(world::Bots);
+}  // namespace data::model

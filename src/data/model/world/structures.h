@@ -164,3 +164,8 @@ struct Schema<world::Structures> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(world::Structures);
+}  // namespace data::model

@@ -86,3 +86,8 @@ struct Schema<world::Upgrades> {
 };
 
 }  // namespace data::model
+
+// Compiled once, in the module's .cpp.
+namespace data::model {
+VARNHOLT_CODEC_DECLARE(world::Upgrades);
+}  // namespace data::model
