@@ -1,0 +1,120 @@
+// Game-data tools for designers and server operators:
+//
+//   varnholt-data summary DIR [--override FILE]...       the data summary
+//   varnholt-data fingerprint DIR [--override FILE]...   the data fingerprint, 16 hex digits
+//   varnholt-data check DIR [--override FILE]...         every data issue, "path: message" per line;
+//                                                        exits with 1 when there is any
+//
+// A folder that does not load prints "error: " and the reason to standard
+// error and exits with 1; bad arguments print the usage and exit with 2.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "data/fingerprint.h"
+#include "data/load.h"
+#include "data/report.h"
+#include "data/validate/validate.h"
+
+namespace {
+
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
+
+// The data set a command works on, as given on the command line.
+struct DataArgs {
+    std::string dir;
+    std::vector<std::string> overrides;
+};
+
+void add_data_args(CLI::App& command, DataArgs& args) {
+    command.add_option("DIR", args.dir, "game-data folder")->required();
+    command.add_option("--override", args.overrides, "override file; may be repeated, later files win")
+        ->expected(1)
+        ->allow_extra_args(false)  // one file per --override, so the folder may follow it
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+int fail(const std::string& message) {
+    std::cerr << "error: " << message << '\n';
+    return exit_failed;
+}
+
+// Runs `use` on the loaded data, or reports why it did not load.
+int with_loaded(const DataArgs& args, const std::function<int(const data::load::Loaded&)>& use) {
+    std::vector<std::filesystem::path> overrides(args.overrides.begin(), args.overrides.end());
+    auto loaded = data::load::load(args.dir, overrides);
+    if (!loaded) return fail(loaded.error().message());
+    return use(*loaded);
+}
+
+int summary(const DataArgs& args) {
+    return with_loaded(args, [](const data::load::Loaded& loaded) {
+        std::cout << data::report::summary(loaded.data, loaded.sources) << '\n';
+        return 0;
+    });
+}
+
+int fingerprint(const DataArgs& args) {
+    return with_loaded(args, [](const data::load::Loaded& loaded) {
+        auto fp = data::fingerprint::fingerprint(loaded.data);
+        if (!fp) return fail(fp.error().message);
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(*fp));
+        std::cout << hex << '\n';
+        return 0;
+    });
+}
+
+int check(const DataArgs& args) {
+    return with_loaded(args, [](const data::load::Loaded& loaded) {
+        const auto issues = data::validate::validate(loaded.data);
+        for (const auto& issue : issues) std::cout << data::validate::to_string(issue) << '\n';
+        return issues.empty() ? 0 : exit_failed;
+    });
+}
+
+struct Command {
+    const char* name;
+    const char* help;
+    int (*run)(const DataArgs&);
+};
+
+// One line per command; a new command needs only its entry and its function.
+constexpr Command commands[] = {
+    {"summary", "print an overview of the game data", summary},
+    {"fingerprint", "print the data fingerprint that client and server compare", fingerprint},
+    {"check", "list every value that loads but makes no sense for play", check},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Game-data tools", "varnholt-data"};
+    app.require_subcommand(1);
+    DataArgs args;
+    int code = 0;
+    for (const Command& command : commands) {
+        CLI::App* sub = app.add_subcommand(command.name, command.help);
+        add_data_args(*sub, args);
+        sub->callback([&code, &args, run = command.run] { code = run(args); });
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "error: " << e.what() << "\n\n" << app.help();
+        return exit_usage;
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return code;
+}
