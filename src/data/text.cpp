@@ -1,5 +1,7 @@
 #include "data/text.h"
 
+#include "core/bin.h"
+
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -34,39 +36,13 @@ core::Result<std::string, std::string> read_file(const std::filesystem::path& pa
             out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         if (in.bad()) return core::unexpected(std::generic_category().message(EIO));
-        if (!valid_utf8(out)) return core::unexpected(std::string("not valid UTF-8 text"));
+        if (!core::bin::valid_utf8(out)) return core::unexpected(std::string("not valid UTF-8 text"));
         return out;
     } catch (const std::bad_alloc&) {
         return core::unexpected(std::generic_category().message(ENOMEM));
     } catch (const std::exception& e) {
         return core::unexpected(std::string(e.what()));
     }
-}
-
-bool valid_utf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    std::size_t n = s.size(), i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint32_t cp, min;
-        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
-        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
-        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
-        else return false;
-        if (n - i < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
 }
 
 Position position(std::string_view text, std::size_t offset) {

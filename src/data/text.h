@@ -19,10 +19,6 @@ namespace data::text {
 // it could not be read (the system's error text where there is one).
 core::Result<std::string, std::string> read_file(const std::filesystem::path& path);
 
-// Whether `s` is well-formed UTF-8 (no overlong forms, surrogates or code
-// points past U+10FFFF).
-bool valid_utf8(std::string_view s);
-
 struct Position {
     std::size_t line = 1;    // 1-based
     std::size_t column = 1;  // 1-based, in characters

@@ -14,24 +14,12 @@ bool Stats::has_ranged_attack() const { return attacks.contains(AttackMode::Rang
 
 namespace data::model::world {
 
-void write_wire(std::string& out, ShotKind kind) {
-    // Every index fits one seven-bit group.
-    out += static_cast<char>(static_cast<std::uint8_t>(kind));
-}
+void encode(core::bin::Writer& w, ShotKind kind) { w.index(static_cast<std::uint32_t>(kind)); }
 
-core::Result<ShotKind, WireError> read_wire(std::string_view bytes, std::size_t& pos) {
-    std::uint64_t value = 0;
-    std::size_t at = pos;
-    for (int i = 0;; ++i) {
-        if (at >= bytes.size()) return core::unexpected(WireError::Truncated);
-        auto b = static_cast<std::uint8_t>(bytes[at++]);
-        if (i == 4 && b > 15) return core::unexpected(WireError::BadInteger);
-        value |= static_cast<std::uint64_t>(b & 0x7f) << (7 * i);
-        if (!(b & 0x80)) break;
-    }
-    if (value >= EnumInfo<ShotKind>::names.size()) return core::unexpected(WireError::BadEnum);
-    pos = at;
-    return static_cast<ShotKind>(value);
+core::bin::Decoded<ShotKind> decode_shot(core::bin::Reader& r) {
+    auto index = r.index(static_cast<std::uint32_t>(EnumInfo<ShotKind>::names.size()));
+    if (!index) return core::unexpected(index.error());
+    return static_cast<ShotKind>(*index);
 }
 
 }  // namespace data::model::world

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bin.h"
 #include "data/model/codec.h"
 #include "data/model/shot_kind.h"
 
@@ -257,12 +258,10 @@ struct Schema<unit::UnitDef> {
 
 namespace data::model::world {
 
-// The game-wire form of a shot kind: its index as an unsigned LEB128 integer
-// of at most five bytes.
-enum class WireError : std::uint8_t { Truncated, BadInteger, BadEnum };
-void write_wire(std::string& out, ShotKind kind);
-// Reads from `bytes` at `pos`, advancing `pos` past the integer on success.
-core::Result<ShotKind, WireError> read_wire(std::string_view bytes, std::size_t& pos);
+// The game-wire form of a shot kind: its index as an unsigned variable-length
+// integer (one byte for every kind).
+void encode(core::bin::Writer& w, ShotKind kind);
+core::bin::Decoded<ShotKind> decode_shot(core::bin::Reader& r);
 
 }  // namespace data::model::world
 

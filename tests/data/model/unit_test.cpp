@@ -141,32 +141,33 @@ TEST(ShotKind, TextAndWireForms) {
     expect_error<world::ShotKind>("{}", "invalid value: map, expected map with a single key", ".");
     expect_error<world::ShotKind>("7", "invalid type: integer `7`, expected string or map", ".");
 
+    using core::bin::DecodeError;
     struct Case {
         std::string bytes;
         bool ok;
         world::ShotKind kind;
-        world::WireError error;
+        DecodeError error;
     } cases[] = {
         {std::string("\x04", 1), true, world::ShotKind::Stone, {}},
-        {std::string("\x80\x00", 2), true, world::ShotKind::Arrow, {}},
-        {std::string("\x07", 1), false, {}, world::WireError::BadEnum},
-        {std::string("\x80", 1), false, {}, world::WireError::Truncated},
-        {std::string("", 0), false, {}, world::WireError::Truncated},
-        {std::string("\x80\x80\x80\x80\x10", 5), false, {}, world::WireError::BadInteger},
+        {std::string("\x80\x00", 2), true, world::ShotKind::Arrow, {}},  // longer than needed is accepted
         {std::string("\x86\x80\x80\x80\x00", 5), true, world::ShotKind::Magic, {}},
+        {std::string("\x07", 1), false, {}, DecodeError::BadEnumIndex},
+        {std::string("\x80", 1), false, {}, DecodeError::Truncated},
+        {std::string("", 0), false, {}, DecodeError::Truncated},
+        {std::string("\x80\x80\x80\x80\x10", 5), false, {}, DecodeError::VarintTooLarge},
     };
     for (const auto& c : cases) {
-        std::size_t pos = 0;
-        auto r = world::read_wire(c.bytes, pos);
-        ASSERT_EQ(r.has_value(), c.ok);
+        core::bin::Reader r(std::string_view(c.bytes));
+        auto got = world::decode_shot(r);
+        ASSERT_EQ(got.has_value(), c.ok) << c.bytes.size();
         if (c.ok) {
-            EXPECT_EQ(*r, c.kind);
-            EXPECT_EQ(pos, c.bytes.size());
+            EXPECT_EQ(*got, c.kind);
+            EXPECT_TRUE(r.at_end());
         } else {
-            EXPECT_EQ(r.error(), c.error);
+            EXPECT_EQ(got.error(), c.error);
         }
     }
-    std::string out;
-    world::write_wire(out, world::ShotKind::Magic);
-    EXPECT_EQ(out, std::string("\x06", 1));
+    core::bin::Writer w;
+    world::encode(w, world::ShotKind::Magic);
+    EXPECT_EQ(w.bytes(), std::string("\x06", 1));
 }

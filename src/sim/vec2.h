@@ -1,0 +1,23 @@
+// A point or direction on the battlefield, in metres.
+#pragma once
+
+#include "core/bin.h"
+
+namespace sim {
+
+struct Vec2 {
+    float x = 0;
+    float y = 0;
+
+    // Plain float comparison: NaN is unequal to itself, as everywhere else.
+    bool operator==(const Vec2&) const = default;
+};
+
+// Wire form: x then y, each an f32.
+void encode(core::bin::Writer& w, const Vec2& v);
+template <class T>
+core::bin::Decoded<T> decode(core::bin::Reader& r);
+template <>
+core::bin::Decoded<Vec2> decode<Vec2>(core::bin::Reader& r);
+
+}  // namespace sim
