@@ -63,9 +63,4 @@ private:
     std::variant<T, E> v_;
 };
 
-// Result of an operation that yields nothing but may fail.
-struct Ok {
-    bool operator==(const Ok&) const = default;
-};
-
 }  // namespace core

@@ -16,13 +16,13 @@ using model::GameData;
 using model::rules::CampKind;
 using model::rules::CampPack;
 using ptest::texts;
-using Strings = std::vector<std::string>;
+using ptest::Strings;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using ptest::inf;
+using ptest::nan;
 
-const std::string above_0 = "must be a finite number above 0, is ";
-const std::string not_negative = "must be a finite number, not negative, is ";
+using ptest::above_0;
+using ptest::not_negative;
 
 CampKind kind(float from_s, Strings units, std::uint32_t extra = 0) {
     CampKind k;

@@ -16,13 +16,13 @@ namespace mp = model::progression;
 using model::GameData;
 using model::unit::ModelClass;
 using ptest::texts;
-using Strings = std::vector<std::string>;
+using ptest::Strings;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using ptest::inf;
+using ptest::nan;
 
-const std::string above_0 = "must be a finite number above 0, is ";
-const std::string not_negative = "must be a finite number, not negative, is ";
+using ptest::above_0;
+using ptest::not_negative;
 const std::string finite = "must be a finite number, is ";
 const std::string boost_message = "needs model classes, a tier from 1, a combat stat and an amount other than 0";
 

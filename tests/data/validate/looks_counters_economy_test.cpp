@@ -18,12 +18,12 @@ using model::unit::ModelClass;
 using model::world::UpgradeLine;
 using model::world::UpgradeTarget;
 using ptest::texts;
-using Strings = std::vector<std::string>;
+using ptest::Strings;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using ptest::inf;
+using ptest::nan;
 
-const std::string above_0 = "must be a finite number above 0, is ";
+using ptest::above_0;
 
 // ---- economy ----
 

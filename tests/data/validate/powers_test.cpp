@@ -16,12 +16,12 @@ namespace {
 namespace mp = model::progression;
 using model::GameData;
 using ptest::texts;
-using Strings = std::vector<std::string>;
+using ptest::Strings;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using ptest::inf;
+using ptest::nan;
 
-const std::string above_0 = "must be a finite number above 0, is ";
+using ptest::above_0;
 
 // Units: "imp" summoned, "ghoul" raised, "lich" both, "wolf" neither; "seer"
 // casts "gaze" as its secondary power. Hero "aldra" starts with "nova" and

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 #include "data/validate/issue.h"
 
 namespace data::validate::ptest {
+
+using Strings = std::vector<std::string>;
+
+inline constexpr float inf = std::numeric_limits<float>::infinity();
+inline constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+// The shared predicates' messages, without the value they end in.
+inline const std::string above_0 = "must be a finite number above 0, is ";
+inline const std::string not_negative = "must be a finite number, not negative, is ";
 
 std::vector<std::string> texts(const std::vector<Issue>& issues);
 

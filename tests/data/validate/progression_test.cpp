@@ -16,10 +16,10 @@ namespace {
 namespace mp = model::progression;
 using model::GameData;
 using ptest::texts;
-using Strings = std::vector<std::string>;
+using ptest::Strings;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using ptest::inf;
+using ptest::nan;
 
 // ---- blank, named, distinct ----
 
