@@ -13,6 +13,11 @@ struct Vec2 {
     bool operator==(const Vec2&) const = default;
 };
 
+inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec2 operator*(Vec2 v, float s) { return {v.x * s, v.y * s}; }
+inline Vec2 operator*(float s, Vec2 v) { return {v.x * s, v.y * s}; }
+
 // Wire form: x then y, each an f32.
 void encode(core::bin::Writer& w, const Vec2& v);
 template <class T>

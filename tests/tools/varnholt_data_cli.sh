@@ -44,6 +44,8 @@ expect "fingerprint"         0 '^[0-9a-f]{16}$' EMPTY -- fingerprint "$root/data
 expect "summary"             0 '^Levels:' EMPTY -- summary "$root/data"
 expect "check finds issues"  1 '^rules\.match\.players: ' EMPTY -- check "$root/data" --override "$scratch/broken.toml"
 expect "load error"          1 EMPTY '^error: rules\.match\.playrs: unknown field' -- check "$root/data" --override "$scratch/typo.toml"
+expect "map picture"         0 '^[#.,~ob0-3]{220}$' EMPTY -- map "$root/data"
+expect "map for 3 players"   1 EMPTY '^error: the map layout supports 4 players, not 1$' -- map "$root/data" --override "$scratch/broken.toml"
 expect "missing folder"      1 EMPTY '^error: cannot read ' -- summary "$scratch/nowhere"
 expect "no subcommand"       2 EMPTY 'subcommand' --
 expect "no folder"           2 EMPTY 'DIR' -- check

@@ -4,6 +4,10 @@
 //   varnholt-data fingerprint DIR [--override FILE]...   the data fingerprint, 16 hex digits
 //   varnholt-data check DIR [--override FILE]...         every data issue, "path: message" per line;
 //                                                        exits with 1 when there is any
+//   varnholt-data map DIR [--override FILE]...           the battlefield's terrain grid as a text
+//                                                        picture, row 0 first: "#" blocked, "." open,
+//                                                        seat digit a gate, "," woods, "~" water,
+//                                                        "o" footing, "b" bastion
 //
 // A folder that does not load prints "error: " and the reason to standard
 // error and exits with 1; bad arguments print the usage and exit with 2.
@@ -20,6 +24,7 @@
 #include "data/load.h"
 #include "data/report.h"
 #include "data/validate/validate.h"
+#include "sim/map/map.h"
 
 namespace {
 
@@ -79,6 +84,15 @@ int check(const DataArgs& args) {
     });
 }
 
+int map(const DataArgs& args) {
+    return with_loaded(args, [](const data::load::Loaded& loaded) {
+        auto built = sim::map::build(loaded.data);
+        if (!built) return fail(built.error().message());
+        std::cout << built->grid.picture();
+        return 0;
+    });
+}
+
 struct Command {
     const char* name;
     const char* help;
@@ -90,6 +104,7 @@ constexpr Command commands[] = {
     {"summary", "print an overview of the game data", summary},
     {"fingerprint", "print the data fingerprint that client and server compare", fingerprint},
     {"check", "list every value that loads but makes no sense for play", check},
+    {"map", "print the battlefield's terrain grid, one character per cell", map},
 };
 
 }  // namespace

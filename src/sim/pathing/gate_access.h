@@ -1,0 +1,36 @@
+// What a walker may cross: the crossing rights that, together with its seat
+// and body size, decide which cells of the terrain grid it walks through.
+// Part of every flow field's cache key, so it is a small value compared
+// field by field.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace sim::pathing {
+
+struct GateAccess {
+    // Per seat: that seat's gate may be crossed by every walker (while no
+    // gate of that seat stands).
+    std::array<bool, 4> gates_open{};
+    // Per-mille cost of a woods cell for this walker; 0 keeps it out.
+    std::uint16_t woods_cost = 0;
+    // Per seat, bit k: bastion slot k of that seat may be crossed.
+    std::array<std::uint8_t, 4> bastions_open{};
+    // The walker belongs to a seat and may cross that seat's own gate.
+    bool own_gate = false;
+    // Body class 0..4 (see `body_class`).
+    std::uint8_t body = 0;
+
+    bool operator==(const GateAccess&) const = default;
+
+    // A copy whose woods cost is clamp(round(1000 / share), 1, 65535) for a
+    // present, finite, positive woods share, and 0 (no woods) otherwise.
+    GateAccess with_woods(std::optional<float> share) const;
+};
+
+// The seat byte of a neutral walker.
+inline constexpr std::uint8_t neutral_seat = 255;
+
+}  // namespace sim::pathing

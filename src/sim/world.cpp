@@ -1,0 +1,64 @@
+#include "sim/world.h"
+
+#include <cmath>
+
+#include "core/num.h"
+
+namespace sim::world {
+
+World::World(data::model::GameData data, map::MapGeometry map)
+    : data_(std::move(data)), map_(std::move(map)) {
+    tick_rate_ = data_.rules.simulation.tick_hz >= 1 ? data_.rules.simulation.tick_hz : 1;
+    dt_ = 1.0f / static_cast<float>(tick_rate_);
+}
+
+std::uint64_t World::ticks(float seconds) const {
+    return core::num::sat_cast<std::uint64_t>(
+        std::ceil(core::num::fmax(seconds, 0.0f) * static_cast<float>(tick_rate_)));
+}
+
+const data::model::unit::UnitDef* World::unit_def(const std::string& kind) const {
+    const auto it = data_.units.find(kind);
+    return it == data_.units.end() ? nullptr : &it->second;
+}
+
+float World::unit_radius(const std::string& kind) const {
+    const auto* def = unit_def(kind);
+    return def ? def->stats.radius_m : 0.5f;
+}
+
+float World::housing(const std::string& kind) const { return data_.housing(kind).value_or(0.0f); }
+
+std::uint32_t World::housing_millis(const std::string& kind) const {
+    const auto h = data_.housing(kind);
+    if (!h) return 0;
+    return core::num::sat_cast<std::uint32_t>(core::num::round_half_away(*h * 1000.0f));
+}
+
+std::optional<float> World::base_hp(const std::string& kind) const {
+    const auto* def = unit_def(kind);
+    if (!def) return std::nullopt;
+    return def->stats.hp * data_.flavour(*def).hp;
+}
+
+const data::model::progression::Faction* World::faction(const std::string& kind) const {
+    const auto* def = unit_def(kind);
+    return def ? data_.faction_of(*def) : nullptr;
+}
+
+data::model::progression::Flavour World::flavour(const std::string& kind) const {
+    const auto* def = unit_def(kind);
+    return def ? data_.flavour(*def) : data::model::progression::Flavour{};
+}
+
+const data::model::progression::Forest* World::forest(const std::string& kind) const {
+    const auto* f = faction(kind);
+    return f && f->forest ? &*f->forest : nullptr;
+}
+
+const data::model::progression::Level* World::carousel(std::uint32_t level) const {
+    const auto it = data_.levels.find(level);
+    return it == data_.levels.end() ? nullptr : &it->second;
+}
+
+}  // namespace sim::world

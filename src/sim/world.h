@@ -1,0 +1,62 @@
+// The immutable context of a match: the game data, the built battlefield and
+// the match clock's rate. Made once per match (and once by the client for
+// its own use), never changed afterwards, and shared by reference among the
+// match value, the tick, the rule systems, the bots and the client.
+//
+// Besides holding them it answers the small per-kind questions asked many
+// times per tick. Kinds are the keys of the data's `units` map, compared
+// byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/model/game_data.h"
+#include "sim/map/map.h"
+
+namespace sim::world {
+
+class World {
+public:
+    // tick_rate = max(tick_hz, 1); dt = 1 / tick_rate.
+    World(data::model::GameData data, map::MapGeometry map);
+
+    const data::model::GameData& data() const { return data_; }
+    const map::MapGeometry& map() const { return map_; }
+    std::uint32_t tick_rate() const { return tick_rate_; }
+    float dt() const { return dt_; }
+
+    // A duration from the game data in ticks: ceil(max(s, 0) * tick_rate)
+    // in f32, saturating (NaN gives 0).
+    std::uint64_t ticks(float seconds) const;
+
+    const data::model::unit::UnitDef* unit_def(const std::string& kind) const;
+    // The kind's body radius; 0.5 m for a kind missing from the data.
+    float unit_radius(const std::string& kind) const;
+    // Faction-scaled housing; 0 when the data gives none.
+    float housing(const std::string& kind) const;
+    // The same in thousandths, rounded half away from zero, saturating.
+    std::uint32_t housing_millis(const std::string& kind) const;
+    // stats.hp times the faction's hp factor; none for a missing kind.
+    std::optional<float> base_hp(const std::string& kind) const;
+    const data::model::progression::Faction* faction(const std::string& kind) const;
+    // The neutral flavour for a missing kind.
+    data::model::progression::Flavour flavour(const std::string& kind) const;
+    // The woods trait of the kind's faction, if it has one.
+    const data::model::progression::Forest* forest(const std::string& kind) const;
+    // The carousel of a level.
+    const data::model::progression::Level* carousel(std::uint32_t level) const;
+
+private:
+    data::model::GameData data_;
+    map::MapGeometry map_;
+    std::uint32_t tick_rate_ = 1;
+    float dt_ = 1.0f;
+};
+
+// How every holder keeps the world for the length of a match.
+using SharedWorld = std::shared_ptr<const World>;
+
+}  // namespace sim::world

@@ -1,0 +1,116 @@
+#include "sim/pathing/pathing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/map/map.h"
+
+namespace {
+
+using sim::Vec2;
+using sim::map::MapGeometry;
+using sim::map::grid::Cell;
+using sim::map::grid::Grid;
+using sim::map::grid::Kind;
+using sim::map::grid::Terrain;
+using sim::pathing::FlowField;
+using sim::pathing::GateAccess;
+using sim::pathing::Pathing;
+
+constexpr std::int32_t side = 10;
+
+MapGeometry open_map() {
+    MapGeometry map;
+    map.grid = Grid::from_cells(std::vector<Terrain>(side * side, Terrain{Kind::Open, 0}), side, 1.0f).value();
+    return map;
+}
+
+// The centre of the n-th cell, row-major.
+Vec2 nth(std::int32_t n) {
+    return {static_cast<float>(n % side) + 0.5f, static_cast<float>(n / side) + 0.5f};
+}
+
+TEST(Pathing, KeysOnCellSeatRightsAndBound) {
+    const MapGeometry map = open_map();
+    Pathing cache;
+    const GateAccess access;
+    const auto first = cache.field(map, {2.1f, 3.9f}, 0, access);
+    EXPECT_EQ(first->goal(), (Cell{2, 3}));
+    // Any point of the same cell hits.
+    EXPECT_EQ(cache.field(map, {2.9f, 3.0f}, 0, access), first);
+
+    GateAccess woods = access;
+    woods.woods_cost = 1000;
+    GateAccess wide = access;
+    wide.body = 1;
+    GateAccess gate = access;
+    gate.gates_open[3] = true;
+    const std::shared_ptr<const FlowField> others[] = {
+        cache.field(map, {2.5f, 3.5f}, 1, access),
+        cache.field(map, {2.5f, 3.5f}, 0, woods),
+        cache.field(map, {2.5f, 3.5f}, 0, wide),
+        cache.field(map, {2.5f, 3.5f}, 0, gate),
+    };
+    for (const auto& f : others) EXPECT_NE(f, first);
+    EXPECT_EQ(cache.unbounded_size(), 5u);
+    EXPECT_EQ(cache.bounded_size(), 0u);
+
+    // Bounded fields live in their own queue, one entry per bound.
+    const auto b8 = cache.field_within(map, {2.5f, 3.5f}, 0, access, 8);
+    EXPECT_NE(b8, first);
+    EXPECT_NE(cache.field_within(map, {2.5f, 3.5f}, 0, access, 9), b8);
+    EXPECT_EQ(cache.field_within(map, {2.5f, 3.5f}, 0, access, 8), b8);
+    EXPECT_EQ(cache.lookup(map, {2.5f, 3.5f}, 0, access, std::nullopt), first);
+    EXPECT_EQ(cache.unbounded_size(), 5u);
+    EXPECT_EQ(cache.bounded_size(), 2u);
+}
+
+TEST(Pathing, OffGridGoalsShareOneEmptyField) {
+    const MapGeometry map = open_map();
+    Pathing cache;
+    const auto a = cache.field(map, {-5.0f, -5.0f}, 0, GateAccess{});
+    const auto b = cache.field(map, {1e9f, 3.0f}, 0, GateAccess{});
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a->goal().has_value());
+    EXPECT_FALSE(a->next_point(map.grid, nth(0)).has_value());
+    EXPECT_FALSE(a->metres_from(map.grid, nth(0)).has_value());
+    EXPECT_EQ(cache.unbounded_size(), 1u);
+}
+
+TEST(Pathing, EvictsTheLeastRecentlyUsedField) {
+    const MapGeometry map = open_map();
+    const GateAccess access;
+    for (const bool touch_oldest : {false, true}) {
+        Pathing cache;
+        std::vector<std::shared_ptr<const FlowField>> held;
+        for (std::int32_t n = 0; n < 64; ++n) held.push_back(cache.field(map, nth(n), 0, access));
+        EXPECT_EQ(cache.unbounded_size(), 64u);
+        if (touch_oldest) EXPECT_EQ(cache.field(map, nth(0), 0, access), held[0]);
+        cache.field(map, nth(64), 0, access);  // the 65th distinct field
+        EXPECT_EQ(cache.unbounded_size(), 64u);
+        // The least recently used entry went; a hit on the oldest saved it.
+        const std::int32_t gone = touch_oldest ? 1 : 0;
+        const std::int32_t kept = touch_oldest ? 0 : 1;
+        EXPECT_EQ(cache.field(map, nth(kept), 0, access), held[kept]) << touch_oldest;
+        EXPECT_NE(cache.field(map, nth(gone), 0, access), held[gone]) << touch_oldest;
+        // A dropped field lives on with its holders.
+        EXPECT_EQ(held[gone]->goal(), (Cell{gone % side, gone / side}));
+    }
+}
+
+TEST(Pathing, BoundedQueueHoldsTwoHundredFiftySixFields) {
+    const MapGeometry map = open_map();
+    Pathing cache;
+    const GateAccess access;
+    std::vector<std::shared_ptr<const FlowField>> held;
+    for (std::int32_t n = 0; n < 257; ++n) held.push_back(cache.field_within(map, nth(n % 100), 0, access, n / 100));
+    EXPECT_EQ(cache.bounded_size(), 256u);
+    EXPECT_EQ(cache.unbounded_size(), 0u);
+    EXPECT_NE(cache.field_within(map, nth(0), 0, access, 0), held[0]);
+    EXPECT_EQ(cache.bounded_size(), 256u);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "sim/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using data::model::GameData;
+using sim::world::World;
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+World world_at(std::uint32_t hz) {
+    GameData data;
+    data.rules.simulation.tick_hz = hz;
+    return World(std::move(data), {});
+}
+
+TEST(World, TickRateAndLength) {
+    EXPECT_EQ(world_at(0).tick_rate(), 1u);
+    EXPECT_EQ(world_at(0).dt(), 1.0f);
+    EXPECT_EQ(world_at(20).tick_rate(), 20u);
+    EXPECT_EQ(world_at(20).dt(), 0.05f);
+}
+
+TEST(World, DurationsBecomeWholeTicks) {
+    const World w = world_at(20);
+    struct Case {
+        float seconds;
+        std::uint64_t ticks;
+    };
+    const Case cases[] = {
+        {0.01f, 1}, {1.0f, 20}, {0.0f, 0}, {-3.0f, 0}, {nan, 0}, {0.05f, 1}, {2.5f, 50},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<std::uint64_t>::max()},
+        {1e30f, std::numeric_limits<std::uint64_t>::max()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(w.ticks(c.seconds), c.ticks) << c.seconds;
+}
+
+// A spearman of a faction that scales hit points and housing and has the
+// woods trait; a brute of a faction missing from the data.
+GameData kinds_data() {
+    GameData data;
+    data::model::progression::Faction wild;
+    wild.flavour.hp = 1.5f;
+    wild.flavour.housing = 1.25f;
+    wild.forest = data::model::progression::Forest{};
+    wild.forest->speed = 0.8f;
+    data.factions["wild"] = wild;
+    data::model::unit::UnitDef spear;
+    spear.faction = "wild";
+    spear.stats.hp = 100;
+    spear.stats.radius_m = 0.6f;
+    spear.stats.housing = 1;
+    data.units["spearman"] = spear;
+    data::model::unit::UnitDef brute;
+    brute.faction = "lost";
+    brute.stats.hp = 80;
+    brute.stats.housing = 0.0004f;
+    data.units["brute"] = brute;
+    data::model::unit::UnitDef imp = brute;
+    imp.stats.housing = 0.0005f;
+    data.units["imp"] = imp;
+    data.levels[2] = {};
+    return data;
+}
+
+TEST(World, PerKindQueries) {
+    const World w(kinds_data(), {});
+    EXPECT_NE(w.unit_def("spearman"), nullptr);
+    EXPECT_EQ(w.unit_def("Spearman"), nullptr);  // byte-wise, no case folding
+    EXPECT_EQ(w.unit_radius("spearman"), 0.6f);
+    EXPECT_EQ(w.base_hp("spearman"), 150.0f);
+    EXPECT_EQ(w.housing("spearman"), 1.25f);
+    EXPECT_EQ(w.housing_millis("spearman"), 1250u);
+    ASSERT_NE(w.forest("spearman"), nullptr);
+    EXPECT_EQ(w.forest("spearman")->speed, 0.8f);
+    EXPECT_EQ(w.flavour("spearman").hp, 1.5f);
+
+    EXPECT_EQ(w.faction("brute"), nullptr);
+    EXPECT_EQ(w.forest("brute"), nullptr);
+    EXPECT_EQ(w.base_hp("brute"), 80.0f);
+    EXPECT_EQ(w.housing_millis("brute"), 0u);
+    EXPECT_EQ(w.housing_millis("imp"), 1u);
+
+    EXPECT_EQ(w.unit_def("ghost"), nullptr);
+    EXPECT_EQ(w.unit_radius("ghost"), 0.5f);
+    EXPECT_EQ(w.housing("ghost"), 0.0f);
+    EXPECT_EQ(w.housing_millis("ghost"), 0u);
+    EXPECT_EQ(w.base_hp("ghost"), std::nullopt);
+    EXPECT_EQ(w.flavour("ghost"), data::model::progression::Flavour{});
+    EXPECT_EQ(w.forest("ghost"), nullptr);
+
+    EXPECT_NE(w.carousel(2), nullptr);
+    EXPECT_EQ(w.carousel(3), nullptr);
+}
+
+TEST(World, SharedByReference) {
+    const sim::world::SharedWorld a = std::make_shared<const World>(kinds_data(), sim::map::MapGeometry{});
+    const sim::world::SharedWorld b = a;
+    EXPECT_EQ(&a->data(), &b->data());
+    EXPECT_EQ(a.use_count(), 2);
+}
+
+}  // namespace
