@@ -7,6 +7,7 @@
 
 #include "core/num.h"
 #include "sim/map/map.h"
+#include "sim/systems/group.h"
 
 namespace sim::systems::muster {
 
@@ -103,36 +104,14 @@ std::vector<Vec2> spawn_points(const World& world, std::uint8_t seat) {
     return base == nullptr ? std::vector<Vec2>{} : base->spawn_points;
 }
 
-bool standable(const World& world, Vec2 point) { return world.map().grid.terrain(point).walkable(); }
+// The unit-less forms of the group order's ground tests: one sampling and
+// one ring search serve both.
+bool standable(const World& world, Vec2 point) { return group::open(world, nullptr, point); }
 
-bool in_sight(const World& world, Vec2 a, Vec2 b) {
-    const Vec2 d = b - a;
-    const float len = std::sqrt(d.x * d.x + d.y * d.y);
-    const std::uint32_t n = std::max<std::uint32_t>(1, core::num::sat_cast<std::uint32_t>(std::ceil(2.0f * len)));
-    const float count = static_cast<float>(n);
-    // Every sample is tested until one fails; a far or broken end point
-    // leaves the grid within a few hundred samples and fails there.
-    for (std::uint32_t i = 1; i <= n; ++i) {
-        const float step = static_cast<float>(i);
-        const Vec2 p{a.x + d.x * step / count, a.y + d.y * step / count};
-        if (!standable(world, p)) return false;
-        if (i == n) break;  // n may be the largest u32
-    }
-    return true;
-}
+bool in_sight(const World& world, Vec2 a, Vec2 b) { return group::in_sight(world, nullptr, a, b); }
 
 Vec2 origin(const World& world, Vec2 point) {
-    if (standable(world, point)) return point;
-    for (std::uint32_t i = 1; i <= 12; ++i) {
-        const std::uint32_t m = 6 * i;
-        const float reach = 0.5f * static_cast<float>(i);
-        for (std::uint32_t k = 0; k < m; ++k) {
-            const float theta = (static_cast<float>(k) / static_cast<float>(m)) * two_pi;
-            const Vec2 p = point + Vec2{std::cos(theta), std::sin(theta)} * reach;
-            if (standable(world, p)) return p;
-        }
-    }
-    return point;
+    return group::free_spot(world, nullptr, {point, 0.0f, std::nullopt}, {}).value_or(point);
 }
 
 std::vector<Vec2> squad_cells(std::uint32_t depth, std::uint32_t across, float s) {
