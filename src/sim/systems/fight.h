@@ -1,3 +1,4 @@
+// Fighting: the record every damaging rule produces.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,9 @@
 
 namespace sim::systems::fight {
 
+// One hit waiting to be applied: the rules that hurt something make strikes,
+// and the tick hands all of a tick's strikes to the damage rules, so every
+// hit reaches the state by one road.
 struct Strike {
     std::optional<state::SlowHit> slow;
     state::Target target;
