@@ -1,0 +1,53 @@
+#include "sim/end_of_tick.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "sim/upkeep.h"
+
+namespace sim::end_of_tick {
+
+bool faded(const state::Unit& unit, std::uint64_t now) {
+    return std::any_of(unit.buffs.begin(), unit.buffs.end(), [now](const state::Buff& buff) {
+        return std::holds_alternative<state::BuffEffect::Lifetime>(buff.effect.value) && buff.until <= now;
+    });
+}
+
+Tidied advance(const world::World& world, state::State state) {
+    const std::uint64_t now = state.tick;
+
+    // Heals are reckoned on the state as it entered the stage, before any
+    // buff (a hit-point bonus among them) is dropped below.
+    std::map<state::UnitId, float> healed;
+    for (const auto& [id, unit] : state.units)
+        if (const auto heal = upkeep::delayed_heal(unit, world, state, now)) healed.emplace(heal->id, heal->hp);
+
+    std::vector<event::Event> events;
+    std::map<state::UnitId, state::Unit> kept;
+    for (auto& [id, unit] : state.units) {
+        if (faded(unit, now)) {
+            // Its time ran out: nobody killed it, so nobody is paid, and it
+            // leaves no body to raise.
+            events.push_back(event::Event{event::Event::UnitDied{unit.id, unit.owner, std::nullopt, 0.0f}});
+            continue;
+        }
+        std::erase_if(unit.buffs, [now](const state::Buff& buff) { return !buff.active(now); });
+        if (const auto it = healed.find(id); it != healed.end()) unit.hp = it->second;
+        kept.emplace_hint(kept.end(), id, std::move(unit));
+    }
+    state.units = std::move(kept);
+
+    std::erase_if(state.reveals, [now](const state::Reveal& reveal) { return !reveal.active(now); });
+
+    std::map<state::StructureId, state::Structure> structures;
+    for (const auto& [id, structure] : state.structures)
+        structures.emplace_hint(structures.end(), id, upkeep::regenerate(structure, world, state));
+    state.structures = std::move(structures);
+
+    return {std::move(state), std::move(events)};
+}
+
+}  // namespace sim::end_of_tick
