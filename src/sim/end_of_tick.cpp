@@ -6,15 +6,10 @@
 #include <utility>
 #include <variant>
 
+#include "sim/systems/effects.h"
 #include "sim/upkeep.h"
 
 namespace sim::end_of_tick {
-
-bool faded(const state::Unit& unit, std::uint64_t now) {
-    return std::any_of(unit.buffs.begin(), unit.buffs.end(), [now](const state::Buff& buff) {
-        return std::holds_alternative<state::BuffEffect::Lifetime>(buff.effect.value) && buff.until <= now;
-    });
-}
 
 Tidied advance(const world::World& world, state::State state) {
     const std::uint64_t now = state.tick;
@@ -28,7 +23,7 @@ Tidied advance(const world::World& world, state::State state) {
     std::vector<event::Event> events;
     std::map<state::UnitId, state::Unit> kept;
     for (auto& [id, unit] : state.units) {
-        if (faded(unit, now)) {
+        if (systems::effects::faded(unit, now)) {
             // Its time ran out: nobody killed it, so nobody is paid, and it
             // leaves no body to raise.
             events.push_back(event::Event{event::Event::UnitDied{unit.id, unit.owner, std::nullopt, 0.0f}});

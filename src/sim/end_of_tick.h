@@ -16,12 +16,6 @@
 
 namespace sim::end_of_tick {
 
-// Whether the unit's life has run out by `now`: it carries a `Lifetime`
-// buff whose end tick is at or before `now`. True on the very tick the buff
-// ends, so a raised or summoned unit still fights in that tick and leaves
-// at its end.
-bool faded(const state::Unit& unit, std::uint64_t now);
-
 struct Tidied {
     state::State state;
     std::vector<event::Event> events;

@@ -1,4 +1,5 @@
 #include "sim/end_of_tick.h"
+#include "sim/systems/effects.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(EndOfTick, FadedWhenALifetimeHasEndedByNow) {
         {"one of two lifetimes ended", {lifetime(90), lifetime(40)}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(end_of_tick::faded(unit(9, Owner::of_seat(0), 10, c.buffs), 50), c.faded) << c.name;
+        EXPECT_EQ(sim::systems::effects::faded(unit(9, Owner::of_seat(0), 10, c.buffs), 50), c.faded) << c.name;
 }
 
 TEST(EndOfTick, HealsFadesDropsExpiredAndRegenerates) {
