@@ -72,8 +72,14 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
 
 std::vector<UnitId> SpatialIndex::near(Vec2 point, float radius_m) const {
     std::vector<UnitId> out;
+    near_into(point, radius_m, out);
+    return out;
+}
+
+void SpatialIndex::near_into(Vec2 point, float radius_m, std::vector<UnitId>& out) const {
+    out.clear();
     const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * inverse_bucket_m));
-    if (n < 0 || buckets_.empty()) return out;
+    if (n < 0 || buckets_.empty()) return;
     const BucketKey centre = bucket_of(point);
 
     // A huge radius (up to infinity, which saturates n to the i32 maximum)
@@ -107,7 +113,6 @@ std::vector<UnitId> SpatialIndex::near(Vec2 point, float radius_m) const {
         }
     }
     sort_ascending(out);
-    return out;
 }
 
 }  // namespace sim::spatial

@@ -42,6 +42,9 @@ public:
     // bucket, n = ceil(radius_m / 4) saturated to i32 (NaN gives 0), in
     // ascending identifier order. A negative n gives nothing.
     std::vector<sim::ids::UnitId> near(Vec2 point, float radius_m) const;
+    // The same into a caller's vector (cleared first), so a rule asking once
+    // per unit per tick reuses one allocation.
+    void near_into(Vec2 point, float radius_m, std::vector<sim::ids::UnitId>& out) const;
 
 private:
     struct KeyHash {

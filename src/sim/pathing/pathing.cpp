@@ -2,36 +2,65 @@
 
 #include <cassert>
 #include <algorithm>
+#include <iterator>
 
 #include "sim/map/map.h"
 
 namespace sim::pathing {
 
+std::size_t Pathing::KeyHash::operator()(const Key& k) const {
+    // FNV-1a over the key's fields; equality, not the hash, decides a hit.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(static_cast<std::uint32_t>(k.cell.column));
+    mix(static_cast<std::uint32_t>(k.cell.row));
+    mix(k.seat);
+    const GateAccess& a = k.access;
+    mix(std::uint64_t{a.gates_open[0]} | std::uint64_t{a.gates_open[1]} << 1 | std::uint64_t{a.gates_open[2]} << 2 |
+        std::uint64_t{a.gates_open[3]} << 3 | std::uint64_t{a.own_gate} << 4 | std::uint64_t{a.body} << 8 |
+        std::uint64_t{a.woods_cost} << 16);
+    mix(std::uint64_t{a.bastions_open[0]} | std::uint64_t{a.bastions_open[1]} << 8 |
+        std::uint64_t{a.bastions_open[2]} << 16 | std::uint64_t{a.bastions_open[3]} << 24);
+    mix(k.bound ? (std::uint64_t{1} << 32) | static_cast<std::uint32_t>(*k.bound) : 0);
+    return static_cast<std::size_t>(h);
+}
+
 std::shared_ptr<const FlowField> Pathing::lookup(const map::MapGeometry& map, Vec2 goal, std::uint8_t seat,
                                                  const GateAccess& access, std::optional<std::int32_t> bound) {
     const Key key{map.grid.cell_of(goal).value_or(map::grid::Cell{-1, -1}), seat, access, bound};
-    std::deque<Entry>& queue = bound ? bounded_ : unbounded_;
+    Queue& queue = bound ? bounded_ : unbounded_;
     const std::size_t capacity = bound ? bounded_capacity : unbounded_capacity;
 
-    const auto hit = std::find_if(queue.begin(), queue.end(), [&](const Entry& e) { return e.key == key; });
-    if (hit != queue.end()) {
+    if (const auto hit = queue.by_key.find(key); hit != queue.by_key.end()) {
         // A hit becomes the most recently used entry.
-        Entry entry = std::move(*hit);
-        queue.erase(hit);
-        assert(entry.field && "a cached field");
-        queue.push_back(std::move(entry));
-        return queue.back().field;
+        assert(hit->second->field && "a cached field");
+        queue.order.splice(queue.order.end(), queue.order, hit->second);
+        return queue.order.back().field;
     }
 
     // Built from the goal point itself, not the key cell: both lie in the
     // same cell, and off the grid both give the empty field.
     auto field = std::make_shared<const FlowField>(FlowField::build_within(map.grid, goal, seat, access, bound));
-    if (queue.size() >= capacity) queue.pop_front();
-    queue.push_back({key, field});
+    if (queue.order.size() >= capacity) {
+        queue.by_key.erase(queue.order.front().key);
+        queue.order.pop_front();
+    }
+    queue.order.push_back({key, field});
+    queue.by_key.emplace(key, std::prev(queue.order.end()));
     return field;
 }
 
-std::size_t Pathing::unbounded_size() const { return unbounded_.size(); }
-std::size_t Pathing::bounded_size() const { return bounded_.size(); }
+void Pathing::Queue::reindex() {
+    by_key.clear();
+    for (auto it = order.begin(); it != order.end(); ++it) by_key.emplace(it->key, it);
+}
+
+std::size_t Pathing::unbounded_size() const { return unbounded_.order.size(); }
+std::size_t Pathing::bounded_size() const { return bounded_.order.size(); }
 
 }  // namespace sim::pathing

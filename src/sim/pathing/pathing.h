@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <list>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 
@@ -49,13 +50,36 @@ private:
         std::optional<std::int32_t> bound;
         bool operator==(const Key&) const = default;
     };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
     struct Entry {
         Key key;
         std::shared_ptr<const FlowField> field;
     };
-    // Least recently used at the front.
-    std::deque<Entry> unbounded_;
-    std::deque<Entry> bounded_;
+    // One queue in order of last use, least recently used at the front, with
+    // an index by key so a lookup does not walk the queue.
+    struct Queue {
+        std::list<Entry> order;
+        std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> by_key;
+
+        Queue() = default;
+        // A copy indexes its own list (the fields themselves are shared).
+        Queue(const Queue& other) : order(other.order) { reindex(); }
+        Queue& operator=(const Queue& other) {
+            if (this != &other) {
+                order = other.order;
+                reindex();
+            }
+            return *this;
+        }
+        Queue(Queue&&) noexcept = default;
+        Queue& operator=(Queue&&) noexcept = default;
+
+        void reindex();
+    };
+    Queue unbounded_;
+    Queue bounded_;
 };
 
 }  // namespace sim::pathing

@@ -155,6 +155,23 @@ struct DisasterState {
 
 // A marching group; its contents belong to the movement rules.
 struct March {
+    // The tick from which the pivot has not moved.
+    std::optional<std::uint64_t> stalled_since;
+    // The group's woods share; none keeps the march out of the woods.
+    std::optional<float> woods;
+    // The moving reference point of the formation.
+    Vec2 pivot;
+    // Forward direction of the formation, kept a unit vector.
+    Vec2 heading{0, 1};
+    // The heading taken on arrival.
+    Vec2 facing{0, 1};
+    Vec2 destination;
+    std::uint64_t started = 0;
+    float speed = 0;  // m/s
+    Owner owner;
+    // The gathering phase is over.
+    bool set_off = false;
+
     bool operator==(const March&) const = default;
 };
 

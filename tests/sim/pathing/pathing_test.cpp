@@ -114,3 +114,30 @@ TEST(Pathing, BoundedQueueHoldsTwoHundredFiftySixFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copied cache (a copied match) keeps its own order of use: hits and
+// evictions in the copy leave the original's entries alone, and both share
+// the fields they already hold.
+TEST(Pathing, CopiesKeepTheirOwnOrderOfUse) {
+    const MapGeometry map = open_map();
+    const GateAccess access;
+    Pathing original;
+    std::vector<std::shared_ptr<const FlowField>> held;
+    for (std::int32_t n = 0; n < 64; ++n) held.push_back(original.field(map, nth(n), 0, access));
+    Pathing copy = original;
+    EXPECT_EQ(copy.field(map, nth(0), 0, access), held[0]);  // shared, and now the newest in the copy
+    copy.field(map, nth(64), 0, access);                      // evicts nth(1) in the copy only
+    EXPECT_EQ(copy.field(map, nth(0), 0, access), held[0]);
+    EXPECT_NE(copy.field(map, nth(1), 0, access), held[1]);
+    original.field(map, nth(65), 0, access);  // evicts nth(0) in the original
+    EXPECT_EQ(original.field(map, nth(1), 0, access), held[1]);
+    EXPECT_NE(original.field(map, nth(0), 0, access), held[0]);
+    Pathing assigned;
+    assigned = original;
+    EXPECT_EQ(assigned.unbounded_size(), 64u);
+    EXPECT_EQ(assigned.field(map, nth(1), 0, access), held[1]);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "sim/systems/march.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/num.h"
+#include "sim/geometry.h"
+#include "sim/modifiers.h"
+#include "sim/pathing/flow_field.h"
+
+namespace sim::systems::march {
+
+using movement::Ground;
+using movement::Walker;
+
+namespace {
+
+bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Half-metre samples in one direction from the pivot: how far the way is
+// open, as a distance; none when the first sample is blocked.
+std::optional<float> open_run(const Ground& ground, Vec2 from, Vec2 dir, std::uint32_t n) {
+    std::optional<float> last;
+    std::optional<map::grid::Cell> cell;
+    for (std::uint32_t i = 1; i <= n; ++i) {
+        const float d = static_cast<float>(i) * 0.5f;
+        const Vec2 s = from + dir * d;
+        if (finite(s)) {
+            // A sample in the cell just found open is open too.
+            const map::grid::Cell c = ground.grid().raw_cell_of(s);
+            if (!(cell && *cell == c)) {
+                if (!ground.passable_cell(c)) break;
+                cell = c;
+            }
+        } else {
+            break;
+        }
+        last = d;
+    }
+    return last;
+}
+
+}  // namespace
+
+bool marching(const state::Unit& unit) {
+    return unit.in_formation && (std::holds_alternative<state::Order::Move>(unit.order.value) ||
+                                 std::holds_alternative<state::Order::AttackMove>(unit.order.value));
+}
+
+std::map<std::uint32_t, float> spans(const std::map<ids::UnitId, state::Unit>& units) {
+    std::map<std::uint32_t, float> out;
+    for (const auto& [id, u] : units) {
+        if (!u.march || !u.in_formation) continue;
+        float& span = out.try_emplace(*u.march, 0.0f).first->second;
+        span = core::num::fmax(span, std::abs(u.slot.value_or(Vec2{}).x));
+    }
+    return out;
+}
+
+Vec2 reachable_spot(const world::World& world, const movement::Passage& passage, const Walker& walker,
+                    const state::March& march, Vec2 slot, float radius, float span) {
+    return reachable_spot(Ground(world.map().grid, passage.access(walker), walker.seat_byte(), {}), march, slot, radius,
+                          span);
+}
+
+Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, float radius, float span) {
+    const Vec2 h = march.heading;
+    Vec2 t = geometry::unit_or_zero(h);
+    if (t.x == 0.0f && t.y == 0.0f) t = {0.0f, 1.0f};
+    const Vec2 side = slot.x >= 0.0f ? Vec2{h.y, -h.x} : Vec2{-h.y, h.x};
+
+    // How wide the way is on the slot's side; a formation wider than that
+    // squeezes in proportion to its widest member.
+    const float l = core::num::fmax(span, std::abs(slot.x));
+    const auto n = core::num::sat_cast<std::uint32_t>(std::ceil(2.0f * (radius + l)));
+    const std::optional<float> run = open_run(ground, march.pivot, side, n);
+    const float free = run ? core::num::fmax(*run - radius, 0.0f) : 0.0f;
+    const float x = l > free ? slot.x * free / l : slot.x;
+
+    const Vec2 spot = march.pivot + Vec2{t.y, -t.x} * x + t * slot.y;
+
+    // The spot must be reachable in a straight line from the pivot.
+    const auto m = core::num::sat_cast<std::uint32_t>(std::ceil(2.0f * geometry::length(spot - march.pivot)));
+    Vec2 last = march.pivot;
+    std::optional<map::grid::Cell> cell;
+    for (std::uint32_t i = 1; i <= m; ++i) {
+        const Vec2 s = movement::sample(march.pivot, spot, i, m);
+        if (!finite(s)) return last;
+        const map::grid::Cell c = ground.grid().raw_cell_of(s);
+        if (!(cell && *cell == c)) {
+            if (!ground.passable_cell(c)) return last;
+            cell = c;
+        }
+        last = s;
+    }
+    return spot;
+}
+
+std::map<std::uint32_t, state::March> advance(const state::State& state, const world::World& world,
+                                              const movement::Passage& passage, pathing::Pathing& pathing) {
+    const movement::Context context = movement::Context::build(world, state, passage);
+    return advance(context, pathing);
+}
+
+std::map<std::uint32_t, state::March> advance(const movement::Context& context, pathing::Pathing& pathing) {
+    const world::World& world = *context.world;
+    const state::State& state = *context.state;
+    const map::MapGeometry& map = world.map();
+    const movement::Passage& passage = context.passage;
+
+    // Members of every march, by march id then unit id.
+    std::vector<std::pair<std::uint32_t, const movement::Context::Entry*>> members;
+    for (const movement::Context::Entry& e : context.entries) {
+        if (e.unit->march && marching(*e.unit)) members.emplace_back(*e.unit->march, &e);
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::map<std::uint32_t, state::March> out;
+    std::vector<float> lags;
+    std::vector<const state::Unit*> group;
+    auto next = members.begin();
+    for (const auto& [id, old] : state.marches) {
+        while (next != members.end() && next->first < id) ++next;
+        auto end = next;
+        while (end != members.end() && end->first == id) ++end;
+        const auto first = next;
+        next = end;
+        if (first == end) continue;  // no members: the march ends
+        // A march that lost its way cannot lead anyone anywhere.
+        if (!finite(old.pivot) || !finite(old.destination)) continue;
+
+        float span = 0.0f;
+        for (auto it = first; it != end; ++it) {
+            span = core::num::fmax(span, std::abs(it->second->unit->slot.value_or(Vec2{}).x));
+        }
+        lags.clear();
+        group.clear();
+        for (auto it = first; it != end; ++it) {
+            const state::Unit& u = *it->second->unit;
+            const Walker walker{modifiers::woods_share(world, state, u), u.owner, it->second->body};
+            const Ground ground(map.grid, passage.access(walker), walker.seat_byte(), {});
+            const Vec2 spot = reachable_spot(ground, old, u.slot.value_or(Vec2{}), it->second->radius, span);
+            lags.push_back(geometry::length(u.position - spot));
+            group.push_back(&u);
+        }
+
+        state::March m = old;
+        const std::uint64_t tick = state.tick;
+        if (!old.set_off && tick < core::num::tick_add(old.started, world.ticks(4.0f))) {
+            std::size_t close = 0;
+            for (const float lag : lags) close += lag <= 1.5f ? 1 : 0;
+            // Hold while fewer than 75 % of the members stand near their spots.
+            if (close * 4 < lags.size() * 3) {
+                m.stalled_since.reset();
+                out.emplace(id, m);
+                continue;
+            }
+        }
+
+        const Walker walker{old.woods, old.owner, movement::bulk(world, group)};
+        std::sort(lags.begin(), lags.end(), [](float a, float b) { return core::num::total_cmp(a, b) < 0; });
+        const float median = lags[(lags.size() + 1) / 2 - 1];
+        const float factor = core::num::fmax(0.25f, 1.0f - 0.5f * core::num::fmax(median - 1.0f, 0.0f));
+        const float step = factor * old.speed * world.dt();
+
+        if (core::num::fmax(step, 0.01f) >= geometry::length(old.pivot - old.destination)) {
+            m.pivot = old.destination;
+            m.heading = old.facing;
+        } else {
+            const Ground ground = context.ground(walker);
+            const Vec2 w =
+                movement::waypoint(world, pathing, ground, std::nullopt, old.pivot, old.destination, old.destination);
+            const Vec2 dir = geometry::unit_or_zero(w - old.pivot);
+            const Vec2 moved = movement::slide(ground, old.pivot, old.pivot + dir * step);
+            if (finite(moved)) m.pivot = moved;
+            const Vec2 turned = geometry::unit_or_zero(dir * 0.08f + old.heading * 0.92f);
+            if (!(turned.x == 0.0f && turned.y == 0.0f)) m.heading = turned;
+        }
+
+        if (m.pivot == old.pivot) {
+            const std::uint64_t since = old.stalled_since.value_or(tick);
+            if (tick >= core::num::tick_add(since, world.ticks(5.0f))) continue;  // stalled too long: ends
+            m.stalled_since = since;
+        } else {
+            m.stalled_since.reset();
+        }
+        m.set_off = true;
+        out.emplace(id, m);
+    }
+    return out;
+}
+
+}  // namespace sim::systems::march

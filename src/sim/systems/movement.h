@@ -1,0 +1,260 @@
+// Unit movement: who a walker is for the terrain, which gates and bastions
+// stand this tick, straight-line and single-point passability, sliding along
+// walls, picking the next waypoint from a cached flow field, where a group
+// sent to a point can actually get, and the per-tick step of every unit.
+//
+// Everything here reads one state and the immutable world. `advance` is the
+// only function that returns a changed state, and it writes the stepped
+// units only once every unit has been stepped from the state it was given,
+// so no unit's result depends on the order in which units are stepped.
+//
+// Points that are not finite never enter the state through these rules: a
+// non-finite point is never passable, a walker never heads for a
+// non-finite destination, and a step whose end would not be finite leaves
+// the unit where it stood.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sim/ids.h"
+#include "sim/map/grid.h"
+#include "sim/map/map.h"
+#include "sim/pathing/gate_access.h"
+#include "sim/pathing/pathing.h"
+#include "sim/spatial.h"
+#include "sim/state.h"
+#include "sim/vec2.h"
+#include "sim/world.h"
+
+namespace sim::systems::movement {
+
+// Who walks, as far as the terrain cares.
+struct Walker {
+    // Woods share; none keeps the walker out of `Woods` cells.
+    std::optional<float> woods;
+    ids::Owner owner;
+    // Body class 0..4 (`pathing::body_class`).
+    std::uint8_t body = 0;
+
+    // The unit's woods share, owner and the body class of its kind's radius
+    // (class 0 for a kind missing from the data).
+    static Walker of(const world::World& world, const state::State& state, const state::Unit& unit);
+
+    // The walker's seat, or `pathing::neutral_seat`.
+    std::uint8_t seat_byte() const;
+
+    bool operator==(const Walker&) const = default;
+};
+
+// Body footprints per class for one grid, made on first use and kept: a
+// walker's straight-line test needs its footprint for every sample.
+class Footprints {
+public:
+    std::span<const map::grid::Cell> of(std::uint8_t body, float cell_m);
+
+private:
+    std::array<std::optional<std::vector<map::grid::Cell>>, 5> cells_;
+    float cell_m_ = 0;
+};
+
+// Which gates and gate-tower bastions are open this tick.
+struct Passage {
+    // Per seat: no gate of that seat stands, so its gate cells are open.
+    std::array<bool, 4> gates_open{true, true, true, true};
+    // Per seat, bit k: no gate tower stands on bastion slot k.
+    std::array<std::uint8_t, 4> bastions_open{3, 3, 3, 3};
+
+    static Passage from_state(const world::World& world, const state::State& state);
+
+    // The crossing rights of this walker under this passage.
+    pathing::GateAccess access(const Walker& walker) const;
+
+    // The cell under the point is on the grid and passable for the walker.
+    // No clearance is tested.
+    bool passable(const map::MapGeometry& map, const Walker& walker, Vec2 point) const;
+    // A straight walk keeps the walker's whole body on passable cells,
+    // sampled at most half a metre apart; the start point is not tested.
+    bool clear_line(const map::MapGeometry& map, const Walker& walker, Vec2 from, Vec2 to) const;
+
+    bool operator==(const Passage&) const = default;
+};
+
+// The grid as one walker sees it: its rights, seat byte and footprint bound
+// once, so that the many samples of a walk test only cells.
+//
+// `memo`, when given, holds one byte per grid cell (row-major, 0 unknown, 1
+// roomy, 2 not) for exactly these rights and footprint; walkers that share
+// them then judge each cell's room once.
+class Ground {
+public:
+    Ground(const map::grid::Grid& grid, const pathing::GateAccess& access, std::uint8_t seat,
+           std::span<const map::grid::Cell> footprint, std::uint8_t* memo = nullptr)
+        : grid_(&grid), access_(access), seat_(seat), footprint_(footprint), memo_(memo) {}
+    Ground(const map::grid::Grid& grid, const Passage& passage, const Walker& walker, Footprints& footprints)
+        : Ground(grid, passage.access(walker), walker.seat_byte(), footprints.of(walker.body, grid.cell_m())) {}
+
+    // Off the grid, and any point that is not finite, is not passable.
+    bool passable(Vec2 p) const;
+    bool passable_cell(map::grid::Cell c) const {
+        if (!grid_->contains(c.column, c.row)) return false;
+        const map::grid::Terrain t = grid_->terrain_at(c.column, c.row);
+        // Neighbouring cells mostly hold the same terrain.
+        if (!(t == last_terrain_)) {
+            last_terrain_ = t;
+            last_passable_ = map::grid::passable(t, access_, seat_);
+        }
+        return last_passable_;
+    }
+    // The cell and every footprint cell around it are on the grid and
+    // passable.
+    bool roomy_cell(map::grid::Cell c) const;
+    bool clear_line(Vec2 from, Vec2 to) const;
+
+    const map::grid::Grid& grid() const { return *grid_; }
+    const pathing::GateAccess& access() const { return access_; }
+    std::uint8_t seat() const { return seat_; }
+
+private:
+    const map::grid::Grid* grid_;
+    pathing::GateAccess access_;
+    std::uint8_t seat_;
+    std::span<const map::grid::Cell> footprint_;
+    std::uint8_t* memo_;
+    // `Blocked` is never passable.
+    mutable map::grid::Terrain last_terrain_{};
+    mutable bool last_passable_ = false;
+};
+
+// Sample i of n on the segment: from * (1 - i/n) + to * (i/n).
+Vec2 sample(Vec2 from, Vec2 to, std::uint32_t i, std::uint32_t n);
+// max(1, ceil(2 * distance)) samples, at most half a metre apart.
+std::uint32_t sample_count(Vec2 from, Vec2 to);
+
+// Where a step from `from` toward `to` ends: `to`, else the axis-kept
+// points, else `from`, else the first free point on rings round `to`, else
+// `to` itself.
+Vec2 slide(const Passage& passage, const map::MapGeometry& map, const Walker& walker, Vec2 from, Vec2 to);
+Vec2 slide(const Ground& ground, Vec2 from, Vec2 to);
+
+// What `waypoint` needs to know about the walker.
+struct Mover {
+    Walker walker;
+    Passage passage;
+    // Metres of the target's own ground that may block the last stretch of a
+    // direct approach (a structure being attacked or repaired).
+    std::optional<float> tolerance;
+};
+
+// The point to walk toward this tick: the aim itself when the way is clear,
+// else a point along the flow field toward `path_goal`. A position, aim or
+// path goal that is not finite gives the position: no walking.
+Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Mover& mover, Vec2 position, Vec2 aim,
+              Vec2 path_goal);
+// The same on a ground already bound to the mover's walker and passage.
+Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Ground& ground,
+              std::optional<float> tolerance, Vec2 position, Vec2 aim, Vec2 path_goal);
+
+// The point a move order for these units should use: the goal, or when it
+// lies behind a closed gate the last cell centre before that gate. Ids not
+// in the state are left out; with none left, or a goal that is not finite,
+// the goal is returned unchanged.
+Vec2 reach(const world::World& world, pathing::Pathing& pathing, const state::State& state,
+           std::span<const ids::UnitId> units, Vec2 goal);
+
+// The largest body class among the units; 0 for none.
+std::uint8_t bulk(const world::World& world, std::span<const state::Unit* const> units);
+
+// The body radius of a structure kind in the game data.
+float structure_radius(const world::World& world, state::StructureKind kind);
+
+// ---------------------------------------------------------------------------
+// The per-tick step.
+
+// A round obstacle: a standing structure other than a gate.
+struct Disc {
+    Vec2 centre;
+    float radius = 0;
+};
+
+// What every step of one `advance` reads, built once per call.
+struct Context {
+    // What a step needs of each unit, resolved once per call so that the
+    // neighbour loops never look a kind up by name.
+    struct Entry {
+        const state::Unit* unit = nullptr;
+        float radius = 0.5f;
+        std::uint8_t body = 0;
+    };
+
+    const world::World* world = nullptr;
+    // The state with the marches already advanced.
+    const state::State* state = nullptr;
+    Passage passage;
+    std::vector<Disc> discs;  // structure id order
+    spatial::SpatialIndex index;
+    std::map<std::uint32_t, float> spans;  // march id -> span, metres
+
+    // Units of `state`, ascending id, and an id -> entry lookup.
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> slot_of;  // dense, from `first_id`; none = max
+    std::uint32_t first_id = 0;
+
+    // Scratch reused by every step.
+    mutable Footprints footprints;
+    mutable std::vector<const Entry*> neighbours;
+    mutable std::vector<ids::UnitId> near_ids;  // scratch for the index's answers
+    struct Limit {
+        Vec2 normal;
+        float gap = 0;
+    };
+    mutable std::vector<Limit> limits;
+    struct Memo {
+        pathing::GateAccess access;
+        std::uint8_t seat = 0;
+        std::vector<std::uint8_t> cells;
+    };
+    mutable std::vector<Memo> memos;
+
+    // A ground for this walker, sharing its room judgements with every
+    // other walker of the same rights in this call.
+    Ground ground(const Walker& walker) const;
+
+    // The entry of a unit of `state`, or none.
+    const Entry* find(ids::UnitId id) const;
+
+    // `state` must outlive the context.
+    static Context build(const world::World& world, const state::State& state, const Passage& passage);
+};
+
+// What a step changes in a unit.
+struct Stepped {
+    Vec2 position;
+    state::Order order;
+    std::uint32_t stuck = 0;
+    // The walk ended this tick (arrival or giving up).
+    bool finished = false;
+};
+
+// Moves every unit by one tick: the marches first, then every unit in id
+// order from the state as it was after the marches.
+state::State advance(const world::World& world, pathing::Pathing& pathing, state::State state);
+
+state::Unit step_unit(const Context& context, pathing::Pathing& pathing, const state::Unit& unit);
+Stepped step(const Context& context, pathing::Pathing& pathing, const state::Unit& unit);
+// Writes a step into the unit: position, order, stuck ticks, and for a
+// finished walk the march fields cleared and, for a seat's unit, its post.
+void apply(state::Unit& unit, const Stepped& stepped);
+
+// How hard a unit resists being pushed: radius squared times a factor of its
+// order and whether the other unit has another owner.
+float weight(const world::World& world, const state::Unit& unit, bool other_owner);
+float weight(float radius, const state::Unit& unit, bool other_owner);
+// Whether `unit` must keep out of `other`'s way this tick.
+bool yields_to(const state::Unit& unit, const state::Unit& other);
+
+}  // namespace sim::systems::movement
