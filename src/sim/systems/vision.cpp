@@ -6,31 +6,14 @@
 
 #include "core/num.h"
 #include "sim/geometry.h"
+#include "sim/systems/crowns.h"
 
 namespace sim::systems::vision {
 
 namespace {
 
 using Memory = std::map<state::StructureId, Vec2>;
-using SeatEyes = std::pair<std::uint8_t, fog::Observers>;
-
-// Crowned towers (building or built) note every other seat that sees them, so
-// that the seat's frames may show the crown from then on. Bits are only ever
-// added; nothing is reported.
-state::State scout_crowns(state::State state, const std::vector<SeatEyes>& eyes) {
-    for (auto& [id, structure] : state.structures) {
-        if (!structure.standing || !structure.crown) continue;
-        std::uint8_t mask = structure.crown->scouted;
-        for (const auto& [seat, observers] : eyes) {
-            if (seat == structure.seat || seat >= 8) continue;
-            const auto bit = static_cast<std::uint8_t>(1u << seat);
-            if ((mask & bit) != 0) continue;
-            if (observers.sees(structure.position)) mask = static_cast<std::uint8_t>(mask | bit);
-        }
-        structure.crown->scouted = mask;
-    }
-    return state;
-}
+using SeatEyes = crowns::SeatEyes;
 
 }  // namespace
 
@@ -88,7 +71,7 @@ state::State advance(const world::World& world, state::State state) {
     }
     state.remembered = std::move(remembered);
 
-    return scout_crowns(std::move(state), eyes);
+    return crowns::scout(std::move(state), eyes);
 }
 
 }  // namespace sim::systems::vision
