@@ -1,0 +1,228 @@
+#include "sim/systems/fight.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "core/num.h"
+#include "sim/combat.h"
+#include "sim/forest.h"
+#include "sim/geometry.h"
+#include "sim/modifiers.h"
+#include "sim/systems/camps.h"
+#include "sim/systems/splash.h"
+#include "sim/systems/toss.h"
+#include "sim/systems/wander.h"
+
+namespace sim::systems::fight {
+
+namespace {
+
+using data::model::unit::AttackMode;
+using data::model::unit::ModelClass;
+using data::model::world::ShotKind;
+using state::Order;
+using state::Stance;
+using state::Target;
+using state::Unit;
+
+// Actions last at least one tick, so that nothing is fired, wound up or
+// reloaded in no time at all.
+std::uint64_t action_ticks(const world::World& world, float seconds) {
+    return std::max<std::uint64_t>(1, world.ticks(seconds));
+}
+
+ShotKind shot_kind(const data::model::unit::UnitDef& def) {
+    if (def.shot) return *def.shot;
+    switch (def.model) {
+        case ModelClass::Mage:
+        case ModelClass::Priest:
+        case ModelClass::MountedMage:
+            return ShotKind::Magic;
+        case ModelClass::Siege:
+            return ShotKind::Stone;
+        default:
+            return ShotKind::Arrow;
+    }
+}
+
+// No target this tick: wander, walk back to the post, or let the order lead.
+Unit without_target(const Context& ctx, Unit a) {
+    a.target.reset();
+    a.engaged = false;
+    a.goal.reset();
+    if (const auto stroll = wander::walk_to(ctx.world, ctx.state, a)) {
+        if (stroll->away) a.goal = stroll->point;
+        return a;
+    }
+    const bool homebound = a.owner.is_neutral() ||
+                           (a.stance == Stance::Defensive && std::holds_alternative<Order::Idle>(a.order.value));
+    if (homebound && a.post && geometry::length(*a.post - a.position) > 1.0f) a.goal = a.post;
+    return a;
+}
+
+// Where an attacker out of reach walks: its slot round the target, else a
+// free spot on the ring, else a place to wait.
+Vec2 approach_point(const Context& ctx, const surround::Assignment& assignment, const Unit& a, const Target& t,
+                    const targets::Profile& p) {
+    if (const auto it = assignment.find(a.id); it != assignment.end() && it->second.target == t) {
+        if (const auto* spot = std::get_if<surround::Slot::Spot>(&it->second.slot.value)) {
+            if (spot->approach && geometry::length(*spot->approach - a.position) > 0.4f) return *spot->approach;
+            return spot->spot;
+        }
+        return std::get<surround::Slot::Wait>(it->second.slot.value).at;
+    }
+    if (auto spot = surround::open_spot(ctx.world, ctx.state, ctx.index, a, t, p)) return *spot;
+    return surround::waiting_spot(ctx.world, a, p);
+}
+
+}  // namespace
+
+Acted act(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit) {
+    const world::World& world = ctx.world;
+    const state::State& state = ctx.state;
+    const std::uint64_t now = state.tick;
+    Acted out{unit, std::nullopt, std::nullopt};
+    Unit& a = out.unit;
+
+    // A blow being wound up holds the unit until it falls.
+    bool due = false;
+    if (a.swing) {
+        if (a.swing->strikes > now) {
+            a.target = a.swing->target;
+            a.goal.reset();
+            a.engaged = true;
+            return out;
+        }
+        a.swing.reset();
+        due = true;
+    }
+
+    const Choice choice = pick_target(ctx, assignment, unit);
+    a.order = choice.order;
+    std::optional<Target> t = choice.target;
+    std::optional<targets::Profile> p;
+    if (t) p = targets::profile(world, state, *t);
+
+    // The wild do not follow a target out of their circle.
+    if (t && unit.owner.is_neutral() && p) {
+        const camps::Leash leash = camps::leash(world, unit);
+        if (geometry::length(p->position - leash.centre) > leash.radius) t.reset();
+    }
+    if (!t || !p) {
+        a = without_target(ctx, std::move(a));
+        return out;
+    }
+
+    const float slack = unit.engaged && unit.target == t ? 0.5f : 0.0f;
+    const auto weapon = usable_within(world, state, unit, *p, slack);
+    if (!weapon) {
+        a.target = t;
+        a.engaged = false;
+        a.goal = approach_point(ctx, assignment, unit, *t, *p);
+        return out;
+    }
+
+    const data::model::unit::Attack& x = *weapon->attack;
+    const bool windup = weapon->mode == AttackMode::Melee && x.windup_share > 0.0f;
+    const bool ready = now >= unit.ready_at;
+    const bool falls = windup ? due : ready;
+    const bool swings = windup && !due && ready;
+    // A wound-up attack reloads from the start of its swing; a unit that
+    // comes in with a swing in hand did so already.
+    const bool reloads = windup ? (!unit.swing && ready) : ready;
+
+    const auto* def = world.unit_def(unit.kind);
+    float amount = 0;
+    if (def) {
+        const combat::Matchup m{combat::side(world.data(), *def), combat::Side{p->classes, p->role, p->faction}};
+        amount = combat::strike(world.data().counters, x, p->armor, m);
+    }
+    amount = amount * modifiers::attack_multiplier(world, state, unit);
+    if (std::holds_alternative<Target::Structure>(t->value))
+        amount = amount * modifiers::building_damage_multiplier(world, state, unit);
+
+    std::optional<state::SlowHit> slow;
+    if (falls) {
+        if (const auto ambush = forest::ambush(world, state, unit, p->owner)) {
+            if (ambush->until) a.ambush_until = std::max(a.ambush_until, *ambush->until);
+            slow = ambush->slow;
+        }
+        if (weapon->mode == AttackMode::Melee) {
+            out.strike = Strike{slow, *t, amount, unit.owner};
+        } else {
+            const float speed = world.data().rules.combat.projectile_speed_mps;
+            const float flight_s = geometry::length(unit.position - p->position) / speed;
+            state::Shot shot;
+            shot.slow = slow;
+            shot.target = *t;
+            shot.at = unit.position;
+            shot.fired_at = now;
+            shot.arrives = core::num::tick_add(now, action_ticks(world, flight_s));
+            shot.damage = amount;
+            shot.owner = unit.owner;
+            shot.kind = def ? shot_kind(*def) : ShotKind::Arrow;
+            out.shot = shot;
+        }
+    }
+
+    const float reload_s = x.reload_s * modifiers::reload_factor(world, state, unit);
+    if (reloads) a.ready_at = core::num::tick_add(now, action_ticks(world, reload_s));
+    if (swings) a.swing = state::Swing{*t, now, core::num::tick_add(now, action_ticks(world, reload_s * x.windup_share))};
+
+    if (falls) {
+        if (const auto* struck = std::get_if<Target::Unit>(&t->value)) {
+            const auto it = state.units.find(struck->id);
+            if (it != state.units.end()) {
+                const float heal =
+                    core::num::fmin(amount, it->second.hp) * modifiers::lifesteal(world, state, unit);
+                if (heal > 0.0f) a.hp = core::num::fmin(a.hp + heal, modifiers::max_hp(world, state, unit));
+            }
+        }
+        a.revealed_until = forest::revealed_after_attack(world, state, unit);
+    }
+
+    a.target = t;
+    a.goal.reset();
+    a.engaged = true;
+    return out;
+}
+
+Outcome advance(const world::World& world, state::State state) {
+    const spatial::SpatialIndex index = spatial::SpatialIndex::build(state.units);
+    const surround::Assignment assignment = surround::assign(world, state, index);
+    const Context ctx{world, state, index};
+
+    Outcome out;
+    std::map<state::UnitId, Unit> units;
+    std::vector<std::pair<state::UnitId, state::Toss>> throws;
+    for (const auto& [id, unit] : state.units) {
+        if (modifiers::stunned(state, unit)) {
+            Unit held = unit;
+            held.swing.reset();
+            held.goal.reset();
+            held.engaged = false;
+            units.emplace_hint(units.end(), id, std::move(held));
+            continue;
+        }
+        Acted acted = act(ctx, assignment, unit);
+        if (acted.strike) {
+            const Strike& blow = *acted.strike;
+            if (auto spikes = spiked(world, state, unit, blow)) out.strikes.push_back(*spikes);
+            std::vector<Strike> hits = splashed(world, state, index, unit, blow);
+            hits.push_back(blow);
+            out.strikes.insert(out.strikes.end(), hits.begin(), hits.end());
+            if (auto slammed = slam(world, state, unit, hits)) {
+                out.events.push_back(event::Event{slammed->event});
+                throws.insert(throws.end(), slammed->throws.begin(), slammed->throws.end());
+            }
+        }
+        if (acted.shot) out.shots.push_back(std::move(*acted.shot));
+        units.emplace_hint(units.end(), id, std::move(acted.unit));
+    }
+
+    state.units = std::move(units);
+    out.state = toss::thrown(std::move(state), throws);
+    return out;
+}
+
+}  // namespace sim::systems::fight

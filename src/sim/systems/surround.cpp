@@ -1,0 +1,274 @@
+#include "sim/systems/surround.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <compare>
+#include <numbers>
+
+#include "core/num.h"
+#include "sim/geometry.h"
+#include "sim/systems/movement.h"
+
+namespace sim::systems::surround {
+
+namespace {
+
+using state::Target;
+using state::Unit;
+
+// The 32 turns tried round a bearing, in the order they are tried: 0, then
+// one step clockwise and one counter-clockwise, two steps each way, ...,
+// ending with the half turn.
+struct Turn {
+    float cos = 1;
+    float sin = 0;
+};
+
+const std::array<Turn, 32>& turns() {
+    static const std::array<Turn, 32> table = [] {
+        std::array<Turn, 32> t{};
+        for (int i = 0; i < 32; ++i) {
+            const int k = i % 2 == 0 ? (i + 1) / 2 : -((i + 1) / 2);
+            const float theta = static_cast<float>(k) * (std::numbers::pi_v<float> / 16.0f);
+            t[static_cast<std::size_t>(i)] = Turn{std::cos(theta), std::sin(theta)};
+        }
+        return t;
+    }();
+    return table;
+}
+
+Vec2 turned(Vec2 v, const Turn& t) { return {v.x * t.cos - v.y * t.sin, v.x * t.sin + v.y * t.cos}; }
+
+// The unit vector from `from` toward `to`; (1, 0) when there is none.
+Vec2 bearing(Vec2 from, Vec2 to) {
+    const Vec2 b = geometry::unit_or_zero(to - from);
+    if (b.x == 0.0f && b.y == 0.0f) return {1.0f, 0.0f};
+    return b;
+}
+
+// The attacker's measures against one target.
+struct Rings {
+    float radius = 0.5f;  // the attacker's body
+    float ring = 0;       // the melee ring
+    float outer = 0;      // the outer ring
+};
+
+bool all_melee(const data::model::unit::UnitDef& def) {
+    return std::all_of(def.stats.attacks.begin(), def.stats.attacks.end(),
+                       [](const auto& entry) { return entry.second.range_m <= 1.0f; });
+}
+
+Rings rings_of(const world::World& world, const Unit& attacker, float target_radius) {
+    const auto* def = world.unit_def(attacker.kind);
+    float reach = 0;
+    if (def && all_melee(*def)) {
+        float longest = 0;
+        for (const auto& [mode, attack] : def->stats.attacks) longest = core::num::fmax(longest, attack.range_m);
+        reach = core::num::fmax(longest - 0.05f, 0.0f);
+    }
+    Rings r;
+    r.radius = world.unit_radius(attacker.kind);
+    r.ring = target_radius + r.radius + reach;
+    r.outer = r.ring + 2.0f * r.radius + 0.3f;
+    return r;
+}
+
+Vec2 candidate(Vec2 centre, Vec2 from, float radius, std::size_t i) { return centre + radius * turned(from, turns()[i]); }
+
+bool any_ring_point_passable(Vec2 centre, Vec2 from, float radius, const Passable& passable) {
+    for (std::size_t i = 0; i < turns().size(); ++i)
+        if (passable(candidate(centre, from, radius, i))) return true;
+    return false;
+}
+
+// Every obstacle keeps its body clear of the attacker's walk from `a` to
+// `b`, with a little give.
+bool clear_way(Vec2 a, Vec2 b, std::span<const Circle> obstacles, float attacker_radius) {
+    for (const Circle& o : obstacles) {
+        if (!(geometry::distance_to_segment(o.centre, a, b) >= (o.radius + attacker_radius) - 0.05f)) return false;
+    }
+    return true;
+}
+
+// Units standing near the target that are neither the target nor one of the
+// listed attackers. Units walking somewhere are left out: they will not be
+// there when the attacker passes.
+std::vector<Circle> obstacles_round(const world::World& world, const state::State& state,
+                                    const spatial::SpatialIndex& index, const Target& target,
+                                    const targets::Profile& profile, std::span<const Unit* const> attackers) {
+    const auto* struck = std::get_if<Target::Unit>(&target.value);
+    std::vector<state::UnitId> skip;
+    skip.reserve(attackers.size());
+    for (const Unit* a : attackers) skip.push_back(a->id);
+    std::sort(skip.begin(), skip.end());
+
+    std::vector<Circle> out;
+    for (const state::UnitId id : index.near(profile.position, profile.radius + 6.0f)) {
+        if (struck && struck->id == id) continue;
+        if (std::binary_search(skip.begin(), skip.end(), id)) continue;
+        const auto it = state.units.find(id);
+        if (it == state.units.end()) continue;
+        const Unit& u = it->second;
+        if (u.goal && !u.engaged) continue;
+        out.push_back(Circle{u.position, world.unit_radius(u.kind)});
+    }
+    return out;
+}
+
+Passable passable_for(const world::World& world, const state::State& state, const movement::Passage& passage,
+                      const Unit& unit) {
+    return [&world, &passage, walker = movement::Walker::of(world, state, unit)](Vec2 p) {
+        return passage.passable(world.map(), walker, p);
+    };
+}
+
+bool on_ring(Vec2 point, Vec2 centre, float radius) {
+    return std::fabs(geometry::length(point - centre) - radius) <= 0.3f;
+}
+
+}  // namespace
+
+bool melee_reach(const world::World& world, const state::Unit& unit) {
+    const auto* def = world.unit_def(unit.kind);
+    return def && all_melee(*def);
+}
+
+std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Profile& target, float radius,
+                                  float attacker_radius, float outer, std::span<const Circle> occupied,
+                                  std::span<const Circle> obstacles, const Passable& passable) {
+    const Vec2 centre = target.position;
+    const Vec2 start = attacker.position;
+    const auto accept = [&](Vec2 p) -> std::optional<Slot::Spot> {
+        if (!passable(p)) return std::nullopt;
+        for (const Circle& c : occupied) {
+            if (!(geometry::length(p - c.centre) >= (c.radius + attacker_radius) + 0.1f)) return std::nullopt;
+        }
+        if (clear_way(start, p, obstacles, attacker_radius)) return Slot::Spot{p, std::nullopt};
+        const Vec2 q = centre + outer * bearing(centre, p);
+        if (clear_way(start, q, obstacles, attacker_radius) && clear_way(q, p, obstacles, attacker_radius) &&
+            passable(q))
+            return Slot::Spot{p, q};
+        return std::nullopt;
+    };
+
+    if (attacker.goal && on_ring(*attacker.goal, centre, radius)) {
+        if (auto kept = accept(*attacker.goal)) return kept;
+    }
+    const Vec2 from = bearing(centre, attacker.position);
+    for (std::size_t i = 0; i < turns().size(); ++i) {
+        if (auto found = accept(candidate(centre, from, radius, i))) return found;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& world, const state::State& state,
+                                                            const spatial::SpatialIndex& index,
+                                                            const state::Target& target,
+                                                            std::span<const state::Unit* const> attackers) {
+    std::vector<std::pair<state::UnitId, Placed>> out;
+    const auto profile = targets::profile(world, state, target);
+    if (!profile) return out;
+    const Vec2 centre = profile->position;
+
+    std::vector<const Unit*> order(attackers.begin(), attackers.end());
+    std::stable_sort(order.begin(), order.end(), [&](const Unit* a, const Unit* b) {
+        const auto c = core::num::total_cmp(geometry::length(a->position - centre),
+                                            geometry::length(b->position - centre));
+        if (c != 0) return c < 0;
+        return a->id < b->id;
+    });
+
+    const std::vector<Circle> obstacles = obstacles_round(world, state, index, target, *profile, attackers);
+    std::vector<Circle> occupied = obstacles;
+    const movement::Passage passage = movement::Passage::from_state(world, state);
+
+    // Nearest first onto the melee ring; whoever finds no spot waits.
+    std::vector<const Unit*> waiting;
+    for (const Unit* a : order) {
+        const Rings r = rings_of(world, *a, profile->radius);
+        const Passable passable = passable_for(world, state, passage, *a);
+        if (auto spot = pick_on(*a, *profile, r.ring, r.radius, r.outer, occupied, obstacles, passable)) {
+            occupied.push_back(Circle{spot->spot, r.radius});
+            out.emplace_back(a->id, Placed{target, Slot{*spot}});
+        } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
+            waiting.push_back(a);
+        } else {
+            // Walled in on every side: go straight at it.
+            out.emplace_back(a->id, Placed{target, Slot{Slot::Spot{centre, std::nullopt}}});
+        }
+    }
+
+    // The outer ring needs no clear way, only room.
+    for (const Unit* a : waiting) {
+        const Rings r = rings_of(world, *a, profile->radius);
+        const Passable passable = passable_for(world, state, passage, *a);
+        const auto spot = pick_on(*a, *profile, r.outer, r.radius, r.outer, occupied, {}, passable);
+        const Vec2 at = spot ? spot->spot : a->position;
+        occupied.push_back(Circle{at, r.radius});
+        out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});
+    }
+    return out;
+}
+
+Assignment assign(const world::World& world, const state::State& state, const spatial::SpatialIndex& index) {
+    // Targets in their own order: units before structures, then by id.
+    const auto before = [](const Target& a, const Target& b) {
+        if (a.value.index() != b.value.index()) return a.value.index() < b.value.index();
+        if (const auto* u = std::get_if<Target::Unit>(&a.value)) return u->id < std::get<Target::Unit>(b.value).id;
+        return std::get<Target::Structure>(a.value).id < std::get<Target::Structure>(b.value).id;
+    };
+    std::map<Target, std::vector<const Unit*>, decltype(before)> groups(before);
+    for (const auto& [id, unit] : state.units) {
+        if (unit.engaged || !unit.target || !melee_reach(world, unit)) continue;
+        groups[*unit.target].push_back(&unit);
+    }
+
+    Assignment out;
+    for (const auto& [target, attackers] : groups) {
+        for (auto& [id, placed] : assign_target(world, state, index, target, attackers))
+            out.insert_or_assign(id, std::move(placed));
+    }
+    return out;
+}
+
+std::optional<Vec2> open_spot(const world::World& world, const state::State& state,
+                              const spatial::SpatialIndex& index, const state::Unit& attacker,
+                              const state::Target& target, const targets::Profile& profile) {
+    const Vec2 centre = profile.position;
+    if (!melee_reach(world, attacker)) return centre;
+    const Rings r = rings_of(world, attacker, profile.radius);
+
+    const Unit* const alone[] = {&attacker};
+    const std::vector<Circle> obstacles = obstacles_round(world, state, index, target, profile, alone);
+    // Spots other attackers of the target are already walking to count as
+    // taken, so that two attackers do not pick the same one.
+    std::vector<Circle> occupied = obstacles;
+    for (const state::UnitId id : index.near(centre, profile.radius + 12.0f)) {
+        if (id == attacker.id) continue;
+        const auto it = state.units.find(id);
+        if (it == state.units.end()) continue;
+        const Unit& u = it->second;
+        if (u.target != target || u.engaged || !u.goal || !on_ring(*u.goal, centre, r.ring)) continue;
+        occupied.push_back(Circle{*u.goal, world.unit_radius(u.kind)});
+    }
+
+    const movement::Passage passage = movement::Passage::from_state(world, state);
+    const Passable passable = passable_for(world, state, passage, attacker);
+    if (auto spot = pick_on(attacker, profile, r.ring, r.radius, r.outer, occupied, obstacles, passable))
+        return spot->spot;
+    if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
+    return centre;
+}
+
+Vec2 waiting_spot(const world::World& world, const state::Unit& attacker, const targets::Profile& profile) {
+    const Rings r = rings_of(world, attacker, profile.radius);
+    const Vec2 centre = profile.position;
+    const Vec2 off = attacker.position - centre;
+    const float d = geometry::length(off);
+    if (d >= r.outer) return attacker.position;
+    if (d == 0.0f) return centre + Vec2{r.outer, 0.0f};
+    return centre + Vec2{(r.outer * off.x) / d, (r.outer * off.y) / d};
+}
+
+}  // namespace sim::systems::surround

@@ -1,0 +1,249 @@
+// What each unit attacks this tick.
+#include <algorithm>
+#include <compare>
+#include <variant>
+
+#include "core/num.h"
+#include "sim/forest.h"
+#include "sim/geometry.h"
+#include "sim/modifiers.h"
+#include "sim/systems/camps.h"
+#include "sim/systems/fight.h"
+
+namespace sim::systems::fight {
+
+namespace {
+
+using data::model::unit::AttackMode;
+using state::Order;
+using state::Stance;
+using state::Target;
+using state::Unit;
+
+float sight(const world::World& world, const Unit& unit) {
+    const auto* def = world.unit_def(unit.kind);
+    return def ? def->stats.los_m : 0.0f;
+}
+
+float edge_distance(const targets::Profile& p, Vec2 from) { return geometry::length(p.position - from) - p.radius; }
+
+// The target exists, can be attacked, belongs to another party and is not
+// hidden from the unit; its profile, or none.
+std::optional<targets::Profile> fair(const Context& ctx, const Unit& unit, const std::optional<Target>& target) {
+    if (!target) return std::nullopt;
+    auto p = targets::profile(ctx.world, ctx.state, *target);
+    if (!p || p->owner == unit.owner) return std::nullopt;
+    if (forest::veiled(ctx.state, *target, unit.owner)) return std::nullopt;
+    return p;
+}
+
+struct Candidate {
+    float score = 0;
+    const Unit* unit = nullptr;
+};
+
+// Enemy units within `radius` of the unit that it may go for, ascending id,
+// scored by centre distance.
+std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float radius,
+                                  const std::optional<Target>& except) {
+    std::vector<Candidate> out;
+    for (const state::UnitId id : ctx.index.near(unit.position, radius)) {
+        const auto it = ctx.state.units.find(id);
+        if (it == ctx.state.units.end()) continue;
+        const Unit& c = it->second;
+        if (c.owner == unit.owner) continue;
+        const Target as_target = Target::unit(id);
+        if (forest::veiled(ctx.state, as_target, unit.owner)) continue;
+        if (except && *except == as_target) continue;
+        if (!camps::provokes(ctx.world, unit, c)) continue;
+        const float d = geometry::length(c.position - unit.position);
+        if (!(d <= radius)) continue;
+        out.push_back(Candidate{d, &c});
+    }
+    return out;
+}
+
+bool below(float a, float b) { return core::num::total_cmp(a, b) < 0; }
+
+// Units sort before structures; then by id.
+bool target_before(const Target& a, const Target& b) {
+    if (a.value.index() != b.value.index()) return a.value.index() < b.value.index();
+    if (const auto* u = std::get_if<Target::Unit>(&a.value)) return u->id < std::get<Target::Unit>(b.value).id;
+    return std::get<Target::Structure>(a.value).id < std::get<Target::Structure>(b.value).id;
+}
+
+// A melee unit that finds no room at its target turns to another enemy
+// nearby that has some, when there is one.
+Target with_room(const Context& ctx, const surround::Assignment& assignment, const Unit& unit, const Target& target,
+                 float radius) {
+    if (!crowded(ctx, assignment, unit, target)) return target;
+    return reachable_near(ctx, unit, radius, target).value_or(target);
+}
+
+std::optional<Target> aggressive(const Context& ctx, const surround::Assignment& assignment, const Unit& unit,
+                                 float r) {
+    if (const auto last = fair(ctx, unit, unit.target); last && edge_distance(*last, unit.position) <= r + 4.0f) {
+        Target t = *unit.target;
+        // Blocked for a while on the way to it: try someone else in sight.
+        if (!unit.engaged && unit.stuck_ticks >= 10) {
+            if (auto other = acquire_except(ctx, unit, r, t)) t = *other;
+        }
+        return with_room(ctx, assignment, unit, t, r);
+    }
+    if (auto t = acquire_except(ctx, unit, r, std::nullopt)) return with_room(ctx, assignment, unit, *t, r);
+
+    // Nothing in sight: join the fight of the nearest friend in sight.
+    struct Offer {
+        float score = 0;
+        Target target;
+    };
+    std::optional<Offer> best;
+    for (const state::UnitId id : ctx.index.near(unit.position, r)) {
+        if (id == unit.id) continue;
+        const auto it = ctx.state.units.find(id);
+        if (it == ctx.state.units.end()) continue;
+        const Unit& friend_ = it->second;
+        if (friend_.owner != unit.owner || !friend_.target) continue;
+        const float d = geometry::length(friend_.position - unit.position);
+        if (!(d <= r)) continue;
+        const auto p = fair(ctx, unit, friend_.target);
+        if (!p || !(edge_distance(*p, unit.position) <= r + 8.0f)) continue;
+        const bool better = !best || below(d, best->score) ||
+                            (core::num::total_cmp(d, best->score) == 0 && target_before(*friend_.target, best->target));
+        if (better) best = Offer{d, *friend_.target};
+    }
+    if (!best) return std::nullopt;
+    return with_room(ctx, assignment, unit, best->target, r);
+}
+
+// Keeps the last target, or takes the nearest in sight, while it passes
+// `keeps`.
+template <class Keeps>
+std::optional<Target> holding(const Context& ctx, const Unit& unit, float r, Keeps keeps) {
+    if (const auto last = fair(ctx, unit, unit.target); last && keeps(*last)) return unit.target;
+    const auto t = acquire_except(ctx, unit, r, std::nullopt);
+    if (const auto p = fair(ctx, unit, t); p && keeps(*p)) return t;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Weapon> usable_within(const world::World& world, const state::State& state, const state::Unit& unit,
+                                    const targets::Profile& target, float slack) {
+    const auto* def = world.unit_def(unit.kind);
+    if (!def) return std::nullopt;
+    const float gap =
+        core::num::fmax(0.0f, (geometry::length(unit.position - target.position) - def->stats.radius_m) - target.radius);
+    const float bonus = modifiers::range_bonus(world, state, unit);
+    const bool shoots = forest::can_shoot(world, unit);
+    for (const auto& [mode, attack] : def->stats.attacks) {
+        if (mode != AttackMode::Melee && !shoots) continue;
+        // A short melee reach gets a little grace.
+        const float grace = attack.range_m <= 1.0f ? 0.3f : 0.0f;
+        if (attack.min_range_m <= gap && gap <= ((attack.range_m + bonus) + slack) + grace)
+            return Weapon{mode, &attack};
+    }
+    return std::nullopt;
+}
+
+std::optional<state::Target> acquire_except(const Context& ctx, const state::Unit& unit, float radius,
+                                            const std::optional<state::Target>& except) {
+    const Candidate* best = nullptr;
+    const std::vector<Candidate> found = candidates(ctx, unit, radius, except);
+    for (const Candidate& c : found) {
+        // Ascending id: a tie keeps the earlier, smaller id.
+        if (!best || below(c.score, best->score)) best = &c;
+    }
+    if (best) return Target::unit(best->unit->id);
+    if (unit.owner.is_neutral()) return std::nullopt;
+
+    std::optional<Target> pick;
+    float pick_score = 0;
+    for (const auto& [id, s] : ctx.state.structures) {
+        if (!s.standing || ids::Owner::of_seat(s.seat) == unit.owner) continue;
+        const float edge = geometry::length(s.position - unit.position) -
+                           modifiers::structure_def(ctx.world.data(), s.kind).radius_m;
+        if (!(edge <= radius)) continue;
+        if (!pick || below(edge, pick_score)) {
+            pick = Target::structure(id);
+            pick_score = edge;
+        }
+    }
+    return pick;
+}
+
+std::optional<state::Target> reachable_near(const Context& ctx, const state::Unit& unit, float radius,
+                                            const std::optional<state::Target>& except) {
+    std::vector<Candidate> found = candidates(ctx, unit, radius, except);
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        const auto c = core::num::total_cmp(a.score, b.score);
+        if (c != 0) return c < 0;
+        return a.unit->id < b.unit->id;
+    });
+    if (found.size() > 8) found.resize(8);
+    for (const Candidate& c : found) {
+        const Target t = Target::unit(c.unit->id);
+        if (has_room(ctx, unit, t)) return t;
+    }
+    return std::nullopt;
+}
+
+bool crowded(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit,
+             const state::Target& target) {
+    if (unit.engaged || !surround::melee_reach(ctx.world, unit)) return false;
+    if (const auto it = assignment.find(unit.id); it != assignment.end() && it->second.target == target)
+        return std::holds_alternative<surround::Slot::Wait>(it->second.slot.value);
+    const auto p = targets::profile(ctx.world, ctx.state, target);
+    if (!p) return true;
+    return !surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p);
+}
+
+bool has_room(const Context& ctx, const state::Unit& unit, const state::Target& target) {
+    const auto p = targets::profile(ctx.world, ctx.state, target);
+    return p && surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p).has_value();
+}
+
+Choice pick_target(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit) {
+    const float r = sight(ctx.world, unit);
+    const Order& order = unit.order;
+
+    if (std::holds_alternative<Order::Move>(order.value) || std::holds_alternative<Order::Repair>(order.value))
+        return Choice{order, std::nullopt};
+
+    if (const auto* ordered = std::get_if<Order::Attack>(&order.value)) {
+        const Target t = ordered->target;
+        const auto p = targets::profile(ctx.world, ctx.state, t);
+        if (!p || p->owner == unit.owner || forest::veiled(ctx.state, t, unit.owner)) {
+            // The target is gone, a friend or out of sight: go on to where
+            // the unit was heading, fighting on the way.
+            if (unit.goal && geometry::length(*unit.goal - unit.position) > 1.0f) {
+                Unit onward = unit;
+                onward.order = Order{Order::AttackMove{*unit.goal}};
+                onward.target.reset();
+                return pick_target(ctx, assignment, onward);
+            }
+            return Choice{Order{Order::Idle{}}, std::nullopt};
+        }
+        // Already fighting something else close by: keep at it.
+        if (unit.target && *unit.target != t) {
+            if (const auto last = fair(ctx, unit, unit.target); last && edge_distance(*last, unit.position) <= r + 4.0f)
+                return Choice{order, unit.target};
+        }
+        return Choice{order, with_room(ctx, assignment, unit, t, r)};
+    }
+
+    if (std::holds_alternative<Order::AttackMove>(order.value) || unit.stance == Stance::Aggressive)
+        return Choice{order, aggressive(ctx, assignment, unit, r)};
+
+    if (unit.stance == Stance::Defensive) {
+        const Vec2 guard = unit.post.value_or(unit.position);
+        return Choice{order, holding(ctx, unit, r, [&](const targets::Profile& p) {
+                          return edge_distance(p, guard) <= 12.0f;
+                      })};
+    }
+    return Choice{order, holding(ctx, unit, r, [&](const targets::Profile& p) {
+                      return usable_within(ctx.world, ctx.state, unit, p, 0.0f).has_value();
+                  })};
+}
+
+}  // namespace sim::systems::fight

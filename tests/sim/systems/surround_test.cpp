@@ -1,0 +1,286 @@
+#include "sim/systems/surround.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sim/geometry.h"
+
+namespace {
+
+using data::model::GameData;
+using data::model::unit::Attack;
+using data::model::unit::AttackMode;
+using data::model::unit::UnitDef;
+using sim::Vec2;
+using sim::ids::Owner;
+using sim::ids::UnitId;
+using sim::spatial::SpatialIndex;
+using sim::state::State;
+using sim::state::Target;
+using sim::state::Unit;
+using sim::world::World;
+namespace surround = sim::systems::surround;
+namespace targets = sim::systems::targets;
+using Slot = surround::Slot;
+
+UnitDef kind_with(std::optional<std::pair<AttackMode, float>> attack) {
+    UnitDef d;
+    d.stats.hp = 100;
+    d.stats.radius_m = 0.5f;
+    d.stats.los_m = 10;
+    if (attack) {
+        Attack a;
+        a.damage.hack = 10;
+        a.reload_s = 1;
+        a.range_m = attack->second;
+        d.stats.attacks[attack->first] = a;
+    }
+    return d;
+}
+
+GameData surround_data() {
+    GameData data;
+    data.rules.simulation.tick_hz = 10;
+    data.units["foot"] = kind_with(std::pair{AttackMode::Melee, 1.0f});
+    data.units["archer"] = kind_with(std::pair{AttackMode::Ranged, 8.0f});
+    data.units["blob"] = kind_with(std::nullopt);
+    return data;
+}
+
+// Open ground of 1 m cells, but for a pocket round (80.5, 80.5): one open
+// cell in a block of wall, so that no ring point round it can be stood on.
+const World& world() {
+    static const World w = [] {
+        using sim::map::grid::Kind;
+        std::vector<sim::map::grid::Terrain> cells(100 * 100, {Kind::Open, 0});
+        for (int y = 76; y <= 84; ++y)
+            for (int x = 76; x <= 84; ++x)
+                if (x != 80 || y != 80) cells[static_cast<std::size_t>(y * 100 + x)] = {Kind::Blocked, 0};
+        sim::map::MapGeometry map;
+        map.grid = *sim::map::grid::Grid::from_cells(std::move(cells), 100, 1.0f);
+        return World(surround_data(), std::move(map));
+    }();
+    return w;
+}
+
+const Owner seat0 = Owner::of_seat(0);
+const Owner seat1 = Owner::of_seat(1);
+const Vec2 centre{50, 50};
+// Foot against foot: 0.5 + 0.5 + (1.0 - 0.05); the outer ring 2 x 0.5 + 0.3 further.
+constexpr float ring = 1.95f;
+constexpr float outer = 3.25f;
+
+Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
+    Unit u;
+    u.id = UnitId{id};
+    u.kind = std::move(kind);
+    u.owner = owner;
+    u.position = at;
+    u.hp = 100;
+    return u;
+}
+
+Unit attacker(std::uint32_t id, Vec2 at, std::uint32_t target = 1, std::string kind = "foot") {
+    Unit u = unit_of(id, std::move(kind), seat0, at);
+    u.target = Target::unit(UnitId{target});
+    return u;
+}
+
+State field(const std::vector<Unit>& units) {
+    State s;
+    s.players.resize(2);
+    s.players[1].seat = 1;
+    for (const Unit& u : units) s.units[u.id] = u;
+    return s;
+}
+
+// The bearing of a point from the centre, in degrees.
+float degrees_of(Vec2 p, Vec2 from = centre) {
+    return std::atan2(p.y - from.y, p.x - from.x) * 180.0f / std::numbers::pi_v<float>;
+}
+
+const Slot::Spot& spot_of(const surround::Assignment& a, std::uint32_t id) {
+    return std::get<Slot::Spot>(a.at(UnitId{id}).slot.value);
+}
+
+// Standing units on a circle round the centre, every `step` degrees.
+std::vector<Unit> circle_of(std::uint32_t first, float radius, int count) {
+    std::vector<Unit> out;
+    for (int i = 0; i < count; ++i) {
+        const float a = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
+        out.push_back(unit_of(first + static_cast<std::uint32_t>(i), "foot", seat0,
+                              centre + Vec2{std::cos(a), std::sin(a)} * radius));
+    }
+    return out;
+}
+
+TEST(Surround, AttackersFromOneSideFanOutOverTheRingInBearingOrder) {
+    // All three come from the west; the nearest takes its own bearing, the
+    // others the first turns (k = -3, then +3) that keep 1.1 m from it.
+    const State s = field({unit_of(1, "foot", seat1, centre), attacker(12, {45, 50}), attacker(11, {44, 50}),
+                           attacker(13, {43, 50})});
+    const auto slots = surround::assign(world(), s, SpatialIndex::build(s.units));
+    ASSERT_EQ(slots.size(), 3u);
+    const std::vector<std::pair<std::uint32_t, float>> want{{12, 180.0f}, {11, 180.0f - 33.75f}, {13, -180.0f + 33.75f}};
+    for (const auto& [id, bearing] : want) {
+        SCOPED_TRACE(id);
+        const Slot::Spot& spot = spot_of(slots, id);
+        EXPECT_EQ(slots.at(UnitId{id}).target, Target::unit(UnitId{1}));
+        EXPECT_FALSE(spot.approach);
+        EXPECT_NEAR(sim::geometry::length(spot.spot - centre), ring, 1e-4f);
+        EXPECT_NEAR(std::fabs(degrees_of(spot.spot)), std::fabs(bearing), 1e-3f);
+        EXPECT_EQ(degrees_of(spot.spot) > 0, bearing > 0);
+    }
+}
+
+TEST(Surround, AFreeGoalOnTheRingIsKeptOverANearerBearing) {
+    Unit a = attacker(10, {45, 50});
+    a.goal = centre + Vec2{0, ring + 0.2f};  // within 0.3 m of the ring, due north
+    Unit off = attacker(11, {45, 50});
+    off.goal = centre + Vec2{0, ring + 0.4f};  // too far off the ring to count
+    const State s = field({unit_of(1, "foot", seat1, centre), a});
+    EXPECT_EQ(spot_of(surround::assign(world(), s, SpatialIndex::build(s.units)), 10).spot, *a.goal);
+
+    const State t = field({unit_of(1, "foot", seat1, centre), off});
+    EXPECT_NEAR(degrees_of(spot_of(surround::assign(world(), t, SpatialIndex::build(t.units)), 11).spot), 180.0f, 1e-3f);
+}
+
+TEST(Surround, AnAttackerOnTheTargetsCentreSearchesFromDueEast) {
+    const State s = field({unit_of(1, "foot", seat1, centre), attacker(10, centre)});
+    EXPECT_EQ(spot_of(surround::assign(world(), s, SpatialIndex::build(s.units)), 10).spot, (centre + Vec2{ring, 0}));
+}
+
+TEST(Surround, ABlockedStraightWayGoesRoundOverTheOuterRing) {
+    Unit a = attacker(10, {40, 50});
+    a.goal = centre + Vec2{0, ring};
+    // A friend standing across the straight way, clear of the detour.
+    const State s = field({unit_of(1, "foot", seat1, centre), a, unit_of(20, "foot", seat0, {47, 51})});
+    const Slot::Spot& spot = spot_of(surround::assign(world(), s, SpatialIndex::build(s.units)), 10);
+    EXPECT_EQ(spot.spot, *a.goal);
+    ASSERT_TRUE(spot.approach);
+    EXPECT_NEAR(spot.approach->x, 50.0f, 1e-5f);
+    EXPECT_NEAR(spot.approach->y, 50.0f + outer, 1e-4f);
+
+    // A friend walking somewhere is no obstacle.
+    State moving = s;
+    moving.units.at(UnitId{20}).goal = Vec2{0, 0};
+    EXPECT_FALSE(spot_of(surround::assign(world(), moving, SpatialIndex::build(moving.units)), 10).approach);
+}
+
+TEST(Surround, AFullRingMakesAttackersWaitOnTheOuterRingThenWhereTheyStand) {
+    // Twelve bystanders fill the melee ring.
+    std::vector<Unit> units = circle_of(100, ring, 12);
+    units.push_back(unit_of(1, "foot", seat1, centre));
+    units.push_back(attacker(10, {44, 50}));
+    units.push_back(attacker(11, {43, 50}));
+    State s = field(units);
+    auto slots = surround::assign(world(), s, SpatialIndex::build(s.units));
+    const Vec2 first = std::get<Slot::Wait>(slots.at(UnitId{10}).slot.value).at;
+    EXPECT_NEAR(first.x, 50.0f - outer, 1e-4f);
+    EXPECT_EQ(first.y, 50.0f);
+    const Vec2 second = std::get<Slot::Wait>(slots.at(UnitId{11}).slot.value).at;
+    EXPECT_NEAR(sim::geometry::length(second - centre), outer, 1e-4f);
+    EXPECT_NEAR(degrees_of(second), 180.0f - 22.5f, 1e-3f);  // k = -2: 1.1 m from the first
+
+    // Fill the outer ring as well: both wait where they stand.
+    for (const Unit& u : circle_of(200, outer, 20)) s.units[u.id] = u;
+    slots = surround::assign(world(), s, SpatialIndex::build(s.units));
+    EXPECT_EQ(slots.at(UnitId{10}).slot, (Slot{Slot::Wait{{44, 50}}}));
+    EXPECT_EQ(slots.at(UnitId{11}).slot, (Slot{Slot::Wait{{43, 50}}}));
+
+    // A full but passable ring leaves no open spot.
+    const targets::Profile p = *targets::profile(world(), s, Target::unit(UnitId{1}));
+    EXPECT_FALSE(surround::open_spot(world(), s, SpatialIndex::build(s.units), s.units.at(UnitId{10}),
+                                     Target::unit(UnitId{1}), p));
+}
+
+TEST(Surround, ATargetWalledInOnAllSidesIsAttackedAtItsCentre) {
+    const Vec2 pocket{80.5f, 80.5f};
+    const State s = field({unit_of(1, "foot", seat1, pocket), attacker(10, {70, 80})});
+    const auto index = SpatialIndex::build(s.units);
+    const auto slots = surround::assign(world(), s, index);
+    EXPECT_EQ(slots.at(UnitId{10}).slot, (Slot{Slot::Spot{pocket, std::nullopt}}));
+    const targets::Profile p = *targets::profile(world(), s, Target::unit(UnitId{1}));
+    EXPECT_EQ(surround::open_spot(world(), s, index, s.units.at(UnitId{10}), Target::unit(UnitId{1}), p), pocket);
+}
+
+TEST(Surround, WhoCountsAsMelee) {
+    struct Case {
+        const char* kind;
+        bool melee;
+        float ring;  // of the assigned spot; 0: not assigned
+    };
+    const std::vector<Case> cases{
+        {"foot", true, ring},
+        {"blob", true, 1.0f},  // no attacks: melee with no reach
+        {"archer", false, 0},
+        {"ghost", false, 0},  // not in the game data
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const State s = field({unit_of(1, "foot", seat1, centre), attacker(10, {44, 50}, 1, c.kind)});
+        const auto index = SpatialIndex::build(s.units);
+        const Unit& a = s.units.at(UnitId{10});
+        EXPECT_EQ(surround::melee_reach(world(), a), c.melee);
+        const auto slots = surround::assign(world(), s, index);
+        const targets::Profile p = *targets::profile(world(), s, Target::unit(UnitId{1}));
+        const auto open = surround::open_spot(world(), s, index, a, Target::unit(UnitId{1}), p);
+        if (c.ring == 0) {
+            EXPECT_TRUE(slots.empty());
+            EXPECT_EQ(open, centre);  // shooters and strangers aim at the centre
+        } else {
+            EXPECT_NEAR(sim::geometry::length(spot_of(slots, 10).spot - centre), c.ring, 1e-4f);
+            EXPECT_EQ(open, spot_of(slots, 10).spot);
+        }
+    }
+}
+
+TEST(Surround, EngagedAttackersAndGoneTargetsGetNoSlots) {
+    Unit engaged = attacker(10, {44, 50});
+    engaged.engaged = true;
+    const State s = field({unit_of(1, "foot", seat1, centre), engaged, attacker(11, {44, 52}, 99)});
+    EXPECT_TRUE(surround::assign(world(), s, SpatialIndex::build(s.units)).empty());
+}
+
+TEST(Surround, OpenSpotAvoidsThePlacesOthersAreWalkingTo) {
+    // Another attacker of the target is on its way to the spot on 12's own
+    // bearing; 12 takes the next free turn.
+    Unit other = attacker(11, {40, 40});
+    other.goal = centre + Vec2{-ring, 0};
+    const State s = field({unit_of(1, "foot", seat1, centre), other, attacker(12, {44, 50})});
+    const targets::Profile p = *targets::profile(world(), s, Target::unit(UnitId{1}));
+    const auto open =
+        surround::open_spot(world(), s, SpatialIndex::build(s.units), s.units.at(UnitId{12}), Target::unit(UnitId{1}), p);
+    ASSERT_TRUE(open);
+    EXPECT_NEAR(degrees_of(*open), 180.0f - 33.75f, 1e-3f);
+}
+
+TEST(Surround, WaitingSpot) {
+    const State s = field({unit_of(1, "foot", seat1, centre)});
+    const targets::Profile p = *targets::profile(world(), s, Target::unit(UnitId{1}));
+    struct Case {
+        const char* kind;
+        Vec2 at;
+        Vec2 want;
+    };
+    const std::vector<Case> cases{
+        {"foot", {40, 50}, {40, 50}},                  // already outside the outer ring
+        {"foot", {50, 51}, {50, 50 + outer}},          // pushed out along its bearing
+        {"foot", centre, {50 + outer, 50}},            // on the centre: due east
+        {"ghost", {50, 51}, {50, 50 + 0.5f + 0.5f + 1.0f + 0.3f}},  // radius 0.5, no reach
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Vec2 got = surround::waiting_spot(world(), unit_of(10, c.kind, seat0, c.at), p);
+        EXPECT_NEAR(got.x, c.want.x, 1e-4f);
+        EXPECT_NEAR(got.y, c.want.y, 1e-4f);
+    }
+}
+
+}  // namespace
