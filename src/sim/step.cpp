@@ -1,0 +1,208 @@
+#include "sim/step.h"
+
+#include <algorithm>
+
+#include "core/num.h"
+#include "sim/camp_upkeep.h"
+#include "sim/centre_xp.h"
+#include "sim/deaths.h"
+#include "sim/disasters.h"
+#include "sim/end_of_tick.h"
+#include "sim/hits.h"
+#include "sim/systems/avatar.h"
+#include "sim/systems/boss.h"
+#include "sim/systems/commands.h"
+#include "sim/systems/crowns.h"
+#include "sim/systems/fight.h"
+#include "sim/systems/forest.h"
+#include "sim/systems/group.h"
+#include "sim/systems/levels.h"
+#include "sim/systems/morale.h"
+#include "sim/systems/movement.h"
+#include "sim/systems/necromancy.h"
+#include "sim/systems/outcome.h"
+#include "sim/systems/phase.h"
+#include "sim/systems/repair.h"
+#include "sim/systems/secondaries.h"
+#include "sim/systems/shop.h"
+#include "sim/systems/spawn.h"
+#include "sim/systems/targets.h"
+#include "sim/systems/toss.h"
+#include "sim/systems/towers.h"
+#include "sim/systems/vision.h"
+
+namespace sim::step {
+
+using event::Event;
+using state::State;
+using systems::fight::Strike;
+
+namespace {
+
+void append(std::vector<Event>& to, std::vector<Event>&& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+void append(std::vector<Strike>& to, std::vector<Strike>&& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+// Every unit's ability charge grows by one tick, up to its ability's need;
+// a unit without an ability holds none. Then the units ready to cast, in
+// ascending id order, fixed before the first cast.
+std::vector<ids::UnitId> charge(const world::World& world, State& s) {
+    std::vector<ids::UnitId> ready;
+    for (auto& [id, unit] : s.units) {
+        const auto* ability = systems::secondaries::secondary(world, unit);
+        if (!ability) {
+            unit.secondary_timer = 0;
+            continue;
+        }
+        unit.secondary_timer = core::num::fmin(unit.secondary_timer + world.dt(), ability->mana_s);
+        if (world.data().powers.contains(ability->power) && unit.secondary_timer >= ability->mana_s)
+            ready.push_back(id);
+    }
+    return ready;
+}
+
+}  // namespace
+
+Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
+             std::span<const command::Commanded> commands) {
+    // The event groups, filled in order; a stage with nothing to say leaves
+    // its group empty.
+    std::vector<Event> events;
+    std::vector<Strike> strikes;
+
+    // The players' commands first.
+    {
+        auto applied = systems::commands::apply(world, pathing, std::move(s), commands);
+        s = std::move(applied.state);
+        append(events, std::move(applied.events));
+        append(strikes, std::move(applied.strikes));
+    }
+    // Completions, phase, levels, avatar, production, boss arrival.
+    {
+        auto r = systems::shop::finish(world, std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = systems::crowns::finish(std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = systems::phase::advance(world, std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = systems::levels::advance(world, std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = systems::avatar::advance(std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = systems::spawn::advance(world, std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = systems::boss::spawn(world, std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    const bool battle = s.phase.is_battle();
+    // Camp respawn, the disaster and centre experience, in battle only.
+    std::vector<Strike> disaster_strikes;
+    if (battle) {
+        s = camp_upkeep::respawn(world, std::move(s));
+        auto shaken = disasters::advance(world, std::move(s));
+        s = std::move(shaken.state);
+        append(events, std::move(shaken.events));
+        disaster_strikes = std::move(shaken.strikes);
+        s = centre_xp::advance(world, std::move(s));
+    }
+    append(strikes, std::move(disaster_strikes));
+    // Fighting.
+    std::vector<state::Shot> shots;
+    {
+        auto fought = systems::fight::advance(world, std::move(s));
+        s = std::move(fought.state);
+        append(strikes, std::move(fought.strikes));
+        shots = std::move(fought.shots);
+        append(events, std::move(fought.events));
+    }
+    // Secondary abilities, in battle only.
+    if (battle) {
+        const std::vector<ids::UnitId> ready = charge(world, s);
+        systems::secondaries::Running running{std::move(s), {}, {}};
+        for (const ids::UnitId id : ready) running = systems::secondaries::cast(world, std::move(running), id);
+        s = std::move(running.state);
+        append(strikes, std::move(running.strikes));
+        append(events, std::move(running.events));
+    }
+    // Towers.
+    {
+        auto fired = systems::towers::advance(world, std::move(s));
+        s = std::move(fired.state);
+        shots.insert(shots.end(), fired.shots.begin(), fired.shots.end());
+    }
+    // Every hit of the tick by one road. The leader is taken before
+    // the damage, which changes no player.
+    const auto leader = systems::targets::leader(s);
+    auto struck = hits::resolve(world, std::move(s), std::move(strikes), shots);
+    // Deaths, bounties and corpses.
+    std::vector<Event> deaths;
+    {
+        auto settled = deaths::settle(world, std::move(struck.state), struck.killed, struck.razed, leader);
+        s = deaths::bury(world, std::move(settled.state), struck.killed);
+        deaths = std::move(settled.events);
+    }
+    append(events, std::vector<Event>(deaths));
+    // Necromancy.
+    {
+        auto risen = systems::necromancy::advance(world, std::move(s), struck.killed);
+        s = std::move(risen.state);
+        append(events, std::move(risen.events));
+    }
+    // The boss, cleared camps, eliminations.
+    {
+        auto r = systems::boss::settle(world, std::move(s), deaths);
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = camp_upkeep::clear(world, std::move(s), deaths);
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    {
+        auto r = systems::outcome::advance(world, std::move(s), deaths);
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    // End-of-tick upkeep.
+    {
+        auto r = end_of_tick::advance(world, std::move(s));
+        s = std::move(r.state);
+        append(events, std::move(r.events));
+    }
+    // The systems that move and watch units, last.
+    s = systems::repair::advance(world, std::move(s));
+    s = systems::movement::advance(world, pathing, std::move(s));
+    s = systems::toss::pin(std::move(s));
+    s = systems::group::advance(std::move(s));
+    s = systems::morale::advance(world, std::move(s));
+    s = systems::forest::advance(world, std::move(s));
+    s = systems::vision::advance(world, std::move(s));
+    s.tick = core::num::tick_add(s.tick, 1);
+    return {std::move(s), std::move(events)};
+}
+
+}  // namespace sim::step
