@@ -139,8 +139,7 @@ std::pair<Match, std::vector<event::Event>> Match::advance(const std::vector<com
     return {Match(std::move(next), std::move(pathing_), std::move(world_)), std::move(events)};
 }
 
-core::Result<std::pair<Match, ids::UnitId>, PlaceError> Match::place_unit(ids::Owner owner, const std::string& kind,
-                                                                         Vec2 at) && {
+core::Result<ids::UnitId, PlaceError> Match::place_unit(ids::Owner owner, const std::string& kind, Vec2 at) {
     if (!world_->unit_def(kind)) return core::unexpected(PlaceError{PlaceError::UnknownUnit{kind}});
     if (owner.seat && *owner.seat >= state_.players.size())
         return core::unexpected(PlaceError{PlaceError::NoSeat{*owner.seat}});
@@ -153,31 +152,30 @@ core::Result<std::pair<Match, ids::UnitId>, PlaceError> Match::place_unit(ids::O
     unit.position = at;
     unit.hp = world_->base_hp(kind).value_or(0.0f);
     state_.units.insert_or_assign(id, std::move(unit));
-    return std::pair<Match, ids::UnitId>{std::move(*this), id};
+    return id;
 }
 
-core::Result<Match, PlaceError> Match::remove_unit(ids::UnitId id) && {
-    if (state_.units.erase(id) == 0) return core::unexpected(PlaceError{PlaceError::NoUnit{id}});
-    return std::move(*this);
+std::optional<PlaceError> Match::remove_unit(ids::UnitId id) {
+    if (state_.units.erase(id) == 0) return PlaceError{PlaceError::NoUnit{id}};
+    return std::nullopt;
 }
 
-core::Result<Match, PlaceError> Match::set_unit_hp(ids::UnitId id, float hp) && {
+std::optional<PlaceError> Match::set_unit_hp(ids::UnitId id, float hp) {
     const auto it = state_.units.find(id);
-    if (it == state_.units.end()) return core::unexpected(PlaceError{PlaceError::NoUnit{id}});
+    if (it == state_.units.end()) return PlaceError{PlaceError::NoUnit{id}};
     it->second.hp = hp;
-    return std::move(*this);
+    return std::nullopt;
 }
 
-core::Result<Match, PlaceError> Match::set_structure_hp(ids::StructureId id, float hp) && {
+std::optional<PlaceError> Match::set_structure_hp(ids::StructureId id, float hp) {
     const auto it = state_.structures.find(id);
-    if (it == state_.structures.end()) return core::unexpected(PlaceError{PlaceError::NoStructure{id}});
+    if (it == state_.structures.end()) return PlaceError{PlaceError::NoStructure{id}};
     it->second.hp = hp;
-    return std::move(*this);
+    return std::nullopt;
 }
 
-Match Match::with_reveal(const state::Reveal& reveal) && {
-    state_.reveals.push_back(reveal);
-    return std::move(*this);
-}
+void Match::with_reveal(const state::Reveal& reveal) { state_.reveals.push_back(reveal); }
+
+Match Match::without_cache() const { return Match(state_, pathing::Pathing{}, world_); }
 
 }  // namespace sim::game_match

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -82,13 +83,17 @@ public:
     const world::World& world() const { return *world_; }
     const world::SharedWorld& shared_world() const { return world_; }
 
-    // Edits for tools and tests: no command, cost or event.
-    core::Result<std::pair<Match, ids::UnitId>, PlaceError> place_unit(ids::Owner owner, const std::string& kind,
-                                                                      Vec2 at) &&;
-    core::Result<Match, PlaceError> remove_unit(ids::UnitId id) &&;
-    core::Result<Match, PlaceError> set_unit_hp(ids::UnitId id, float hp) &&;
-    core::Result<Match, PlaceError> set_structure_hp(ids::StructureId id, float hp) &&;
-    Match with_reveal(const state::Reveal& reveal) &&;
+    // Edits for tools and tests: no command, cost or event. Each is made
+    // whole or not at all; a refused edit leaves the match as it was.
+    core::Result<ids::UnitId, PlaceError> place_unit(ids::Owner owner, const std::string& kind, Vec2 at);
+    std::optional<PlaceError> remove_unit(ids::UnitId id);
+    std::optional<PlaceError> set_unit_hp(ids::UnitId id, float hp);
+    std::optional<PlaceError> set_structure_hp(ids::StructureId id, float hp);
+    void with_reveal(const state::Reveal& reveal);
+
+    // The same match with an empty flow-field cache: fields are rebuilt as
+    // they are asked for, which changes speed, never results.
+    Match without_cache() const;
 
 private:
     Match(state::State state, pathing::Pathing pathing, world::SharedWorld world)

@@ -68,7 +68,10 @@ std::vector<ids::UnitId> charge(const world::World& world, State& s) {
 }  // namespace
 
 Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
-             std::span<const command::Commanded> commands) {
+             std::span<const command::Commanded> commands, Watcher* watcher) {
+    const auto done = [watcher](Stage stage) {
+        if (watcher) watcher->finished(stage);
+    };
     // The event groups, filled in order; a stage with nothing to say leaves
     // its group empty.
     std::vector<Event> events;
@@ -81,6 +84,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         append(events, std::move(applied.events));
         append(strikes, std::move(applied.strikes));
     }
+    done(Stage::Commands);
     // Completions, phase, levels, avatar, production, boss arrival.
     {
         auto r = systems::shop::finish(world, std::move(s));
@@ -117,6 +121,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         s = std::move(r.state);
         append(events, std::move(r.events));
     }
+    done(Stage::Completions);
     const bool battle = s.phase.is_battle();
     // Camp respawn, the disaster and centre experience, in battle only.
     std::vector<Strike> disaster_strikes;
@@ -129,6 +134,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         s = centre_xp::advance(world, std::move(s));
     }
     append(strikes, std::move(disaster_strikes));
+    done(Stage::Battle);
     // Fighting.
     std::vector<state::Shot> shots;
     {
@@ -138,6 +144,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         shots = std::move(fought.shots);
         append(events, std::move(fought.events));
     }
+    done(Stage::Fighting);
     // Secondary abilities, in battle only.
     if (battle) {
         const std::vector<ids::UnitId> ready = charge(world, s);
@@ -147,12 +154,14 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         append(strikes, std::move(running.strikes));
         append(events, std::move(running.events));
     }
+    done(Stage::Abilities);
     // Towers.
     {
         auto fired = systems::towers::advance(world, std::move(s));
         s = std::move(fired.state);
         shots.insert(shots.end(), fired.shots.begin(), fired.shots.end());
     }
+    done(Stage::Towers);
     // Every hit of the tick by one road. The leader is taken before
     // the damage, which changes no player.
     const auto leader = systems::targets::leader(s);
@@ -187,20 +196,27 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         s = std::move(r.state);
         append(events, std::move(r.events));
     }
+    done(Stage::Damage);
     // End-of-tick upkeep.
     {
         auto r = end_of_tick::advance(world, std::move(s));
         s = std::move(r.state);
         append(events, std::move(r.events));
     }
+    done(Stage::Upkeep);
     // The systems that move and watch units, last.
     s = systems::repair::advance(world, std::move(s));
+    done(Stage::Repair);
     s = systems::movement::advance(world, pathing, std::move(s));
+    done(Stage::Movement);
     s = systems::toss::pin(std::move(s));
     s = systems::group::advance(std::move(s));
     s = systems::morale::advance(world, std::move(s));
+    done(Stage::Groups);
     s = systems::forest::advance(world, std::move(s));
+    done(Stage::Woods);
     s = systems::vision::advance(world, std::move(s));
+    done(Stage::Vision);
     s.tick = core::num::tick_add(s.tick, 1);
     return {std::move(s), std::move(events)};
 }

@@ -7,6 +7,8 @@
 // give the same next state and events on every machine.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -28,7 +30,33 @@ struct Stepped {
     std::vector<event::Event> events;
 };
 
+// The stages of a tick, in order, as a watcher sees them.
+enum class Stage : std::uint8_t {
+    Commands,
+    Completions,  // purchases, crowns, phase, levels, avatar, production, boss arrival
+    Battle,       // camp respawn, disaster, centre experience
+    Fighting,
+    Abilities,
+    Towers,
+    Damage,  // hits, deaths, corpses, necromancy, boss, camps, eliminations
+    Upkeep,
+    Repair,
+    Movement,
+    Groups,  // toss pin, group orders, morale
+    Woods,
+    Vision,
+};
+inline constexpr std::size_t stage_count = 13;
+
+// Told when each stage has finished; benchmarks use it to time the stages
+// (the simulation itself reads no clock).
+class Watcher {
+public:
+    virtual ~Watcher() = default;
+    virtual void finished(Stage stage) = 0;
+};
+
 Stepped step(const world::World& world, pathing::Pathing& pathing, state::State state,
-             std::span<const command::Commanded> commands);
+             std::span<const command::Commanded> commands, Watcher* watcher = nullptr);
 
 }  // namespace sim::step

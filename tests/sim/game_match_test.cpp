@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "data/load.h"
@@ -99,48 +100,66 @@ TEST(MatchSetup, TheSeedDecidesTheGenerator) {
 TEST(MatchEditing, PlaceRemoveAndSet) {
     Match m = fresh();
     const std::uint32_t first = m.state().next_id;
-    {
-        auto bad = fresh().place_unit(Owner::of_seat(9), "no_such_unit", {1, 1});
-        ASSERT_FALSE(bad);
-        EXPECT_EQ(bad.error().message(), "unknown unit no_such_unit");
-        auto seat = fresh().place_unit(Owner::of_seat(4), "wk_militia", {1, 1});
-        ASSERT_FALSE(seat);
-        EXPECT_EQ(seat.error().message(), "seat 4 is not in the match");
-    }
-    auto a = std::move(m).place_unit(Owner::of_seat(3), "wk_militia", {150, 40});
+    auto a = m.place_unit(Owner::of_seat(3), "wk_militia", {150, 40});
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->second, UnitId{first});
-    auto b = std::move(a->first).place_unit(Owner::neutral(), "wk_militia", {151, 40});
+    EXPECT_EQ(*a, UnitId{first});
+    auto b = m.place_unit(Owner::neutral(), "wk_militia", {151, 40});
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->second, UnitId{first + 1});
-    m = std::move(b->first);
+    EXPECT_EQ(*b, UnitId{first + 1});
     const auto& placed = m.state().units.at(UnitId{first});
     EXPECT_EQ(placed.hp, *m.world().base_hp("wk_militia"));
     EXPECT_EQ(placed.position, (Vec2{150, 40}));
 
-    auto big = std::move(m).set_unit_hp(UnitId{first}, 1e9f);
-    ASSERT_TRUE(big);
-    auto low = std::move(*big).set_unit_hp(UnitId{first}, -5);
-    ASSERT_TRUE(low);
-    EXPECT_EQ(low->state().units.at(UnitId{first}).hp, -5.0f);
-    auto zero = std::move(*low).set_structure_hp(StructureId{1}, 0);
-    ASSERT_TRUE(zero);
-    EXPECT_TRUE(zero->state().structures.at(StructureId{1}).standing);
-    m = std::move(*zero);
+    EXPECT_FALSE(m.set_unit_hp(UnitId{first}, 1e9f));
+    EXPECT_EQ(m.state().units.at(UnitId{first}).hp, 1e9f);
+    EXPECT_FALSE(m.set_unit_hp(UnitId{first}, -5));
+    EXPECT_EQ(m.state().units.at(UnitId{first}).hp, -5.0f);
+    EXPECT_FALSE(m.set_structure_hp(StructureId{1}, 0));
+    EXPECT_TRUE(m.state().structures.at(StructureId{1}).standing);
 
     const sim::state::Reveal reveal{{100, 100}, 50, 5, 1};
-    m = std::move(m).with_reveal(reveal).with_reveal(reveal);
+    m.with_reveal(reveal);
+    m.with_reveal(reveal);
     EXPECT_EQ(m.state().reveals.size(), 2u);
 
-    auto gone = fresh().remove_unit(UnitId{999});
-    ASSERT_FALSE(gone);
-    EXPECT_EQ(gone.error().message(), "there is no unit UnitId(999)");
-    auto no_structure = fresh().set_structure_hp(StructureId{999}, 1);
-    ASSERT_FALSE(no_structure);
-    EXPECT_EQ(no_structure.error().message(), "there is no structure StructureId(999)");
-    auto removed = std::move(m).remove_unit(UnitId{first});
-    ASSERT_TRUE(removed);
-    EXPECT_FALSE(removed->state().units.contains(UnitId{first}));
+    EXPECT_FALSE(m.remove_unit(UnitId{first}));
+    EXPECT_FALSE(m.state().units.contains(UnitId{first}));
+}
+
+// A refused edit names the offending value and leaves the match as it was,
+// so a typo in a tool's script does not cost the match.
+TEST(MatchEditing, RefusedEditsChangeNothing) {
+    Match m = fresh();
+    const sim::state::State before = m.state();
+    struct Case {
+        const char* name;
+        std::function<std::optional<sim::game_match::PlaceError>(Match&)> edit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"unknown kind before a bad seat",
+         [](Match& x) {
+             auto r = x.place_unit(Owner::of_seat(9), "no_such_unit", {1, 1});
+             return r ? std::nullopt : std::optional(r.error());
+         },
+         "unknown unit no_such_unit"},
+        {"seat 4",
+         [](Match& x) {
+             auto r = x.place_unit(Owner::of_seat(4), "wk_militia", {1, 1});
+             return r ? std::nullopt : std::optional(r.error());
+         },
+         "seat 4 is not in the match"},
+        {"remove", [](Match& x) { return x.remove_unit(UnitId{999}); }, "there is no unit UnitId(999)"},
+        {"unit hp", [](Match& x) { return x.set_unit_hp(UnitId{57000}, 1); }, "there is no unit UnitId(57000)"},
+        {"structure hp", [](Match& x) { return x.set_structure_hp(StructureId{3000}, 1); },
+         "there is no structure StructureId(3000)"},
+    };
+    for (const Case& c : cases) {
+        const auto error = c.edit(m);
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->message(), c.text) << c.name;
+        EXPECT_EQ(m.state(), before) << c.name;
+    }
 }
 
 }  // namespace

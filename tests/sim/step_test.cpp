@@ -60,21 +60,21 @@ TEST(Step, AnEmptyStateOnlyCountsTheTick) {
 // whatever else happens in the tick.
 TEST(Step, EventGroupsKeepTheirOrder) {
     Match m = fresh();
-    auto placed = std::move(m).place_unit(Owner::of_seat(0), "wk_militia", {150, 60});
+    auto placed = m.place_unit(Owner::of_seat(0), "wk_militia", {150, 60});
     ASSERT_TRUE(placed);
-    sim::state::State s = placed->first.state();
+    sim::state::State s = m.state();
     sim::state::Buff lifetime;
     lifetime.effect.value = sim::state::BuffEffect::Lifetime{};
     lifetime.until = 0;
-    s.units.at(placed->second).buffs.push_back(lifetime);
+    s.units.at(*placed).buffs.push_back(lifetime);
     sim::pathing::Pathing pathing;
     const std::vector<Commanded> commands = {{9, Command::Stop{{}}}};
-    auto [next, events] = sim::step::step(placed->first.world(), pathing, s, commands);
+    auto [next, events] = sim::step::step(m.world(), pathing, s, commands);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_TRUE(std::holds_alternative<Event::Rejected>(events[0].value));
     const auto* died = std::get_if<Event::UnitDied>(&events[1].value);
     ASSERT_NE(died, nullptr);
-    EXPECT_FALSE(next.units.contains(placed->second));
+    EXPECT_FALSE(next.units.contains(*placed));
 }
 
 // Plays the opening and 40 s of battle with every avatar on a pedestal of
