@@ -161,7 +161,8 @@ TEST(Surround, ABlockedStraightWayGoesRoundOverTheOuterRing) {
     a.goal = centre + Vec2{0, ring};
     // A friend standing across the straight way, clear of the detour.
     const State s = field({unit_of(1, "foot", seat1, centre), a, unit_of(20, "foot", seat0, {47, 51})});
-    const Slot::Spot& spot = spot_of(surround::assign(world(), s, SpatialIndex::build(s.units)), 10);
+    const surround::Assignment slots = surround::assign(world(), s, SpatialIndex::build(s.units));
+    const Slot::Spot& spot = spot_of(slots, 10);
     EXPECT_EQ(spot.spot, *a.goal);
     ASSERT_TRUE(spot.approach);
     EXPECT_NEAR(spot.approach->x, 50.0f, 1e-5f);
