@@ -1,0 +1,102 @@
+// Headless play for designers and server operators:
+//
+//   varnholt-sim run [--data DIR] [--override FILE]... [--seed N] [--minutes M] [--heroes A,B,C,D]
+//
+// plays one match with a computer player in every seat and prints its
+// report: a line per seat, the eliminations, the ticks and minutes played and
+// the winner. Without --heroes, seat i plays the hero at position
+// (seed + i) mod H of the data's heroes in name order, so that successive
+// seeds rotate the line-up.
+//
+// Data that does not load, or a line-up the match refuses, prints "error: "
+// and the reason to standard error and exits with 1; bad arguments print the
+// usage and exit with 2.
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "data/load.h"
+#include "sim/runner.h"
+#include "sim/state/match_state.h"
+
+namespace {
+
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
+
+// Ten match minutes: the armies meet and the first structures fall, in well
+// under a minute of wall time. Deciding a bot match can take more than 30 match
+// minutes and minutes of wall time; ask for that with --minutes.
+constexpr float default_minutes = 10.0f;
+
+struct RunArgs {
+    std::string data = VARNHOLT_DEFAULT_DATA;
+    std::vector<std::string> overrides;
+    std::uint64_t seed = 0;
+    float minutes = default_minutes;
+    std::vector<std::string> heroes;
+};
+
+int fail(const std::string& message) {
+    std::cerr << "error: " << message << '\n';
+    return exit_failed;
+}
+
+std::vector<std::string> rotated_heroes(const data::model::GameData& data, std::uint64_t seed) {
+    std::vector<std::string> names;
+    for (const auto& [name, hero] : data.heroes) names.push_back(name);  // a map: already in name order
+    std::vector<std::string> line_up;
+    if (names.empty()) return line_up;  // the match names the problem
+    for (std::uint64_t i = 0; i < sim::state::seat_count; ++i) line_up.push_back(names[(seed + i) % names.size()]);
+    return line_up;
+}
+
+int run(const RunArgs& args) {
+    std::vector<std::filesystem::path> overrides(args.overrides.begin(), args.overrides.end());
+    auto loaded = data::load::load(args.data, overrides);
+    if (!loaded) return fail(loaded.error().message());
+    sim::game_match::Setup setup{args.heroes.empty() ? rotated_heroes(loaded->data, args.seed) : args.heroes,
+                                 args.seed};
+    auto report = sim::runner::play(std::move(loaded->data), std::move(setup), args.minutes);
+    if (!report) return fail(report.error().message());
+    std::cout << sim::runner::text(*report);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Headless bot matches", "varnholt-sim"};
+    app.require_subcommand(1);
+    RunArgs args;
+    int code = 0;
+    CLI::App* sub = app.add_subcommand("run", "play one match with a bot in every seat and print its report");
+    sub->add_option("--data", args.data, "game-data folder")->capture_default_str();
+    sub->add_option("--override", args.overrides, "override file; may be repeated, later files win")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    sub->add_option("--seed", args.seed, "match seed")->capture_default_str();
+    sub->add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
+    sub->add_option("--heroes", args.heroes, "one hero per seat, seat 0 first, comma-separated")
+        ->delimiter(',')
+        ->allow_extra_args(false);
+    sub->callback([&code, &args] { code = run(args); });
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "error: " << e.what() << "\n\n" << app.help();
+        return exit_usage;
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return code;
+}
