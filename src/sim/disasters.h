@@ -12,7 +12,7 @@
 //   // after the camp respawn, before the centre experience; battle only
 //   disasters::Shaken shaken = disasters::advance(world, std::move(state));
 //   state = std::move(shaken.state);
-//   // event group 9: shaken.events
+//   // shaken.events: the disaster's event group, after the boss arrival
 //   strikes.insert(strikes.end(), shaken.strikes.begin(), shaken.strikes.end());  // after command strikes
 #pragma once
 

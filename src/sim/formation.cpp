@@ -29,7 +29,7 @@ std::vector<Member> by_rank(std::span<const Member> members) {
     return sorted;
 }
 
-// The smallest g with g * g >= n. The float square root decides as written;
+// The smallest g with g * g >= n. The float square root decides it;
 // the correction only matters past 2^24 members, where the float of n can
 // round below n and would leave members without a position.
 std::size_t box_side(std::size_t n) {
