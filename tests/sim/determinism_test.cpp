@@ -15,6 +15,7 @@
 #include "core/bin.h"
 #include "data/load.h"
 #include "sim/game_match.h"
+#include "default_content.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ using sim::ids::Owner;
 using sim::ids::UnitId;
 using sim::state::State;
 
-const data::model::GameData& default_data() {
-    static const data::model::GameData data = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        return loaded->data;
-    }();
-    return data;
-}
+using sim_test::default_data;
 
 constexpr std::uint64_t seed = 20261217;
 constexpr std::uint64_t opening_ticks = 600;

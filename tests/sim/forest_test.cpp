@@ -12,6 +12,7 @@
 #include "data/load.h"
 #include "sim/fog.h"
 #include "sim/map/map.h"
+#include "default_content.h"
 
 namespace {
 
@@ -303,16 +304,7 @@ TEST(Woods, AnAmbushNeedsTheAttackerHiddenNow) {
 // On the shipped map: an elf on a woods cell is hidden from another seat that
 // can see the place, shows itself when it attacks, and hides again when the
 // reveal runs out.
-const World& default_world() {
-    static const World world = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        auto built = sim::map::build(loaded->data);
-        if (!built) throw std::runtime_error(built.error().message());
-        return World(loaded->data, *built);
-    }();
-    return world;
-}
+const World& default_world() { return sim_test::default_world(); }
 
 TEST(WoodsOnTheDefaultMap, HiddenUntilItAttacksThenOnlyWhileRevealed) {
     const World& world = default_world();

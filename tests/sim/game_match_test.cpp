@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "data/load.h"
+#include "default_content.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ using sim::ids::Owner;
 using sim::ids::StructureId;
 using sim::ids::UnitId;
 
-const data::model::GameData& default_data() {
-    static const data::model::GameData data = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        return loaded->data;
-    }();
-    return data;
-}
+using sim_test::default_data;
 
 const std::vector<std::string> four = {"aldric", "brenna", "ilyra", "morvath"};
 

@@ -10,6 +10,7 @@
 
 #include "data/load.h"
 #include "sim/game_match.h"
+#include "default_content.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ using sim::game_match::Match;
 using sim::ids::Owner;
 using sim::ids::UnitId;
 
-const data::model::GameData& default_data() {
-    static const data::model::GameData data = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        return loaded->data;
-    }();
-    return data;
-}
+using sim_test::default_data;
 
 Match fresh(std::uint64_t seed = 11) {
     auto m = Match::create(default_data(), {{"aldric", "brenna", "ilyra", "morvath"}, seed});

@@ -10,6 +10,7 @@
 #include "data/load.h"
 #include "sim/geometry.h"
 #include "sim/map/land.h"
+#include "default_content.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ using sim::Vec2;
 using sim::map::grid::Kind;
 using sim::map::grid::Terrain;
 
-const data::model::GameData& default_data() {
-    static const data::model::GameData data = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        return loaded->data;
-    }();
-    return data;
-}
+using sim_test::default_data;
 
 const sim::map::MapGeometry& default_map() {
     static const sim::map::MapGeometry map = [] {

@@ -11,6 +11,7 @@
 
 #include "data/load.h"
 #include "sim/map/map.h"
+#include "default_content.h"
 
 namespace {
 
@@ -27,16 +28,7 @@ using sim::state::Target;
 using sim::state::Unit;
 namespace commands = sim::systems::commands;
 
-const sim::world::World& world() {
-    static const sim::world::World w = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        auto map = sim::map::build(loaded->data);
-        if (!map) throw std::runtime_error(map.error().message());
-        return sim::world::World(loaded->data, *std::move(map));
-    }();
-    return w;
-}
+const sim::world::World& world() { return sim_test::default_world(); }
 
 Unit make_unit(std::uint32_t id, Vec2 at, Owner owner, const char* kind = "wk_militia") {
     Unit u;

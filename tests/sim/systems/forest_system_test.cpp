@@ -16,6 +16,7 @@
 #include "sim/forest.h"
 #include "sim/map/map.h"
 #include "sim/spatial.h"
+#include "default_content.h"
 
 namespace {
 
@@ -271,16 +272,7 @@ TEST(WoodsSystem, EachHiderUsesItsOwnDetectionRadius) {
 // On the shipped map: an elf walks from open ground into the woods and
 // vanishes from a watcher who can see the place; it is found when the
 // watcher comes within the detection radius, and lost again when it leaves.
-const World& default_world() {
-    static const World world = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        auto built = sim::map::build(loaded->data);
-        if (!built) throw std::runtime_error(built.error().message());
-        return World(loaded->data, *built);
-    }();
-    return world;
-}
+const World& default_world() { return sim_test::default_world(); }
 
 TEST(WoodsSystemOnTheDefaultMap, AnElfHidesInTheWoodsUntilAnEnemyComesClose) {
     const World& world = default_world();

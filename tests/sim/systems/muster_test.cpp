@@ -15,6 +15,7 @@
 
 #include "data/load.h"
 #include "sim/map/map.h"
+#include "default_content.h"
 
 namespace {
 
@@ -397,16 +398,7 @@ TEST(MusterFreeSpot, RingTowardTheGateNeutralsUseSeatZeroAndAFullRingLeavesThePa
 }
 
 // The default game data and map, loaded once.
-const World& default_world() {
-    static const World world = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        auto built = sim::map::build(loaded->data);
-        if (!built) throw std::runtime_error(built.error().message());
-        return World(loaded->data, *built);
-    }();
-    return world;
-}
+const World& default_world() { return sim_test::default_world(); }
 
 // The structures a match starts with, from the bases.
 State starting_state(const World& world) {

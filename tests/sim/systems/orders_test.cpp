@@ -12,6 +12,7 @@
 #include "sim/geometry.h"
 #include "sim/island.h"
 #include "sim/map/map.h"
+#include "default_content.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ using sim::state::State;
 using sim::state::Unit;
 namespace commands = sim::systems::commands;
 
-const sim::world::World& world() {
-    static const sim::world::World w = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        auto map = sim::map::build(loaded->data);
-        if (!map) throw std::runtime_error(map.error().message());
-        return sim::world::World(loaded->data, *std::move(map));
-    }();
-    return w;
-}
+const sim::world::World& world() { return sim_test::default_world(); }
 
 Unit make_unit(std::uint32_t id, Vec2 at, Owner owner, const char* kind = "wk_militia") {
     Unit u;

@@ -17,6 +17,7 @@
 #include "data/load.h"
 #include "sim/map/map.h"
 #include "sim/systems/muster.h"
+#include "default_content.h"
 
 namespace {
 
@@ -473,16 +474,7 @@ TEST(SpawnAdvance, IdsStopShortOfWrapping) {
 
 // ---- the default game data and map ----
 
-const World& default_world() {
-    static const World world = [] {
-        auto loaded = data::load::load(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        if (!loaded) throw std::runtime_error(loaded.error().message());
-        auto built = sim::map::build(loaded->data);
-        if (!built) throw std::runtime_error(built.error().message());
-        return World(loaded->data, *built);
-    }();
-    return world;
-}
+const World& default_world() { return sim_test::default_world(); }
 
 // The structures a match starts with, four seats on their level-1 centre,
 // the battle under way from tick 1.
