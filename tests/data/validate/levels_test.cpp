@@ -192,7 +192,9 @@ TEST(CheckValidate, RunsTheGroupsInOrder) {
     for (std::size_t i = 0; i < std::size(planted); ++i) {
         SCOPED_TRACE(to_string(planted[i]));
         ASSERT_LT(position(planted[i]), static_cast<std::ptrdiff_t>(all.size()));
-        if (i > 0) EXPECT_LT(position(planted[i - 1]), position(planted[i]));
+        if (i > 0) {
+            EXPECT_LT(position(planted[i - 1]), position(planted[i]));
+        }
     }
     // Heroes and powers sit between the membership and the crowns.
     auto first_with = [&all](const std::string& prefix) {

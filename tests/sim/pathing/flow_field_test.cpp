@@ -264,7 +264,9 @@ TEST(FlowFieldBuild, GatesAndBastionsFollowTheCrossingRights) {
         access.gates_open = c.open;
         const FlowField f = FlowField::build(grid, goal, c.seat, access);
         EXPECT_EQ(f.metres_from(grid, start).has_value(), c.reached) << c.name;
-        if (c.reached) EXPECT_EQ(f.metres_from(grid, start), 2.0f) << c.name;
+        if (c.reached) {
+            EXPECT_EQ(f.metres_from(grid, start), 2.0f) << c.name;
+        }
     }
 
     const Grid bastion = picture({"...", "#B#", "..."});

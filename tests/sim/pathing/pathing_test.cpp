@@ -88,7 +88,9 @@ TEST(Pathing, EvictsTheLeastRecentlyUsedField) {
         std::vector<std::shared_ptr<const FlowField>> held;
         for (std::int32_t n = 0; n < 64; ++n) held.push_back(cache.field(map, nth(n), 0, access));
         EXPECT_EQ(cache.unbounded_size(), 64u);
-        if (touch_oldest) EXPECT_EQ(cache.field(map, nth(0), 0, access), held[0]);
+        if (touch_oldest) {
+            EXPECT_EQ(cache.field(map, nth(0), 0, access), held[0]);
+        }
         cache.field(map, nth(64), 0, access);  // the 65th distinct field
         EXPECT_EQ(cache.unbounded_size(), 64u);
         // The least recently used entry went; a hit on the oldest saved it.
