@@ -86,7 +86,7 @@ Played play(std::uint64_t seed, std::uint64_t ticks) {
     for (std::uint64_t t = 0; t < ticks; ++t) {
         std::vector<Commanded> commands;
         if (t == opening_end + 1)
-            for (std::uint8_t seat = 0; seat < 4; ++seat) commands.push_back({seat, Command::WalkAvatar{1, seat % 3}});
+            for (std::uint8_t seat = 0; seat < 4; ++seat) commands.push_back({seat, Command::WalkAvatar{1, static_cast<std::uint64_t>(seat % 3)}});
         auto [next, events] = std::move(m).advance(commands);
         m = std::move(next);
         for (auto& e : events) out.events.emplace_back(t, std::move(e));
@@ -103,7 +103,9 @@ TEST(Step, AMatchRunsFromTheOpeningIntoBattleTheSameEveryTime) {
     EXPECT_TRUE(a.state.phase.is_battle());
     ASSERT_EQ(count<Event::BattleStarted>(events), 1u);
     for (const auto& [t, e] : a.events) {
-        if (std::holds_alternative<Event::BattleStarted>(e.value)) EXPECT_EQ(t, 599u);
+        if (std::holds_alternative<Event::BattleStarted>(e.value)) {
+            EXPECT_EQ(t, 599u);
+        }
         EXPECT_FALSE(std::holds_alternative<Event::Rejected>(e.value)) << std::get<Event::Rejected>(e.value).reason;
     }
     EXPECT_EQ(count<Event::AvatarArrived>(events), 4u);

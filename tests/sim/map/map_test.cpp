@@ -208,7 +208,9 @@ TEST(MapBuild, WaterCoversOnlyOpenGroundAndWoods) {
         const bool may_flood = kind.kind == Kind::Open || kind.kind == Kind::Woods;
         // The pool behind each wonder is deep on any walkable ground.
         EXPECT_EQ(wet.terrain(shapes.pool_centre).kind, may_flood ? Kind::Water : kind.kind);
-        if (!may_flood) EXPECT_EQ(wet, plain);
+        if (!may_flood) {
+            EXPECT_EQ(wet, plain);
+        }
         for (const Terrain& t : wet.cells()) ASSERT_TRUE(t == kind || t == (Terrain{Kind::Water, 0}));
     }
     std::size_t water = 0;
