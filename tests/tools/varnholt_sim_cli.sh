@@ -23,6 +23,25 @@ expect "unknown option"      2 EMPTY '--bogus' -- run --bogus
 expect "seed not a number"   2 EMPTY '[Uu]sage' -- run --seed many
 expect "no subcommand"       2 EMPTY 'subcommand' --
 
+expect "replay written"      0 '^wrote .*r\.json: [0-9]+ frames, [0-9]+ notes, ' EMPTY -- replay --minutes 0.6 --out "$scratch/r.json"
+expect "replay unwritable"   1 EMPTY '^error: cannot write ' -- replay --minutes 0 --out "$scratch/nowhere/r.json"
+expect "replay without out"  2 EMPTY 'out' -- replay --minutes 0
+expect "replay bad data"     1 EMPTY '^error: cannot read ' -- replay --data "$scratch/nowhere" --out "$scratch/x.json"
+expect "balance summary"     0 '^samples: 2$' 'played 2 of 2' -- balance --count 2 --minutes 0.1 --threads 2
+expect "balance bad data"    1 EMPTY '^error: cannot read ' -- balance --data "$scratch/nowhere"
+expect "balance bad threads" 2 EMPTY '[Uu]sage' -- balance --threads some
+
+if [ -f "$scratch/x.json" ] || [ -f "$scratch/x.json.part" ]; then
+    echo "FAIL replay of bad data left a file"; failures=$((failures + 1)); else echo "ok   replay of bad data leaves no file"; fi
+if grep -q '"format":"varnholt-replay"' "$scratch/r.json"; then echo "ok   replay file has its format tag"; else
+    echo "FAIL replay file has its format tag"; failures=$((failures + 1)); fi
+
+# A batch gives the same numbers whatever the number of threads.
+"$tool" balance --count 3 --minutes 1 --threads 1 >"$scratch/one" 2>/dev/null &&
+    "$tool" balance --count 3 --minutes 1 --threads 4 >"$scratch/four" 2>/dev/null
+if cmp -s "$scratch/one" "$scratch/four"; then echo "ok   balance with 1 or 4 threads"; else
+    echo "FAIL balance with 1 or 4 threads"; diff "$scratch/one" "$scratch/four" | head; failures=$((failures + 1)); fi
+
 # The same seed plays the same match.
 "$tool" run --minutes 1 --seed 11 >"$scratch/a" 2>&1 && "$tool" run --minutes 1 --seed 11 >"$scratch/b" 2>&1
 if cmp -s "$scratch/a" "$scratch/b"; then echo "ok   same seed, same report"; else

@@ -1,12 +1,16 @@
 // Headless play for designers and server operators:
 //
 //   varnholt-sim run [--data DIR] [--override FILE]... [--seed N] [--minutes M] [--heroes A,B,C,D]
+//   varnholt-sim balance [--data DIR] [--override FILE]... [--threads N] [--first S] [--count C] [--minutes M]
+//   varnholt-sim replay [--data DIR] [--override FILE]... [--seed N] [--minutes M] [--every T] --out FILE
 //
-// plays one match with a computer player in every seat and prints its
+// `run` plays one match with a computer player in every seat and prints its
 // report: a line per seat, the eliminations, the ticks and minutes played and
 // the winner. Without --heroes, seat i plays the hero at position
 // (seed + i) mod H of the data's heroes in name order, so that successive
-// seeds rotate the line-up.
+// seeds rotate the line-up. `balance` plays a batch of such matches on
+// several threads and prints the numbers a designer judges balance by;
+// `replay` records one match to a file that a viewer can play back.
 //
 // Data that does not load, or a line-up the match refuses, prints "error: "
 // and the reason to standard error and exits with 1; bad arguments print the
@@ -19,9 +23,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "balance_command.h"
 #include "data/load.h"
+#include "replay_command.h"
+#include "sim/balance.h"
 #include "sim/runner.h"
-#include "sim/state/match_state.h"
 
 namespace {
 
@@ -46,20 +52,11 @@ int fail(const std::string& message) {
     return exit_failed;
 }
 
-std::vector<std::string> rotated_heroes(const data::model::GameData& data, std::uint64_t seed) {
-    std::vector<std::string> names;
-    for (const auto& [name, hero] : data.heroes) names.push_back(name);  // a map: already in name order
-    std::vector<std::string> line_up;
-    if (names.empty()) return line_up;  // the match names the problem
-    for (std::uint64_t i = 0; i < sim::state::seat_count; ++i) line_up.push_back(names[(seed + i) % names.size()]);
-    return line_up;
-}
-
 int run(const RunArgs& args) {
     std::vector<std::filesystem::path> overrides(args.overrides.begin(), args.overrides.end());
     auto loaded = data::load::load(args.data, overrides);
     if (!loaded) return fail(loaded.error().message());
-    sim::game_match::Setup setup{args.heroes.empty() ? rotated_heroes(loaded->data, args.seed) : args.heroes,
+    sim::game_match::Setup setup{args.heroes.empty() ? sim::balance::line_up(loaded->data, args.seed) : args.heroes,
                                  args.seed};
     auto report = sim::runner::play(std::move(loaded->data), std::move(setup), args.minutes);
     if (!report) return fail(report.error().message());
@@ -86,6 +83,16 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->allow_extra_args(false);
     sub->callback([&code, &args] { code = run(args); });
+
+    BalanceArgs batch;
+    CLI::App* balance = app.add_subcommand("balance", "play a batch of bot matches and print the balance figures");
+    add_balance_options(*balance, batch);
+    balance->callback([&code, &batch] { code = balance_command(batch); });
+
+    ReplayArgs record;
+    CLI::App* replay = app.add_subcommand("replay", "record one bot match to a replay file (JSON)");
+    add_replay_options(*replay, record);
+    replay->callback([&code, &record] { code = replay_command(record); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

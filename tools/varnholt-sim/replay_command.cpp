@@ -1,0 +1,192 @@
+#include "replay_command.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "core/numtext.h"
+#include "data/load.h"
+#include "sim/balance.h"
+#include "sim/game_match.h"
+#include "sim/replay.h"
+#include "sim/runner.h"
+#include "sim/state/match_state.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int exit_failed = 1;
+
+int fail(const std::string& message) {
+    std::cerr << "error: " << message << '\n';
+    return exit_failed;
+}
+
+// Floats go out as their shortest round-trip decimal, as everywhere else in
+// the game's JSON: the text is read back as the double it names, which the
+// JSON writer prints with the same digits. NaN and infinities become null.
+Json number(float v) {
+    const std::string text = core::numtext::json_f32(v);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (ec != std::errc{} || end != text.data() + text.size()) return nullptr;
+    return d;
+}
+
+Json point(sim::Vec2 p) { return Json::array({number(p.x), number(p.y)}); }
+
+Json header_json(const sim::replay::Header& h) {
+    Json bases = Json::array();
+    for (const auto& b : h.bases) {
+        Json courtyard = Json::array();
+        for (const auto& p : b.courtyard) courtyard.push_back(point(p));
+        bases.push_back(Json{{"courtyard", std::move(courtyard)},
+                             {"wall", Json::array({point(b.wall[0]), point(b.wall[1])})},
+                             {"gate", point(b.gate)},
+                             {"forecourt", point(b.forecourt)},
+                             {"forecourt_radius_m", number(b.forecourt_radius_m)},
+                             {"seat", b.seat}});
+    }
+    Json kinds = Json::array();
+    for (const auto& k : h.kinds)
+        kinds.push_back(
+            Json{{"key", k.key}, {"name", k.name}, {"radius_m", number(k.radius_m)}, {"los_m", number(k.los_m)}});
+    return Json{{"picture", h.picture},
+                {"bases", std::move(bases)},
+                {"kinds", std::move(kinds)},
+                {"heroes", h.heroes},
+                {"xp_steps", h.xp_steps},
+                {"every", h.every},
+                {"tick_rate", h.tick_rate},
+                {"size_m", number(h.size_m)},
+                {"centre", point(h.centre)},
+                {"centre_zone_radius_m", number(h.centre_zone_radius_m)}};
+}
+
+std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The whole replay, frame by frame, so that a long recording is never held
+// twice over as a JSON tree:
+//   {"format":"varnholt-replay","version":1,"header":{...},"frames":[...],
+//    "notes":[...],"minutes":..,"winner":N|null,"finished":bool}
+void write_replay(std::ostream& out, const sim::replay::Replay& r) {
+    out << R"({"format":"varnholt-replay","version":1,"header":)" << dump(header_json(r.header))
+        << R"(,"frames":[)";
+    bool first = true;
+    for (const auto& f : r.frames) {
+        if (!first) out << ',';
+        first = false;
+        out << dump(Json{{"tick", f.tick},
+                         {"disaster", f.disaster},
+                         {"units", f.units},
+                         {"structures", f.structures},
+                         {"players", f.players},
+                         {"projectiles", f.projectiles}});
+    }
+    Json notes = Json::array();
+    for (const auto& n : r.notes) notes.push_back(Json{{"tick", n.tick}, {"text", n.text}});
+    out << R"(],"notes":)" << dump(notes) << R"(,"minutes":)" << dump(number(r.minutes)) << R"(,"winner":)"
+        << dump(r.winner ? Json(*r.winner) : Json(nullptr)) << R"(,"finished":)" << dump(Json(r.finished))
+        << "}\n";
+}
+
+std::string errno_text(int e) {
+    return e != 0 ? std::generic_category().message(e) : std::string("the write failed");
+}
+
+// Writes beside the target and renames over it, so that a failed write
+// leaves either the old file or none, never half of the new one. Returns the
+// reason on failure.
+std::optional<std::string> write_whole(const std::filesystem::path& target, const sim::replay::Replay& replay) {
+    std::filesystem::path temporary = target;
+    temporary += ".part";
+    std::error_code ignored;
+    {
+        errno = 0;
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return errno_text(errno);
+        write_replay(out, replay);
+        out.flush();
+        if (!out) {
+            const std::string why = errno_text(errno);
+            out.close();
+            std::filesystem::remove(temporary, ignored);
+            return why;
+        }
+        out.close();
+        if (!out) {
+            const std::string why = errno_text(errno);
+            std::filesystem::remove(temporary, ignored);
+            return why;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ignored);
+        return ec.message();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void add_replay_options(CLI::App& sub, ReplayArgs& args) {
+    if (args.data.empty()) args.data = VARNHOLT_DEFAULT_DATA;
+    sub.add_option("--data", args.data, "game-data folder")->capture_default_str();
+    sub.add_option("--override", args.overrides, "override file; may be repeated, later files win")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    sub.add_option("--seed", args.seed, "match seed")->capture_default_str();
+    sub.add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
+    sub.add_option("--every", args.every, "ticks between frames (0 counts as 1)")->capture_default_str();
+    sub.add_option("--out", args.out, "replay file to write (JSON)")->required();
+}
+
+int replay_command(const ReplayArgs& args) {
+    const std::string folder = args.data.empty() ? std::string(VARNHOLT_DEFAULT_DATA) : args.data;
+    std::vector<std::filesystem::path> overrides(args.overrides.begin(), args.overrides.end());
+    auto loaded = data::load::load(folder, overrides);
+    if (!loaded) return fail(loaded.error().message());
+    data::model::GameData data = std::move(loaded->data);
+    sim::game_match::Setup setup{sim::balance::line_up(data, args.seed), args.seed};
+
+    // The runner builds its own match; this one, set up the same way, gives
+    // the recorder its header and stands for the end when no tick is played.
+    auto start = sim::game_match::Match::create(data, setup);
+    if (!start) return fail(start.error().message());
+    sim::replay::Recorder recorder = sim::replay::Recorder::create(*start, args.every);
+    // The closing frame needs the match after the last tick, which the
+    // runner keeps to itself. The run stops at the tick limit or when the
+    // match finishes, so a copy (without the path cache) is taken only then.
+    const std::uint64_t limit = start->world().ticks(args.minutes * 60.0f);
+    std::optional<sim::game_match::Match> last;
+    auto report = sim::runner::play_observed(
+        std::move(data), std::move(setup), args.minutes,
+        [&](const sim::game_match::Match& match, const std::vector<sim::event::Event>& events) {
+            recorder.observe(match, events);
+            const bool finished = std::holds_alternative<sim::state::Phase::Finished>(match.state().phase.value);
+            if (finished || match.state().tick >= limit) last.emplace(match.without_cache());
+        });
+    if (!report) return fail(report.error().message());
+    const sim::replay::Replay replay = std::move(recorder).finish(last ? *last : *start, *report);
+
+    if (auto why = write_whole(args.out, replay)) return fail("cannot write " + args.out + ": " + *why);
+
+    std::cout << "wrote " << args.out << ": " << replay.frames.size() << " frames, " << replay.notes.size()
+              << " notes, " << core::numtext::plain_f32(replay.minutes) << " minutes, winner: "
+              << (replay.winner ? "player " + std::to_string(unsigned{*replay.winner} + 1u) : std::string("none"))
+              << '\n';
+    return 0;
+}
