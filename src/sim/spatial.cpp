@@ -17,6 +17,8 @@ using sim::ids::UnitId;
 constexpr float inverse_bucket_m = 0.25f;
 // Up to this many results a straight insertion sort beats the general sort.
 constexpr std::size_t insertion_sort_max = 20;
+// The dense bucket table may always take this many cells.
+constexpr std::int64_t dense_floor = 4096;
 
 void sort_ascending(std::vector<UnitId>& ids) {
     if (ids.size() <= insertion_sort_max) {
@@ -31,11 +33,6 @@ void sort_ascending(std::vector<UnitId>& ids) {
     }
 }
 
-bool within(std::int32_t a, std::int32_t centre, std::int32_t n) {
-    const std::int64_t d = std::int64_t{a} - std::int64_t{centre};
-    return d >= -std::int64_t{n} && d <= std::int64_t{n};
-}
-
 }  // namespace
 
 BucketKey bucket_of(Vec2 position) {
@@ -47,7 +44,12 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
     SpatialIndex index;
     index.slot_unordered_.reserve(units.size());
     // Each unit's bucket, in ascending identifier order.
-    std::vector<std::pair<std::uint32_t, UnitId>> placed;
+    struct Placed {
+        std::uint32_t slot;
+        UnitId id;
+        const sim::state::Unit* unit;
+    };
+    std::vector<Placed> placed;
     placed.reserve(units.size());
     for (const auto& [id, unit] : units) {
         const BucketKey key = bucket_of(unit.position);
@@ -55,7 +57,7 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
             index.slot_unordered_.try_emplace(key, static_cast<std::uint32_t>(index.buckets_.size()));
         if (fresh) index.buckets_.push_back(Bucket{key, 0, 0});
         ++index.buckets_[it->second].end;  // a count until the offsets are laid out
-        placed.emplace_back(it->second, id);
+        placed.push_back(Placed{it->second, id, &unit});
     }
     std::uint32_t offset = 0;
     for (Bucket& b : index.buckets_) {
@@ -66,7 +68,56 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
     }
     // Filling in ascending identifier order leaves every bucket sorted.
     index.ids_.resize(units.size());
-    for (const auto& [slot, id] : placed) index.ids_[index.buckets_[slot].end++] = id;
+    index.units_.resize(units.size());
+    index.positions_.resize(units.size());
+    for (const Placed& p : placed) {
+        const std::uint32_t at = index.buckets_[p.slot].end++;
+        index.ids_[at] = p.id;
+        index.units_[at] = p.unit;
+        index.positions_[at] = p.unit->position;
+    }
+    for (std::uint32_t i = 0; i < index.units_.size(); ++i) {
+        if (index.units_[i]->target) index.by_target_.emplace_back(target_key(*index.units_[i]->target), i);
+    }
+    std::sort(index.by_target_.begin(), index.by_target_.end());
+
+    // The dense table, when the box of occupied buckets is small: at most a
+    // few cells per unit, with a floor so that small crowds on a map always
+    // get one.
+    if (!index.buckets_.empty()) {
+        std::int64_t x0 = index.buckets_.front().key.x;
+        std::int64_t x1 = x0;
+        std::int64_t y0 = index.buckets_.front().key.y;
+        std::int64_t y1 = y0;
+        for (const Bucket& b : index.buckets_) {
+            x0 = std::min<std::int64_t>(x0, b.key.x);
+            x1 = std::max<std::int64_t>(x1, b.key.x);
+            y0 = std::min<std::int64_t>(y0, b.key.y);
+            y1 = std::max<std::int64_t>(y1, b.key.y);
+        }
+        const std::int64_t w = x1 - x0 + 1;
+        const std::int64_t h = y1 - y0 + 1;
+        const std::int64_t most = std::max<std::int64_t>(dense_floor, 8 * static_cast<std::int64_t>(units.size()));
+        if (w <= most && h <= most && w * h <= most) {
+            index.dense_.assign(static_cast<std::size_t>(w * h), no_slot);
+            index.dense_x_ = x0;
+            index.dense_y_ = y0;
+            index.dense_w_ = w;
+            index.dense_h_ = h;
+            for (std::uint32_t slot = 0; slot < index.buckets_.size(); ++slot) {
+                const BucketKey k = index.buckets_[slot].key;
+                index.dense_[static_cast<std::size_t>((k.y - y0) * w + (k.x - x0))] = slot;
+            }
+        }
+    }
+    return index;
+}
+
+SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units,
+                                 const std::function<float(const sim::state::Unit&)>& radius_of) {
+    SpatialIndex index = build(units);
+    index.radii_.reserve(index.units_.size());
+    for (const sim::state::Unit* u : index.units_) index.radii_.push_back(radius_of(*u));
     return index;
 }
 
@@ -78,40 +129,8 @@ std::vector<UnitId> SpatialIndex::near(Vec2 point, float radius_m) const {
 
 void SpatialIndex::near_into(Vec2 point, float radius_m, std::vector<UnitId>& out) const {
     out.clear();
-    const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * inverse_bucket_m));
-    if (n < 0 || buckets_.empty()) return;
-    const BucketKey centre = bucket_of(point);
-
-    // A huge radius (up to infinity, which saturates n to the i32 maximum)
-    // would mean billions of lookups; once the square holds more buckets
-    // than exist, testing each existing bucket gives the same set far
-    // cheaper.
-    const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
-    if (side > buckets_.size() || side * side > buckets_.size()) {
-        for (const Bucket& b : buckets_) {
-            if (within(b.key.x, centre.x, n) && within(b.key.y, centre.y, n)) {
-                out.insert(out.end(), ids_.begin() + b.begin, ids_.begin() + b.end);
-            }
-        }
-    } else {
-        // Neighbour coordinates are formed in 64 bits: next to a saturated
-        // bucket they step outside the i32 range, where no bucket can be.
-        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-        constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-        for (std::int64_t dy = -n; dy <= n; ++dy) {
-            const std::int64_t y = std::int64_t{centre.y} + dy;
-            if (y < lo || y > hi) continue;
-            for (std::int64_t dx = -n; dx <= n; ++dx) {
-                const std::int64_t x = std::int64_t{centre.x} + dx;
-                if (x < lo || x > hi) continue;
-                const auto it = slot_unordered_.find(
-                    BucketKey{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
-                if (it == slot_unordered_.end()) continue;
-                const Bucket& b = buckets_[it->second];
-                out.insert(out.end(), ids_.begin() + b.begin, ids_.begin() + b.end);
-            }
-        }
-    }
+    each_bucket(point, radius_m,
+                [&](const Bucket& b) { out.insert(out.end(), ids_.begin() + b.begin, ids_.begin() + b.end); });
     sort_ascending(out);
 }
 

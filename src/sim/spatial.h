@@ -5,14 +5,25 @@
 // Units are sorted into square buckets of 4 m. `near` answers with every
 // unit of the buckets that can hold a point within the radius, with no
 // distance test: callers measure the actual distances themselves.
+//
+// `visit` walks the same units without sorting them, for callers whose
+// result does not hang on the order they meet the units in; it hands out
+// the units of the map the index was built from, so that map must outlive
+// the index unchanged while `visit` is used.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "core/num.h"
 #include "sim/ids.h"
 #include "sim/state/unit.h"
 #include "sim/vec2.h"
@@ -37,6 +48,14 @@ public:
     // Every unit goes into the bucket of its position, whatever its kind,
     // owner, health or state.
     static SpatialIndex build(const std::map<sim::ids::UnitId, sim::state::Unit>& units);
+    // The same, keeping each unit's body radius (`radius_of`, asked once per
+    // unit) for `visit`: rules that weigh many bodies per query then skip
+    // the game-data lookup of every one.
+    static SpatialIndex build(const std::map<sim::ids::UnitId, sim::state::Unit>& units,
+                              const std::function<float(const sim::state::Unit&)>& radius_of);
+
+    // Whether the index was built with body radii.
+    bool has_radii() const { return !radii_.empty() || ids_.empty(); }
 
     // The units of the (2n + 1) x (2n + 1) buckets centred on the point's
     // bucket, n = ceil(radius_m / 4) saturated to i32 (NaN gives 0), in
@@ -46,7 +65,46 @@ public:
     // per unit per tick reuses one allocation.
     void near_into(Vec2 point, float radius_m, std::vector<sim::ids::UnitId>& out) const;
 
+    // Calls `fn(UnitId, const state::Unit&, float radius, Vec2 position)` for
+    // every unit `near` would list, in no particular order. The radius is
+    // the one kept at build, 0 when none was; the position is the unit's,
+    // kept in the index so that a caller that judges by distance first need
+    // not reach into the unit at all.
+    template <class Fn>
+    void visit(Vec2 point, float radius_m, Fn&& fn) const {
+        const bool radii = !radii_.empty();
+        each_bucket(point, radius_m, [&](const Bucket& b) {
+            for (std::uint32_t i = b.begin; i < b.end; ++i) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+        });
+    }
+
+    // The units `visit` would hand out whose `target` is `target`, the same
+    // way: a rule that cares only about the attackers of one target need not
+    // walk the whole crowd round it.
+    template <class Fn>
+    void visit_targeting(Vec2 point, float radius_m, const sim::state::Target& target, Fn&& fn) const {
+        const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
+        if (n < 0) return;
+        const BucketKey centre = bucket_of(point);
+        const std::uint64_t key = target_key(target);
+        auto it = std::lower_bound(by_target_.begin(), by_target_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
+        for (; it != by_target_.end() && it->first == key; ++it) {
+            const std::uint32_t i = it->second;
+            const BucketKey b = bucket_of(positions_[i]);
+            const std::int64_t dx = std::int64_t{b.x} - std::int64_t{centre.x};
+            const std::int64_t dy = std::int64_t{b.y} - std::int64_t{centre.y};
+            if (dx < -std::int64_t{n} || dx > std::int64_t{n} || dy < -std::int64_t{n} || dy > std::int64_t{n})
+                continue;
+            fn(ids_[i], *units_[i], radii_.empty() ? 0.0f : radii_[i], positions_[i]);
+        }
+    }
+
 private:
+    static std::uint64_t target_key(const sim::state::Target& t) {
+        if (const auto* u = std::get_if<sim::state::Target::Unit>(&t.value)) return std::uint64_t{u->id.value};
+        return (std::uint64_t{1} << 32) | std::get<sim::state::Target::Structure>(t.value).id.value;
+    }
+
     struct KeyHash {
         std::size_t operator()(const BucketKey& k) const {
             const auto packed = (std::uint64_t{static_cast<std::uint32_t>(k.x)} << 32) |
@@ -67,8 +125,79 @@ private:
     // hash map's, is what a wide query walks.
     std::vector<Bucket> buckets_;
     std::vector<sim::ids::UnitId> ids_;
+    // The unit of each entry of `ids_`, in the map the index was built from.
+    std::vector<const sim::state::Unit*> units_;
+    // The position of each entry of `ids_`.
+    std::vector<Vec2> positions_;
+    // (target key, entry) for every unit with a target, ascending.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_target_;
+    // The body radius of each entry of `ids_`; empty when built without.
+    std::vector<float> radii_;
     // Bucket key -> position in `buckets_`. Looked up only, never walked.
     std::unordered_map<BucketKey, std::uint32_t, KeyHash> slot_unordered_;
+    // The same as a dense table over the box of occupied buckets, row-major
+    // from (dense_x_, dense_y_), `no_slot` where no bucket is; empty when
+    // the box is too large (units strewn far apart), and the hash map
+    // answers instead. A crowded query looks up many buckets, and a table
+    // read is far cheaper than a hash lookup.
+    static constexpr std::uint32_t no_slot = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> dense_;
+    std::int64_t dense_x_ = 0;
+    std::int64_t dense_y_ = 0;
+    std::int64_t dense_w_ = 0;
+    std::int64_t dense_h_ = 0;
+
+    // Calls `fn(const Bucket&)` for every existing bucket of the square
+    // `near` covers, in no particular order.
+    template <class Fn>
+    void each_bucket(Vec2 point, float radius_m, Fn&& fn) const {
+        const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
+        if (n < 0 || buckets_.empty()) return;
+        const BucketKey centre = bucket_of(point);
+        // A huge radius (up to infinity, which saturates n to the i32
+        // maximum) would mean billions of lookups; once the square holds
+        // more buckets than exist, testing each existing bucket gives the
+        // same set far cheaper.
+        const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
+        if (side > buckets_.size() || side * side > buckets_.size()) {
+            for (const Bucket& b : buckets_) {
+                const std::int64_t dx = std::int64_t{b.key.x} - std::int64_t{centre.x};
+                const std::int64_t dy = std::int64_t{b.key.y} - std::int64_t{centre.y};
+                if (dx >= -std::int64_t{n} && dx <= std::int64_t{n} && dy >= -std::int64_t{n} &&
+                    dy <= std::int64_t{n})
+                    fn(b);
+            }
+            return;
+        }
+        // Neighbour coordinates are formed in 64 bits: next to a saturated
+        // bucket they step outside the i32 range, where no bucket can be.
+        std::int64_t x0 = std::int64_t{centre.x} - n;
+        std::int64_t x1 = std::int64_t{centre.x} + n;
+        std::int64_t y0 = std::int64_t{centre.y} - n;
+        std::int64_t y1 = std::int64_t{centre.y} + n;
+        if (!dense_.empty()) {
+            x0 = std::max(x0, dense_x_);
+            x1 = std::min(x1, dense_x_ + dense_w_ - 1);
+            y0 = std::max(y0, dense_y_);
+            y1 = std::min(y1, dense_y_ + dense_h_ - 1);
+            for (std::int64_t y = y0; y <= y1; ++y) {
+                const std::uint32_t* row = dense_.data() + (y - dense_y_) * dense_w_ - dense_x_;
+                for (std::int64_t x = x0; x <= x1; ++x) {
+                    if (row[x] != no_slot) fn(buckets_[row[x]]);
+                }
+            }
+            return;
+        }
+        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+        for (std::int64_t y = std::max(y0, lo); y <= std::min(y1, hi); ++y) {
+            for (std::int64_t x = std::max(x0, lo); x <= std::min(x1, hi); ++x) {
+                const auto it =
+                    slot_unordered_.find(BucketKey{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+                if (it != slot_unordered_.end()) fn(buckets_[it->second]);
+            }
+        }
+    }
 };
 
 }  // namespace sim::spatial

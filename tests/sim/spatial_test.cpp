@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -209,6 +210,66 @@ TEST(SpatialNear, MatchesBucketDefinitionOnRandomCrowds) {
             }
             ASSERT_EQ(raw(index.near(at, radius)), want)
                 << "round " << round << " point " << at.x << "," << at.y << " radius " << radius;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The unsorted walks hand out exactly what `near` lists (and, for
+// `visit_targeting`, only the attackers of the target), with the kept
+// radius and position of each unit, on crowds dense enough for the dense
+// bucket table and sparse enough (far-flung units) for the hash lookups.
+TEST(SpatialVisit, MatchesNearOnRandomCrowds) {
+    using sim::state::Target;
+    std::mt19937 rng(20261218);
+    for (int round = 0; round < 40; ++round) {
+        const int count = 1 + static_cast<int>(rng() % 300);
+        const float span = round % 4 == 3 ? 1e6f : 4.0f + static_cast<float>(rng() % 200);
+        std::uniform_real_distribution<float> coord(-span, span);
+        std::vector<std::pair<std::uint32_t, Vec2>> list;
+        std::uint32_t id = 1;
+        for (int i = 0; i < count; ++i) {
+            id += 1 + rng() % 3;
+            list.push_back({id, Vec2{coord(rng), coord(rng)}});
+        }
+        Units units = units_at(list);
+        for (auto& [uid, u] : units) {
+            if (rng() % 3 == 0) u.target = Target::unit(UnitId{1 + static_cast<std::uint32_t>(rng() % 4)});
+            else if (rng() % 3 == 0) u.target = Target::structure(sim::ids::StructureId{1});
+        }
+        const SpatialIndex plain = SpatialIndex::build(units);
+        const SpatialIndex bodies =
+            SpatialIndex::build(units, [](const Unit& u) { return 0.25f * static_cast<float>(u.id.value % 7); });
+        EXPECT_TRUE(bodies.has_radii());
+        EXPECT_EQ(plain.has_radii(), units.empty());
+        for (int q = 0; q < 20; ++q) {
+            const Vec2 at{coord(rng), coord(rng)};
+            const float radius = std::uniform_real_distribution<float>(-3.0f, 40.0f)(rng);
+            const Target target = q % 5 == 4 ? Target::structure(sim::ids::StructureId{1})
+                                             : Target::unit(UnitId{1 + static_cast<std::uint32_t>(q % 4)});
+            const std::vector<UnitId> want = plain.near(at, radius);
+            std::vector<std::uint32_t> want_targeting;
+            for (UnitId w : want)
+                if (units.at(w).target == target) want_targeting.push_back(w.value);
+
+            std::vector<std::uint32_t> seen;
+            std::vector<std::uint32_t> seen_targeting;
+            bodies.visit(at, radius, [&](UnitId uid, const Unit& u, float body, Vec2 pos) {
+                EXPECT_EQ(&u, &units.at(uid));
+                EXPECT_EQ(body, 0.25f * static_cast<float>(uid.value % 7));
+                EXPECT_EQ(pos, u.position);
+                seen.push_back(uid.value);
+            });
+            bodies.visit_targeting(at, radius, target, [&](UnitId uid, const Unit&, float, Vec2) {
+                seen_targeting.push_back(uid.value);
+            });
+            std::sort(seen.begin(), seen.end());
+            std::sort(seen_targeting.begin(), seen_targeting.end());
+            ASSERT_EQ(seen, raw(want)) << "round " << round << " query " << q;
+            ASSERT_EQ(seen_targeting, want_targeting) << "round " << round << " query " << q;
         }
     }
 }

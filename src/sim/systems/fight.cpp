@@ -188,7 +188,8 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
 }
 
 Outcome advance(const world::World& world, state::State state) {
-    const spatial::SpatialIndex index = spatial::SpatialIndex::build(state.units);
+    const spatial::SpatialIndex index =
+        spatial::SpatialIndex::build(state.units, [&world](const Unit& u) { return world.unit_radius(u.kind); });
     const surround::Assignment assignment = surround::assign(world, state, index);
     const Context ctx{world, state, index};
 

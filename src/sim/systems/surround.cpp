@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <limits>
 #include <numbers>
+#include <string>
 
 #include "core/num.h"
 #include "sim/geometry.h"
@@ -46,6 +48,10 @@ Vec2 bearing(Vec2 from, Vec2 to) {
     if (b.x == 0.0f && b.y == 0.0f) return {1.0f, 0.0f};
     return b;
 }
+
+// `geometry::length` spelt out, so that the hot loops below need no call;
+// the same arithmetic in the same order.
+float length_of(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // The attacker's measures against one target.
 struct Rings {
@@ -91,29 +97,138 @@ bool clear_way(Vec2 a, Vec2 b, std::span<const Circle> obstacles, float attacker
     return true;
 }
 
-// Units standing near the target that are neither the target nor one of the
-// listed attackers. Units walking somewhere are left out: they will not be
-// there when the attacker passes.
-std::vector<Circle> obstacles_round(const world::World& world, const state::State& state,
-                                    const spatial::SpatialIndex& index, const Target& target,
-                                    const targets::Profile& profile, std::span<const Unit* const> attackers) {
-    const auto* struck = std::get_if<Target::Unit>(&target.value);
-    std::vector<state::UnitId> skip;
-    skip.reserve(attackers.size());
-    for (const Unit* a : attackers) skip.push_back(a->id);
-    std::sort(skip.begin(), skip.end());
+// Body radii: the ones the index kept when it has them, else by kind from
+// the game data, each kind looked up once (a crowd holds few kinds and many
+// units, and the game data's lookup compares strings).
+class Radii {
+public:
+    Radii(const world::World& world, const spatial::SpatialIndex& index) : world_(world), kept_(index.has_radii()) {}
 
-    std::vector<Circle> out;
-    for (const state::UnitId id : index.near(profile.position, profile.radius + 6.0f)) {
-        if (struck && struck->id == id) continue;
-        if (std::binary_search(skip.begin(), skip.end(), id)) continue;
-        const auto it = state.units.find(id);
-        if (it == state.units.end()) continue;
-        const Unit& u = it->second;
-        if (u.goal && !u.engaged) continue;
-        out.push_back(Circle{u.position, world.unit_radius(u.kind)});
+    float of(const Unit& u, float kept) {
+        if (kept_) return kept;
+        for (const auto& [k, r] : seen_)
+            if (*k == u.kind) return r;
+        const float r = world_.unit_radius(u.kind);
+        seen_.emplace_back(&u.kind, r);
+        return r;
     }
+
+private:
+    const world::World& world_;
+    bool kept_;
+    std::vector<std::pair<const std::string*, float>> seen_;
+};
+
+// Units standing near the target that are neither the target nor one of the
+// listed attackers (`skip`, ascending). Units walking somewhere are left out:
+// they will not be there when the attacker passes.
+std::vector<Circle> obstacles_round(const spatial::SpatialIndex& index, Radii& radii, const Target& target,
+                                    const targets::Profile& profile, std::span<const state::UnitId> skip) {
+    const auto* struck = std::get_if<Target::Unit>(&target.value);
+    std::vector<Circle> out;
+    index.visit(profile.position, profile.radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2) {
+        if (struck && struck->id == id) return;
+        if (u.goal && !u.engaged) return;
+        if (std::binary_search(skip.begin(), skip.end(), id)) return;
+        out.push_back(Circle{u.position, radii.of(u, radius)});
+    });
     return out;
+}
+
+// The searches below test each candidate point against every circle, for up
+// to 33 points per attacker; most circles round a crowded target are too
+// far off to matter for any of them. These filters drop only circles that
+// provably cannot: every bound carries a margin far beyond the rounding of
+// the distances, and a circle whose distance or bound is not a number is
+// kept.
+
+// Slack for rounding in the bounds, growing with the size of the numbers.
+float slack(Vec2 a, Vec2 b, float reach) {
+    return 0.5f + 1e-5f * (std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) + std::fabs(b.y) + std::fabs(reach));
+}
+
+bool all_finite(Vec2 a, Vec2 b, float reach) {
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) &&
+           std::isfinite(reach);
+}
+
+// The circles that may keep an attacker of body `attacker_radius` off a
+// point within `reach` of `centre` (the occupancy test of `pick_on`).
+class NearPoints {
+public:
+    NearPoints(Vec2 centre, float reach, float attacker_radius)
+        : all_(!all_finite(centre, centre, reach) || !std::isfinite(attacker_radius)),
+          centre_(centre),
+          base_(reach + attacker_radius + 0.1f + slack(centre, centre, reach)) {}
+
+    bool keeps(Vec2 at, float radius) const { return all_ || !(length_of(at - centre_) > base_ + radius); }
+
+private:
+    bool all_;
+    Vec2 centre_;
+    float base_;
+};
+
+// The obstacles that may stand in the way of a walk from `start` to a point
+// within `reach` of `centre`, or between two such points: all of those walks
+// lie within `reach` of the segment from `start` to `centre`.
+class NearWays {
+public:
+    NearWays(Vec2 start, Vec2 centre, float reach, float attacker_radius)
+        : all_(!all_finite(start, centre, reach) || !std::isfinite(attacker_radius)),
+          start_(start),
+          centre_(centre),
+          base_(reach + attacker_radius + slack(start, centre, reach)),
+          x0_(std::min(start.x, centre.x)),
+          x1_(std::max(start.x, centre.x)),
+          y0_(std::min(start.y, centre.y)),
+          y1_(std::max(start.y, centre.y)) {}
+
+    bool keeps(Vec2 at, float radius) const {
+        if (all_) return true;
+        const float bound = base_ + radius;
+        // The segment's box first: no point of the segment is nearer than it.
+        if (at.x < x0_ - bound || at.x > x1_ + bound || at.y < y0_ - bound || at.y > y1_ + bound) return false;
+        // Squared, so that most obstacles cost no root; a filter need only
+        // stay on the safe side, which the slack in `bound` sees to.
+        const Vec2 d = centre_ - start_;
+        const float len2 = d.x * d.x + d.y * d.y;
+        float t = len2 > 0.0f ? ((at.x - start_.x) * d.x + (at.y - start_.y) * d.y) / len2 : 0.0f;
+        if (t < 0.0f) t = 0.0f;
+        if (t > 1.0f) t = 1.0f;
+        const float ex = at.x - (start_.x + d.x * t);
+        const float ey = at.y - (start_.y + d.y * t);
+        return !(bound >= 0.0f && ex * ex + ey * ey > bound * bound);
+    }
+
+private:
+    bool all_;
+    Vec2 start_;
+    Vec2 centre_;
+    float base_;
+    float x0_, x1_, y0_, y1_;
+};
+
+void add_near_points(std::span<const Circle> circles, Vec2 centre, float reach, float attacker_radius,
+                     std::vector<Circle>& out) {
+    const NearPoints near(centre, reach, attacker_radius);
+    for (const Circle& c : circles)
+        if (near.keeps(c.centre, c.radius)) out.push_back(c);
+}
+
+void add_near_ways(std::span<const Circle> obstacles, Vec2 start, Vec2 centre, float reach, float attacker_radius,
+                   std::vector<Circle>& out) {
+    const NearWays near(start, centre, reach, attacker_radius);
+    for (const Circle& o : obstacles)
+        if (near.keeps(o.centre, o.radius)) out.push_back(o);
+}
+
+// How far from the target's centre the points `pick_on` tries lie: a kept
+// goal may be 0.3 m off the ring, and a detour runs over the outer ring.
+float ring_reach(float radius) { return radius + 0.3f; }
+float way_reach(const Rings& r) {
+    if (!std::isfinite(r.ring) || !std::isfinite(r.outer)) return std::numeric_limits<float>::quiet_NaN();
+    return std::max(ring_reach(r.ring), r.outer);
 }
 
 Passable passable_for(const world::World& world, const state::State& state, const movement::Passage& passage,
@@ -124,7 +239,7 @@ Passable passable_for(const world::World& world, const state::State& state, cons
 }
 
 bool on_ring(Vec2 point, Vec2 centre, float radius) {
-    return std::fabs(geometry::length(point - centre) - radius) <= 0.3f;
+    return std::fabs(length_of(point - centre) - radius) <= 0.3f;
 }
 
 }  // namespace
@@ -142,7 +257,7 @@ std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Pr
     const auto accept = [&](Vec2 p) -> std::optional<Slot::Spot> {
         if (!passable(p)) return std::nullopt;
         for (const Circle& c : occupied) {
-            if (!(geometry::length(p - c.centre) >= (c.radius + attacker_radius) + 0.1f)) return std::nullopt;
+            if (!(length_of(p - c.centre) >= (c.radius + attacker_radius) + 0.1f)) return std::nullopt;
         }
         if (clear_way(start, p, obstacles, attacker_radius)) return Slot::Spot{p, std::nullopt};
         const Vec2 q = centre + outer * bearing(centre, p);
@@ -179,17 +294,30 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
         return a->id < b->id;
     });
 
-    const std::vector<Circle> obstacles = obstacles_round(world, state, index, target, *profile, attackers);
-    std::vector<Circle> occupied = obstacles;
+    std::vector<state::UnitId> skip;
+    skip.reserve(attackers.size());
+    for (const Unit* a : attackers) skip.push_back(a->id);
+    std::sort(skip.begin(), skip.end());
+    Radii radii(world, index);
+    const std::vector<Circle> obstacles = obstacles_round(index, radii, target, *profile, skip);
+    // Spots handed out so far.
+    std::vector<Circle> taken;
     const movement::Passage passage = movement::Passage::from_state(world, state);
 
     // Nearest first onto the melee ring; whoever finds no spot waits.
     std::vector<const Unit*> waiting;
+    std::vector<Circle> occupied;
+    std::vector<Circle> in_way;
     for (const Unit* a : order) {
         const Rings r = rings_of(world, *a, profile->radius);
         const Passable passable = passable_for(world, state, passage, *a);
-        if (auto spot = pick_on(*a, *profile, r.ring, r.radius, r.outer, occupied, obstacles, passable)) {
-            occupied.push_back(Circle{spot->spot, r.radius});
+        occupied.clear();
+        add_near_points(obstacles, centre, ring_reach(r.ring), r.radius, occupied);
+        occupied.insert(occupied.end(), taken.begin(), taken.end());
+        in_way.clear();
+        add_near_ways(obstacles, a->position, centre, way_reach(r), r.radius, in_way);
+        if (auto spot = pick_on(*a, *profile, r.ring, r.radius, r.outer, occupied, in_way, passable)) {
+            taken.push_back(Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
             waiting.push_back(a);
@@ -203,9 +331,12 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
     for (const Unit* a : waiting) {
         const Rings r = rings_of(world, *a, profile->radius);
         const Passable passable = passable_for(world, state, passage, *a);
+        occupied.clear();
+        add_near_points(obstacles, centre, ring_reach(r.outer), r.radius, occupied);
+        occupied.insert(occupied.end(), taken.begin(), taken.end());
         const auto spot = pick_on(*a, *profile, r.outer, r.radius, r.outer, occupied, {}, passable);
         const Vec2 at = spot ? spot->spot : a->position;
-        occupied.push_back(Circle{at, r.radius});
+        taken.push_back(Circle{at, r.radius});
         out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});
     }
     return out;
@@ -239,19 +370,31 @@ std::optional<Vec2> open_spot(const world::World& world, const state::State& sta
     if (!melee_reach(world, attacker)) return centre;
     const Rings r = rings_of(world, attacker, profile.radius);
 
-    const Unit* const alone[] = {&attacker};
-    const std::vector<Circle> obstacles = obstacles_round(world, state, index, target, profile, alone);
+    // The obstacles round the target (see `obstacles_round`), each kept only
+    // where it can matter.
+    Radii radii(world, index);
+    const auto* struck = std::get_if<Target::Unit>(&target.value);
+    const NearWays ways(attacker.position, centre, way_reach(r), r.radius);
+    const NearPoints points(centre, ring_reach(r.ring), r.radius);
+    std::vector<Circle> obstacles;
+    std::vector<Circle> occupied;
+    index.visit(centre, profile.radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
+        if (id == attacker.id || (struck && struck->id == id)) return;
+        const float body = radii.of(u, radius);
+        const bool in_way = ways.keeps(at, body);
+        const bool near = points.keeps(at, body);
+        if (!in_way && !near) return;
+        if (u.goal && !u.engaged) return;
+        if (in_way) obstacles.push_back(Circle{u.position, body});
+        if (near) occupied.push_back(Circle{u.position, body});
+    });
     // Spots other attackers of the target are already walking to count as
     // taken, so that two attackers do not pick the same one.
-    std::vector<Circle> occupied = obstacles;
-    for (const state::UnitId id : index.near(centre, profile.radius + 12.0f)) {
-        if (id == attacker.id) continue;
-        const auto it = state.units.find(id);
-        if (it == state.units.end()) continue;
-        const Unit& u = it->second;
-        if (u.target != target || u.engaged || !u.goal || !on_ring(*u.goal, centre, r.ring)) continue;
-        occupied.push_back(Circle{*u.goal, world.unit_radius(u.kind)});
-    }
+    index.visit_targeting(centre, profile.radius + 12.0f, target, [&](state::UnitId id, const Unit& u, float radius, Vec2) {
+        if (id == attacker.id) return;
+        if (u.engaged || !u.goal || !on_ring(*u.goal, centre, r.ring)) return;
+        occupied.push_back(Circle{*u.goal, radii.of(u, radius)});
+    });
 
     const movement::Passage passage = movement::Passage::from_state(world, state);
     const Passable passable = passable_for(world, state, passage, attacker);

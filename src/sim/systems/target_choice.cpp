@@ -39,27 +39,26 @@ std::optional<targets::Profile> fair(const Context& ctx, const Unit& unit, const
 
 struct Candidate {
     float score = 0;
+    state::UnitId id;  // as the index lists it
     const Unit* unit = nullptr;
 };
 
-// Enemy units within `radius` of the unit that it may go for, ascending id,
-// scored by centre distance.
+// Enemy units within `radius` of the unit that it may go for, in no set
+// order, scored by centre distance.
 std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float radius,
                                   const std::optional<Target>& except) {
     std::vector<Candidate> out;
-    for (const state::UnitId id : ctx.index.near(unit.position, radius)) {
-        const auto it = ctx.state.units.find(id);
-        if (it == ctx.state.units.end()) continue;
-        const Unit& c = it->second;
-        if (c.owner == unit.owner) continue;
+    ctx.index.visit(unit.position, radius, [&](state::UnitId id, const Unit& c, float, Vec2 at) {
+        const float d = geometry::length(at - unit.position);
+        if (!(d <= radius)) return;
+        if (c.owner == unit.owner) return;
         const Target as_target = Target::unit(id);
-        if (forest::veiled(ctx.state, as_target, unit.owner)) continue;
-        if (except && *except == as_target) continue;
-        if (!camps::provokes(ctx.world, unit, c)) continue;
-        const float d = geometry::length(c.position - unit.position);
-        if (!(d <= radius)) continue;
-        out.push_back(Candidate{d, &c});
-    }
+        if (except && *except == as_target) return;
+        // Veiled, as the index's unit is the state's.
+        if (forest::hidden(ctx.state, c, unit.owner)) return;
+        if (!camps::provokes(ctx.world, unit, c)) return;
+        out.push_back(Candidate{d, id, &c});
+    });
     return out;
 }
 
@@ -98,20 +97,19 @@ std::optional<Target> aggressive(const Context& ctx, const surround::Assignment&
         Target target;
     };
     std::optional<Offer> best;
-    for (const state::UnitId id : ctx.index.near(unit.position, r)) {
-        if (id == unit.id) continue;
-        const auto it = ctx.state.units.find(id);
-        if (it == ctx.state.units.end()) continue;
-        const Unit& friend_ = it->second;
-        if (friend_.owner != unit.owner || !friend_.target) continue;
-        const float d = geometry::length(friend_.position - unit.position);
-        if (!(d <= r)) continue;
+    // The best offer is the least by distance, then target; no matter in
+    // which order the friends are met.
+    ctx.index.visit(unit.position, r, [&](state::UnitId id, const Unit& friend_, float, Vec2 at) {
+        if (id == unit.id) return;
+        const float d = geometry::length(at - unit.position);
+        if (!(d <= r)) return;
+        if (friend_.owner != unit.owner || !friend_.target) return;
         const auto p = fair(ctx, unit, friend_.target);
-        if (!p || !(edge_distance(*p, unit.position) <= r + 8.0f)) continue;
+        if (!p || !(edge_distance(*p, unit.position) <= r + 8.0f)) return;
         const bool better = !best || below(d, best->score) ||
                             (core::num::total_cmp(d, best->score) == 0 && target_before(*friend_.target, best->target));
         if (better) best = Offer{d, *friend_.target};
-    }
+    });
     if (!best) return std::nullopt;
     return with_room(ctx, assignment, unit, best->target, r);
 }
@@ -151,8 +149,10 @@ std::optional<state::Target> acquire_except(const Context& ctx, const state::Uni
     const Candidate* best = nullptr;
     const std::vector<Candidate> found = candidates(ctx, unit, radius, except);
     for (const Candidate& c : found) {
-        // Ascending id: a tie keeps the earlier, smaller id.
-        if (!best || below(c.score, best->score)) best = &c;
+        // A tie goes to the smaller id.
+        if (!best || below(c.score, best->score) ||
+            (core::num::total_cmp(c.score, best->score) == 0 && c.id < best->id))
+            best = &c;
     }
     if (best) return Target::unit(best->unit->id);
     if (unit.owner.is_neutral()) return std::nullopt;
