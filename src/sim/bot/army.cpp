@@ -165,8 +165,13 @@ Decision carry_out(const Context& c, Plan plan) {
         const Units close = where(c.obedient, [&](const state::Unit& u) {
             return distance(u.position, w) <= at_wonder_m && !attacking(u);
         });
-        if (!close.empty())
-            out.orders.push_back(Command{Command::Attack{ids_of(close), state::Target::structure(wonder->id)}});
+        // The wonder stands behind its seat's gate: while the gate stands
+        // nobody outside can walk up to the wonder, and an attack ordered on
+        // it would leave the raid waiting at the gate until it is cut down.
+        // Break the gate first; the next regroup turns the raid on the wonder.
+        const state::Structure* gate = c.view.gate_of(plan.target);
+        const state::StructureId aim = gate ? gate->id : wonder->id;
+        if (!close.empty()) out.orders.push_back(Command{Command::Attack{ids_of(close), state::Target::structure(aim)}});
         const Units waiting = where(c.obedient, [&](const state::Unit& u) {
             return no_order(u) && !u.target && distance(u.position, w) <= at_wonder_m;
         });

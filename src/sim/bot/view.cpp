@@ -57,6 +57,13 @@ const state::Structure* View::wonder_of(std::uint8_t owner) const {
     return nullptr;
 }
 
+const state::Structure* View::gate_of(std::uint8_t owner) const {
+    for (const auto& [id, structure] : state.structures)
+        if (structure.seat == owner && structure.kind == state::StructureKind::Gate && structure.standing)
+            return &structure;
+    return nullptr;
+}
+
 std::optional<std::pair<Vec2, std::uint32_t>> densest(const std::vector<Vec2>& points, float radius_m) {
     std::optional<std::pair<Vec2, std::uint32_t>> best;
     for (const Vec2 p : points) {

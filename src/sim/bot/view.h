@@ -41,6 +41,8 @@ public:
     float health(const state::Unit& unit) const;
     // The seat's first standing wonder in id order.
     const state::Structure* wonder_of(std::uint8_t seat) const;
+    // The seat's first standing gate in id order, if any.
+    const state::Structure* gate_of(std::uint8_t seat) const;
 };
 
 // The mean of the largest group of points lying within `radius_m` of one

@@ -420,7 +420,13 @@ TEST(BotArmy, TheLaunchGoesOutBeforeTheRegroupTickAndCommitsThePlan) {
     EXPECT_FALSE(d.regroup);
 }
 
-TEST(BotArmy, CarryingOutARaidAttacksTheWonderAndBringsUpStragglers) {
+const sim::state::Structure& gate(const State& s, std::uint8_t seat) {
+    for (const auto& [id, st] : s.structures)
+        if (st.kind == sim::state::StructureKind::Gate && st.seat == seat) return st;
+    throw std::runtime_error("no gate");
+}
+
+TEST(BotArmy, CarryingOutARaidBreaksTheGateThenAttacksTheWonderAndBringsUpStragglers) {
     Scene scene;
     const Vec2 p{90, 140};
     State probe = scene.state();
@@ -442,15 +448,22 @@ TEST(BotArmy, CarryingOutARaidAttacksTheWonderAndBringsUpStragglers) {
     Brain brain = scene.brain();
     brain.plan = Plan{p, 2, true, false};
     brain.next_regroup = 3000;
+    const std::vector<Command> rest{attack_move({waiting}, wp), attack_move({straggler}, p)};
+    const auto expected = [&](sim::state::StructureId aim) {
+        std::vector<Command> orders{attack({advancing, waiting}, Target::structure(aim))};
+        orders.insert(orders.end(), rest.begin(), rest.end());
+        return orders;
+    };
+    // While the gate stands, the wonder behind it cannot be walked up to.
+    const sim::state::StructureId g = gate(s, 2).id;
     const Decision d = scene.decide(s, brain);
-    EXPECT_EQ(d.orders, (std::vector<Command>{
-                            attack({advancing, waiting}, Target::structure(w.id)),
-                            attack_move({waiting}, wp),
-                            attack_move({straggler}, p),
-                        }));
+    EXPECT_EQ(d.orders, expected(g));
     EXPECT_EQ(d.plan, brain.plan);
     EXPECT_EQ(d.regroup, std::optional<std::uint64_t>{3000 + scene.world().ticks(10.0f)});
     (void)at_point;
+
+    s.structures.at(g).standing = false;
+    EXPECT_EQ(scene.decide(s, brain).orders, expected(w.id));
 
     // With the wonder fallen the plan is dropped without an order.
     for (auto& [id, st] : s.structures)
