@@ -8,7 +8,6 @@
 
 #include "core/num.h"
 #include "sim/geometry.h"
-#include "sim/modifiers.h"
 #include "sim/pathing/flow_field.h"
 
 namespace sim::systems::march {
@@ -30,7 +29,7 @@ std::optional<float> open_run(const Ground& ground, Vec2 from, Vec2 dir, std::ui
         const Vec2 s = from + dir * d;
         if (finite(s)) {
             // A sample in the cell just found open is open too.
-            const map::grid::Cell c = ground.grid().raw_cell_of(s);
+            const map::grid::Cell c = movement::cell_at(s, ground.grid().cell_m());
             if (!(cell && *cell == c)) {
                 if (!ground.passable_cell(c)) break;
                 cell = c;
@@ -89,7 +88,7 @@ Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, 
     for (std::uint32_t i = 1; i <= m; ++i) {
         const Vec2 s = movement::sample(march.pivot, spot, i, m);
         if (!finite(s)) return last;
-        const map::grid::Cell c = ground.grid().raw_cell_of(s);
+        const map::grid::Cell c = movement::cell_at(s, ground.grid().cell_m());
         if (!(cell && *cell == c)) {
             if (!ground.passable_cell(c)) return last;
             cell = c;
@@ -141,7 +140,7 @@ std::map<std::uint32_t, state::March> advance(const movement::Context& context, 
         group.clear();
         for (auto it = first; it != end; ++it) {
             const state::Unit& u = *it->second->unit;
-            const Walker walker{modifiers::woods_share(world, state, u), u.owner, it->second->body};
+            const Walker walker{it->second->woods, u.owner, it->second->body};
             const Ground ground(map.grid, passage.access(walker), walker.seat_byte(), {});
             const Vec2 spot = reachable_spot(ground, old, u.slot.value_or(Vec2{}), it->second->radius, span);
             lags.push_back(geometry::length(u.position - spot));

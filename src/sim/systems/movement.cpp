@@ -99,23 +99,6 @@ bool Passage::clear_line(const map::MapGeometry& map, const Walker& walker, Vec2
     return Ground(map.grid, *this, walker, footprints).clear_line(from, to);
 }
 
-namespace {
-
-// sat_cast<i32>(floor(v)) without a call to floorf: within the i32 range
-// truncation toward zero, one lower when that rounded a negative value up.
-std::int32_t floor_i32(float v) {
-    if (v >= -2147483648.0f && v < 2147483648.0f) {
-        const auto i = static_cast<std::int32_t>(v);
-        return static_cast<float>(i) > v ? i - 1 : i;
-    }
-    return core::num::sat_cast<std::int32_t>(std::floor(v));
-}
-
-// Grid::raw_cell_of, inlined for the sample loops.
-Cell cell_at(Vec2 p, float cell_m) { return {floor_i32(p.x / cell_m), floor_i32(p.y / cell_m)}; }
-
-}  // namespace
-
 bool Ground::passable(Vec2 p) const {
     // A NaN coordinate would otherwise convert to cell 0.
     if (!finite(p)) return false;

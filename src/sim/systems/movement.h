@@ -15,12 +15,16 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "core/num.h"
 #include "sim/ids.h"
 #include "sim/map/grid.h"
 #include "sim/map/map.h"
@@ -83,6 +87,19 @@ struct Passage {
 
     bool operator==(const Passage&) const = default;
 };
+
+// sat_cast<i32>(floor(v)) without a call to floorf: within the i32 range
+// truncation toward zero, one lower when that rounded a negative value up.
+inline std::int32_t floor_i32(float v) {
+    if (v >= -2147483648.0f && v < 2147483648.0f) {
+        const auto i = static_cast<std::int32_t>(v);
+        return static_cast<float>(i) > v ? i - 1 : i;
+    }
+    return core::num::sat_cast<std::int32_t>(std::floor(v));
+}
+
+// Grid::raw_cell_of, inlined for the sample loops.
+inline map::grid::Cell cell_at(Vec2 p, float cell_m) { return {floor_i32(p.x / cell_m), floor_i32(p.y / cell_m)}; }
 
 // The grid as one walker sees it: its rights, seat byte and footprint bound
 // once, so that the many samples of a walk test only cells.
@@ -189,6 +206,17 @@ struct Context {
         const state::Unit* unit = nullptr;
         float radius = 0.5f;
         std::uint8_t body = 0;
+        // Copies of the unit's fields that every neighbour loop reads, kept
+        // side by side so those loops do not chase each unit's node.
+        bool engaged = false;
+        std::uint16_t owner = 0;  // `owner_code`
+        Vec2 position;
+        // The unit's woods share (`modifiers::woods_share`).
+        std::optional<float> woods;
+        // Unit vector from the unit toward where it heads (its goal, else
+        // the point of its order); zero when it heads nowhere or is there.
+        // Every neighbour of a walker asks for it, so it is made once.
+        Vec2 heading{};
     };
 
     const world::World* world = nullptr;
@@ -207,7 +235,26 @@ struct Context {
     // Scratch reused by every step.
     mutable Footprints footprints;
     mutable std::vector<const Entry*> neighbours;
+    mutable std::vector<float> distances;  // from the stepping unit to each neighbour
     mutable std::vector<ids::UnitId> near_ids;  // scratch for the index's answers
+    // The index answers by bucket, so every unit of a bucket asking with the
+    // same radius gets the same entries: each answer is resolved once, into
+    // `near_pool[begin, end)`.
+    struct NearKey {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::uint32_t radius_bits = 0;
+        bool operator==(const NearKey&) const = default;
+    };
+    struct NearKeyHash {
+        std::size_t operator()(const NearKey& k) const {
+            const std::uint64_t a = (std::uint64_t{static_cast<std::uint32_t>(k.x)} << 32) |
+                                    std::uint64_t{static_cast<std::uint32_t>(k.y)};
+            return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ k.radius_bits);
+        }
+    };
+    mutable std::unordered_map<NearKey, std::pair<std::uint32_t, std::uint32_t>, NearKeyHash> near_cache;
+    mutable std::vector<const Entry*> near_pool;
     struct Limit {
         Vec2 normal;
         float gap = 0;
@@ -226,6 +273,11 @@ struct Context {
 
     // The entry of a unit of `state`, or none.
     const Entry* find(ids::UnitId id) const;
+
+    // An owner as one number: the seat, or 256 for the neutral owner.
+    static std::uint16_t owner_code(const ids::Owner& owner) {
+        return owner.seat ? std::uint16_t{*owner.seat} : std::uint16_t{256};
+    }
 
     // `state` must outlive the context.
     static Context build(const world::World& world, const state::State& state, const Passage& passage);

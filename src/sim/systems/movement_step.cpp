@@ -1,6 +1,7 @@
 // The per-tick step of every unit: arrival, walking toward a waypoint,
 // giving way, contact limits, pushing apart, sliding and giving up.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -93,16 +94,37 @@ Context Context::build(const world::World& world, const state::State& state, con
     c.index = spatial::SpatialIndex::build(state.units);
     c.spans = march::spans(state.units);
 
-    // One lookup in the game data per distinct kind.
-    std::unordered_map<std::string_view, std::pair<float, std::uint8_t>> kinds;
+    // One lookup in the game data per distinct kind, and one woods share
+    // per kind and owner: the share reads only the kind's forest trait and
+    // the owner's hero cards.
+    struct Kind {
+        float radius = 0;
+        std::uint8_t body = 0;
+        std::uint32_t number = 0;
+    };
+    std::unordered_map<std::string_view, Kind> kinds;
+    std::unordered_map<std::uint64_t, std::optional<float>> woods;
     c.entries.reserve(state.units.size());
     for (const auto& [id, u] : state.units) {
         auto [it, fresh] = kinds.try_emplace(u.kind);
         if (fresh) {
             const float r = world.unit_radius(u.kind);
-            it->second = {r, pathing::body_class(r)};
+            it->second = {r, pathing::body_class(r), static_cast<std::uint32_t>(kinds.size() - 1)};
         }
-        c.entries.push_back({&u, it->second.first, it->second.second});
+        const std::uint16_t owner = owner_code(u.owner);
+        auto [w, first] = woods.try_emplace((std::uint64_t{it->second.number} << 16) | owner);
+        if (first) w->second = modifiers::woods_share(world, state, u);
+        const std::optional<Vec2> h = heading_point(u);
+        Entry e;
+        e.unit = &u;
+        e.radius = it->second.radius;
+        e.body = it->second.body;
+        e.engaged = u.engaged;
+        e.owner = owner;
+        e.position = u.position;
+        e.woods = w->second;
+        e.heading = h ? geometry::unit_or_zero(*h - u.position) : Vec2{};
+        c.entries.push_back(e);
     }
     if (!c.entries.empty()) {
         const std::uint64_t first = c.entries.front().unit->id.value;
@@ -118,6 +140,7 @@ Context Context::build(const world::World& world, const state::State& state, con
         }
     }
     c.neighbours.reserve(64);
+    c.near_cache.reserve(c.entries.size());
     c.limits.reserve(64 + c.discs.size());
     return c;
 }
@@ -186,15 +209,33 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     // 1. Neighbours, from the state as it was when the call began.
     auto& nbrs = ctx.neighbours;
     nbrs.clear();
-    ctx.index.near_into(p, ru + 2.0f, ctx.near_ids);
-    for (const ids::UnitId id : ctx.near_ids) {
-        if (id == u.id) continue;
-        if (const Context::Entry* e = ctx.find(id)) nbrs.push_back(e);
+    {
+        const float query = ru + 2.0f;
+        const spatial::BucketKey b = spatial::bucket_of(p);
+        const auto [at, fresh] =
+            ctx.near_cache.try_emplace(Context::NearKey{b.x, b.y, std::bit_cast<std::uint32_t>(query)});
+        if (fresh) {
+            ctx.index.near_into(p, query, ctx.near_ids);
+            const auto begin = static_cast<std::uint32_t>(ctx.near_pool.size());
+            for (const ids::UnitId id : ctx.near_ids) {
+                if (const Context::Entry* e = ctx.find(id)) ctx.near_pool.push_back(e);
+            }
+            at->second = {begin, static_cast<std::uint32_t>(ctx.near_pool.size())};
+        }
+        for (std::uint32_t i = at->second.first; i < at->second.second; ++i) {
+            if (ctx.near_pool[i]->unit->id != u.id) nbrs.push_back(ctx.near_pool[i]);
+        }
     }
+    // Every loop below measures the same distances; |a - b| and |b - a|
+    // round alike, so one measure serves them all.
+    auto& dists = ctx.distances;
+    dists.clear();
+    for (const Context::Entry* e : nbrs) dists.push_back(length(e->position - p));
+    const std::uint16_t own = Context::owner_code(u.owner);
 
     // 2.
     float speed = modifiers::speed(world, state, u);
-    const Walker walker{modifiers::woods_share(world, state, u), u.owner, body};
+    const Walker walker{self ? self->woods : modifiers::woods_share(world, state, u), u.owner, body};
     const Ground ground = ctx.ground(walker);
 
     // 3.
@@ -239,12 +280,12 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
             } else {
                 arrived = dist <= 1.0f;
                 if (!arrived && dist < 12.0f) {
-                    for (const Context::Entry* e : nbrs) {
+                    for (std::size_t i = 0; i < nbrs.size(); ++i) {
+                        const Context::Entry* e = nbrs[i];
+                        if (e->owner != own) continue;
                         const state::Unit& n = *e->unit;
-                        if (n.owner != u.owner || !std::holds_alternative<Order::Idle>(n.order.value) || n.target) {
-                            continue;
-                        }
-                        if (length(n.position - target) < dist && e->radius + ru + 0.3f > length(n.position - p)) {
+                        if (!std::holds_alternative<Order::Idle>(n.order.value) || n.target) continue;
+                        if (length(e->position - target) < dist && e->radius + ru + 0.3f > dists[i]) {
                             arrived = true;
                             break;
                         }
@@ -277,15 +318,13 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     if (!is_zero(v)) {
         const float vlen = length(v);
         const Vec2 vhat{v.x / vlen, v.y / vlen};
-        for (const Context::Entry* e : nbrs) {
-            const state::Unit& n = *e->unit;
-            if (n.owner != u.owner || n.engaged) continue;
-            const std::optional<Vec2> h = heading_point(n);
-            if (!h) continue;
-            const Vec2 nh = geometry::unit_or_zero(*h - n.position);
+        for (std::size_t i = 0; i < nbrs.size(); ++i) {
+            const Context::Entry* e = nbrs[i];
+            if (e->owner != own || e->engaged) continue;
+            const Vec2 nh = e->heading;
             if (is_zero(nh)) continue;
-            if (dot(nh, vhat) < -0.3f && length(n.position - p) - ru - e->radius < vlen + 0.1f &&
-                dot(geometry::unit_or_zero(n.position - p), vhat) > 0.5f) {
+            if (dot(nh, vhat) < -0.3f && dists[i] - ru - e->radius < vlen + 0.1f &&
+                dot(geometry::unit_or_zero(e->position - p), vhat) > 0.5f) {
                 v = v + Vec2{v.y, -v.x} * 0.5f;
                 break;
             }
@@ -304,8 +343,16 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
             const float gap = core::num::fmax(dl - ru - other_radius, 0.0f);
             if (vlen + 0.1f > gap) limits.push_back({dl == 0.0f ? Vec2{} : Vec2{d.x / dl, d.y / dl}, gap});
         };
-        for (const Context::Entry* e : nbrs) {
-            if (yields_to(u, *e->unit)) record(e->unit->position, e->radius);
+        for (std::size_t i = 0; i < nbrs.size(); ++i) {
+            const Context::Entry* e = nbrs[i];
+            // yields_to's first test, answered from the entry.
+            if (!(e->owner != own || e->engaged || yields_to(u, *e->unit))) continue;
+            const float dl = dists[i];
+            const float gap = core::num::fmax(dl - ru - e->radius, 0.0f);
+            if (vlen + 0.1f > gap) {
+                const Vec2 d = e->position - p;
+                limits.push_back({dl == 0.0f ? Vec2{} : Vec2{d.x / dl, d.y / dl}, gap});
+            }
         }
         // A disc this far off has a gap wider than the step.
         for (const Disc& d : ctx.discs) {
@@ -322,15 +369,15 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     // 10. Pushing apart, capped at the longest single push.
     Vec2 pushes{};
     float longest = 0.0f;
-    for (const Context::Entry* e : nbrs) {
-        const state::Unit& n = *e->unit;
-        const float dist = length(p - n.position);
+    for (std::size_t i = 0; i < nbrs.size(); ++i) {
+        const Context::Entry* e = nbrs[i];
+        const float dist = dists[i];
         const float reach = e->radius + ru - 0.05f;
         if (!(dist < reach)) continue;
-        const bool other = n.owner != u.owner;
+        const bool other = e->owner != own;
         const float wu = weight(ru, u, other);
-        const float wn = weight(e->radius, n, other);
-        const Vec2 dir = away_from(p, n.position, dist, u.id);
+        const float wn = weight(e->radius, *e->unit, other);
+        const Vec2 dir = away_from(p, e->position, dist, u.id);
         const Vec2 scaled = dir * (reach - dist) * 0.5f * wn;
         const float total = wu + wn;
         const Vec2 push{scaled.x / total, scaled.y / total};
@@ -362,8 +409,9 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
 
     // 14.
     bool foe_touch = false;
-    for (const Context::Entry* e : nbrs) {
-        if (e->unit->owner != u.owner && e->radius + ru + 0.2f > length(e->unit->position - p)) {
+    for (std::size_t i = 0; i < nbrs.size(); ++i) {
+        const Context::Entry* e = nbrs[i];
+        if (e->owner != own && e->radius + ru + 0.2f > dists[i]) {
             foe_touch = true;
             break;
         }

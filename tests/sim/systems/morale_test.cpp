@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,6 +193,52 @@ TEST(Morale, ClearsEveryFlagOnceTheLastEligibleUnitIsGone) {
     const State after =
         morale::advance(morale_world(), place({{"peasant", {0, 0}, Owner::of_seat(0), true}, {"slinger", {1, 1}}}));
     EXPECT_EQ(flags(after), (std::vector<bool>{false, false}));
+}
+
+// A crowd of many kinds and owners, counted unit by unit against every other
+// unit: the answer must not depend on how the count narrows its search.
+// Points off the battlefield (not finite, far away) sit among them and are
+// never company.
+TEST(Morale, ACrowdIsCountedAsEveryPairWouldBe) {
+    const std::vector<std::string> kinds = {"warrior", "brute", "wolfkin", "slinger", "peasant"};
+    const std::vector<Owner> owners = {Owner::of_seat(0), Owner::of_seat(1), Owner::of_seat(2), Owner::neutral()};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coordinate(0.0f, 24.0f);
+    std::vector<Placed> units;
+    for (int i = 0; i < 400; ++i) {
+        units.push_back({kinds[rng() % kinds.size()], {coordinate(rng), coordinate(rng)}, owners[rng() % owners.size()],
+                         rng() % 2 == 0});
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vec2 odd : {Vec2{nan, 1}, Vec2{1, nan}, Vec2{inf, 2}, Vec2{-inf, 2}, Vec2{2, inf}, Vec2{1e30f, 3}}) {
+        units.push_back({"warrior", odd, Owner::of_seat(1), true});
+        units.push_back({"warrior", odd, Owner::of_seat(1), true});
+    }
+    const State before = place(units, {"crowd", "wide"});
+
+    // Seat 0 holds the cards: groups of 2 within 7 m; everyone else needs 3
+    // within 5 m, and the wolfkin 2.
+    std::vector<bool> expected;
+    for (const auto& [id, u] : before.units) {
+        const bool eligible = u.kind == "warrior" || u.kind == "brute" || u.kind == "wolfkin";
+        const bool carded = u.owner == Owner::of_seat(0);
+        const float reach = carded ? 7.0f : 5.0f;
+        const std::uint32_t needed = carded || u.kind == "wolfkin" ? 2 : 3;
+        std::uint32_t company = 1;
+        for (const auto& [other_id, o] : before.units) {
+            if (other_id != id && o.kind == u.kind && o.owner == u.owner &&
+                std::hypot(o.position.x - u.position.x, o.position.y - u.position.y) <= reach) {
+                ++company;
+            }
+        }
+        expected.push_back(eligible && company >= needed);
+    }
+    const std::vector<bool> got = flags(morale::advance(morale_world(), before));
+    EXPECT_EQ(got, expected);
+    // The crowd is dense enough that both answers occur.
+    EXPECT_NE(std::count(got.begin(), got.end(), true), 0);
+    EXPECT_NE(std::count(got.begin(), got.end(), false), 0);
 }
 
 }  // namespace
