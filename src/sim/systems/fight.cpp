@@ -71,7 +71,9 @@ Vec2 approach_point(const Context& ctx, const surround::Assignment& assignment, 
         }
         return std::get<surround::Slot::Wait>(it->second.slot.value).at;
     }
-    if (auto spot = surround::open_spot(ctx.world, ctx.state, ctx.index, a, t, p)) return *spot;
+    const auto spot = ctx.crowds ? surround::open_spot(*ctx.crowds, a, t)
+                                 : surround::open_spot(ctx.world, ctx.state, ctx.index, a, t, p);
+    if (spot) return *spot;
     return surround::waiting_spot(ctx.world, a, p);
 }
 
@@ -100,8 +102,15 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
     const Choice choice = pick_target(ctx, assignment, unit);
     a.order = choice.order;
     std::optional<Target> t = choice.target;
-    std::optional<targets::Profile> p;
-    if (t) p = targets::profile(world, state, *t);
+    // The tick's shared profile when there is one, else one made here.
+    std::optional<targets::Profile> own;
+    const targets::Profile* p = nullptr;
+    if (t && ctx.crowds) {
+        if (const auto& shared = ctx.crowds->profile(*t)) p = &*shared;
+    } else if (t) {
+        own = targets::profile(world, state, *t);
+        if (own) p = &*own;
+    }
 
     // The wild do not follow a target out of their circle.
     if (t && unit.owner.is_neutral() && p) {
@@ -191,7 +200,8 @@ Outcome advance(const world::World& world, state::State state) {
     const spatial::SpatialIndex index =
         spatial::SpatialIndex::build(state.units, [&world](const Unit& u) { return world.unit_radius(u.kind); });
     const surround::Assignment assignment = surround::assign(world, state, index);
-    const Context ctx{world, state, index};
+    surround::Crowds crowds(world, state, index);
+    const Context ctx{world, state, index, &crowds};
 
     Outcome out;
     std::map<state::UnitId, Unit> units;

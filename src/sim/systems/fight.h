@@ -39,11 +39,14 @@ struct Strike {
 };
 
 // What every unit's decision of one tick reads: the world, the state as the
-// fight found it and a neighbour index of its units.
+// fight found it and a neighbour index of its units. `crowds`, when given,
+// is built on the same three and shares the melee-room searches of the
+// tick between units; the decisions are the same with or without it.
 struct Context {
     const world::World& world;
     const state::State& state;
     const spatial::SpatialIndex& index;
+    surround::Crowds* crowds = nullptr;
 };
 
 // ---------------------------------------------------------------------------

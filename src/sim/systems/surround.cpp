@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -65,14 +66,16 @@ bool all_melee(const data::model::unit::UnitDef& def) {
                        [](const auto& entry) { return entry.second.range_m <= 1.0f; });
 }
 
+// How far past the ring a melee kind strikes from.
+float reach_of(const data::model::unit::UnitDef& def) {
+    float longest = 0;
+    for (const auto& [mode, attack] : def.stats.attacks) longest = core::num::fmax(longest, attack.range_m);
+    return core::num::fmax(longest - 0.05f, 0.0f);
+}
+
 Rings rings_of(const world::World& world, const Unit& attacker, float target_radius) {
     const auto* def = world.unit_def(attacker.kind);
-    float reach = 0;
-    if (def && all_melee(*def)) {
-        float longest = 0;
-        for (const auto& [mode, attack] : def->stats.attacks) longest = core::num::fmax(longest, attack.range_m);
-        reach = core::num::fmax(longest - 0.05f, 0.0f);
-    }
+    const float reach = def && all_melee(*def) ? reach_of(*def) : 0.0f;
     Rings r;
     r.radius = world.unit_radius(attacker.kind);
     r.ring = target_radius + r.radius + reach;
@@ -82,7 +85,8 @@ Rings rings_of(const world::World& world, const Unit& attacker, float target_rad
 
 Vec2 candidate(Vec2 centre, Vec2 from, float radius, std::size_t i) { return centre + radius * turned(from, turns()[i]); }
 
-bool any_ring_point_passable(Vec2 centre, Vec2 from, float radius, const Passable& passable) {
+template <class Pass>
+bool any_ring_point_passable(Vec2 centre, Vec2 from, float radius, const Pass& passable) {
     for (std::size_t i = 0; i < turns().size(); ++i)
         if (passable(candidate(centre, from, radius, i))) return true;
     return false;
@@ -90,9 +94,35 @@ bool any_ring_point_passable(Vec2 centre, Vec2 from, float radius, const Passabl
 
 // Every obstacle keeps its body clear of the attacker's walk from `a` to
 // `b`, with a little give.
-bool clear_way(Vec2 a, Vec2 b, std::span<const Circle> obstacles, float attacker_radius) {
-    for (const Circle& o : obstacles) {
-        if (!(geometry::distance_to_segment(o.centre, a, b) >= (o.radius + attacker_radius) - 0.05f)) return false;
+// `geometry::distance_to_segment` is spelt out with the segment's own terms
+// worked out once: the same arithmetic in the same order per obstacle.
+//
+// Whether an obstacle is in the way is a pure yes or no, so the order they
+// are asked in cannot change the answer: `hint` names the obstacle that
+// blocked the last way asked about, which is asked first, as the ways to
+// neighbouring points of the ring are mostly blocked by the same body.
+bool clear_way(Vec2 a, Vec2 b, std::span<const Circle> obstacles, float attacker_radius, std::size_t& hint) {
+    const Vec2 d = b - a;
+    const float len2 = d.x * d.x + d.y * d.y;
+    const auto blocks = [&](const Circle& o) {
+        float distance;
+        if (len2 == 0.0f) {
+            distance = length_of(o.centre - a);
+        } else {
+            const Vec2 ap = o.centre - a;
+            float t = (ap.x * d.x + ap.y * d.y) / len2;
+            if (t < 0.0f) t = 0.0f;
+            if (t > 1.0f) t = 1.0f;
+            distance = length_of(o.centre - (a + d * t));
+        }
+        return !(distance >= (o.radius + attacker_radius) - 0.05f);
+    };
+    if (hint < obstacles.size() && blocks(obstacles[hint])) return false;
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        if (blocks(obstacles[i])) {
+            hint = i;
+            return false;
+        }
     }
     return true;
 }
@@ -161,7 +191,15 @@ public:
           centre_(centre),
           base_(reach + attacker_radius + 0.1f + slack(centre, centre, reach)) {}
 
-    bool keeps(Vec2 at, float radius) const { return all_ || !(length_of(at - centre_) > base_ + radius); }
+    bool keeps(Vec2 at, float radius) const { return keeps_at(length_of(at - centre_), radius); }
+    // The same for a circle `distance` (`length_of(at - centre)`) from the
+    // centre.
+    bool keeps_at(float distance, float radius) const { return all_ || !(distance > base_ + radius); }
+    // No circle of at most `largest` radius farther than this from the
+    // centre is kept (float sums grow with their terms).
+    float cutoff(float largest) const {
+        return all_ ? std::numeric_limits<float>::infinity() : base_ + largest;
+    }
 
 private:
     bool all_;
@@ -183,6 +221,14 @@ public:
           x1_(std::max(start.x, centre.x)),
           y0_(std::min(start.y, centre.y)),
           y1_(std::max(start.y, centre.y)) {}
+
+    // No circle of at most `largest` radius farther than this from the
+    // centre is kept: every point of the segment lies within its length of
+    // the centre, and the metre on top stays far beyond the rounding.
+    float cutoff(float largest) const {
+        if (all_) return std::numeric_limits<float>::infinity();
+        return length_of(start_ - centre_) + base_ + largest + 1.0f;
+    }
 
     bool keeps(Vec2 at, float radius) const {
         if (all_) return true;
@@ -231,15 +277,76 @@ float way_reach(const Rings& r) {
     return std::max(ring_reach(r.ring), r.outer);
 }
 
-Passable passable_for(const world::World& world, const state::State& state, const movement::Passage& passage,
-                      const Unit& unit) {
-    return [&world, &passage, walker = movement::Walker::of(world, state, unit)](Vec2 p) {
-        return passage.passable(world.map(), walker, p);
-    };
+// `Passage::passable` for the unit, with the walker's rights bound once.
+movement::Ground ground_for(const world::World& world, const state::State& state, const movement::Passage& passage,
+                            const Unit& unit) {
+    const movement::Walker walker = movement::Walker::of(world, state, unit);
+    return movement::Ground(world.map().grid, passage.access(walker), walker.seat_byte(),
+                            std::span<const map::grid::Cell>{});
+}
+
+auto passable_for(const world::World& world, const state::State& state, const movement::Passage& passage,
+                  const Unit& unit) {
+    return [ground = ground_for(world, state, passage, unit)](Vec2 p) { return ground.passable(p); };
 }
 
 bool on_ring(Vec2 point, Vec2 centre, float radius) {
     return std::fabs(length_of(point - centre) - radius) <= 0.3f;
+}
+
+// `pick_on` with any passability test. Every test a point undergoes is a
+// pure yes or no, so the order they are made in does not change the
+// answer: the circle that ruled out the last point on the same side is
+// tried first, as neighbouring points of a full ring are mostly ruled out
+// by the same body.
+template <class Pass>
+std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
+                                      float outer, std::span<const Circle> occupied,
+                                      std::span<const Circle> obstacles, const Pass& passable) {
+    const Vec2 start = attacker.position;
+    // The circle that ruled out the last point on either side of the
+    // attacker's bearing (the search alternates between the sides), and
+    // the obstacles that blocked the last straight way and detour.
+    std::array<std::size_t, 2> blockers{0, 0};
+    std::size_t side = 0;
+    std::size_t straight = 0, out = 0, back = 0;
+    const auto taken = [&](Vec2 p, const Circle& c) {
+        const Vec2 v = p - c.centre;
+        const float squared = v.x * v.x + v.y * v.y;
+        const float room = (c.radius + attacker_radius) + 0.1f;
+        // A float times a float is exact in double: when the squared length
+        // reaches the square of the room, its rounded root reaches the room
+        // too, and the root need not be taken.
+        if (static_cast<double>(squared) >= static_cast<double>(room) * static_cast<double>(room)) return false;
+        return !(std::sqrt(squared) >= room);
+    };
+    const auto accept = [&](Vec2 p) -> std::optional<Slot::Spot> {
+        std::size_t& blocker = blockers[side];
+        if (blocker < occupied.size() && taken(p, occupied[blocker])) return std::nullopt;
+        for (std::size_t i = 0; i < occupied.size(); ++i) {
+            if (taken(p, occupied[i])) {
+                blocker = i;
+                return std::nullopt;
+            }
+        }
+        if (!passable(p)) return std::nullopt;
+        if (clear_way(start, p, obstacles, attacker_radius, straight)) return Slot::Spot{p, std::nullopt};
+        const Vec2 q = centre + outer * bearing(centre, p);
+        if (clear_way(start, q, obstacles, attacker_radius, out) && clear_way(q, p, obstacles, attacker_radius, back) &&
+            passable(q))
+            return Slot::Spot{p, q};
+        return std::nullopt;
+    };
+
+    if (attacker.goal && on_ring(*attacker.goal, centre, radius)) {
+        if (auto kept = accept(*attacker.goal)) return kept;
+    }
+    const Vec2 from = bearing(centre, attacker.position);
+    for (std::size_t i = 0; i < turns().size(); ++i) {
+        side = i % 2;
+        if (auto found = accept(candidate(centre, from, radius, i))) return found;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -252,29 +359,7 @@ bool melee_reach(const world::World& world, const state::Unit& unit) {
 std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Profile& target, float radius,
                                   float attacker_radius, float outer, std::span<const Circle> occupied,
                                   std::span<const Circle> obstacles, const Passable& passable) {
-    const Vec2 centre = target.position;
-    const Vec2 start = attacker.position;
-    const auto accept = [&](Vec2 p) -> std::optional<Slot::Spot> {
-        if (!passable(p)) return std::nullopt;
-        for (const Circle& c : occupied) {
-            if (!(length_of(p - c.centre) >= (c.radius + attacker_radius) + 0.1f)) return std::nullopt;
-        }
-        if (clear_way(start, p, obstacles, attacker_radius)) return Slot::Spot{p, std::nullopt};
-        const Vec2 q = centre + outer * bearing(centre, p);
-        if (clear_way(start, q, obstacles, attacker_radius) && clear_way(q, p, obstacles, attacker_radius) &&
-            passable(q))
-            return Slot::Spot{p, q};
-        return std::nullopt;
-    };
-
-    if (attacker.goal && on_ring(*attacker.goal, centre, radius)) {
-        if (auto kept = accept(*attacker.goal)) return kept;
-    }
-    const Vec2 from = bearing(centre, attacker.position);
-    for (std::size_t i = 0; i < turns().size(); ++i) {
-        if (auto found = accept(candidate(centre, from, radius, i))) return found;
-    }
-    return std::nullopt;
+    return pick_around(attacker, target.position, radius, attacker_radius, outer, occupied, obstacles, passable);
 }
 
 std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& world, const state::State& state,
@@ -310,13 +395,13 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
     std::vector<Circle> in_way;
     for (const Unit* a : order) {
         const Rings r = rings_of(world, *a, profile->radius);
-        const Passable passable = passable_for(world, state, passage, *a);
+        const auto passable = passable_for(world, state, passage, *a);
         occupied.clear();
         add_near_points(obstacles, centre, ring_reach(r.ring), r.radius, occupied);
         occupied.insert(occupied.end(), taken.begin(), taken.end());
         in_way.clear();
         add_near_ways(obstacles, a->position, centre, way_reach(r), r.radius, in_way);
-        if (auto spot = pick_on(*a, *profile, r.ring, r.radius, r.outer, occupied, in_way, passable)) {
+        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, occupied, in_way, passable)) {
             taken.push_back(Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
@@ -330,11 +415,11 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
     // The outer ring needs no clear way, only room.
     for (const Unit* a : waiting) {
         const Rings r = rings_of(world, *a, profile->radius);
-        const Passable passable = passable_for(world, state, passage, *a);
+        const auto passable = passable_for(world, state, passage, *a);
         occupied.clear();
         add_near_points(obstacles, centre, ring_reach(r.outer), r.radius, occupied);
         occupied.insert(occupied.end(), taken.begin(), taken.end());
-        const auto spot = pick_on(*a, *profile, r.outer, r.radius, r.outer, occupied, {}, passable);
+        const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, occupied, {}, passable);
         const Vec2 at = spot ? spot->spot : a->position;
         taken.push_back(Circle{at, r.radius});
         out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});
@@ -397,8 +482,166 @@ std::optional<Vec2> open_spot(const world::World& world, const state::State& sta
     });
 
     const movement::Passage passage = movement::Passage::from_state(world, state);
-    const Passable passable = passable_for(world, state, passage, attacker);
-    if (auto spot = pick_on(attacker, profile, r.ring, r.radius, r.outer, occupied, obstacles, passable))
+    const auto passable = passable_for(world, state, passage, attacker);
+    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable))
+        return spot->spot;
+    if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
+    return centre;
+}
+
+// A body round a target, with its distance from the target's centre.
+struct Body {
+    state::UnitId id;
+    Vec2 at;        // where the index has it
+    Circle circle;  // where the unit stands
+    float from_centre = 0;
+};
+
+// A spot on the way to which an attacker of the target is walking.
+struct Claim {
+    state::UnitId id;
+    Circle circle;
+    float from_centre = 0;
+};
+
+struct Crowds::Impl {
+    struct Round {
+        std::optional<targets::Profile> profile;
+        bool gathered = false;
+        // The bodies whose distance from the centre is not a number first
+        // (`unsorted` of them), then the rest nearest first, so that a
+        // search can stop at the first that is too far off to matter.
+        std::vector<Body> bodies;
+        std::size_t unsorted = 0;
+        // The largest body radius; infinite when one is not a number.
+        float largest = 0;
+        std::vector<Claim> claims;
+    };
+
+    // An attacker's measures: they hang only on its kind and owner.
+    struct Seeker {
+        std::string kind;
+        ids::Owner owner;
+        bool melee = false;
+        float radius = 0.5f;
+        float reach = 0;
+        std::optional<movement::Ground> ground;
+    };
+
+    Impl(const world::World& w, const state::State& s, const spatial::SpatialIndex& i)
+        : world(w), state(s), index(i), radii(w, i), passage(movement::Passage::from_state(w, s)) {}
+
+    Round& round(const Target& target) {
+        const auto key = std::pair<std::size_t, std::uint32_t>{
+            target.value.index(), std::visit([](const auto& t) { return t.id.value; }, target.value)};
+        auto [it, fresh] = rounds.try_emplace(key);
+        if (fresh) it->second.profile = targets::profile(world, state, target);
+        return it->second;
+    }
+
+    // The bodies and claims round the target, as the plain search filters
+    // them before it looks at the attacker.
+    void gather(const Target& target, Round& r) {
+        if (r.gathered || !r.profile) return;
+        r.gathered = true;
+        const Vec2 centre = r.profile->position;
+        const auto* struck = std::get_if<Target::Unit>(&target.value);
+        index.visit(centre, r.profile->radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
+            if (struck && struck->id == id) return;
+            if (u.goal && !u.engaged) return;
+            r.bodies.push_back(Body{id, at, Circle{u.position, radii.of(u, radius)}, length_of(at - centre)});
+        });
+        const auto odd = std::partition(r.bodies.begin(), r.bodies.end(),
+                                        [](const Body& b) { return std::isnan(b.from_centre); });
+        r.unsorted = static_cast<std::size_t>(odd - r.bodies.begin());
+        std::sort(odd, r.bodies.end(), [](const Body& a, const Body& b) { return a.from_centre < b.from_centre; });
+        for (const Body& b : r.bodies) {
+            if (std::isnan(b.circle.radius)) {
+                r.largest = std::numeric_limits<float>::infinity();
+                break;
+            }
+            r.largest = std::max(r.largest, b.circle.radius);
+        }
+        index.visit_targeting(centre, r.profile->radius + 12.0f, target,
+                              [&](state::UnitId id, const Unit& u, float radius, Vec2) {
+                                  if (u.engaged || !u.goal) return;
+                                  r.claims.push_back(
+                                      Claim{id, Circle{*u.goal, radii.of(u, radius)}, length_of(*u.goal - centre)});
+                              });
+    }
+
+    const Seeker& seeker(const Unit& attacker) {
+        for (const Seeker& s : seekers)
+            if (s.owner == attacker.owner && s.kind == attacker.kind) return s;
+        Seeker s;
+        s.kind = attacker.kind;
+        s.owner = attacker.owner;
+        const auto* def = world.unit_def(attacker.kind);
+        s.melee = def && all_melee(*def);
+        if (s.melee) {
+            s.radius = world.unit_radius(attacker.kind);
+            s.reach = reach_of(*def);
+            s.ground.emplace(ground_for(world, state, passage, attacker));
+        }
+        seekers.push_back(std::move(s));
+        return seekers.back();
+    }
+
+    const world::World& world;
+    const state::State& state;
+    const spatial::SpatialIndex& index;
+    Radii radii;
+    movement::Passage passage;
+    std::map<std::pair<std::size_t, std::uint32_t>, Round> rounds;
+    // Few kinds and owners meet in one fight.
+    std::deque<Seeker> seekers;
+    std::vector<Circle> obstacles;
+    std::vector<Circle> occupied;
+};
+
+Crowds::Crowds(const world::World& world, const state::State& state, const spatial::SpatialIndex& index)
+    : impl_(std::make_unique<Impl>(world, state, index)) {}
+
+Crowds::~Crowds() = default;
+
+const std::optional<targets::Profile>& Crowds::profile(const state::Target& target) {
+    return impl_->round(target).profile;
+}
+
+std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const state::Target& target) {
+    Crowds::Impl& c = *crowds.impl_;
+    Crowds::Impl::Round& round = c.round(target);
+    if (!round.profile) return std::nullopt;
+    const Vec2 centre = round.profile->position;
+    const Crowds::Impl::Seeker& s = c.seeker(attacker);
+    if (!s.melee) return centre;
+    Rings r;
+    r.radius = s.radius;
+    r.ring = round.profile->radius + r.radius + s.reach;
+    r.outer = r.ring + 2.0f * r.radius + 0.3f;
+
+    c.gather(target, round);
+    const NearWays ways(attacker.position, centre, way_reach(r), r.radius);
+    const NearPoints points(centre, ring_reach(r.ring), r.radius);
+    c.obstacles.clear();
+    c.occupied.clear();
+    const float cutoff = std::max(ways.cutoff(round.largest), points.cutoff(round.largest));
+    for (std::size_t i = 0; i < round.bodies.size(); ++i) {
+        const Body& b = round.bodies[i];
+        // Past the cutoff only by a sum that is a number.
+        if (i >= round.unsorted && b.from_centre > cutoff) break;
+        if (b.id == attacker.id) continue;
+        if (ways.keeps(b.at, b.circle.radius)) c.obstacles.push_back(b.circle);
+        if (points.keeps_at(b.from_centre, b.circle.radius)) c.occupied.push_back(b.circle);
+    }
+    for (const Claim& claim : round.claims) {
+        if (claim.id == attacker.id) continue;
+        if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
+    }
+
+    const movement::Ground& ground = *s.ground;
+    const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
+    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, c.occupied, c.obstacles, passable))
         return spot->spot;
     if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
     return centre;

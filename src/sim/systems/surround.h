@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -105,6 +106,34 @@ std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Pr
 std::optional<Vec2> open_spot(const world::World& world, const state::State& state,
                               const spatial::SpatialIndex& index, const state::Unit& attacker,
                               const state::Target& target, const targets::Profile& profile);
+
+// What the spot searches of one fight share. A crowded fight asks for a
+// spot at the same target for many attackers, and each unit asks about up
+// to nine targets a tick; the target's profile and the bodies and claimed
+// spots round it are gathered once per target instead of once per
+// question, and an attacker's measures once per kind and owner. The answers are
+// those of the plain `open_spot`. Valid for one state and its index, which
+// must outlive it unchanged.
+class Crowds {
+public:
+    Crowds(const world::World& world, const state::State& state, const spatial::SpatialIndex& index);
+    ~Crowds();
+    Crowds(const Crowds&) = delete;
+    Crowds& operator=(const Crowds&) = delete;
+
+    // `targets::profile` of the target, made once.
+    const std::optional<targets::Profile>& profile(const state::Target& target);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    friend std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const state::Target& target);
+};
+
+// `open_spot` of the crowds' world, state and index with the target's own
+// profile; none as well when the target has no profile.
+std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const state::Target& target);
 
 // Where the attacker waits for a spot: the nearest point of the outer ring,
 // or where it stands when it is already outside that ring.

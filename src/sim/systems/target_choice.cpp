@@ -1,6 +1,7 @@
 // What each unit attacks this tick.
 #include <algorithm>
 #include <compare>
+#include <span>
 #include <variant>
 
 #include "core/num.h"
@@ -27,13 +28,35 @@ float sight(const world::World& world, const Unit& unit) {
 
 float edge_distance(const targets::Profile& p, Vec2 from) { return geometry::length(p.position - from) - p.radius; }
 
+// A target's profile: the tick's shared one when the context has them, else
+// one of its own.
+class ProfileOf {
+public:
+    ProfileOf() = default;
+    ProfileOf(const Context& ctx, const Target& target) {
+        if (ctx.crowds) {
+            const auto& shared = ctx.crowds->profile(target);
+            if (shared) shared_ = &*shared;
+        } else {
+            own_ = targets::profile(ctx.world, ctx.state, target);
+        }
+    }
+    explicit operator bool() const { return shared_ || own_; }
+    const targets::Profile& operator*() const { return shared_ ? *shared_ : *own_; }
+    const targets::Profile* operator->() const { return &**this; }
+
+private:
+    const targets::Profile* shared_ = nullptr;
+    std::optional<targets::Profile> own_;
+};
+
 // The target exists, can be attacked, belongs to another party and is not
 // hidden from the unit; its profile, or none.
-std::optional<targets::Profile> fair(const Context& ctx, const Unit& unit, const std::optional<Target>& target) {
-    if (!target) return std::nullopt;
-    auto p = targets::profile(ctx.world, ctx.state, *target);
-    if (!p || p->owner == unit.owner) return std::nullopt;
-    if (forest::veiled(ctx.state, *target, unit.owner)) return std::nullopt;
+ProfileOf fair(const Context& ctx, const Unit& unit, const std::optional<Target>& target) {
+    if (!target) return {};
+    ProfileOf p(ctx, *target);
+    if (!p || p->owner == unit.owner) return {};
+    if (forest::veiled(ctx.state, *target, unit.owner)) return {};
     return p;
 }
 
@@ -49,9 +72,10 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
                                   const std::optional<Target>& except) {
     std::vector<Candidate> out;
     ctx.index.visit(unit.position, radius, [&](state::UnitId id, const Unit& c, float, Vec2 at) {
+        // Friends first: they cost no root.
+        if (c.owner == unit.owner) return;
         const float d = geometry::length(at - unit.position);
         if (!(d <= radius)) return;
-        if (c.owner == unit.owner) return;
         const Target as_target = Target::unit(id);
         if (except && *except == as_target) return;
         // Veiled, as the index's unit is the state's.
@@ -64,6 +88,34 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
 
 bool below(float a, float b) { return core::num::total_cmp(a, b) < 0; }
 
+bool excepted(const Candidate& c, const std::optional<Target>& except) {
+    return except && *except == Target::unit(c.id);
+}
+
+// The enemies in sight of one unit, listed once for every question of its
+// choice that needs them: the nearest, then the nearest with room. Each
+// question drops its own `except` from the full list, which leaves what a
+// search without that enemy would have found.
+class Nearby {
+public:
+    Nearby(const Context& ctx, const Unit& unit, float radius) : ctx_(ctx), unit_(unit), radius_(radius) {}
+    const std::vector<Candidate>& all() {
+        if (!found_) found_ = candidates(ctx_, unit_, radius_, std::nullopt);
+        return *found_;
+    }
+
+private:
+    const Context& ctx_;
+    const Unit& unit_;
+    float radius_;
+    std::optional<std::vector<Candidate>> found_;
+};
+
+std::optional<Target> nearest_of(const Context& ctx, const Unit& unit, float radius,
+                                 std::span<const Candidate> found, const std::optional<Target>& except);
+std::optional<Target> reachable_of(const Context& ctx, const Unit& unit, std::vector<Candidate> found,
+                                   const std::optional<Target>& except);
+
 // Units sort before structures; then by id.
 bool target_before(const Target& a, const Target& b) {
     if (a.value.index() != b.value.index()) return a.value.index() < b.value.index();
@@ -74,22 +126,23 @@ bool target_before(const Target& a, const Target& b) {
 // A melee unit that finds no room at its target turns to another enemy
 // nearby that has some, when there is one.
 Target with_room(const Context& ctx, const surround::Assignment& assignment, const Unit& unit, const Target& target,
-                 float radius) {
+                 Nearby& near) {
     if (!crowded(ctx, assignment, unit, target)) return target;
-    return reachable_near(ctx, unit, radius, target).value_or(target);
+    return reachable_of(ctx, unit, near.all(), target).value_or(target);
 }
 
 std::optional<Target> aggressive(const Context& ctx, const surround::Assignment& assignment, const Unit& unit,
                                  float r) {
+    Nearby near(ctx, unit, r);
     if (const auto last = fair(ctx, unit, unit.target); last && edge_distance(*last, unit.position) <= r + 4.0f) {
         Target t = *unit.target;
         // Blocked for a while on the way to it: try someone else in sight.
         if (!unit.engaged && unit.stuck_ticks >= 10) {
-            if (auto other = acquire_except(ctx, unit, r, t)) t = *other;
+            if (auto other = nearest_of(ctx, unit, r, near.all(), t)) t = *other;
         }
-        return with_room(ctx, assignment, unit, t, r);
+        return with_room(ctx, assignment, unit, t, near);
     }
-    if (auto t = acquire_except(ctx, unit, r, std::nullopt)) return with_room(ctx, assignment, unit, *t, r);
+    if (auto t = nearest_of(ctx, unit, r, near.all(), std::nullopt)) return with_room(ctx, assignment, unit, *t, near);
 
     // Nothing in sight: join the fight of the nearest friend in sight.
     struct Offer {
@@ -111,7 +164,7 @@ std::optional<Target> aggressive(const Context& ctx, const surround::Assignment&
         if (better) best = Offer{d, *friend_.target};
     });
     if (!best) return std::nullopt;
-    return with_room(ctx, assignment, unit, best->target, r);
+    return with_room(ctx, assignment, unit, best->target, near);
 }
 
 // Keeps the last target, or takes the nearest in sight, while it passes
@@ -144,11 +197,13 @@ std::optional<Weapon> usable_within(const world::World& world, const state::Stat
     return std::nullopt;
 }
 
-std::optional<state::Target> acquire_except(const Context& ctx, const state::Unit& unit, float radius,
-                                            const std::optional<state::Target>& except) {
+namespace {
+
+std::optional<Target> nearest_of(const Context& ctx, const Unit& unit, float radius,
+                                 std::span<const Candidate> found, const std::optional<Target>& except) {
     const Candidate* best = nullptr;
-    const std::vector<Candidate> found = candidates(ctx, unit, radius, except);
     for (const Candidate& c : found) {
+        if (excepted(c, except)) continue;
         // A tie goes to the smaller id.
         if (!best || below(c.score, best->score) ||
             (core::num::total_cmp(c.score, best->score) == 0 && c.id < best->id))
@@ -172,15 +227,19 @@ std::optional<state::Target> acquire_except(const Context& ctx, const state::Uni
     return pick;
 }
 
-std::optional<state::Target> reachable_near(const Context& ctx, const state::Unit& unit, float radius,
-                                            const std::optional<state::Target>& except) {
-    std::vector<Candidate> found = candidates(ctx, unit, radius, except);
-    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
-        const auto c = core::num::total_cmp(a.score, b.score);
-        if (c != 0) return c < 0;
-        return a.unit->id < b.unit->id;
-    });
-    if (found.size() > 8) found.resize(8);
+std::optional<Target> reachable_of(const Context& ctx, const Unit& unit, std::vector<Candidate> found,
+                                   const std::optional<Target>& except) {
+    std::erase_if(found, [&](const Candidate& c) { return excepted(c, except); });
+    // Distance then id orders the candidates strictly (ids are unique), so
+    // the first eight are the same whichever sort finds them.
+    const std::size_t first = std::min<std::size_t>(found.size(), 8);
+    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+                      [](const Candidate& a, const Candidate& b) {
+                          const auto c = core::num::total_cmp(a.score, b.score);
+                          if (c != 0) return c < 0;
+                          return a.unit->id < b.unit->id;
+                      });
+    found.resize(first);
     for (const Candidate& c : found) {
         const Target t = Target::unit(c.unit->id);
         if (has_room(ctx, unit, t)) return t;
@@ -188,17 +247,31 @@ std::optional<state::Target> reachable_near(const Context& ctx, const state::Uni
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<state::Target> acquire_except(const Context& ctx, const state::Unit& unit, float radius,
+                                            const std::optional<state::Target>& except) {
+    return nearest_of(ctx, unit, radius, candidates(ctx, unit, radius, except), except);
+}
+
+std::optional<state::Target> reachable_near(const Context& ctx, const state::Unit& unit, float radius,
+                                            const std::optional<state::Target>& except) {
+    return reachable_of(ctx, unit, candidates(ctx, unit, radius, except), except);
+}
+
 bool crowded(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit,
              const state::Target& target) {
     if (unit.engaged || !surround::melee_reach(ctx.world, unit)) return false;
     if (const auto it = assignment.find(unit.id); it != assignment.end() && it->second.target == target)
         return std::holds_alternative<surround::Slot::Wait>(it->second.slot.value);
+    if (ctx.crowds) return !ctx.crowds->profile(target) || !surround::open_spot(*ctx.crowds, unit, target);
     const auto p = targets::profile(ctx.world, ctx.state, target);
     if (!p) return true;
     return !surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p);
 }
 
 bool has_room(const Context& ctx, const state::Unit& unit, const state::Target& target) {
+    if (ctx.crowds) return surround::open_spot(*ctx.crowds, unit, target).has_value();
     const auto p = targets::profile(ctx.world, ctx.state, target);
     return p && surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p).has_value();
 }
@@ -229,7 +302,8 @@ Choice pick_target(const Context& ctx, const surround::Assignment& assignment, c
             if (const auto last = fair(ctx, unit, unit.target); last && edge_distance(*last, unit.position) <= r + 4.0f)
                 return Choice{order, unit.target};
         }
-        return Choice{order, with_room(ctx, assignment, unit, t, r)};
+        Nearby near(ctx, unit, r);
+        return Choice{order, with_room(ctx, assignment, unit, t, near)};
     }
 
     if (std::holds_alternative<Order::AttackMove>(order.value) || unit.stance == Stance::Aggressive)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -285,3 +286,74 @@ TEST(Surround, WaitingSpot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A random crowd round the centre and round the walled pocket: fighters of
+// both seats and of every kind, some engaged, some walking to a spot on a
+// ring or elsewhere, some standing, attacking one of the first few units.
+State random_crowd(std::mt19937& rng) {
+    std::uniform_real_distribution<float> offset(-7.0f, 7.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const std::vector<std::string> kinds{"foot", "foot", "foot", "archer", "blob", "ghost"};
+    std::vector<Unit> units;
+    for (std::uint32_t id = 1; id <= 70; ++id) {
+        const Vec2 around = id % 7 == 0 ? Vec2{80.5f, 80.5f} : centre;
+        Unit u = unit_of(id, kinds[static_cast<std::size_t>(pick(rng)) % kinds.size()], pick(rng) < 50 ? seat0 : seat1,
+                         around + Vec2{offset(rng), offset(rng)} * (id <= 5 ? 0.3f : 1.0f));
+        if (pick(rng) < 80) u.target = Target::unit(UnitId{static_cast<std::uint32_t>(1 + pick(rng) % 6)});
+        u.engaged = pick(rng) < 25;
+        const int goal = pick(rng);
+        if (goal < 40) {
+            // A spot on the foot ring of a likely target.
+            const float a = static_cast<float>(pick(rng)) * 0.0628f;
+            u.goal = u.position + Vec2{std::cos(a), std::sin(a)} * (pick(rng) < 50 ? ring : 4.0f);
+        } else if (goal < 60) {
+            u.goal = around + Vec2{offset(rng), offset(rng)};
+        }
+        units.push_back(u);
+    }
+    return field(units);
+}
+
+}  // namespace
+
+TEST(Surround, SharedCrowdsAnswerAsThePlainSearch) {
+    // The shared search of a fight must give exactly the plain answers, for
+    // indexes with and without kept radii, whoever asks about whom.
+    int spots = 0, full = 0, centres = 0;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        std::mt19937 rng(seed);
+        const State s = random_crowd(rng);
+        for (const bool radii : {false, true}) {
+            const SpatialIndex index =
+                radii ? SpatialIndex::build(s.units, [](const Unit& u) { return world().unit_radius(u.kind); })
+                      : SpatialIndex::build(s.units);
+            surround::Crowds crowds(world(), s, index);
+            for (const auto& [id, a] : s.units) {
+                for (std::uint32_t t = 1; t <= 8; ++t) {
+                    SCOPED_TRACE(::testing::Message() << "seed " << seed << " radii " << radii << " attacker "
+                                                      << id.value << " target " << t);
+                    const Target target = Target::unit(UnitId{t});
+                    const auto p = targets::profile(world(), s, target);
+                    ASSERT_EQ(crowds.profile(target), p);
+                    const auto shared = surround::open_spot(crowds, a, target);
+                    if (!p) {
+                        EXPECT_FALSE(shared);
+                        continue;
+                    }
+                    const auto plain = surround::open_spot(world(), s, index, a, target, *p);
+                    ASSERT_EQ(shared, plain);
+                    if (!plain) ++full;
+                    else if (*plain == p->position) ++centres;
+                    else ++spots;
+                }
+            }
+        }
+    }
+    // The crowds are dense enough to fill rings and loose enough to leave
+    // room, so both searches are tested on every outcome.
+    EXPECT_GT(spots, 100);
+    EXPECT_GT(full, 100);
+    EXPECT_GT(centres, 10);
+}
