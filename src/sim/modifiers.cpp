@@ -119,12 +119,21 @@ std::uint32_t morale_tiers(const world::World& world, const state::State& state,
     return extra == std::numeric_limits<std::uint32_t>::max() ? extra : extra + 1;
 }
 
-float morale_bonus(const world::World& world, const state::State& state, const state::Unit& unit, CardStat stat) {
-    if (!unit.in_morale) return 0.0f;
+namespace {
+
+// The morale boost the unit would have in morale.
+float morale_boost(const world::World& world, const state::State& state, const state::Unit& unit, CardStat stat) {
     const UnitDef* def = world.unit_def(unit.kind);
     const pm::Faction* faction = def ? world.data().faction_of(*def) : nullptr;
     if (!faction || !faction->morale) return 0.0f;
     return faction->morale->boost(def->model, morale_tiers(world, state, unit), stat);
+}
+
+}  // namespace
+
+float morale_bonus(const world::World& world, const state::State& state, const state::Unit& unit, CardStat stat) {
+    if (!unit.in_morale) return 0.0f;
+    return morale_boost(world, state, unit, stat);
 }
 
 float boosted(const world::World& world, const state::State& state, const state::Unit& unit, CardStat stat) {
@@ -194,16 +203,33 @@ Armor armor(const world::World& world, const state::State& state, const state::U
 
 float speed(const world::World& world, const state::State& state, const state::Unit& unit) {
     if (stunned(state, unit)) return 0.0f;
+    return speed(speed_terms(world, state, unit), state, unit);
+}
+
+SpeedTerms speed_terms(const world::World& world, const state::State& state, const state::Unit& unit) {
+    SpeedTerms t;
     const UnitDef* def = world.unit_def(unit.kind);
-    const float base = def ? def->stats.speed_mps * world.flavour(unit.kind).speed : 0.0f;
+    t.base = def ? def->stats.speed_mps * world.flavour(unit.kind).speed : 0.0f;
+    t.hero = hero_bonus(world, state, unit, CardStat::Speed);
+    t.morale = morale_boost(world, state, unit, CardStat::Speed);
+    t.storm = blessed(state, seat_player(state, unit), &state::Blessings::storm)
+                  ? 1.0f + world.data().rules.boss.storm_speed
+                  : 1.0f;
+    t.woods = woods_share(world, state, unit);
+    return t;
+}
+
+float speed(const SpeedTerms& terms, const state::State& state, const state::Unit& unit) {
+    if (stunned(state, unit)) return 0.0f;
     float buffs = 1.0f;
     for (const state::Buff& b : unit.buffs)
         if (const auto* f = std::get_if<state::BuffEffect::SpeedFactor>(&b.effect.value); f && b.active(state.tick))
             buffs *= f->factor;
-    const float storm = blessed(state, seat_player(state, unit), &state::Blessings::storm)
-                            ? 1.0f + world.data().rules.boss.storm_speed
-                            : 1.0f;
-    return ((boosted(world, state, unit, CardStat::Speed) + storm) * (base * buffs)) * woods_pace(world, state, unit);
+    // The grouping of the sums and products is the rule's: ((card bonus +
+    // morale boost) + storm) * (base * buffs), then the woods pace.
+    const float boosted = terms.hero + (unit.in_morale ? terms.morale : 0.0f);
+    const float pace = unit.in_woods ? terms.woods.value_or(1.0f) : 1.0f;
+    return ((boosted + terms.storm) * (terms.base * buffs)) * pace;
 }
 
 std::optional<float> woods_share(const world::World& world, const state::State& state, const state::Unit& unit) {

@@ -51,6 +51,20 @@ float building_damage_multiplier(const world::World& world, const state::State& 
 Armor armor(const world::World& world, const state::State& state, const state::Unit& unit);
 // Metres per second this tick; 0 while stunned or pinned by a toss.
 float speed(const world::World& world, const state::State& state, const state::Unit& unit);
+// The terms of `speed` that depend only on the unit's kind and owner (and
+// the state), so that a caller stepping many units of few kinds looks the
+// kind up once per kind and owner instead of once per unit.
+struct SpeedTerms {
+    float base = 0.0f;    // the kind's speed with its flavour
+    float hero = 0.0f;    // hero-card speed bonus
+    float morale = 0.0f;  // morale speed boost, for a unit in morale
+    float storm = 1.0f;   // storm blessing factor
+    std::optional<float> woods;  // `woods_share`
+};
+SpeedTerms speed_terms(const world::World& world, const state::State& state, const state::Unit& unit);
+// `speed` from terms made for a unit of the same kind and owner in `state`:
+// the same value, bit for bit.
+float speed(const SpeedTerms& terms, const state::State& state, const state::Unit& unit);
 // Factor on an attack's `reload_s`.
 float reload_factor(const world::World& world, const state::State& state, const state::Unit& unit);
 // Metres added to every attack's range.

@@ -409,6 +409,14 @@ TEST(Modifiers, SpeedStunsTossesAndWoods) {
         s.players[0].blessings.storm = c.storm ? now + 1 : 0;
         EXPECT_EQ(mod::speed(world(), s, c.unit), c.speed) << c.name;
         EXPECT_EQ(mod::stunned(s, c.unit), c.stunned) << c.name;
+        // Terms made once from another unit of the same kind and owner, in
+        // another condition, give the same speed.
+        Unit other = c.unit;
+        other.buffs.clear();
+        other.toss.reset();
+        other.in_woods = !c.unit.in_woods;
+        other.in_morale = !c.unit.in_morale;
+        EXPECT_EQ(mod::speed(mod::speed_terms(world(), s, other), s, c.unit), c.speed) << c.name;
     }
 }
 

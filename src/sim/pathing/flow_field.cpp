@@ -289,8 +289,8 @@ FlowField FlowField::build_within(const Grid& grid, Vec2 goal_point, std::uint8_
         const std::int64_t c_hi = std::min<std::int64_t>(tc0 + tw, side) - tc0;
         const std::int64_t r_lo = std::max<std::int64_t>(tr0, 0) - tr0;
         const std::int64_t r_hi = std::min<std::int64_t>(tr0 + th, side) - tr0;
+        static_assert(bit_enter == bit_passable << 2);
         for (std::int64_t r = r_lo; r < r_hi; ++r) {
-            const bool row_inside = r >= margin && r < margin + rect.height;
             const map::grid::Terrain* const row = terrain + (tr0 + r) * std::int64_t{side} + tc0;
             std::uint8_t* const out = bits.data() + r * tw;
             for (std::int64_t c = c_lo; c < c_hi; ++c) {
@@ -300,9 +300,13 @@ FlowField FlowField::build_within(const Grid& grid, Vec2 goal_point, std::uint8_
                     last_bits = t.kind == Kind::Woods ? bit_woods : 0;
                     if (map::grid::passable(t, access, seat)) last_bits |= bit_passable;
                 }
-                std::uint8_t b = last_bits;
-                if ((b & bit_passable) && row_inside && c >= margin && c < margin + rect.width) b |= bit_enter;
-                out[c] = b;
+                out[c] = last_bits;
+            }
+            // Inside the rectangle a passable cell may be entered. The
+            // rectangle lies on the grid, so these columns were all filled.
+            if (r >= margin && r < margin + std::int64_t{rect.height}) {
+                for (std::int64_t c = margin; c < margin + std::int64_t{rect.width}; ++c)
+                    out[c] = static_cast<std::uint8_t>(out[c] | ((out[c] & bit_passable) << 2));
             }
         }
     }
@@ -346,6 +350,7 @@ FlowField FlowField::build_within(const Grid& grid, Vec2 goal_point, std::uint8_
     // strictly cheaper cost, so among equal-cost paths the first one found
     // under the queue discipline stays.
     const std::size_t cells = rect.size();
+    std::size_t reached = 0;
     BucketQueue queue(max_step);
     queue.push(goal_at, 0);
     while (!queue.empty()) {
@@ -378,6 +383,9 @@ FlowField FlowField::build_within(const Grid& grid, Vec2 goal_point, std::uint8_
             // than wrapped around into a bogus short one.
             const std::uint64_t total = cost + step;
             if (total < cost_of[next]) {
+                // Only cells inside the rectangle are entered, so this
+                // counts the field's reached cells.
+                reached += dir_of[next] == 0;
                 cost_of[next] = static_cast<std::uint32_t>(total);
                 dir_of[next] = static_cast<std::uint8_t>(k + 1);
                 queue.push(static_cast<std::uint32_t>(next), total);
@@ -397,16 +405,14 @@ FlowField FlowField::build_within(const Grid& grid, Vec2 goal_point, std::uint8_
     field.origin_ = {rect.column, rect.row};
     field.width_ = rect.width;
     field.height_ = rect.height;
-    field.dirs_.resize(cells);
-    field.costs_.resize(cells);
-    std::size_t reached = 0;
+    // Appended row by row rather than zero-filled and then overwritten.
+    field.dirs_.reserve(cells);
+    field.costs_.reserve(cells);
     for (std::uint32_t r = 0; r < rect.height; ++r) {
         const std::uint8_t* const from_dirs = dir_of + margin + (r + margin) * tw;
         const std::uint32_t* const from_costs = cost_of + margin + (r + margin) * tw;
-        std::uint8_t* const to_dirs = field.dirs_.data() + static_cast<std::size_t>(r) * rect.width;
-        std::copy_n(from_dirs, rect.width, to_dirs);
-        std::copy_n(from_costs, rect.width, field.costs_.data() + static_cast<std::size_t>(r) * rect.width);
-        for (std::uint32_t c = 0; c < rect.width; ++c) reached += to_dirs[c] != 0;
+        field.dirs_.insert(field.dirs_.end(), from_dirs, from_dirs + rect.width);
+        field.costs_.insert(field.costs_.end(), from_costs, from_costs + rect.width);
     }
     field.reached_ = reached;
     return field;

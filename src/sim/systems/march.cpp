@@ -1,6 +1,7 @@
 #include "sim/systems/march.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <variant>
@@ -65,7 +66,8 @@ Vec2 reachable_spot(const world::World& world, const movement::Passage& passage,
                           span);
 }
 
-Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, float radius, float span) {
+Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, float radius, float span,
+                    movement::SideRuns* runs) {
     const Vec2 h = march.heading;
     Vec2 t = geometry::unit_or_zero(h);
     if (t.x == 0.0f && t.y == 0.0f) t = {0.0f, 1.0f};
@@ -75,7 +77,24 @@ Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, 
     // squeezes in proportion to its widest member.
     const float l = core::num::fmax(span, std::abs(slot.x));
     const auto n = core::num::sat_cast<std::uint32_t>(std::ceil(2.0f * (radius + l)));
-    const std::optional<float> run = open_run(ground, march.pivot, side, n);
+    std::optional<float> run;
+    if (runs) {
+        const movement::SideRuns::Key key{std::bit_cast<std::uint32_t>(march.pivot.x),
+                                          std::bit_cast<std::uint32_t>(march.pivot.y),
+                                          std::bit_cast<std::uint32_t>(side.x),
+                                          std::bit_cast<std::uint32_t>(side.y),
+                                          n,
+                                          ground.seat(),
+                                          ground.access()};
+        if (const std::optional<float>* known = runs->find(key)) {
+            run = *known;
+        } else {
+            run = open_run(ground, march.pivot, side, n);
+            runs->add(key, run);
+        }
+    } else {
+        run = open_run(ground, march.pivot, side, n);
+    }
     const float free = run ? core::num::fmax(*run - radius, 0.0f) : 0.0f;
     const float x = l > free ? slot.x * free / l : slot.x;
 
@@ -119,8 +138,8 @@ std::map<std::uint32_t, state::March> advance(const movement::Context& context, 
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::map<std::uint32_t, state::March> out;
+    movement::SideRuns runs;
     std::vector<float> lags;
-    std::vector<const state::Unit*> group;
     auto next = members.begin();
     for (const auto& [id, old] : state.marches) {
         while (next != members.end() && next->first < id) ++next;
@@ -137,14 +156,16 @@ std::map<std::uint32_t, state::March> advance(const movement::Context& context, 
             span = core::num::fmax(span, std::abs(it->second->unit->slot.value_or(Vec2{}).x));
         }
         lags.clear();
-        group.clear();
+        // The members' largest body class (`movement::bulk`), from the
+        // entries' classes.
+        std::uint8_t bulk = 0;
         for (auto it = first; it != end; ++it) {
+            bulk = std::max(bulk, it->second->body);
             const state::Unit& u = *it->second->unit;
             const Walker walker{it->second->woods, u.owner, it->second->body};
             const Ground ground(map.grid, passage.access(walker), walker.seat_byte(), {});
-            const Vec2 spot = reachable_spot(ground, old, u.slot.value_or(Vec2{}), it->second->radius, span);
+            const Vec2 spot = reachable_spot(ground, old, u.slot.value_or(Vec2{}), it->second->radius, span, &runs);
             lags.push_back(geometry::length(u.position - spot));
-            group.push_back(&u);
         }
 
         state::March m = old;
@@ -160,7 +181,7 @@ std::map<std::uint32_t, state::March> advance(const movement::Context& context, 
             }
         }
 
-        const Walker walker{old.woods, old.owner, movement::bulk(world, group)};
+        const Walker walker{old.woods, old.owner, bulk};
         std::sort(lags.begin(), lags.end(), [](float a, float b) { return core::num::total_cmp(a, b) < 0; });
         const float median = lags[(lags.size() + 1) / 2 - 1];
         const float factor = core::num::fmax(0.25f, 1.0f - 0.5f * core::num::fmax(median - 1.0f, 0.0f));

@@ -29,7 +29,10 @@ std::map<std::uint32_t, float> spans(const std::map<ids::UnitId, state::Unit>& u
 // Where a member with this slot and body radius should stand now.
 Vec2 reachable_spot(const world::World& world, const movement::Passage& passage, const movement::Walker& walker,
                     const state::March& march, Vec2 slot, float radius, float span);
-Vec2 reachable_spot(const movement::Ground& ground, const state::March& march, Vec2 slot, float radius, float span);
+// `runs`, when given, shares the sideways scans between calls on the same
+// march state.
+Vec2 reachable_spot(const movement::Ground& ground, const state::March& march, Vec2 slot, float radius, float span,
+                    movement::SideRuns* runs = nullptr);
 
 // A member of a march: in formation and walking a Move or AttackMove order.
 bool marching(const state::Unit& unit);

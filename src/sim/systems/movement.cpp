@@ -105,20 +105,22 @@ bool Ground::passable(Vec2 p) const {
     return passable_cell(cell_at(p, grid_->cell_m()));
 }
 
-bool Ground::roomy_cell(Cell c) const {
-    if (!passable_cell(c)) return false;
-    if (footprint_.empty()) return true;
+bool Ground::judge_cell(Cell c) const {
     std::uint8_t* memo = nullptr;
-    if (memo_) {
+    if (memo_ && !footprint_.empty()) {
+        // A known cell, roomy or not (impassable ones too), is one load.
+        if (!grid_->contains(c.column, c.row)) return false;
         memo = memo_ + static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * grid_->side();
         if (*memo != 0) return *memo == 1;
     }
+    bool roomy = passable_cell(c);
     // c is on the grid here, so the small offsets cannot overflow.
-    bool roomy = true;
-    for (const Cell& o : footprint_) {
-        if (!passable_cell(Cell{c.column + o.column, c.row + o.row})) {
-            roomy = false;
-            break;
+    if (roomy) {
+        for (const Cell& o : footprint_) {
+            if (!passable_cell(Cell{c.column + o.column, c.row + o.row})) {
+                roomy = false;
+                break;
+            }
         }
     }
     if (memo) *memo = roomy ? 1 : 2;
@@ -141,11 +143,6 @@ bool Ground::clear_line(Vec2 from, Vec2 to) const {
         any = true;
     }
     return true;
-}
-
-Vec2 sample(Vec2 from, Vec2 to, std::uint32_t i, std::uint32_t n) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    return from * (1.0f - t) + to * t;
 }
 
 std::uint32_t sample_count(Vec2 from, Vec2 to) {
@@ -194,18 +191,20 @@ Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Ground
         const std::uint32_t n = sample_count(position, aim);
         std::optional<Vec2> first_blocked;
         bool open_again = false;
-        std::optional<Cell> last;
+        Cell last{};
+        bool have_last = false;
         bool last_ok = false;
         for (std::uint32_t i = 1; i <= n; ++i) {
             const Vec2 s = sample(position, aim, i, n);
             bool ok;
             if (!finite(s)) {
                 ok = false;
-                last.reset();
+                have_last = false;
             } else {
                 const Cell c = cell_at(s, grid.cell_m());
-                if (!(last && *last == c)) {
+                if (!(have_last && last == c)) {
                     last = c;
+                    have_last = true;
                     last_ok = ground.passable_cell(c);
                 }
                 ok = last_ok;

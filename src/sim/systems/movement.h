@@ -28,6 +28,7 @@
 #include "sim/ids.h"
 #include "sim/map/grid.h"
 #include "sim/map/map.h"
+#include "sim/modifiers.h"
 #include "sim/pathing/gate_access.h"
 #include "sim/pathing/pathing.h"
 #include "sim/spatial.h"
@@ -129,7 +130,16 @@ public:
     }
     // The cell and every footprint cell around it are on the grid and
     // passable.
-    bool roomy_cell(map::grid::Cell c) const;
+    bool roomy_cell(map::grid::Cell c) const {
+        // A cell already judged, roomy or not, is one load; the lines of
+        // many walkers cross the same cells.
+        if (memo_ && !footprint_.empty() && grid_->contains(c.column, c.row)) {
+            const std::uint8_t m =
+                memo_[static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * grid_->side()];
+            if (m != 0) return m == 1;
+        }
+        return judge_cell(c);
+    }
     bool clear_line(Vec2 from, Vec2 to) const;
 
     const map::grid::Grid& grid() const { return *grid_; }
@@ -137,6 +147,9 @@ public:
     std::uint8_t seat() const { return seat_; }
 
 private:
+    // `roomy_cell` worked out, and noted in the memo when there is one.
+    bool judge_cell(map::grid::Cell c) const;
+
     const map::grid::Grid* grid_;
     pathing::GateAccess access_;
     std::uint8_t seat_;
@@ -148,7 +161,10 @@ private:
 };
 
 // Sample i of n on the segment: from * (1 - i/n) + to * (i/n).
-Vec2 sample(Vec2 from, Vec2 to, std::uint32_t i, std::uint32_t n);
+inline Vec2 sample(Vec2 from, Vec2 to, std::uint32_t i, std::uint32_t n) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    return from * (1.0f - t) + to * t;
+}
 // max(1, ceil(2 * distance)) samples, at most half a metre apart.
 std::uint32_t sample_count(Vec2 from, Vec2 to);
 
@@ -192,6 +208,32 @@ float structure_radius(const world::World& world, state::StructureKind kind);
 // ---------------------------------------------------------------------------
 // The per-tick step.
 
+// Answers of a march's sideways scan for room (how far the way is open from
+// the pivot to one side), kept for one tick: every member on that side with
+// the same rights and reach gets the same answer, so it is scanned once.
+class SideRuns {
+public:
+    struct Key {
+        std::uint32_t pivot_x = 0;  // bit patterns of the pivot and direction
+        std::uint32_t pivot_y = 0;
+        std::uint32_t dir_x = 0;
+        std::uint32_t dir_y = 0;
+        std::uint32_t samples = 0;
+        std::uint8_t seat = 0;
+        pathing::GateAccess access;
+        bool operator==(const Key&) const = default;
+    };
+    // The stored answer for `key`, or none when it was not scanned yet.
+    const std::optional<float>* find(const Key& key) const;
+    void add(const Key& key, std::optional<float> run);
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    std::unordered_map<Key, std::optional<float>, KeyHash> runs_;
+};
+
 // A round obstacle: a standing structure other than a gate.
 struct Disc {
     Vec2 centre;
@@ -213,6 +255,8 @@ struct Context {
         Vec2 position;
         // The unit's woods share (`modifiers::woods_share`).
         std::optional<float> woods;
+        // Index into `speed_terms`: the terms of the unit's kind and owner.
+        std::uint32_t terms = 0;
         // Unit vector from the unit toward where it heads (its goal, else
         // the point of its order); zero when it heads nowhere or is there.
         // Every neighbour of a walker asks for it, so it is made once.
@@ -227,6 +271,8 @@ struct Context {
     spatial::SpatialIndex index;
     std::map<std::uint32_t, float> spans;  // march id -> span, metres
 
+    // Speed terms per kind and owner present in `state`.
+    std::vector<modifiers::SpeedTerms> speed_terms;
     // Units of `state`, ascending id, and an id -> entry lookup.
     std::vector<Entry> entries;
     std::vector<std::uint32_t> slot_of;  // dense, from `first_id`; none = max
@@ -266,6 +312,8 @@ struct Context {
         std::vector<std::uint8_t> cells;
     };
     mutable std::vector<Memo> memos;
+    // Sideways scans of the marches' formation spots in this call.
+    mutable SideRuns side_runs;
 
     // A ground for this walker, sharing its room judgements with every
     // other walker of the same rights in this call.

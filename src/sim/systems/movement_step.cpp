@@ -20,8 +20,10 @@ namespace sim::systems::movement {
 
 namespace {
 
-using geometry::dot;
 using state::Order;
+
+// geometry::dot, inlined for the neighbour loops: the same expression.
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -103,7 +105,8 @@ Context Context::build(const world::World& world, const state::State& state, con
         std::uint32_t number = 0;
     };
     std::unordered_map<std::string_view, Kind> kinds;
-    std::unordered_map<std::uint64_t, std::optional<float>> woods;
+    // Speed terms likewise: they read the kind and the owner's seat only.
+    std::unordered_map<std::uint64_t, std::uint32_t> terms;
     c.entries.reserve(state.units.size());
     for (const auto& [id, u] : state.units) {
         auto [it, fresh] = kinds.try_emplace(u.kind);
@@ -112,8 +115,11 @@ Context Context::build(const world::World& world, const state::State& state, con
             it->second = {r, pathing::body_class(r), static_cast<std::uint32_t>(kinds.size() - 1)};
         }
         const std::uint16_t owner = owner_code(u.owner);
-        auto [w, first] = woods.try_emplace((std::uint64_t{it->second.number} << 16) | owner);
-        if (first) w->second = modifiers::woods_share(world, state, u);
+        auto [w, first] = terms.try_emplace((std::uint64_t{it->second.number} << 16) | owner);
+        if (first) {
+            w->second = static_cast<std::uint32_t>(c.speed_terms.size());
+            c.speed_terms.push_back(modifiers::speed_terms(world, state, u));
+        }
         const std::optional<Vec2> h = heading_point(u);
         Entry e;
         e.unit = &u;
@@ -122,7 +128,8 @@ Context Context::build(const world::World& world, const state::State& state, con
         e.engaged = u.engaged;
         e.owner = owner;
         e.position = u.position;
-        e.woods = w->second;
+        e.woods = c.speed_terms[w->second].woods;
+        e.terms = w->second;
         e.heading = h ? geometry::unit_or_zero(*h - u.position) : Vec2{};
         c.entries.push_back(e);
     }
@@ -159,6 +166,20 @@ Ground Context::ground(const Walker& walker) const {
     }
     return Ground(grid, access, seat, foot, it->cells.data());
 }
+
+std::size_t SideRuns::KeyHash::operator()(const Key& k) const {
+    const std::uint64_t a = (std::uint64_t{k.pivot_x} << 32) | k.pivot_y;
+    const std::uint64_t b = (std::uint64_t{k.dir_x} << 32) | k.dir_y;
+    const std::uint64_t c = (std::uint64_t{k.samples} << 8) | k.seat;
+    return std::hash<std::uint64_t>{}((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ c);
+}
+
+const std::optional<float>* SideRuns::find(const Key& key) const {
+    const auto it = runs_.find(key);
+    return it == runs_.end() ? nullptr : &it->second;
+}
+
+void SideRuns::add(const Key& key, std::optional<float> run) { runs_.emplace(key, run); }
 
 const Context::Entry* Context::find(ids::UnitId id) const {
     if (!slot_of.empty()) {
@@ -234,7 +255,7 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     const std::uint16_t own = Context::owner_code(u.owner);
 
     // 2.
-    float speed = modifiers::speed(world, state, u);
+    float speed = self ? modifiers::speed(ctx.speed_terms[self->terms], state, u) : modifiers::speed(world, state, u);
     const Walker walker{self ? self->woods : modifiers::woods_share(world, state, u), u.owner, body};
     const Ground ground = ctx.ground(walker);
 
@@ -250,7 +271,7 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
         if (m != state.marches.end() && length(m->second.pivot - m->second.destination) > 0.01f) {
             const auto s = ctx.spans.find(*u.march);
             const float span = s == ctx.spans.end() ? 0.0f : s->second;
-            const Vec2 at = march::reachable_spot(ground, m->second, u.slot.value_or(Vec2{}), ru, span);
+            const Vec2 at = march::reachable_spot(ground, m->second, u.slot.value_or(Vec2{}), ru, span, &ctx.side_runs);
             if (finite(at)) {
                 spot = at;
                 d_spot = length(p - at);
@@ -261,6 +282,25 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     // 5. Step length.
     if (walks && u.pace) speed = spot ? core::num::fmin(speed, d_spot + *u.pace) : core::num::fmin(speed, *u.pace);
     const float step_len = speed * world.dt();
+
+    // Every neighbour loop below acts only on neighbours within the two
+    // radii plus the step (at most |step_len|, and half again when giving
+    // way) plus 0.3 m, so farther ones are dropped once here; order is kept.
+    // Only for plain sizes: with huge radii or steps rounding could blur the
+    // margin, and a non-finite step leaves the step length unbounded.
+    if (std::abs(step_len) < 1000.0f && std::abs(ru) < 1000.0f) {
+        const float slack = 2.0f * std::abs(step_len) + 1.0f;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < nbrs.size(); ++i) {
+            const float er = nbrs[i]->radius;
+            if (std::abs(er) < 1000.0f && dists[i] >= (ru + er) + slack) continue;
+            nbrs[kept] = nbrs[i];
+            dists[kept] = dists[i];
+            ++kept;
+        }
+        nbrs.resize(kept);
+        dists.resize(kept);
+    }
 
     Order order = u.order;
     bool finished = false;

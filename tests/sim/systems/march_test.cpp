@@ -91,11 +91,19 @@ TEST(MarchSpot, OffsetsAlongTheHeadingAndSqueezesIntoCorridors) {
         {"left side of the corridor", {30.5f, 30}, {0, 1}, {-5, 0}, 5, {29.5f, 30}},
         {"spot behind a wall: last open sample", {30.5f, 37}, {0, 1}, {0, 5}, 0, {30.5f, 39.5f}},
     };
-    for (const Case& c : cases) {
-        const March m = march_at(c.pivot, {30, 55}, c.heading);
-        const Vec2 spot = march::reachable_spot(world, passage, w, m, c.slot, 0.5f, c.span);
-        EXPECT_NEAR(spot.x, c.spot.x, 1e-5f) << c.name;
-        EXPECT_NEAR(spot.y, c.spot.y, 1e-5f) << c.name;
+    // Scans shared between calls (twice over, so later calls find the
+    // answers of earlier ones with other slots and spans) change nothing.
+    movement::SideRuns runs;
+    const movement::Ground ground(world.map().grid, passage.access(w), w.seat_byte(), {});
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            const March m = march_at(c.pivot, {30, 55}, c.heading);
+            const Vec2 spot = march::reachable_spot(world, passage, w, m, c.slot, 0.5f, c.span);
+            EXPECT_NEAR(spot.x, c.spot.x, 1e-5f) << c.name;
+            EXPECT_NEAR(spot.y, c.spot.y, 1e-5f) << c.name;
+            const Vec2 shared = march::reachable_spot(ground, m, c.slot, 0.5f, c.span, &runs);
+            EXPECT_EQ(shared, spot) << c.name;
+        }
     }
 }
 
