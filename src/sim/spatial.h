@@ -78,6 +78,49 @@ public:
         });
     }
 
+    // The units `visit` would hand out, ring by ring: the point's own bucket
+    // first, then the buckets one step farther out each time, calling
+    // `done(k)` once ring k is through and stopping when it answers true.
+    // Every unit not yet handed out then stands more than 4k m from the
+    // point on one axis, so a caller that wants only the nearest few can
+    // stop once it holds them. When the square is wide and holds more
+    // buckets than exist, the units come as from `visit` and `done` is not
+    // asked.
+    template <class Fn, class Done>
+    void visit_rings(Vec2 point, float radius_m, Fn&& fn, Done&& done) const {
+        const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
+        if (n < 0 || buckets_.empty()) return;
+        const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
+        if (side > 15 && (side > buckets_.size() || side * side > buckets_.size())) {
+            visit(point, radius_m, fn);
+            return;
+        }
+        const BucketKey centre = bucket_of(point);
+        const bool radii = !radii_.empty();
+        const auto units_of = [&](std::int64_t x, std::int64_t y) {
+            const std::uint32_t slot = slot_at(x, y);
+            if (slot == no_slot) return;
+            const Bucket& b = buckets_[slot];
+            for (std::uint32_t i = b.begin; i < b.end; ++i) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+        };
+        const std::int64_t cx = centre.x, cy = centre.y;
+        for (std::int64_t k = 0; k <= n; ++k) {
+            if (k == 0) {
+                units_of(cx, cy);
+            } else {
+                for (std::int64_t x = cx - k; x <= cx + k; ++x) {
+                    units_of(x, cy - k);
+                    units_of(x, cy + k);
+                }
+                for (std::int64_t y = cy - k + 1; y <= cy + k - 1; ++y) {
+                    units_of(cx - k, y);
+                    units_of(cx + k, y);
+                }
+            }
+            if (done(k)) return;
+        }
+    }
+
     // The units `visit` would hand out whose `target` is `target`, the same
     // way: a rule that cares only about the attackers of one target need not
     // walk the whole crowd round it.
@@ -146,6 +189,20 @@ private:
     std::int64_t dense_y_ = 0;
     std::int64_t dense_w_ = 0;
     std::int64_t dense_h_ = 0;
+
+    // The position in `buckets_` of the bucket at (x, y), `no_slot` when
+    // there is none.
+    std::uint32_t slot_at(std::int64_t x, std::int64_t y) const {
+        if (!dense_.empty()) {
+            if (x < dense_x_ || x >= dense_x_ + dense_w_ || y < dense_y_ || y >= dense_y_ + dense_h_) return no_slot;
+            return dense_[static_cast<std::size_t>((y - dense_y_) * dense_w_ + (x - dense_x_))];
+        }
+        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+        if (x < lo || x > hi || y < lo || y > hi) return no_slot;
+        const auto it = slot_unordered_.find(BucketKey{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+        return it == slot_unordered_.end() ? no_slot : it->second;
+    }
 
     // Calls `fn(const Bucket&)` for every existing bucket of the square
     // `near` covers, in no particular order.

@@ -275,3 +275,68 @@ TEST(SpatialVisit, MatchesNearOnRandomCrowds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walked ring by ring to the end, the units are exactly those `near` lists;
+// each ring hands out only units of its own square outline, so that once
+// ring k is through every unit still to come stands more than 4k m off on
+// one axis, which is what callers stopping early rely on; and a `done` that
+// answers true ends the walk at once.
+TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
+    std::mt19937 rng(20261219);
+    for (int round = 0; round < 40; ++round) {
+        const int count = 1 + static_cast<int>(rng() % 300);
+        const float span = round % 4 == 3 ? 1e6f : 4.0f + static_cast<float>(rng() % 200);
+        std::uniform_real_distribution<float> coord(-span, span);
+        std::vector<std::pair<std::uint32_t, Vec2>> list;
+        for (int i = 0; i < count; ++i) list.push_back({static_cast<std::uint32_t>(i + 1), Vec2{coord(rng), coord(rng)}});
+        const Units units = units_at(list);
+        const SpatialIndex index = SpatialIndex::build(units);
+        for (int q = 0; q < 20; ++q) {
+            const Vec2 at{coord(rng), coord(rng)};
+            const float radius = std::uniform_real_distribution<float>(-3.0f, 40.0f)(rng);
+            const BucketKey centre = bucket_of(at);
+            std::vector<std::uint32_t> seen;
+            std::int64_t ring = 0;
+            bool asked = false;
+            index.visit_rings(
+                at, radius,
+                [&](UnitId uid, const Unit& u, float, Vec2 pos) {
+                    EXPECT_EQ(pos, u.position);
+                    seen.push_back(uid.value);
+                    if (!asked) return;
+                    const BucketKey b = bucket_of(pos);
+                    const std::int64_t dist = std::max(std::abs(std::int64_t{b.x} - centre.x),
+                                                       std::abs(std::int64_t{b.y} - centre.y));
+                    EXPECT_EQ(dist, ring) << "round " << round << " query " << q;
+                },
+                [&](std::int64_t k) {
+                    EXPECT_EQ(k, asked ? ring : 0);
+                    asked = true;
+                    ring = k + 1;
+                    return false;
+                });
+            std::sort(seen.begin(), seen.end());
+            ASSERT_EQ(seen, raw(index.near(at, radius))) << "round " << round << " query " << q;
+
+            // Stopped after the first ring: the point's own bucket only.
+            std::vector<std::uint32_t> first;
+            bool walked = false;
+            index.visit_rings(
+                at, radius, [&](UnitId uid, const Unit&, float, Vec2) { first.push_back(uid.value); },
+                [&](std::int64_t) {
+                    walked = true;
+                    return true;
+                });
+            if (!walked) continue;  // a wide square over few buckets: visited whole
+            std::vector<std::uint32_t> own;
+            for (const auto& [id, at_] : list)
+                if (bucket_of(at_) == centre) own.push_back(id);
+            std::sort(first.begin(), first.end());
+            EXPECT_EQ(first, own) << "round " << round << " query " << q;
+        }
+    }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <unordered_map>
 
 #include "core/num.h"
 #include "sim/geometry.h"
@@ -310,21 +311,33 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     std::array<std::size_t, 2> blockers{0, 0};
     std::size_t side = 0;
     std::size_t straight = 0, out = 0, back = 0;
-    const auto taken = [&](Vec2 p, const Circle& c) {
+    // The room each occupied place keeps clear, worked out once for the up
+    // to 33 points instead of once per point.
+    struct Room {
+        Vec2 centre;
+        float room = 0;
+        double squared = 0;
+    };
+    std::vector<Room> rooms;
+    rooms.reserve(occupied.size());
+    for (const Circle& c : occupied) {
+        const float room = (c.radius + attacker_radius) + 0.1f;
+        rooms.push_back(Room{c.centre, room, static_cast<double>(room) * static_cast<double>(room)});
+    }
+    const auto taken = [&](Vec2 p, const Room& c) {
         const Vec2 v = p - c.centre;
         const float squared = v.x * v.x + v.y * v.y;
-        const float room = (c.radius + attacker_radius) + 0.1f;
         // A float times a float is exact in double: when the squared length
         // reaches the square of the room, its rounded root reaches the room
         // too, and the root need not be taken.
-        if (static_cast<double>(squared) >= static_cast<double>(room) * static_cast<double>(room)) return false;
-        return !(std::sqrt(squared) >= room);
+        if (static_cast<double>(squared) >= c.squared) return false;
+        return !(std::sqrt(squared) >= c.room);
     };
     const auto accept = [&](Vec2 p) -> std::optional<Slot::Spot> {
         std::size_t& blocker = blockers[side];
-        if (blocker < occupied.size() && taken(p, occupied[blocker])) return std::nullopt;
-        for (std::size_t i = 0; i < occupied.size(); ++i) {
-            if (taken(p, occupied[i])) {
+        if (blocker < rooms.size() && taken(p, rooms[blocker])) return std::nullopt;
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            if (taken(p, rooms[i])) {
                 blocker = i;
                 return std::nullopt;
             }
@@ -592,7 +605,13 @@ struct Crowds::Impl {
     const spatial::SpatialIndex& index;
     Radii radii;
     movement::Passage passage;
-    std::map<std::pair<std::size_t, std::uint32_t>, Round> rounds;
+    // Looked up once per question and never walked, so no order is kept.
+    struct KeyHash {
+        std::size_t operator()(const std::pair<std::size_t, std::uint32_t>& k) const {
+            return std::hash<std::uint64_t>{}((std::uint64_t{k.first} << 32) | k.second);
+        }
+    };
+    std::unordered_map<std::pair<std::size_t, std::uint32_t>, Round, KeyHash> rounds;
     // Few kinds and owners meet in one fight.
     std::deque<Seeker> seekers;
     std::vector<Circle> obstacles;

@@ -1,6 +1,8 @@
 // What each unit attacks this tick.
 #include <algorithm>
+#include <cmath>
 #include <compare>
+#include <cstdint>
 #include <span>
 #include <variant>
 
@@ -86,6 +88,41 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
     return out;
 }
 
+// The enemies `candidates` lists with no `except`, met nearest bucket ring
+// first, for as many rings as it takes to be sure of the nine nearest: enough
+// for the nearest and for the eight nearest with any one enemy left out.
+// Every enemy the walk leaves out is farther than all of those nine, so
+// those picks come out as from the full list.
+std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float radius) {
+    constexpr std::size_t wanted = 9;
+    std::vector<Candidate> out;
+    std::vector<float> scores;
+    // Far out the buckets saturate; such a walk simply runs to the end.
+    const bool bounded = std::isfinite(radius) && std::fabs(unit.position.x) < 1e6f && std::fabs(unit.position.y) < 1e6f;
+    const auto meet = [&](state::UnitId id, const Unit& c, float, Vec2 at) {
+        // Friends first: they cost no root.
+        if (c.owner == unit.owner) return;
+        const float d = geometry::length(at - unit.position);
+        if (!(d <= radius)) return;
+        // Veiled, as the index's unit is the state's.
+        if (forest::hidden(ctx.state, c, unit.owner)) return;
+        if (!camps::provokes(ctx.world, unit, c)) return;
+        out.push_back(Candidate{d, id, &c});
+    };
+    const auto done = [&](std::int64_t k) {
+        if (!bounded || out.size() < wanted) return false;
+        scores.clear();
+        for (const Candidate& c : out) scores.push_back(c.score);
+        std::nth_element(scores.begin(), scores.begin() + (wanted - 1), scores.end());
+        // Everyone unmet stands more than 4k m off; the measured distance
+        // may fall short of that by rounding only, far less than this give.
+        const double unmet = 4.0 * static_cast<double>(k) * 0.999 - 0.01;
+        return static_cast<double>(scores[wanted - 1]) < unmet;
+    };
+    ctx.index.visit_rings(unit.position, radius, meet, done);
+    return out;
+}
+
 bool below(float a, float b) { return core::num::total_cmp(a, b) < 0; }
 
 bool excepted(const Candidate& c, const std::optional<Target>& except) {
@@ -93,14 +130,14 @@ bool excepted(const Candidate& c, const std::optional<Target>& except) {
 }
 
 // The enemies in sight of one unit, listed once for every question of its
-// choice that needs them: the nearest, then the nearest with room. Each
-// question drops its own `except` from the full list, which leaves what a
-// search without that enemy would have found.
+// choice that needs them: the nearest, then the nearest with room among the
+// eight nearest. Each question drops its own `except` from the list, which
+// leaves what a search without that enemy would have found.
 class Nearby {
 public:
     Nearby(const Context& ctx, const Unit& unit, float radius) : ctx_(ctx), unit_(unit), radius_(radius) {}
     const std::vector<Candidate>& all() {
-        if (!found_) found_ = candidates(ctx_, unit_, radius_, std::nullopt);
+        if (!found_) found_ = nine_nearest(ctx_, unit_, radius_);
         return *found_;
     }
 
