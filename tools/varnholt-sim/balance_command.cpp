@@ -1,17 +1,13 @@
 #include "balance_command.h"
 
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <utility>
 
 #include "core/numtext.h"
-#include "data/load.h"
 #include "sim/balance.h"
 
 namespace {
-
-constexpr int exit_failed = 1;
 
 void append_optional(std::string& out, const std::optional<float>& v) {
     if (v) {
@@ -62,11 +58,7 @@ std::string batch_text(const sim::balance::Summary& summary, const std::vector<s
 }  // namespace
 
 void add_balance_options(CLI::App& sub, BalanceArgs& args) {
-    sub.add_option("--data", args.data, "game-data folder")->capture_default_str();
-    sub.add_option("--override", args.overrides, "override file; may be repeated, later files win")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    add_data_options(sub, args.source);
     sub.add_option("--threads", args.threads, "matches played at once (0 plays one at a time)")
         ->capture_default_str();
     sub.add_option("--first", args.first, "seed of the first match")->capture_default_str();
@@ -79,12 +71,8 @@ void add_balance_options(CLI::App& sub, BalanceArgs& args) {
 }
 
 int balance_command(const BalanceArgs& args) {
-    std::vector<std::filesystem::path> overrides(args.overrides.begin(), args.overrides.end());
-    auto loaded = data::load::load(args.data, overrides);
-    if (!loaded) {
-        std::cerr << "error: " << loaded.error().message() << '\n';
-        return exit_failed;
-    }
+    const auto data = load_game_data(args.source);
+    if (!data) return exit_failed;
     // The seeds from --first on, as many as fit below the largest seed.
     const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - args.first;
     const std::uint64_t end = args.first + std::min(args.count, room);
@@ -94,13 +82,10 @@ int balance_command(const BalanceArgs& args) {
         std::cerr << "\rplayed " << done << " of " << total << " matches" << std::flush;
         shown = true;
     };
-    auto batch = sim::balance::run(loaded->data, args.first, end, args.minutes, args.checkpoint, args.threads,
+    auto batch = sim::balance::run(*data, args.first, end, args.minutes, args.checkpoint, args.threads,
                                    progress);
     if (shown) std::cerr << '\n';
-    if (!batch) {
-        std::cerr << "error: " << batch.error().message() << '\n';
-        return exit_failed;
-    }
+    if (!batch) return fail(batch.error().message());
     std::cout << batch_text(sim::balance::summarize(*batch), *batch);
     return 0;
 }

@@ -17,13 +17,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game_data_source.h"
+
 // The seat leading at this minute is the one the summary forecasts to win:
 // by then the opening is over and the first levels are taken.
 inline constexpr float balance_checkpoint_minutes = 15.0f;
 
 struct BalanceArgs {
-    std::string data = VARNHOLT_DEFAULT_DATA;
-    std::vector<std::string> overrides;
+    DataSource source;
     unsigned threads = std::thread::hardware_concurrency();  // 0 when unknown: then one
     std::uint64_t first = 0;
     std::uint64_t count = 8;

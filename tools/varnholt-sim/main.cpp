@@ -16,7 +16,6 @@
 // and the reason to standard error and exits with 1; bad arguments print the
 // usage and exit with 2.
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -24,14 +23,13 @@
 #include <CLI/CLI.hpp>
 
 #include "balance_command.h"
-#include "data/load.h"
+#include "game_data_source.h"
 #include "replay_command.h"
 #include "sim/balance.h"
 #include "sim/runner.h"
 
 namespace {
 
-constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
 // Ten match minutes: the armies meet and the first structures fall, in well
@@ -40,25 +38,18 @@ constexpr int exit_usage = 2;
 constexpr float default_minutes = 10.0f;
 
 struct RunArgs {
-    std::string data = VARNHOLT_DEFAULT_DATA;
-    std::vector<std::string> overrides;
+    DataSource source;
     std::uint64_t seed = 0;
     float minutes = default_minutes;
     std::vector<std::string> heroes;
 };
 
-int fail(const std::string& message) {
-    std::cerr << "error: " << message << '\n';
-    return exit_failed;
-}
-
 int run(const RunArgs& args) {
-    std::vector<std::filesystem::path> overrides(args.overrides.begin(), args.overrides.end());
-    auto loaded = data::load::load(args.data, overrides);
-    if (!loaded) return fail(loaded.error().message());
-    sim::game_match::Setup setup{args.heroes.empty() ? sim::balance::line_up(loaded->data, args.seed) : args.heroes,
+    auto data = load_game_data(args.source);
+    if (!data) return exit_failed;
+    sim::game_match::Setup setup{args.heroes.empty() ? sim::balance::line_up(*data, args.seed) : args.heroes,
                                  args.seed};
-    auto report = sim::runner::play(std::move(loaded->data), std::move(setup), args.minutes);
+    auto report = sim::runner::play(*std::move(data), std::move(setup), args.minutes);
     if (!report) return fail(report.error().message());
     std::cout << sim::runner::text(*report);
     return 0;
@@ -72,11 +63,7 @@ int main(int argc, char** argv) {
     RunArgs args;
     int code = 0;
     CLI::App* sub = app.add_subcommand("run", "play one match with a bot in every seat and print its report");
-    sub->add_option("--data", args.data, "game-data folder")->capture_default_str();
-    sub->add_option("--override", args.overrides, "override file; may be repeated, later files win")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    add_data_options(*sub, args.source);
     sub->add_option("--seed", args.seed, "match seed")->capture_default_str();
     sub->add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
     sub->add_option("--heroes", args.heroes, "one hero per seat, seat 0 first, comma-separated")

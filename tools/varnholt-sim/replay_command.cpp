@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/numtext.h"
-#include "data/load.h"
 #include "sim/balance.h"
 #include "sim/game_match.h"
 #include "sim/replay.h"
@@ -24,13 +23,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr int exit_failed = 1;
-
-int fail(const std::string& message) {
-    std::cerr << "error: " << message << '\n';
-    return exit_failed;
-}
 
 // Floats go out as their shortest round-trip decimal, as everywhere else in
 // the game's JSON: the text is read back as the double it names, which the
@@ -142,12 +134,7 @@ std::optional<std::string> write_whole(const std::filesystem::path& target, cons
 }  // namespace
 
 void add_replay_options(CLI::App& sub, ReplayArgs& args) {
-    if (args.data.empty()) args.data = VARNHOLT_DEFAULT_DATA;
-    sub.add_option("--data", args.data, "game-data folder")->capture_default_str();
-    sub.add_option("--override", args.overrides, "override file; may be repeated, later files win")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    add_data_options(sub, args.source);
     sub.add_option("--seed", args.seed, "match seed")->capture_default_str();
     sub.add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
     sub.add_option("--every", args.every, "ticks between frames (0 counts as 1)")->capture_default_str();
@@ -155,11 +142,9 @@ void add_replay_options(CLI::App& sub, ReplayArgs& args) {
 }
 
 int replay_command(const ReplayArgs& args) {
-    const std::string folder = args.data.empty() ? std::string(VARNHOLT_DEFAULT_DATA) : args.data;
-    std::vector<std::filesystem::path> overrides(args.overrides.begin(), args.overrides.end());
-    auto loaded = data::load::load(folder, overrides);
-    if (!loaded) return fail(loaded.error().message());
-    data::model::GameData data = std::move(loaded->data);
+    auto loaded = load_game_data(args.source);
+    if (!loaded) return exit_failed;
+    data::model::GameData data = *std::move(loaded);
     sim::game_match::Setup setup{sim::balance::line_up(data, args.seed), args.seed};
 
     // The runner builds its own match; this one, set up the same way, gives

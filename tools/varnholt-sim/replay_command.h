@@ -10,9 +10,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game_data_source.h"
+
 struct ReplayArgs {
-    std::string data;  // empty: the game data the tool was built with
-    std::vector<std::string> overrides;
+    DataSource source;
     std::uint64_t seed = 0;
     float minutes = 10;
     // One frame per match second at the default 20 ticks a second: smooth
