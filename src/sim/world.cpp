@@ -10,6 +10,40 @@ World::World(data::model::GameData data, map::MapGeometry map)
     : data_(std::move(data)), map_(std::move(map)) {
     tick_rate_ = data_.rules.simulation.tick_hz >= 1 ? data_.rules.simulation.tick_hz : 1;
     dt_ = 1.0f / static_cast<float>(tick_rate_);
+    index_kinds();
+}
+
+World::World(const World& other)
+    : data_(other.data_), map_(other.map_), tick_rate_(other.tick_rate_), dt_(other.dt_) {
+    index_kinds();
+}
+
+World::World(World&& other) noexcept
+    : data_(std::move(other.data_)), map_(std::move(other.map_)), tick_rate_(other.tick_rate_), dt_(other.dt_) {
+    index_kinds();
+    other.kinds_.clear();
+}
+
+World& World::operator=(const World& other) {
+    if (this != &other) *this = World(other);
+    return *this;
+}
+
+World& World::operator=(World&& other) noexcept {
+    if (this == &other) return *this;
+    data_ = std::move(other.data_);
+    map_ = std::move(other.map_);
+    tick_rate_ = other.tick_rate_;
+    dt_ = other.dt_;
+    index_kinds();
+    other.kinds_.clear();
+    return *this;
+}
+
+void World::index_kinds() {
+    kinds_.clear();
+    kinds_.reserve(data_.units.size());
+    for (const auto& [kind, def] : data_.units) kinds_.emplace(kind, &def);
 }
 
 std::uint64_t World::ticks(float seconds) const {
@@ -18,8 +52,8 @@ std::uint64_t World::ticks(float seconds) const {
 }
 
 const data::model::unit::UnitDef* World::unit_def(const std::string& kind) const {
-    const auto it = data_.units.find(kind);
-    return it == data_.units.end() ? nullptr : &it->second;
+    const auto it = kinds_.find(kind);
+    return it == kinds_.end() ? nullptr : it->second;
 }
 
 float World::unit_radius(const std::string& kind) const {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "data/model/game_data.h"
 #include "sim/map/map.h"
@@ -22,6 +24,13 @@ class World {
 public:
     // tick_rate = max(tick_hz, 1); dt = 1 / tick_rate.
     World(data::model::GameData data, map::MapGeometry map);
+    // The kind lookup points into the world's own data, so a copy or a
+    // move builds its own.
+    World(const World& other);
+    World(World&& other) noexcept;
+    World& operator=(const World& other);
+    World& operator=(World&& other) noexcept;
+    ~World() = default;
 
     const data::model::GameData& data() const { return data_; }
     const map::MapGeometry& map() const { return map_; }
@@ -50,10 +59,16 @@ public:
     const data::model::progression::Level* carousel(std::uint32_t level) const;
 
 private:
+    void index_kinds();
+
     data::model::GameData data_;
     map::MapGeometry map_;
     std::uint32_t tick_rate_ = 1;
     float dt_ = 1.0f;
+    // The data's units by kind, hashed: kinds are looked up many times per
+    // unit and tick, and the data's own map compares whole strings at every
+    // level of its tree.
+    std::unordered_map<std::string_view, const data::model::unit::UnitDef*> kinds_;
 };
 
 // How every holder keeps the world for the length of a match.

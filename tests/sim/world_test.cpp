@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -95,6 +97,25 @@ TEST(World, PerKindQueries) {
 
     EXPECT_NE(w.carousel(2), nullptr);
     EXPECT_EQ(w.carousel(3), nullptr);
+}
+
+TEST(World, CopiesAndMovesLookUpTheirOwnKinds) {
+    // Each world answers from its own data: a copy or a moved-to world still
+    // finds every kind once the world it came from is gone.
+    auto first = std::make_unique<World>(kinds_data(), sim::map::MapGeometry{});
+    const World copy(*first);
+    World assigned = world_at(20);
+    assigned = *first;
+    World moved(std::move(*first));
+    World move_assigned = world_at(20);
+    move_assigned = std::move(moved);
+    first.reset();
+    for (const World* w : std::initializer_list<const World*>{&copy, &assigned, &move_assigned}) {
+        ASSERT_NE(w->unit_def("spearman"), nullptr);
+        EXPECT_EQ(w->unit_def("spearman"), &w->data().units.at("spearman"));
+        EXPECT_EQ(w->unit_radius("spearman"), 0.6f);
+        EXPECT_EQ(w->unit_def("ghost"), nullptr);
+    }
 }
 
 TEST(World, SharedByReference) {

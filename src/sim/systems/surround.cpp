@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <compare>
 #include <deque>
@@ -300,11 +301,24 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 // answer: the circle that ruled out the last point on the same side is
 // tried first, as neighbouring points of a full ring are mostly ruled out
 // by the same body.
-template <class Pass>
+//
+// `ways()` gives the obstacles. It is asked for them only once a point is
+// free and passable: round a full ring no point gets that far, and the
+// obstacles, which may stand anywhere along the walk, cost more to gather
+// than the bodies at the ring.
+// The room an occupied place keeps clear of an attacker's centre.
+struct Room {
+    Vec2 centre;
+    float room = 0;
+    double squared = 0;
+};
+
+template <class Pass, class Ways>
 std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
-                                      float outer, std::span<const Circle> occupied,
-                                      std::span<const Circle> obstacles, const Pass& passable) {
+                                      float outer, std::span<const Circle> occupied, const Ways& ways,
+                                      const Pass& passable, std::vector<Room>& rooms) {
     const Vec2 start = attacker.position;
+    std::optional<std::span<const Circle>> gathered;
     // The circle that ruled out the last point on either side of the
     // attacker's bearing (the search alternates between the sides), and
     // the obstacles that blocked the last straight way and detour.
@@ -312,14 +326,9 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     std::size_t side = 0;
     std::size_t straight = 0, out = 0, back = 0;
     // The room each occupied place keeps clear, worked out once for the up
-    // to 33 points instead of once per point.
-    struct Room {
-        Vec2 centre;
-        float room = 0;
-        double squared = 0;
-    };
-    std::vector<Room> rooms;
-    rooms.reserve(occupied.size());
+    // to 33 points instead of once per point (`rooms` is the caller's, so
+    // that its storage serves many searches).
+    rooms.clear();
     for (const Circle& c : occupied) {
         const float room = (c.radius + attacker_radius) + 0.1f;
         rooms.push_back(Room{c.centre, room, static_cast<double>(room) * static_cast<double>(room)});
@@ -343,6 +352,8 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
             }
         }
         if (!passable(p)) return std::nullopt;
+        if (!gathered) gathered = ways();
+        const std::span<const Circle> obstacles = *gathered;
         if (clear_way(start, p, obstacles, attacker_radius, straight)) return Slot::Spot{p, std::nullopt};
         const Vec2 q = centre + outer * bearing(centre, p);
         if (clear_way(start, q, obstacles, attacker_radius, out) && clear_way(q, p, obstacles, attacker_radius, back) &&
@@ -372,7 +383,9 @@ bool melee_reach(const world::World& world, const state::Unit& unit) {
 std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Profile& target, float radius,
                                   float attacker_radius, float outer, std::span<const Circle> occupied,
                                   std::span<const Circle> obstacles, const Passable& passable) {
-    return pick_around(attacker, target.position, radius, attacker_radius, outer, occupied, obstacles, passable);
+    std::vector<Room> rooms;
+    return pick_around(attacker, target.position, radius, attacker_radius, outer, occupied,
+                       [&] { return obstacles; }, passable, rooms);
 }
 
 std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& world, const state::State& state,
@@ -404,6 +417,7 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
 
     // Nearest first onto the melee ring; whoever finds no spot waits.
     std::vector<const Unit*> waiting;
+    std::vector<Room> rooms;
     std::vector<Circle> occupied;
     std::vector<Circle> in_way;
     for (const Unit* a : order) {
@@ -412,9 +426,12 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
         occupied.clear();
         add_near_points(obstacles, centre, ring_reach(r.ring), r.radius, occupied);
         occupied.insert(occupied.end(), taken.begin(), taken.end());
-        in_way.clear();
-        add_near_ways(obstacles, a->position, centre, way_reach(r), r.radius, in_way);
-        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, occupied, in_way, passable)) {
+        const auto ways = [&] {
+            in_way.clear();
+            add_near_ways(obstacles, a->position, centre, way_reach(r), r.radius, in_way);
+            return std::span<const Circle>(in_way);
+        };
+        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, occupied, ways, passable, rooms)) {
             taken.push_back(Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
@@ -432,7 +449,8 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
         occupied.clear();
         add_near_points(obstacles, centre, ring_reach(r.outer), r.radius, occupied);
         occupied.insert(occupied.end(), taken.begin(), taken.end());
-        const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, occupied, {}, passable);
+        const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, occupied,
+                                      [] { return std::span<const Circle>{}; }, passable, rooms);
         const Vec2 at = spot ? spot->spot : a->position;
         taken.push_back(Circle{at, r.radius});
         out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});
@@ -496,7 +514,9 @@ std::optional<Vec2> open_spot(const world::World& world, const state::State& sta
 
     const movement::Passage passage = movement::Passage::from_state(world, state);
     const auto passable = passable_for(world, state, passage, attacker);
-    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable))
+    std::vector<Room> rooms;
+    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, occupied,
+                                [&] { return std::span<const Circle>(obstacles); }, passable, rooms))
         return spot->spot;
     if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
     return centre;
@@ -518,6 +538,28 @@ struct Claim {
 };
 
 struct Crowds::Impl {
+    struct Seeker;
+    // What an answer hangs on besides the target: the attacker's id (its own
+    // body and claim are left out), where it stands, its last goal, and its
+    // kind and owner.
+    struct Answer {
+        state::UnitId id;
+        Vec2 position;
+        std::optional<Vec2> goal;
+        const Seeker* seeker = nullptr;
+        std::optional<Vec2> spot;
+
+        bool fits(const Unit& u, const Seeker* s) const {
+            return id == u.id && seeker == s && same(position, u.position) && goal.has_value() == u.goal.has_value() &&
+                   (!goal || same(*goal, *u.goal));
+        }
+        // Bit for bit, so that a NaN matches itself and -0 does not match 0.
+        static bool same(Vec2 a, Vec2 b) {
+            return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+                   std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
+        }
+    };
+
     struct Round {
         std::optional<targets::Profile> profile;
         bool gathered = false;
@@ -529,6 +571,9 @@ struct Crowds::Impl {
         // The largest body radius; infinite when one is not a number.
         float largest = 0;
         std::vector<Claim> claims;
+        // Answers given so far: a unit asks about the same target more than
+        // once a tick (whether it is crowded, then where to walk).
+        std::vector<Answer> answers;
     };
 
     // An attacker's measures: they hang only on its kind and owner.
@@ -616,6 +661,7 @@ struct Crowds::Impl {
     std::deque<Seeker> seekers;
     std::vector<Circle> obstacles;
     std::vector<Circle> occupied;
+    std::vector<Room> rooms;
 };
 
 Crowds::Crowds(const world::World& world, const state::State& state, const spatial::SpatialIndex& index)
@@ -627,6 +673,55 @@ const std::optional<targets::Profile>& Crowds::profile(const state::Target& targ
     return impl_->round(target).profile;
 }
 
+namespace {
+
+std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Crowds::Impl::Seeker& s,
+                           const Unit& attacker) {
+    const Vec2 centre = round.profile->position;
+    Rings r;
+    r.radius = s.radius;
+    r.ring = round.profile->radius + r.radius + s.reach;
+    r.outer = r.ring + 2.0f * r.radius + 0.3f;
+
+    // The bodies come nearest first: each list stops at the first body too
+    // far off to matter to it (past the cutoff only by a sum that is a
+    // number).
+    const NearPoints points(centre, ring_reach(r.ring), r.radius);
+    c.occupied.clear();
+    const float near_cutoff = points.cutoff(round.largest);
+    for (std::size_t i = 0; i < round.bodies.size(); ++i) {
+        const Body& b = round.bodies[i];
+        if (i >= round.unsorted && b.from_centre > near_cutoff) break;
+        if (b.id == attacker.id) continue;
+        if (points.keeps_at(b.from_centre, b.circle.radius)) c.occupied.push_back(b.circle);
+    }
+    for (const Claim& claim : round.claims) {
+        if (claim.id == attacker.id) continue;
+        if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
+    }
+    const auto obstacles = [&] {
+        const NearWays ways(attacker.position, centre, way_reach(r), r.radius);
+        c.obstacles.clear();
+        const float way_cutoff = ways.cutoff(round.largest);
+        for (std::size_t i = 0; i < round.bodies.size(); ++i) {
+            const Body& b = round.bodies[i];
+            if (i >= round.unsorted && b.from_centre > way_cutoff) break;
+            if (b.id == attacker.id) continue;
+            if (ways.keeps(b.at, b.circle.radius)) c.obstacles.push_back(b.circle);
+        }
+        return std::span<const Circle>(c.obstacles);
+    };
+
+    const movement::Ground& ground = *s.ground;
+    const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
+    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, c.occupied, obstacles, passable, c.rooms))
+        return spot->spot;
+    if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
+    return centre;
+}
+
+}  // namespace
+
 std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const state::Target& target) {
     Crowds::Impl& c = *crowds.impl_;
     Crowds::Impl::Round& round = c.round(target);
@@ -634,36 +729,12 @@ std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const
     const Vec2 centre = round.profile->position;
     const Crowds::Impl::Seeker& s = c.seeker(attacker);
     if (!s.melee) return centre;
-    Rings r;
-    r.radius = s.radius;
-    r.ring = round.profile->radius + r.radius + s.reach;
-    r.outer = r.ring + 2.0f * r.radius + 0.3f;
-
     c.gather(target, round);
-    const NearWays ways(attacker.position, centre, way_reach(r), r.radius);
-    const NearPoints points(centre, ring_reach(r.ring), r.radius);
-    c.obstacles.clear();
-    c.occupied.clear();
-    const float cutoff = std::max(ways.cutoff(round.largest), points.cutoff(round.largest));
-    for (std::size_t i = 0; i < round.bodies.size(); ++i) {
-        const Body& b = round.bodies[i];
-        // Past the cutoff only by a sum that is a number.
-        if (i >= round.unsorted && b.from_centre > cutoff) break;
-        if (b.id == attacker.id) continue;
-        if (ways.keeps(b.at, b.circle.radius)) c.obstacles.push_back(b.circle);
-        if (points.keeps_at(b.from_centre, b.circle.radius)) c.occupied.push_back(b.circle);
-    }
-    for (const Claim& claim : round.claims) {
-        if (claim.id == attacker.id) continue;
-        if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
-    }
-
-    const movement::Ground& ground = *s.ground;
-    const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
-    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, c.occupied, c.obstacles, passable))
-        return spot->spot;
-    if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
-    return centre;
+    for (const Crowds::Impl::Answer& a : round.answers)
+        if (a.fits(attacker, &s)) return a.spot;
+    const std::optional<Vec2> spot = search(c, round, s, attacker);
+    round.answers.push_back(Crowds::Impl::Answer{attacker.id, attacker.position, attacker.goal, &s, spot});
+    return spot;
 }
 
 Vec2 waiting_spot(const world::World& world, const state::Unit& attacker, const targets::Profile& profile) {

@@ -344,6 +344,18 @@ TEST(Surround, SharedCrowdsAnswerAsThePlainSearch) {
                     }
                     const auto plain = surround::open_spot(world(), s, index, a, target, *p);
                     ASSERT_EQ(shared, plain);
+                    // A second question gets the answer kept from the first;
+                    // the same unit asking from elsewhere, or with another
+                    // goal, gets a fresh one.
+                    ASSERT_EQ(surround::open_spot(crowds, a, target), plain);
+                    Unit moved = a;
+                    moved.position = a.position + Vec2{0.7f, -0.4f};
+                    ASSERT_EQ(surround::open_spot(crowds, moved, target),
+                              surround::open_spot(world(), s, index, moved, target, *p));
+                    Unit redirected = a;
+                    redirected.goal = p->position + Vec2{0.0f, 1.2f};
+                    ASSERT_EQ(surround::open_spot(crowds, redirected, target),
+                              surround::open_spot(world(), s, index, redirected, target, *p));
                     if (!plain) ++full;
                     else if (*plain == p->position) ++centres;
                     else ++spots;
