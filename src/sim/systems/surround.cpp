@@ -528,7 +528,13 @@ struct Body {
     Vec2 at;        // where the index has it
     Circle circle;  // where the unit stands
     float from_centre = 0;
+    float shell = 0;  // the inner edge of its shell (see `Round::bodies`)
 };
+
+// Bodies are grouped in shells of this width round the target; the last
+// shell takes every body beyond.
+constexpr float shell_width = 0.5f;
+constexpr std::size_t shell_count = 64;
 
 // A spot on the way to which an attacker of the target is walking.
 struct Claim {
@@ -564,8 +570,11 @@ struct Crowds::Impl {
         std::optional<targets::Profile> profile;
         bool gathered = false;
         // The bodies whose distance from the centre is not a number first
-        // (`unsorted` of them), then the rest nearest first, so that a
-        // search can stop at the first that is too far off to matter.
+        // (`unsorted` of them), then the rest shell by shell outwards, so
+        // that a search can stop at the first shell whose inner edge is too
+        // far off to matter. Within a shell they keep the index's order: the
+        // searches' tests are yes or no per body, so their order changes no
+        // answer.
         std::vector<Body> bodies;
         std::size_t unsorted = 0;
         // The largest body radius; infinite when one is not a number.
@@ -604,15 +613,30 @@ struct Crowds::Impl {
         r.gathered = true;
         const Vec2 centre = r.profile->position;
         const auto* struck = std::get_if<Target::Unit>(&target.value);
+        // Counted per shell (NaN in slot 0, shell k in slot k + 1), then
+        // placed.
+        std::array<std::uint32_t, shell_count + 2> starts{};
+        scratch.clear();
         index.visit(centre, r.profile->radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
             if (struck && struck->id == id) return;
             if (u.goal && !u.engaged) return;
-            r.bodies.push_back(Body{id, at, Circle{u.position, radii.of(u, radius)}, length_of(at - centre)});
+            const float d = length_of(at - centre);
+            std::size_t slot = 0;
+            if (!std::isnan(d)) {
+                const float k = std::floor(d / shell_width);
+                slot = 1 + (k < static_cast<float>(shell_count - 1) ? static_cast<std::size_t>(k) : shell_count - 1);
+            }
+            scratch.push_back(Body{id, at, Circle{u.position, radii.of(u, radius)}, d,
+                                   static_cast<float>(slot == 0 ? 0 : slot - 1) * shell_width});
+            ++starts[slot + 1];
         });
-        const auto odd = std::partition(r.bodies.begin(), r.bodies.end(),
-                                        [](const Body& b) { return std::isnan(b.from_centre); });
-        r.unsorted = static_cast<std::size_t>(odd - r.bodies.begin());
-        std::sort(odd, r.bodies.end(), [](const Body& a, const Body& b) { return a.from_centre < b.from_centre; });
+        for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+        r.unsorted = starts[1];
+        r.bodies.resize(scratch.size());
+        for (const Body& b : scratch) {
+            const std::size_t slot = std::isnan(b.from_centre) ? 0 : 1 + static_cast<std::size_t>(b.shell / shell_width);
+            r.bodies[starts[slot]++] = b;
+        }
         for (const Body& b : r.bodies) {
             if (std::isnan(b.circle.radius)) {
                 r.largest = std::numeric_limits<float>::infinity();
@@ -662,6 +686,7 @@ struct Crowds::Impl {
     std::vector<Circle> obstacles;
     std::vector<Circle> occupied;
     std::vector<Room> rooms;
+    std::vector<Body> scratch;
 };
 
 Crowds::Crowds(const world::World& world, const state::State& state, const spatial::SpatialIndex& index)
@@ -683,15 +708,16 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
     r.ring = round.profile->radius + r.radius + s.reach;
     r.outer = r.ring + 2.0f * r.radius + 0.3f;
 
-    // The bodies come nearest first: each list stops at the first body too
-    // far off to matter to it (past the cutoff only by a sum that is a
-    // number).
+    // The bodies come shell by shell outwards: each list stops at the first
+    // shell that starts too far off to matter to it (past the cutoff only by
+    // a sum that is a number). The rest of the last shell it takes is left
+    // to its filter, which no body past the cutoff passes.
     const NearPoints points(centre, ring_reach(r.ring), r.radius);
     c.occupied.clear();
     const float near_cutoff = points.cutoff(round.largest);
     for (std::size_t i = 0; i < round.bodies.size(); ++i) {
         const Body& b = round.bodies[i];
-        if (i >= round.unsorted && b.from_centre > near_cutoff) break;
+        if (i >= round.unsorted && b.shell > near_cutoff) break;
         if (b.id == attacker.id) continue;
         if (points.keeps_at(b.from_centre, b.circle.radius)) c.occupied.push_back(b.circle);
     }
@@ -705,7 +731,7 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
         const float way_cutoff = ways.cutoff(round.largest);
         for (std::size_t i = 0; i < round.bodies.size(); ++i) {
             const Body& b = round.bodies[i];
-            if (i >= round.unsorted && b.from_centre > way_cutoff) break;
+            if (i >= round.unsorted && b.shell > way_cutoff) break;
             if (b.id == attacker.id) continue;
             if (ways.keeps(b.at, b.circle.radius)) c.obstacles.push_back(b.circle);
         }
