@@ -199,8 +199,8 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
 Outcome advance(const world::World& world, state::State state) {
     const spatial::SpatialIndex index =
         spatial::SpatialIndex::build(state.units, [&world](const Unit& u) { return world.unit_radius(u.kind); });
-    const surround::Assignment assignment = surround::assign(world, state, index);
     surround::Crowds crowds(world, state, index);
+    const surround::Assignment assignment = surround::assign(crowds);
     const Context ctx{world, state, index, &crowds};
 
     Outcome out;

@@ -388,6 +388,47 @@ std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Pr
                        [&] { return obstacles; }, passable, rooms);
 }
 
+namespace {
+
+// The attackers of one target in the order they are placed: nearest first,
+// then by id.
+std::vector<const Unit*> nearest_first(std::span<const Unit* const> attackers, Vec2 centre) {
+    std::vector<const Unit*> order(attackers.begin(), attackers.end());
+    std::stable_sort(order.begin(), order.end(), [&](const Unit* a, const Unit* b) {
+        const auto c = core::num::total_cmp(geometry::length(a->position - centre),
+                                            geometry::length(b->position - centre));
+        if (c != 0) return c < 0;
+        return a->id < b->id;
+    });
+    return order;
+}
+
+std::vector<state::UnitId> ids_of(std::span<const Unit* const> attackers) {
+    std::vector<state::UnitId> ids;
+    ids.reserve(attackers.size());
+    for (const Unit* a : attackers) ids.push_back(a->id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Targets in their own order (units before structures, then by id), each
+// with the melee attackers that want a slot at it.
+auto attack_groups(const world::World& world, const state::State& state) {
+    const auto before = [](const Target& a, const Target& b) {
+        if (a.value.index() != b.value.index()) return a.value.index() < b.value.index();
+        if (const auto* u = std::get_if<Target::Unit>(&a.value)) return u->id < std::get<Target::Unit>(b.value).id;
+        return std::get<Target::Structure>(a.value).id < std::get<Target::Structure>(b.value).id;
+    };
+    std::map<Target, std::vector<const Unit*>, decltype(before)> groups(before);
+    for (const auto& [id, unit] : state.units) {
+        if (unit.engaged || !unit.target || !melee_reach(world, unit)) continue;
+        groups[*unit.target].push_back(&unit);
+    }
+    return groups;
+}
+
+}  // namespace
+
 std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& world, const state::State& state,
                                                             const spatial::SpatialIndex& index,
                                                             const state::Target& target,
@@ -397,18 +438,8 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
     if (!profile) return out;
     const Vec2 centre = profile->position;
 
-    std::vector<const Unit*> order(attackers.begin(), attackers.end());
-    std::stable_sort(order.begin(), order.end(), [&](const Unit* a, const Unit* b) {
-        const auto c = core::num::total_cmp(geometry::length(a->position - centre),
-                                            geometry::length(b->position - centre));
-        if (c != 0) return c < 0;
-        return a->id < b->id;
-    });
-
-    std::vector<state::UnitId> skip;
-    skip.reserve(attackers.size());
-    for (const Unit* a : attackers) skip.push_back(a->id);
-    std::sort(skip.begin(), skip.end());
+    const std::vector<const Unit*> order = nearest_first(attackers, centre);
+    const std::vector<state::UnitId> skip = ids_of(attackers);
     Radii radii(world, index);
     const std::vector<Circle> obstacles = obstacles_round(index, radii, target, *profile, skip);
     // Spots handed out so far.
@@ -459,20 +490,8 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
 }
 
 Assignment assign(const world::World& world, const state::State& state, const spatial::SpatialIndex& index) {
-    // Targets in their own order: units before structures, then by id.
-    const auto before = [](const Target& a, const Target& b) {
-        if (a.value.index() != b.value.index()) return a.value.index() < b.value.index();
-        if (const auto* u = std::get_if<Target::Unit>(&a.value)) return u->id < std::get<Target::Unit>(b.value).id;
-        return std::get<Target::Structure>(a.value).id < std::get<Target::Structure>(b.value).id;
-    };
-    std::map<Target, std::vector<const Unit*>, decltype(before)> groups(before);
-    for (const auto& [id, unit] : state.units) {
-        if (unit.engaged || !unit.target || !melee_reach(world, unit)) continue;
-        groups[*unit.target].push_back(&unit);
-    }
-
     Assignment out;
-    for (const auto& [target, attackers] : groups) {
+    for (const auto& [target, attackers] : attack_groups(world, state)) {
         for (auto& [id, placed] : assign_target(world, state, index, target, attackers))
             out.insert_or_assign(id, std::move(placed));
     }
@@ -761,6 +780,95 @@ std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const
     const std::optional<Vec2> spot = search(c, round, s, attacker);
     round.answers.push_back(Crowds::Impl::Answer{attacker.id, attacker.position, attacker.goal, &s, spot});
     return spot;
+}
+
+namespace {
+
+// `assign_target` over the crowds' bodies round the target: the same
+// bodies less the attackers, each list cut at the first shell too far off
+// to matter, as in `search`.
+std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Target& target,
+                                                    std::span<const Unit* const> attackers) {
+    std::vector<std::pair<state::UnitId, Placed>> out;
+    Crowds::Impl::Round& round = c.round(target);
+    if (!round.profile) return out;
+    // Every attacker of a group fights in melee; a caller that passed
+    // another gets the plain placing.
+    for (const Unit* a : attackers)
+        if (!c.seeker(*a).melee) return assign_target(c.world, c.state, c.index, target, attackers);
+    c.gather(target, round);
+    const Vec2 centre = round.profile->position;
+    const std::vector<const Unit*> order = nearest_first(attackers, centre);
+    const std::vector<state::UnitId> skip = ids_of(attackers);
+    const auto listed = [&](state::UnitId id) { return std::binary_search(skip.begin(), skip.end(), id); };
+    // The bodies that may keep an attacker of body `radius` off a point of
+    // the ring `reach` off the centre, then the spots handed out so far.
+    std::vector<Circle> taken;
+    const auto occupy = [&](float reach, float radius) {
+        const NearPoints points(centre, reach, radius);
+        c.occupied.clear();
+        const float cutoff = points.cutoff(round.largest);
+        for (std::size_t i = 0; i < round.bodies.size(); ++i) {
+            const Body& b = round.bodies[i];
+            if (i >= round.unsorted && b.shell > cutoff) break;
+            if (points.keeps_at(b.from_centre, b.circle.radius) && !listed(b.id)) c.occupied.push_back(b.circle);
+        }
+        c.occupied.insert(c.occupied.end(), taken.begin(), taken.end());
+    };
+
+    std::vector<std::pair<const Unit*, Rings>> waiting;
+    for (const Unit* a : order) {
+        const Crowds::Impl::Seeker& s = c.seeker(*a);
+        Rings r;
+        r.radius = s.radius;
+        r.ring = round.profile->radius + r.radius + s.reach;
+        r.outer = r.ring + 2.0f * r.radius + 0.3f;
+        const movement::Ground& ground = *s.ground;
+        const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
+        occupy(ring_reach(r.ring), r.radius);
+        const auto ways = [&] {
+            const NearWays near(a->position, centre, way_reach(r), r.radius);
+            c.obstacles.clear();
+            const float cutoff = near.cutoff(round.largest);
+            for (std::size_t i = 0; i < round.bodies.size(); ++i) {
+                const Body& b = round.bodies[i];
+                if (i >= round.unsorted && b.shell > cutoff) break;
+                if (near.keeps(b.at, b.circle.radius) && !listed(b.id)) c.obstacles.push_back(b.circle);
+            }
+            return std::span<const Circle>(c.obstacles);
+        };
+        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, c.occupied, ways, passable, c.rooms)) {
+            taken.push_back(Circle{spot->spot, r.radius});
+            out.emplace_back(a->id, Placed{target, Slot{*spot}});
+        } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
+            waiting.emplace_back(a, r);
+        } else {
+            out.emplace_back(a->id, Placed{target, Slot{Slot::Spot{centre, std::nullopt}}});
+        }
+    }
+
+    for (const auto& [a, r] : waiting) {
+        const movement::Ground& ground = *c.seeker(*a).ground;
+        const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
+        occupy(ring_reach(r.outer), r.radius);
+        const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, c.occupied,
+                                      [] { return std::span<const Circle>{}; }, passable, c.rooms);
+        const Vec2 at = spot ? spot->spot : a->position;
+        taken.push_back(Circle{at, r.radius});
+        out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});
+    }
+    return out;
+}
+
+}  // namespace
+
+Assignment assign(Crowds& crowds) {
+    Crowds::Impl& c = *crowds.impl_;
+    Assignment out;
+    for (const auto& [target, attackers] : attack_groups(c.world, c.state)) {
+        for (auto& [id, placed] : place(c, target, attackers)) out.insert_or_assign(id, std::move(placed));
+    }
+    return out;
 }
 
 Vec2 waiting_spot(const world::World& world, const state::Unit& attacker, const targets::Profile& profile) {

@@ -129,11 +129,16 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
     friend std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const state::Target& target);
+    friend Assignment assign(Crowds& crowds);
 };
 
 // `open_spot` of the crowds' world, state and index with the target's own
 // profile; none as well when the target has no profile.
 std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const state::Target& target);
+
+// `assign` of the crowds' world, state and index, from the bodies the
+// crowds gather once per target.
+Assignment assign(Crowds& crowds);
 
 // Where the attacker waits for a spot: the nearest point of the outer ring,
 // or where it stands when it is already outside that ring.

@@ -318,6 +318,33 @@ State random_crowd(std::mt19937& rng) {
 
 }  // namespace
 
+TEST(Surround, SharedCrowdsPlaceAsThePlainAssignment) {
+    // Slots handed out from the crowds' shared bodies must be the plain
+    // ones, whether or not the crowds were asked about the targets before.
+    std::size_t slots = 0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        const State s = random_crowd(rng);
+        for (const bool radii : {false, true}) {
+            for (const bool asked_first : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << " radii " << radii << " asked first "
+                                                  << asked_first);
+                const SpatialIndex index =
+                    radii ? SpatialIndex::build(s.units, [](const Unit& u) { return world().unit_radius(u.kind); })
+                          : SpatialIndex::build(s.units);
+                surround::Crowds crowds(world(), s, index);
+                if (asked_first) {
+                    for (const auto& [id, a] : s.units) surround::open_spot(crowds, a, Target::unit(UnitId{2}));
+                }
+                const surround::Assignment plain = surround::assign(world(), s, index);
+                ASSERT_EQ(surround::assign(crowds), plain);
+                slots += plain.size();
+            }
+        }
+    }
+    EXPECT_GT(slots, 200u);
+}
+
 TEST(Surround, SharedCrowdsAnswerAsThePlainSearch) {
     // The shared search of a fight must give exactly the plain answers, for
     // indexes with and without kept radii, whoever asks about whom.
