@@ -42,22 +42,61 @@ BucketKey bucket_of(Vec2 position) {
 
 SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units) {
     SpatialIndex index;
-    index.slot_unordered_.reserve(units.size());
-    // Each unit's bucket, in ascending identifier order.
+    // Each unit's bucket key, in ascending identifier order.
     struct Placed {
+        BucketKey key;
         std::uint32_t slot;
         UnitId id;
         const sim::state::Unit* unit;
     };
     std::vector<Placed> placed;
     placed.reserve(units.size());
-    for (const auto& [id, unit] : units) {
-        const BucketKey key = bucket_of(unit.position);
-        const auto [it, fresh] =
-            index.slot_unordered_.try_emplace(key, static_cast<std::uint32_t>(index.buckets_.size()));
-        if (fresh) index.buckets_.push_back(Bucket{key, 0, 0});
-        ++index.buckets_[it->second].end;  // a count until the offsets are laid out
-        placed.push_back(Placed{it->second, id, &unit});
+    for (const auto& [id, unit] : units) placed.push_back(Placed{bucket_of(unit.position), 0, id, &unit});
+
+    // The dense table, when the box of occupied buckets is small: at most a
+    // few cells per unit, with a floor so that small crowds on a map always
+    // get one. It then also hands out the slots, in the order buckets are
+    // first met, and the hash map stays empty: it is only asked when there
+    // is no table.
+    bool dense = false;
+    if (!placed.empty()) {
+        std::int64_t x0 = placed.front().key.x;
+        std::int64_t x1 = x0;
+        std::int64_t y0 = placed.front().key.y;
+        std::int64_t y1 = y0;
+        for (const Placed& p : placed) {
+            x0 = std::min<std::int64_t>(x0, p.key.x);
+            x1 = std::max<std::int64_t>(x1, p.key.x);
+            y0 = std::min<std::int64_t>(y0, p.key.y);
+            y1 = std::max<std::int64_t>(y1, p.key.y);
+        }
+        const std::int64_t w = x1 - x0 + 1;
+        const std::int64_t h = y1 - y0 + 1;
+        const std::int64_t most = std::max<std::int64_t>(dense_floor, 8 * static_cast<std::int64_t>(units.size()));
+        if (w <= most && h <= most && w * h <= most) {
+            dense = true;
+            index.dense_.assign(static_cast<std::size_t>(w * h), no_slot);
+            index.dense_x_ = x0;
+            index.dense_y_ = y0;
+            index.dense_w_ = w;
+            index.dense_h_ = h;
+        }
+    }
+    if (!dense) index.slot_unordered_.reserve(units.size());
+    for (Placed& p : placed) {
+        std::uint32_t* slot;
+        if (dense) {
+            slot = &index.dense_[static_cast<std::size_t>((p.key.y - index.dense_y_) * index.dense_w_ +
+                                                          (p.key.x - index.dense_x_))];
+        } else {
+            slot = &index.slot_unordered_.try_emplace(p.key, no_slot).first->second;
+        }
+        if (*slot == no_slot) {
+            *slot = static_cast<std::uint32_t>(index.buckets_.size());
+            index.buckets_.push_back(Bucket{p.key, 0, 0});
+        }
+        ++index.buckets_[*slot].end;  // a count until the offsets are laid out
+        p.slot = *slot;
     }
     std::uint32_t offset = 0;
     for (Bucket& b : index.buckets_) {
@@ -80,36 +119,6 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
         if (index.units_[i]->target) index.by_target_.emplace_back(target_key(*index.units_[i]->target), i);
     }
     std::sort(index.by_target_.begin(), index.by_target_.end());
-
-    // The dense table, when the box of occupied buckets is small: at most a
-    // few cells per unit, with a floor so that small crowds on a map always
-    // get one.
-    if (!index.buckets_.empty()) {
-        std::int64_t x0 = index.buckets_.front().key.x;
-        std::int64_t x1 = x0;
-        std::int64_t y0 = index.buckets_.front().key.y;
-        std::int64_t y1 = y0;
-        for (const Bucket& b : index.buckets_) {
-            x0 = std::min<std::int64_t>(x0, b.key.x);
-            x1 = std::max<std::int64_t>(x1, b.key.x);
-            y0 = std::min<std::int64_t>(y0, b.key.y);
-            y1 = std::max<std::int64_t>(y1, b.key.y);
-        }
-        const std::int64_t w = x1 - x0 + 1;
-        const std::int64_t h = y1 - y0 + 1;
-        const std::int64_t most = std::max<std::int64_t>(dense_floor, 8 * static_cast<std::int64_t>(units.size()));
-        if (w <= most && h <= most && w * h <= most) {
-            index.dense_.assign(static_cast<std::size_t>(w * h), no_slot);
-            index.dense_x_ = x0;
-            index.dense_y_ = y0;
-            index.dense_w_ = w;
-            index.dense_h_ = h;
-            for (std::uint32_t slot = 0; slot < index.buckets_.size(); ++slot) {
-                const BucketKey k = index.buckets_[slot].key;
-                index.dense_[static_cast<std::size_t>((k.y - y0) * w + (k.x - x0))] = slot;
-            }
-        }
-    }
     return index;
 }
 

@@ -176,7 +176,8 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> by_target_;
     // The body radius of each entry of `ids_`; empty when built without.
     std::vector<float> radii_;
-    // Bucket key -> position in `buckets_`. Looked up only, never walked.
+    // Bucket key -> position in `buckets_`, kept only when there is no
+    // dense table. Looked up only, never walked.
     std::unordered_map<BucketKey, std::uint32_t, KeyHash> slot_unordered_;
     // The same as a dense table over the box of occupied buckets, row-major
     // from (dense_x_, dense_y_), `no_slot` where no bucket is; empty when

@@ -437,9 +437,12 @@ std::optional<FlowField::Step> FlowField::step_at(Cell c) const {
 std::optional<Vec2> FlowField::next_point(const Grid& grid, Vec2 p) const {
     const std::optional<Cell> c = grid.cell_of(p);
     if (!c || *c == goal_) return std::nullopt;
-    const std::optional<Step> s = step_at(*c);
-    if (!s) return std::nullopt;
-    return grid.centre_of(s->next);
+    // `step_at` without the cost: walkers follow a field many steps a tick
+    // and need only the direction byte.
+    const std::optional<std::size_t> i = local(*c);
+    if (!i || dirs_[*i] == 0) return std::nullopt;
+    const auto& o = step_offsets[dirs_[*i] - 1];
+    return grid.centre_of(Cell{c->column - o[0], c->row - o[1]});
 }
 
 std::optional<float> FlowField::metres_from(const Grid& grid, Vec2 p) const {

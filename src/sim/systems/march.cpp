@@ -30,7 +30,7 @@ std::optional<float> open_run(const Ground& ground, Vec2 from, Vec2 dir, std::ui
         const Vec2 s = from + dir * d;
         if (finite(s)) {
             // A sample in the cell just found open is open too.
-            const map::grid::Cell c = movement::cell_at(s, ground.grid().cell_m());
+            const map::grid::Cell c = ground.cell_at(s);
             if (!(cell && *cell == c)) {
                 if (!ground.passable_cell(c)) break;
                 cell = c;
@@ -107,7 +107,7 @@ Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, 
     for (std::uint32_t i = 1; i <= m; ++i) {
         const Vec2 s = movement::sample(march.pivot, spot, i, m);
         if (!finite(s)) return last;
-        const map::grid::Cell c = movement::cell_at(s, ground.grid().cell_m());
+        const map::grid::Cell c = ground.cell_at(s);
         if (!(cell && *cell == c)) {
             if (!ground.passable_cell(c)) return last;
             cell = c;

@@ -99,10 +99,17 @@ bool Passage::clear_line(const map::MapGeometry& map, const Walker& walker, Vec2
     return Ground(map.grid, *this, walker, footprints).clear_line(from, to);
 }
 
+float exact_inverse(float cell_m) {
+    int e = 0;
+    if (!std::isnormal(cell_m) || std::frexp(cell_m, &e) != 0.5f) return 0.0f;
+    const float inverse = 1.0f / cell_m;
+    return std::isnormal(inverse) ? inverse : 0.0f;
+}
+
 bool Ground::passable(Vec2 p) const {
     // A NaN coordinate would otherwise convert to cell 0.
     if (!finite(p)) return false;
-    return passable_cell(cell_at(p, grid_->cell_m()));
+    return passable_cell(cell_at(p));
 }
 
 bool Ground::judge_cell(Cell c) const {
@@ -129,14 +136,13 @@ bool Ground::judge_cell(Cell c) const {
 
 bool Ground::clear_line(Vec2 from, Vec2 to) const {
     const std::uint32_t n = sample_count(from, to);
-    const float cell_m = grid_->cell_m();
     // Samples half a metre apart often share a cell; its answer is the same.
     Cell last{};
     bool any = false;
     for (std::uint32_t i = 1; i <= n; ++i) {
         const Vec2 s = sample(from, to, i, n);
         if (!finite(s)) return false;
-        const Cell c = cell_at(s, cell_m);
+        const Cell c = cell_at(s);
         if (any && last == c) continue;
         if (!roomy_cell(c)) return false;
         last = c;
@@ -201,7 +207,7 @@ Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Ground
                 ok = false;
                 have_last = false;
             } else {
-                const Cell c = cell_at(s, grid.cell_m());
+                const Cell c = ground.cell_at(s);
                 if (!(have_last && last == c)) {
                     last = c;
                     have_last = true;

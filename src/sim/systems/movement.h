@@ -102,6 +102,18 @@ inline std::int32_t floor_i32(float v) {
 // Grid::raw_cell_of, inlined for the sample loops.
 inline map::grid::Cell cell_at(Vec2 p, float cell_m) { return {floor_i32(p.x / cell_m), floor_i32(p.y / cell_m)}; }
 
+// 1 / cell_m when that is exact (cell_m a power of two whose inverse is a
+// normal float, as the usual 1 m cells are), else 0. Then p * inverse and
+// p / cell_m are the same real number rounded once, so the same float for
+// every p, NaN and infinities included, and a multiply is much cheaper.
+float exact_inverse(float cell_m);
+
+// `cell_at` with the inverse from `exact_inverse` (0 for none).
+inline map::grid::Cell cell_at(Vec2 p, float cell_m, float inverse) {
+    if (inverse != 0.0f) return {floor_i32(p.x * inverse), floor_i32(p.y * inverse)};
+    return cell_at(p, cell_m);
+}
+
 // The grid as one walker sees it: its rights, seat byte and footprint bound
 // once, so that the many samples of a walk test only cells.
 //
@@ -112,7 +124,12 @@ class Ground {
 public:
     Ground(const map::grid::Grid& grid, const pathing::GateAccess& access, std::uint8_t seat,
            std::span<const map::grid::Cell> footprint, std::uint8_t* memo = nullptr)
-        : grid_(&grid), access_(access), seat_(seat), footprint_(footprint), memo_(memo) {}
+        : grid_(&grid),
+          access_(access),
+          seat_(seat),
+          footprint_(footprint),
+          memo_(memo),
+          inverse_(exact_inverse(grid.cell_m())) {}
     Ground(const map::grid::Grid& grid, const Passage& passage, const Walker& walker, Footprints& footprints)
         : Ground(grid, passage.access(walker), walker.seat_byte(), footprints.of(walker.body, grid.cell_m())) {}
 
@@ -142,6 +159,9 @@ public:
     }
     bool clear_line(Vec2 from, Vec2 to) const;
 
+    // The grid's `raw_cell_of`, inlined.
+    map::grid::Cell cell_at(Vec2 p) const { return movement::cell_at(p, grid_->cell_m(), inverse_); }
+
     const map::grid::Grid& grid() const { return *grid_; }
     const pathing::GateAccess& access() const { return access_; }
     std::uint8_t seat() const { return seat_; }
@@ -155,6 +175,7 @@ private:
     std::uint8_t seat_;
     std::span<const map::grid::Cell> footprint_;
     std::uint8_t* memo_;
+    float inverse_;  // `exact_inverse` of the cell size
     // `Blocked` is never passable.
     mutable map::grid::Terrain last_terrain_{};
     mutable bool last_passable_ = false;
@@ -228,10 +249,17 @@ public:
     void add(const Key& key, std::optional<float> run);
 
 private:
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
+    static std::uint64_t hash(const Key& k);
+    // An open-addressed table, a power of two long and at most half full:
+    // members of many marches ask, and a scan is only a few samples, so a
+    // node allocation per answer would cost more than the scan it saves.
+    struct Slot {
+        Key key;
+        std::optional<float> run;
+        bool used = false;
     };
-    std::unordered_map<Key, std::optional<float>, KeyHash> runs_;
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 // A round obstacle: a standing structure other than a gate.
@@ -268,6 +296,13 @@ struct Context {
     const state::State* state = nullptr;
     Passage passage;
     std::vector<Disc> discs;  // structure id order
+    // The discs by centre x, (x, index) ascending, and the largest radius;
+    // `disc_order` is empty when some centre or radius is not plain (not
+    // finite, or beyond 1e6 m), and every step then weighs every disc.
+    std::vector<std::pair<float, std::uint32_t>> disc_order;
+    float disc_radius = 0;
+    // Scratch: the discs a step weighs, ascending index.
+    mutable std::vector<std::uint32_t> disc_near;
     spatial::SpatialIndex index;
     std::map<std::uint32_t, float> spans;  // march id -> span, metres
 
@@ -277,30 +312,42 @@ struct Context {
     std::vector<Entry> entries;
     std::vector<std::uint32_t> slot_of;  // dense, from `first_id`; none = max
     std::uint32_t first_id = 0;
+    // The largest entry radius, and whether every radius is below 1000 m
+    // (so that the neighbour trimming applies to all).
+    float max_radius = 0;
+    bool plain_radii = true;
 
     // Scratch reused by every step.
     mutable Footprints footprints;
     mutable std::vector<const Entry*> neighbours;
     mutable std::vector<float> distances;  // from the stepping unit to each neighbour
-    mutable std::vector<ids::UnitId> near_ids;  // scratch for the index's answers
-    // The index answers by bucket, so every unit of a bucket asking with the
-    // same radius gets the same entries: each answer is resolved once, into
-    // `near_pool[begin, end)`.
-    struct NearKey {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        std::uint32_t radius_bits = 0;
-        bool operator==(const NearKey&) const = default;
+    // The entries again, sorted into 1 m cells (`fine_cell`) over the box
+    // they occupy, for the neighbour search of a plain step: it then looks
+    // at the few cells within reach instead of the index's 4 m buckets.
+    // Empty when some position is not finite or lies beyond 1e6 m, or the
+    // box is too large.
+    struct Fine {
+        Vec2 position;
+        float radius = 0;
+        ids::UnitId id;
+        std::uint32_t entry = 0;
+        spatial::BucketKey bucket;  // the index's bucket of the position
     };
-    struct NearKeyHash {
-        std::size_t operator()(const NearKey& k) const {
-            const std::uint64_t a = (std::uint64_t{static_cast<std::uint32_t>(k.x)} << 32) |
-                                    std::uint64_t{static_cast<std::uint32_t>(k.y)};
-            return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ k.radius_bits);
-        }
+    std::vector<Fine> fine;
+    std::vector<std::uint32_t> fine_start;  // per cell, row-major; one past the end too
+    std::int64_t fine_x = 0;
+    std::int64_t fine_y = 0;
+    std::int64_t fine_w = 0;
+    std::int64_t fine_h = 0;
+    static std::int32_t fine_cell(float v) { return floor_i32(v); }
+
+    // A unit near the stepping one, with its distance, as gathered.
+    struct Near {
+        ids::UnitId id;
+        const Entry* entry = nullptr;
+        float dist = 0;
     };
-    mutable std::unordered_map<NearKey, std::pair<std::uint32_t, std::uint32_t>, NearKeyHash> near_cache;
-    mutable std::vector<const Entry*> near_pool;
+    mutable std::vector<Near> gathered;
     struct Limit {
         Vec2 normal;
         float gap = 0;

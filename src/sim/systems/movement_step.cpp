@@ -1,7 +1,6 @@
 // The per-tick step of every unit: arrival, walking toward a waypoint,
 // giving way, contact limits, pushing apart, sliding and giving up.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -81,6 +80,173 @@ const state::Structure* approached(const state::State& state, const state::Unit&
     return nullptr;
 }
 
+// A bound that every neighbour's distance reaches once either axis gap
+// does; none when such a test is not sound: radii not all plain, or a bound
+// outside [1, 1e6] where the factor below might not cover the rounding of
+// the square root.
+//
+// Why it is sound: with thr >= 1 and q = thr * 1.001 rounded, |dx| >= q
+// gives dx * dx >= q * q (1 - 2^-24) after rounding, adding dy * dy >= 0
+// keeps it, and the root is then at least q (1 - 2^-24) > thr, which rounds
+// to no less than thr. A NaN axis is never judged by it.
+std::optional<float> far_bound(const Context& ctx, float ru, float step_len) {
+    if (!ctx.plain_radii || !(std::abs(step_len) < 1000.0f && std::abs(ru) < 1000.0f)) return std::nullopt;
+    const float thr = (ru + ctx.max_radius) + (2.0f * std::abs(step_len) + 1.0f);
+    if (!(thr >= 1.0f && thr <= 1e6f)) return std::nullopt;
+    return thr * 1.001f;
+}
+
+// Fills `ctx.neighbours` and `ctx.distances`: the units the index lists
+// near p (every unit of the buckets round it but u itself), ascending id,
+// each with its distance from p; when the step is plain, those that stand
+// too far for any neighbour loop are left out.
+//
+// The index is walked unsorted and only the units kept are sorted: leaving
+// units out of a sorted list keeps the order of the others, so this gives
+// the same list as sorting first. Far units are told by a cheap axis test
+// (`far_bound`) before their entry is even looked up.
+void gather_neighbours(const Context& ctx, const state::Unit& u, Vec2 p, float ru, float step_len) {
+    auto& found = ctx.gathered;
+    found.clear();
+    const bool trim = std::abs(step_len) < 1000.0f && std::abs(ru) < 1000.0f;
+    const float slack = 2.0f * std::abs(step_len) + 1.0f;
+    const std::optional<float> far = far_bound(ctx, ru, step_len);
+    const float q = far.value_or(0.0f);
+    // With the fine cells, only the cells that can hold a unit the axis
+    // test lets through are read. Such a unit lies strictly within q of p
+    // on both axes; the box edges are rounded outward, and cells grow with
+    // the coordinate, so its cell lies in the box's range of cells. It must
+    // also be one the index lists: in a bucket of the square round p's.
+    if (far && !ctx.fine.empty() && std::abs(p.x) <= 1e6f && std::abs(p.y) <= 1e6f) {
+        const float inf = std::numeric_limits<float>::infinity();
+        const std::int64_t cx0 = std::max<std::int64_t>(Context::fine_cell(std::nextafter(p.x - q, -inf)), ctx.fine_x);
+        const std::int64_t cx1 =
+            std::min<std::int64_t>(Context::fine_cell(std::nextafter(p.x + q, inf)), ctx.fine_x + ctx.fine_w - 1);
+        const std::int64_t cy0 = std::max<std::int64_t>(Context::fine_cell(std::nextafter(p.y - q, -inf)), ctx.fine_y);
+        const std::int64_t cy1 =
+            std::min<std::int64_t>(Context::fine_cell(std::nextafter(p.y + q, inf)), ctx.fine_y + ctx.fine_h - 1);
+        const std::int64_t n = core::num::sat_cast<std::int32_t>(std::ceil((ru + 2.0f) * 0.25f));
+        const spatial::BucketKey centre = spatial::bucket_of(p);
+        for (std::int64_t y = cy0; y <= cy1 && cx0 <= cx1 && n >= 0; ++y) {
+            const std::size_t row = static_cast<std::size_t>((y - ctx.fine_y) * ctx.fine_w - ctx.fine_x);
+            const std::uint32_t begin = ctx.fine_start[row + static_cast<std::size_t>(cx0)];
+            const std::uint32_t end = ctx.fine_start[row + static_cast<std::size_t>(cx1) + 1];
+            for (std::uint32_t k = begin; k < end; ++k) {
+                const Context::Fine& f = ctx.fine[k];
+                const float ax = std::abs(f.position.x - p.x);
+                const float ay = std::abs(f.position.y - p.y);
+                if (ax >= q || ay >= q) continue;  // both finite here
+                const std::int64_t bx = std::int64_t{f.bucket.x} - centre.x;
+                const std::int64_t by = std::int64_t{f.bucket.y} - centre.y;
+                if (bx < -n || bx > n || by < -n || by > n) continue;
+                if (f.id == u.id) continue;
+                const float dist = length(f.position - p);
+                if (dist >= (ru + f.radius) + slack) continue;  // trim holds: `far` implies it
+                found.push_back({f.id, &ctx.entries[f.entry], dist});
+            }
+        }
+    } else {
+    ctx.index.visit(p, ru + 2.0f, [&](ids::UnitId id, const state::Unit&, float, Vec2 at) {
+        if (id == u.id) return;
+        if (far) {
+            const float ax = std::abs(at.x - p.x);
+            const float ay = std::abs(at.y - p.y);
+            if ((ax >= q || ay >= q) && !std::isnan(ax) && !std::isnan(ay)) return;
+        }
+        const Context::Entry* e = ctx.find(id);
+        if (!e) return;
+        const float dist = length(e->position - p);
+        if (trim && std::abs(e->radius) < 1000.0f && dist >= (ru + e->radius) + slack) return;
+        found.push_back({id, e, dist});
+    });
+    }
+    const auto by_id = [](const Context::Near& a, const Context::Near& b) { return a.id < b.id; };
+    if (found.size() <= 24) {
+        for (std::size_t i = 1; i < found.size(); ++i) {
+            const Context::Near v = found[i];
+            std::size_t j = i;
+            for (; j > 0 && by_id(v, found[j - 1]); --j) found[j] = found[j - 1];
+            found[j] = v;
+        }
+    } else {
+        std::sort(found.begin(), found.end(), by_id);
+    }
+    auto& nbrs = ctx.neighbours;
+    auto& dists = ctx.distances;
+    nbrs.clear();
+    dists.clear();
+    for (const Context::Near& n : found) {
+        nbrs.push_back(n.entry);
+        dists.push_back(n.dist);
+    }
+}
+
+void build_fine(Context& c) {
+    if (c.entries.empty()) return;
+    std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+        const Vec2 at = c.entries[i].position;
+        if (!(std::abs(at.x) <= 1e6f && std::abs(at.y) <= 1e6f)) return;
+        const std::int64_t x = Context::fine_cell(at.x);
+        const std::int64_t y = Context::fine_cell(at.y);
+        if (i == 0) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    const std::int64_t w = x1 - x0 + 1;
+    const std::int64_t h = y1 - y0 + 1;
+    if (w * h > 16 * static_cast<std::int64_t>(c.entries.size()) + 65536) return;
+    c.fine_x = x0;
+    c.fine_y = y0;
+    c.fine_w = w;
+    c.fine_h = h;
+    const auto cell_of = [&](Vec2 at) {
+        return static_cast<std::size_t>((Context::fine_cell(at.y) - y0) * w + (Context::fine_cell(at.x) - x0));
+    };
+    c.fine_start.assign(static_cast<std::size_t>(w * h) + 1, 0);
+    for (const Context::Entry& e : c.entries) ++c.fine_start[cell_of(e.position) + 1];
+    for (std::size_t i = 1; i < c.fine_start.size(); ++i) c.fine_start[i] += c.fine_start[i - 1];
+    c.fine.resize(c.entries.size());
+    std::vector<std::uint32_t> next(c.fine_start.begin(), c.fine_start.end() - 1);
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+        const Context::Entry& e = c.entries[i];
+        c.fine[next[cell_of(e.position)]++] =
+            Context::Fine{e.position, e.radius, e.unit->id, static_cast<std::uint32_t>(i), spatial::bucket_of(e.position)};
+    }
+}
+
+// Fills `ctx.disc_near` with the discs, ascending index, that the contact
+// and shove loops of a step at p with this radius and velocity length may
+// act on. Both skip a disc once `apart` holds for a distance of at most
+// ((ru + radius) + vlen) + 1 (the shove's (radius + ru) + 1 is no more, as
+// vlen >= 0), so at most q = ((ru + largest radius) + vlen) + 1. A disc
+// whose centre x lies below the rounded-down p.x - q or above the
+// rounded-up p.x + q stands more than q off on x, and its rounded gap is
+// still at least q: it is left out. Anything not plain weighs every disc.
+void near_discs(const Context& ctx, Vec2 p, float ru, float vlen) {
+    auto& out = ctx.disc_near;
+    out.clear();
+    const bool plain = !ctx.disc_order.empty() && std::abs(p.x) <= 1e6f && std::abs(p.y) <= 1e6f &&
+                       std::abs(ru) <= 1e6f && vlen >= 0.0f && vlen <= 1e6f;
+    if (!plain) {
+        for (std::uint32_t i = 0; i < ctx.discs.size(); ++i) out.push_back(i);
+        return;
+    }
+    const float q = ((ru + ctx.disc_radius) + vlen) + 1.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float lo = std::nextafter(p.x - q, -inf);
+    const float hi = std::nextafter(p.x + q, inf);
+    auto it = std::lower_bound(ctx.disc_order.begin(), ctx.disc_order.end(), lo,
+                               [](const std::pair<float, std::uint32_t>& d, float v) { return d.first < v; });
+    for (; it != ctx.disc_order.end() && it->first <= hi; ++it) out.push_back(it->second);
+    std::sort(out.begin(), out.end());
+}
+
 }  // namespace
 
 Context Context::build(const world::World& world, const state::State& state, const Passage& passage) {
@@ -92,6 +258,21 @@ Context Context::build(const world::World& world, const state::State& state, con
         if (s.standing && s.kind != state::StructureKind::Gate) {
             c.discs.push_back({s.position, structure_radius(world, s.kind)});
         }
+    }
+    bool plain_discs = true;
+    for (std::size_t i = 0; i < c.discs.size(); ++i) {
+        const Disc& d = c.discs[i];
+        if (!(std::abs(d.centre.x) <= 1e6f && std::abs(d.centre.y) <= 1e6f && std::abs(d.radius) <= 1e6f)) {
+            plain_discs = false;
+            break;
+        }
+        c.disc_order.emplace_back(d.centre.x, static_cast<std::uint32_t>(i));
+        c.disc_radius = i == 0 ? d.radius : std::max(c.disc_radius, d.radius);
+    }
+    if (plain_discs) {
+        std::sort(c.disc_order.begin(), c.disc_order.end());
+    } else {
+        c.disc_order.clear();
     }
     c.index = spatial::SpatialIndex::build(state.units);
     c.spans = march::spans(state.units);
@@ -132,6 +313,8 @@ Context Context::build(const world::World& world, const state::State& state, con
         e.terms = w->second;
         e.heading = h ? geometry::unit_or_zero(*h - u.position) : Vec2{};
         c.entries.push_back(e);
+        c.max_radius = c.entries.size() == 1 ? e.radius : core::num::fmax(c.max_radius, e.radius);
+        if (!(std::abs(e.radius) < 1000.0f)) c.plain_radii = false;
     }
     if (!c.entries.empty()) {
         const std::uint64_t first = c.entries.front().unit->id.value;
@@ -146,8 +329,9 @@ Context Context::build(const world::World& world, const state::State& state, con
             }
         }
     }
+    build_fine(c);
     c.neighbours.reserve(64);
-    c.near_cache.reserve(c.entries.size());
+    c.gathered.reserve(64);
     c.limits.reserve(64 + c.discs.size());
     return c;
 }
@@ -167,19 +351,40 @@ Ground Context::ground(const Walker& walker) const {
     return Ground(grid, access, seat, foot, it->cells.data());
 }
 
-std::size_t SideRuns::KeyHash::operator()(const Key& k) const {
+std::uint64_t SideRuns::hash(const Key& k) {
     const std::uint64_t a = (std::uint64_t{k.pivot_x} << 32) | k.pivot_y;
     const std::uint64_t b = (std::uint64_t{k.dir_x} << 32) | k.dir_y;
     const std::uint64_t c = (std::uint64_t{k.samples} << 8) | k.seat;
-    return std::hash<std::uint64_t>{}((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ c);
+    const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ c;
+    return h ^ (h >> 29);
 }
 
 const std::optional<float>* SideRuns::find(const Key& key) const {
-    const auto it = runs_.find(key);
-    return it == runs_.end() ? nullptr : &it->second;
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.used) return nullptr;
+        if (s.key == key) return &s.run;
+    }
 }
 
-void SideRuns::add(const Key& key, std::optional<float> run) { runs_.emplace(key, run); }
+void SideRuns::add(const Key& key, std::optional<float> run) {
+    if (find(key)) return;  // the first answer stays
+    if (2 * (count_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& s : old) {
+            if (s.used) add(s.key, s.run);
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash(key) & mask;
+    while (slots_[i].used) i = (i + 1) & mask;
+    slots_[i] = Slot{key, run, true};
+    ++count_;
+}
 
 const Context::Entry* Context::find(ids::UnitId id) const {
     if (!slot_of.empty()) {
@@ -227,31 +432,6 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     const float ru = self ? self->radius : world.unit_radius(u.kind);
     const std::uint8_t body = self ? self->body : pathing::body_class(ru);
 
-    // 1. Neighbours, from the state as it was when the call began.
-    auto& nbrs = ctx.neighbours;
-    nbrs.clear();
-    {
-        const float query = ru + 2.0f;
-        const spatial::BucketKey b = spatial::bucket_of(p);
-        const auto [at, fresh] =
-            ctx.near_cache.try_emplace(Context::NearKey{b.x, b.y, std::bit_cast<std::uint32_t>(query)});
-        if (fresh) {
-            ctx.index.near_into(p, query, ctx.near_ids);
-            const auto begin = static_cast<std::uint32_t>(ctx.near_pool.size());
-            for (const ids::UnitId id : ctx.near_ids) {
-                if (const Context::Entry* e = ctx.find(id)) ctx.near_pool.push_back(e);
-            }
-            at->second = {begin, static_cast<std::uint32_t>(ctx.near_pool.size())};
-        }
-        for (std::uint32_t i = at->second.first; i < at->second.second; ++i) {
-            if (ctx.near_pool[i]->unit->id != u.id) nbrs.push_back(ctx.near_pool[i]);
-        }
-    }
-    // Every loop below measures the same distances; |a - b| and |b - a|
-    // round alike, so one measure serves them all.
-    auto& dists = ctx.distances;
-    dists.clear();
-    for (const Context::Entry* e : nbrs) dists.push_back(length(e->position - p));
     const std::uint16_t own = Context::owner_code(u.owner);
 
     // 2.
@@ -283,24 +463,18 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     if (walks && u.pace) speed = spot ? core::num::fmin(speed, d_spot + *u.pace) : core::num::fmin(speed, *u.pace);
     const float step_len = speed * world.dt();
 
+    // 1. Neighbours, from the state as it was when the call began, with
+    // their distances: every loop below measures the same ones, and |a - b|
+    // and |b - a| round alike, so one measure serves them all.
+    //
     // Every neighbour loop below acts only on neighbours within the two
     // radii plus the step (at most |step_len|, and half again when giving
-    // way) plus 0.3 m, so farther ones are dropped once here; order is kept.
-    // Only for plain sizes: with huge radii or steps rounding could blur the
-    // margin, and a non-finite step leaves the step length unbounded.
-    if (std::abs(step_len) < 1000.0f && std::abs(ru) < 1000.0f) {
-        const float slack = 2.0f * std::abs(step_len) + 1.0f;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < nbrs.size(); ++i) {
-            const float er = nbrs[i]->radius;
-            if (std::abs(er) < 1000.0f && dists[i] >= (ru + er) + slack) continue;
-            nbrs[kept] = nbrs[i];
-            dists[kept] = dists[i];
-            ++kept;
-        }
-        nbrs.resize(kept);
-        dists.resize(kept);
-    }
+    // way) plus 0.3 m, so farther ones are dropped here. Only for plain
+    // sizes: with huge radii or steps rounding could blur the margin, and a
+    // non-finite step leaves the step length unbounded.
+    auto& nbrs = ctx.neighbours;
+    auto& dists = ctx.distances;
+    gather_neighbours(ctx, u, p, ru, step_len);
 
     Order order = u.order;
     bool finished = false;
@@ -371,6 +545,7 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
         }
     }
     const float vlen = length(v);
+    near_discs(ctx, p, ru, vlen);
 
     // 9. Contact limits. With no velocity there is nothing to limit.
     Vec2 vl = v;
@@ -395,7 +570,8 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
             }
         }
         // A disc this far off has a gap wider than the step.
-        for (const Disc& d : ctx.discs) {
+        for (const std::uint32_t i : ctx.disc_near) {
+            const Disc& d = ctx.discs[i];
             if (!apart(d.centre, p, ru + d.radius + vlen + 1.0f)) record(d.centre, d.radius);
         }
         for (int pass = 0; pass < 2; ++pass) {
@@ -428,7 +604,8 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
 
     // 11. Structures push fully.
     Vec2 shove{};
-    for (const Disc& d : ctx.discs) {
+    for (const std::uint32_t i : ctx.disc_near) {
+        const Disc& d = ctx.discs[i];
         const float r = d.radius + ru;
         if (apart(d.centre, p, r + 1.0f)) continue;
         const float dist = length(p - d.centre);

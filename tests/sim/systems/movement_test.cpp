@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -664,6 +667,113 @@ TEST(MovementStep, OutcomeDoesNotDependOnTheOrderOfSteps) {
     for (auto it = s.units.rbegin(); it != s.units.rend(); ++it) {
         EXPECT_EQ(movement::step_unit(ctx, b, it->second), whole.units.at(it->first)) << it->first.value;
     }
+}
+
+// The neighbour search has three ways to the same list: the fine cells, the
+// index with the axis test, and the index alone; the discs are either
+// picked by centre or all weighed. Crowds of mixed sizes, owners and
+// orders, some packed tight and some strewn, among structures, step the
+// same either way.
+TEST(MovementStep, NeighbourSearchesAgree) {
+    const World world = world_on(open_field(60));
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(0.0f, 60.0f);
+    std::uniform_real_distribution<float> jitter(-1.5f, 1.5f);
+    for (int round = 0; round < 20; ++round) {
+        State s;
+        const float spread = round % 2 == 0 ? 6.0f : 30.0f;
+        for (std::uint32_t i = 0; i < 120; ++i) {
+            const Vec2 at{30.0f + jitter(rng) * spread / 1.5f, 30.0f + jitter(rng) * spread / 1.5f};
+            const Order order = i % 3 == 0 ? idle() : move_to({coord(rng), coord(rng)});
+            Unit u = unit(i + 1 + static_cast<std::uint32_t>(round) * 7, at, order,
+                          Owner::of_seat(static_cast<std::uint8_t>(i % 3)), i % 4 == 0 ? wide_kind : walker_kind);
+            u.engaged = i % 11 == 0;
+            put(s, u);
+        }
+        for (std::uint32_t i = 0; i < 12; ++i) {
+            const StructureKind kind = i % 3 == 0 ? StructureKind::Tower : StructureKind::Pillar;
+            s.structures[sim::ids::StructureId{i + 1}] =
+                structure(i + 1, kind, static_cast<std::uint8_t>(i % 4), {30.0f + jitter(rng) * 8.0f, 30.0f + jitter(rng) * 8.0f});
+        }
+        const Context fine = Context::build(world, s, Passage::from_state(world, s));
+        ASSERT_FALSE(fine.fine.empty());
+        ASSERT_FALSE(fine.disc_order.empty());
+        Context indexed = fine;
+        indexed.fine.clear();
+        Context plain = indexed;
+        plain.plain_radii = false;  // no axis test either
+        plain.disc_order.clear();   // every disc weighed
+        Pathing a, b, c;
+        for (const auto& [id, u] : s.units) {
+            const Unit x = movement::step_unit(fine, a, u);
+            EXPECT_EQ(x, movement::step_unit(indexed, b, u)) << round << " " << id.value;
+            EXPECT_EQ(x, movement::step_unit(plain, c, u)) << round << " " << id.value;
+        }
+    }
+}
+
+// Cells through an exact inverse are the cells through the division, for
+// any coordinate: NaN, infinities, huge, tiny and negative ones included.
+TEST(MovementGround, InverseCellsMatchDivision) {
+    std::mt19937 rng(9);
+    std::vector<float> specials{0.0f,
+                                -0.0f,
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::denorm_min(),
+                                -std::numeric_limits<float>::denorm_min(),
+                                std::numeric_limits<float>::max(),
+                                -std::numeric_limits<float>::max(),
+                                2147483520.0f,
+                                -2147483648.0f,
+                                -0.5f,
+                                0.99999994f};
+    for (const float cell_m : {1.0f, 0.5f, 2.0f, 0.25f, 4.0f, 0.125f}) {
+        const float inverse = movement::exact_inverse(cell_m);
+        ASSERT_NE(inverse, 0.0f) << cell_m;
+        for (int i = 0; i < 20000; ++i) {
+            const auto bits = static_cast<std::uint32_t>(rng());
+            const float a = i < 2000 ? std::bit_cast<float>(bits) : static_cast<float>(static_cast<std::int32_t>(bits)) / 65536.0f;
+            const float b = specials[static_cast<std::size_t>(i) % specials.size()];
+            for (const Vec2 p : {Vec2{a, b}, Vec2{b, a}}) {
+                EXPECT_EQ(movement::cell_at(p, cell_m, inverse), movement::cell_at(p, cell_m)) << p.x << " " << p.y;
+            }
+        }
+    }
+    for (const float cell_m : {0.9f, 1.1f, 3.0f, 0.0f, -1.0f, std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_EQ(movement::exact_inverse(cell_m), 0.0f) << cell_m;
+    }
+}
+
+// The side-run table keeps every answer, the first one for a key, through
+// its growth.
+TEST(MovementSideRuns, KeepsTheFirstAnswerOfEveryKey) {
+    movement::SideRuns runs;
+    const auto key = [](std::uint32_t i) {
+        movement::SideRuns::Key k;
+        k.pivot_x = i * 2654435761u;
+        k.pivot_y = i / 3;
+        k.dir_x = i % 2;
+        k.samples = i % 17;
+        k.seat = static_cast<std::uint8_t>(i % 5);
+        return k;
+    };
+    const auto answer = [](std::uint32_t i) { return i % 7 == 0 ? std::nullopt : std::optional<float>(0.5f * i); };
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        EXPECT_EQ(runs.find(key(i)), nullptr) << i;
+        runs.add(key(i), answer(i));
+        runs.add(key(i), 99.0f);  // a later answer for the same key is ignored
+    }
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        const std::optional<float>* found = runs.find(key(i));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, answer(i)) << i;
+    }
+    movement::SideRuns::Key other = key(5);
+    other.access.own_gate = !other.access.own_gate;
+    EXPECT_EQ(runs.find(other), nullptr);
 }
 
 }  // namespace
