@@ -596,6 +596,18 @@ struct Crowds::Impl {
         // answer.
         std::vector<Body> bodies;
         std::size_t unsorted = 0;
+
+        // Hands `fn` the bodies a list with this cutoff must weigh: the rest
+        // lie in shells that start past it (past it only by a sum that is a
+        // number), and the rest of the last shell is left to the list's own
+        // filter, which no body past the cutoff passes.
+        template <class Fn>
+        void each_within(float cutoff, Fn&& fn) const {
+            for (std::size_t i = 0; i < bodies.size(); ++i) {
+                if (i >= unsorted && bodies[i].shell > cutoff) break;
+                fn(bodies[i]);
+            }
+        }
         // The largest body radius; infinite when one is not a number.
         float largest = 0;
         std::vector<Claim> claims;
@@ -612,6 +624,15 @@ struct Crowds::Impl {
         float radius = 0.5f;
         float reach = 0;
         std::optional<movement::Ground> ground;
+
+        // `rings_of` for an attacker of this kind and owner.
+        Rings rings(float target_radius) const {
+            Rings r;
+            r.radius = radius;
+            r.ring = target_radius + r.radius + reach;
+            r.outer = r.ring + 2.0f * r.radius + 0.3f;
+            return r;
+        }
     };
 
     Impl(const world::World& w, const state::State& s, const spatial::SpatialIndex& i)
@@ -722,24 +743,13 @@ namespace {
 std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Crowds::Impl::Seeker& s,
                            const Unit& attacker) {
     const Vec2 centre = round.profile->position;
-    Rings r;
-    r.radius = s.radius;
-    r.ring = round.profile->radius + r.radius + s.reach;
-    r.outer = r.ring + 2.0f * r.radius + 0.3f;
+    const Rings r = s.rings(round.profile->radius);
 
-    // The bodies come shell by shell outwards: each list stops at the first
-    // shell that starts too far off to matter to it (past the cutoff only by
-    // a sum that is a number). The rest of the last shell it takes is left
-    // to its filter, which no body past the cutoff passes.
     const NearPoints points(centre, ring_reach(r.ring), r.radius);
     c.occupied.clear();
-    const float near_cutoff = points.cutoff(round.largest);
-    for (std::size_t i = 0; i < round.bodies.size(); ++i) {
-        const Body& b = round.bodies[i];
-        if (i >= round.unsorted && b.shell > near_cutoff) break;
-        if (b.id == attacker.id) continue;
-        if (points.keeps_at(b.from_centre, b.circle.radius)) c.occupied.push_back(b.circle);
-    }
+    round.each_within(points.cutoff(round.largest), [&](const Body& b) {
+        if (b.id != attacker.id && points.keeps_at(b.from_centre, b.circle.radius)) c.occupied.push_back(b.circle);
+    });
     for (const Claim& claim : round.claims) {
         if (claim.id == attacker.id) continue;
         if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
@@ -747,13 +757,9 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
     const auto obstacles = [&] {
         const NearWays ways(attacker.position, centre, way_reach(r), r.radius);
         c.obstacles.clear();
-        const float way_cutoff = ways.cutoff(round.largest);
-        for (std::size_t i = 0; i < round.bodies.size(); ++i) {
-            const Body& b = round.bodies[i];
-            if (i >= round.unsorted && b.shell > way_cutoff) break;
-            if (b.id == attacker.id) continue;
-            if (ways.keeps(b.at, b.circle.radius)) c.obstacles.push_back(b.circle);
-        }
+        round.each_within(ways.cutoff(round.largest), [&](const Body& b) {
+            if (b.id != attacker.id && ways.keeps(b.at, b.circle.radius)) c.obstacles.push_back(b.circle);
+        });
         return std::span<const Circle>(c.obstacles);
     };
 
@@ -807,34 +813,25 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
     const auto occupy = [&](float reach, float radius) {
         const NearPoints points(centre, reach, radius);
         c.occupied.clear();
-        const float cutoff = points.cutoff(round.largest);
-        for (std::size_t i = 0; i < round.bodies.size(); ++i) {
-            const Body& b = round.bodies[i];
-            if (i >= round.unsorted && b.shell > cutoff) break;
+        round.each_within(points.cutoff(round.largest), [&](const Body& b) {
             if (points.keeps_at(b.from_centre, b.circle.radius) && !listed(b.id)) c.occupied.push_back(b.circle);
-        }
+        });
         c.occupied.insert(c.occupied.end(), taken.begin(), taken.end());
     };
 
     std::vector<std::pair<const Unit*, Rings>> waiting;
     for (const Unit* a : order) {
         const Crowds::Impl::Seeker& s = c.seeker(*a);
-        Rings r;
-        r.radius = s.radius;
-        r.ring = round.profile->radius + r.radius + s.reach;
-        r.outer = r.ring + 2.0f * r.radius + 0.3f;
+        const Rings r = s.rings(round.profile->radius);
         const movement::Ground& ground = *s.ground;
         const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
         occupy(ring_reach(r.ring), r.radius);
         const auto ways = [&] {
             const NearWays near(a->position, centre, way_reach(r), r.radius);
             c.obstacles.clear();
-            const float cutoff = near.cutoff(round.largest);
-            for (std::size_t i = 0; i < round.bodies.size(); ++i) {
-                const Body& b = round.bodies[i];
-                if (i >= round.unsorted && b.shell > cutoff) break;
+            round.each_within(near.cutoff(round.largest), [&](const Body& b) {
                 if (near.keeps(b.at, b.circle.radius) && !listed(b.id)) c.obstacles.push_back(b.circle);
-            }
+            });
             return std::span<const Circle>(c.obstacles);
         };
         if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, c.occupied, ways, passable, c.rooms)) {
