@@ -88,37 +88,16 @@ public:
     // asked.
     template <class Fn, class Done>
     void visit_rings(Vec2 point, float radius_m, Fn&& fn, Done&& done) const {
-        const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
-        if (n < 0 || buckets_.empty()) return;
-        const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
-        if (side > 15 && (side > buckets_.size() || side * side > buckets_.size())) {
-            visit(point, radius_m, fn);
-            return;
-        }
-        const BucketKey centre = bucket_of(point);
-        const bool radii = !radii_.empty();
-        const auto units_of = [&](std::int64_t x, std::int64_t y) {
-            const std::uint32_t slot = slot_at(x, y);
-            if (slot == no_slot) return;
-            const Bucket& b = buckets_[slot];
-            for (std::uint32_t i = b.begin; i < b.end; ++i) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
-        };
-        const std::int64_t cx = centre.x, cy = centre.y;
-        for (std::int64_t k = 0; k <= n; ++k) {
-            if (k == 0) {
-                units_of(cx, cy);
-            } else {
-                for (std::int64_t x = cx - k; x <= cx + k; ++x) {
-                    units_of(x, cy - k);
-                    units_of(x, cy + k);
-                }
-                for (std::int64_t y = cy - k + 1; y <= cy + k - 1; ++y) {
-                    units_of(cx - k, y);
-                    units_of(cx + k, y);
-                }
-            }
-            if (done(k)) return;
-        }
+        visit_rings_where(point, radius_m, [](std::uint32_t) { return true; }, fn, done);
+    }
+
+    // `visit_rings` leaving out the units of `owner`, which it passes over
+    // without reaching into them: a rule looking for enemies in a crowd of
+    // friends need not touch every friend.
+    template <class Fn, class Done>
+    void visit_rings_of_others(Vec2 point, float radius_m, const sim::ids::Owner& owner, Fn&& fn, Done&& done) const {
+        const std::uint16_t skip = owner_key(owner);
+        visit_rings_where(point, radius_m, [this, skip](std::uint32_t i) { return owners_[i] != skip; }, fn, done);
     }
 
     // The units `visit` would hand out whose `target` is `target`, the same
@@ -143,6 +122,47 @@ public:
     }
 
 private:
+    // `visit_rings` over the entries `keep(i)` lets through.
+    template <class Keep, class Fn, class Done>
+    void visit_rings_where(Vec2 point, float radius_m, const Keep& keep, Fn& fn, Done& done) const {
+        const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
+        if (n < 0 || buckets_.empty()) return;
+        const bool radii = !radii_.empty();
+        const auto units_in = [&](const Bucket& b) {
+            for (std::uint32_t i = b.begin; i < b.end; ++i)
+                if (keep(i)) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+        };
+        const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
+        if (side > 15 && (side > buckets_.size() || side * side > buckets_.size())) {
+            each_bucket(point, radius_m, units_in);
+            return;
+        }
+        const BucketKey centre = bucket_of(point);
+        const auto units_of = [&](std::int64_t x, std::int64_t y) {
+            const std::uint32_t slot = slot_at(x, y);
+            if (slot != no_slot) units_in(buckets_[slot]);
+        };
+        const std::int64_t cx = centre.x, cy = centre.y;
+        for (std::int64_t k = 0; k <= n; ++k) {
+            if (k == 0) {
+                units_of(cx, cy);
+            } else {
+                for (std::int64_t x = cx - k; x <= cx + k; ++x) {
+                    units_of(x, cy - k);
+                    units_of(x, cy + k);
+                }
+                for (std::int64_t y = cy - k + 1; y <= cy + k - 1; ++y) {
+                    units_of(cx - k, y);
+                    units_of(cx + k, y);
+                }
+            }
+            if (done(k)) return;
+        }
+    }
+
+    // An owner as one number: the seat, or a value no seat has.
+    static std::uint16_t owner_key(const sim::ids::Owner& o) { return o.seat ? *o.seat : std::uint16_t{0xFFFF}; }
+
     static std::uint64_t target_key(const sim::state::Target& t) {
         if (const auto* u = std::get_if<sim::state::Target::Unit>(&t.value)) return std::uint64_t{u->id.value};
         return (std::uint64_t{1} << 32) | std::get<sim::state::Target::Structure>(t.value).id.value;
@@ -172,6 +192,8 @@ private:
     std::vector<const sim::state::Unit*> units_;
     // The position of each entry of `ids_`.
     std::vector<Vec2> positions_;
+    // The owner of each entry of `ids_` (`owner_key`).
+    std::vector<std::uint16_t> owners_;
     // (target key, entry) for every unit with a target, ascending.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> by_target_;
     // The body radius of each entry of `ids_`; empty when built without.

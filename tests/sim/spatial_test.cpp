@@ -291,12 +291,45 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
         std::uniform_real_distribution<float> coord(-span, span);
         std::vector<std::pair<std::uint32_t, Vec2>> list;
         for (int i = 0; i < count; ++i) list.push_back({static_cast<std::uint32_t>(i + 1), Vec2{coord(rng), coord(rng)}});
-        const Units units = units_at(list);
+        Units units = units_at(list);
+        // Three seats and the wild.
+        for (auto& [id, u] : units)
+            u.owner = id.value % 4 == 0 ? sim::ids::Owner::neutral()
+                                        : sim::ids::Owner::of_seat(static_cast<std::uint8_t>(id.value % 4));
         const SpatialIndex index = SpatialIndex::build(units);
         for (int q = 0; q < 20; ++q) {
             const Vec2 at{coord(rng), coord(rng)};
             const float radius = std::uniform_real_distribution<float>(-3.0f, 40.0f)(rng);
             const BucketKey centre = bucket_of(at);
+
+            // Leaving an owner out hands out the others in the same order,
+            // with the same rings asked about.
+            for (const auto& owner : {sim::ids::Owner::neutral(), sim::ids::Owner::of_seat(2)}) {
+                std::vector<std::uint32_t> all, others;
+                std::vector<std::int64_t> all_rings, others_rings;
+                const auto stop_at = static_cast<std::int64_t>(rng() % 4);
+                index.visit_rings(
+                    at, radius,
+                    [&](UnitId uid, const Unit& u, float, Vec2) {
+                        if (!(u.owner == owner)) all.push_back(uid.value);
+                    },
+                    [&](std::int64_t k) {
+                        all_rings.push_back(k);
+                        return k == stop_at;
+                    });
+                index.visit_rings_of_others(
+                    at, radius, owner,
+                    [&](UnitId uid, const Unit& u, float, Vec2) {
+                        EXPECT_FALSE(u.owner == owner);
+                        others.push_back(uid.value);
+                    },
+                    [&](std::int64_t k) {
+                        others_rings.push_back(k);
+                        return k == stop_at;
+                    });
+                ASSERT_EQ(others, all) << "round " << round << " query " << q;
+                ASSERT_EQ(others_rings, all_rings) << "round " << round << " query " << q;
+            }
             std::vector<std::uint32_t> seen;
             std::int64_t ring = 0;
             bool asked = false;

@@ -99,9 +99,8 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
     std::vector<float> scores;
     // Far out the buckets saturate; such a walk simply runs to the end.
     const bool bounded = std::isfinite(radius) && std::fabs(unit.position.x) < 1e6f && std::fabs(unit.position.y) < 1e6f;
+    // Friends are passed over by the index itself.
     const auto meet = [&](state::UnitId id, const Unit& c, float, Vec2 at) {
-        // Friends first: they cost no root.
-        if (c.owner == unit.owner) return;
         const float d = geometry::length(at - unit.position);
         if (!(d <= radius)) return;
         // Veiled, as the index's unit is the state's.
@@ -119,7 +118,7 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
         const double unmet = 4.0 * static_cast<double>(k) * 0.999 - 0.01;
         return static_cast<double>(scores[wanted - 1]) < unmet;
     };
-    ctx.index.visit_rings(unit.position, radius, meet, done);
+    ctx.index.visit_rings_of_others(unit.position, radius, unit.owner, meet, done);
     return out;
 }
 
