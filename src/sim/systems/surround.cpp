@@ -14,6 +14,7 @@
 #include "core/num.h"
 #include "sim/geometry.h"
 #include "sim/systems/movement.h"
+#include "sim/systems/ring.h"
 
 namespace sim::systems::surround {
 
@@ -22,28 +23,9 @@ namespace {
 using state::Target;
 using state::Unit;
 
-// The 32 turns tried round a bearing, in the order they are tried: 0, then
-// one step clockwise and one counter-clockwise, two steps each way, ...,
-// ending with the half turn.
-struct Turn {
-    float cos = 1;
-    float sin = 0;
-};
-
-const std::array<Turn, 32>& turns() {
-    static const std::array<Turn, 32> table = [] {
-        std::array<Turn, 32> t{};
-        for (int i = 0; i < 32; ++i) {
-            const int k = i % 2 == 0 ? (i + 1) / 2 : -((i + 1) / 2);
-            const float theta = static_cast<float>(k) * (std::numbers::pi_v<float> / 16.0f);
-            t[static_cast<std::size_t>(i)] = Turn{std::cos(theta), std::sin(theta)};
-        }
-        return t;
-    }();
-    return table;
-}
-
-Vec2 turned(Vec2 v, const Turn& t) { return {v.x * t.cos - v.y * t.sin, v.x * t.sin + v.y * t.cos}; }
+using ring::candidate;
+using ring::Room;
+using ring::turns;
 
 // The unit vector from `from` toward `to`; (1, 0) when there is none.
 Vec2 bearing(Vec2 from, Vec2 to) {
@@ -84,8 +66,6 @@ Rings rings_of(const world::World& world, const Unit& attacker, float target_rad
     r.outer = r.ring + 2.0f * r.radius + 0.3f;
     return r;
 }
-
-Vec2 candidate(Vec2 centre, Vec2 from, float radius, std::size_t i) { return centre + radius * turned(from, turns()[i]); }
 
 template <class Pass>
 bool any_ring_point_passable(Vec2 centre, Vec2 from, float radius, const Pass& passable) {
@@ -306,17 +286,14 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 // free and passable: round a full ring no point gets that far, and the
 // obstacles, which may stand anywhere along the walk, cost more to gather
 // than the bodies at the ring.
-// The room an occupied place keeps clear of an attacker's centre.
-struct Room {
-    Vec2 centre;
-    float room = 0;
-    double squared = 0;
-};
-
-template <class Pass, class Ways>
+//
+// `judge(i)` may settle the room test of point `i` of the fan beforehand
+// (`ring::Cover`); the places are gathered, by `places()`, only for a point
+// it leaves unsure.
+template <class Pass, class Ways, class Places, class Judge>
 std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
-                                      float outer, std::span<const Circle> occupied, const Ways& ways,
-                                      const Pass& passable, std::vector<Room>& rooms) {
+                                      float outer, const Places& places, const Ways& ways, const Pass& passable,
+                                      std::vector<Room>& rooms, Judge judge) {
     const Vec2 start = attacker.position;
     std::optional<std::span<const Circle>> gathered;
     // The circle that ruled out the last point on either side of the
@@ -328,27 +305,23 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     // The room each occupied place keeps clear, worked out once for the up
     // to 33 points instead of once per point (`rooms` is the caller's, so
     // that its storage serves many searches).
-    rooms.clear();
-    for (const Circle& c : occupied) {
-        const float room = (c.radius + attacker_radius) + 0.1f;
-        rooms.push_back(Room{c.centre, room, static_cast<double>(room) * static_cast<double>(room)});
-    }
-    const auto taken = [&](Vec2 p, const Room& c) {
-        const Vec2 v = p - c.centre;
-        const float squared = v.x * v.x + v.y * v.y;
-        // A float times a float is exact in double: when the squared length
-        // reaches the square of the room, its rounded root reaches the room
-        // too, and the root need not be taken.
-        if (static_cast<double>(squared) >= c.squared) return false;
-        return !(std::sqrt(squared) >= c.room);
+    bool measured = false;
+    const auto measure = [&] {
+        measured = true;
+        rooms.clear();
+        for (const Circle& c : places()) rooms.push_back(Room::of(c.centre, c.radius, attacker_radius));
     };
-    const auto accept = [&](Vec2 p) -> std::optional<Slot::Spot> {
-        std::size_t& blocker = blockers[side];
-        if (blocker < rooms.size() && taken(p, rooms[blocker])) return std::nullopt;
-        for (std::size_t i = 0; i < rooms.size(); ++i) {
-            if (taken(p, rooms[i])) {
-                blocker = i;
-                return std::nullopt;
+    const auto accept = [&](Vec2 p, ring::Verdict verdict) -> std::optional<Slot::Spot> {
+        if (verdict == ring::Verdict::taken) return std::nullopt;
+        if (verdict == ring::Verdict::unsure) {
+            if (!measured) measure();
+            std::size_t& blocker = blockers[side];
+            if (blocker < rooms.size() && rooms[blocker].takes(p)) return std::nullopt;
+            for (std::size_t i = 0; i < rooms.size(); ++i) {
+                if (rooms[i].takes(p)) {
+                    blocker = i;
+                    return std::nullopt;
+                }
             }
         }
         if (!passable(p)) return std::nullopt;
@@ -363,14 +336,24 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     };
 
     if (attacker.goal && on_ring(*attacker.goal, centre, radius)) {
-        if (auto kept = accept(*attacker.goal)) return kept;
+        if (auto kept = accept(*attacker.goal, ring::Verdict::unsure)) return kept;
     }
     const Vec2 from = bearing(centre, attacker.position);
     for (std::size_t i = 0; i < turns().size(); ++i) {
         side = i % 2;
-        if (auto found = accept(candidate(centre, from, radius, i))) return found;
+        if (auto found = accept(candidate(centre, from, radius, i), judge(from, i))) return found;
     }
     return std::nullopt;
+}
+
+// `pick_around` with every place given and every point tested.
+template <class Pass, class Ways>
+std::optional<Slot::Spot> pick_tested(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
+                                      float outer, std::span<const Circle> occupied, const Ways& ways,
+                                      const Pass& passable, std::vector<Room>& rooms) {
+    return pick_around(
+        attacker, centre, radius, attacker_radius, outer, [occupied] { return occupied; }, ways, passable, rooms,
+        [](Vec2, std::size_t) { return ring::Verdict::unsure; });
 }
 
 }  // namespace
@@ -384,7 +367,7 @@ std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Pr
                                   float attacker_radius, float outer, std::span<const Circle> occupied,
                                   std::span<const Circle> obstacles, const Passable& passable) {
     std::vector<Room> rooms;
-    return pick_around(attacker, target.position, radius, attacker_radius, outer, occupied,
+    return pick_tested(attacker, target.position, radius, attacker_radius, outer, occupied,
                        [&] { return obstacles; }, passable, rooms);
 }
 
@@ -462,7 +445,7 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
             add_near_ways(obstacles, a->position, centre, way_reach(r), r.radius, in_way);
             return std::span<const Circle>(in_way);
         };
-        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, occupied, ways, passable, rooms)) {
+        if (auto spot = pick_tested(*a, centre, r.ring, r.radius, r.outer, occupied, ways, passable, rooms)) {
             taken.push_back(Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
@@ -480,7 +463,7 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
         occupied.clear();
         add_near_points(obstacles, centre, ring_reach(r.outer), r.radius, occupied);
         occupied.insert(occupied.end(), taken.begin(), taken.end());
-        const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, occupied,
+        const auto spot = pick_tested(*a, centre, r.outer, r.radius, r.outer, occupied,
                                       [] { return std::span<const Circle>{}; }, passable, rooms);
         const Vec2 at = spot ? spot->spot : a->position;
         taken.push_back(Circle{at, r.radius});
@@ -534,7 +517,7 @@ std::optional<Vec2> open_spot(const world::World& world, const state::State& sta
     const movement::Passage passage = movement::Passage::from_state(world, state);
     const auto passable = passable_for(world, state, passage, attacker);
     std::vector<Room> rooms;
-    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, occupied,
+    if (auto spot = pick_tested(attacker, centre, r.ring, r.radius, r.outer, occupied,
                                 [&] { return std::span<const Circle>(obstacles); }, passable, rooms))
         return spot->spot;
     if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
@@ -745,15 +728,19 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
     const Vec2 centre = round.profile->position;
     const Rings r = s.rings(round.profile->radius);
 
-    const NearPoints points(centre, ring_reach(r.ring), r.radius);
-    c.occupied.clear();
-    round.each_within(points.cutoff(round.largest), [&](const Body& b) {
-        if (b.id != attacker.id && points.keeps_at(b.from_centre, b.circle.radius)) c.occupied.push_back(b.circle);
-    });
-    for (const Claim& claim : round.claims) {
-        if (claim.id == attacker.id) continue;
-        if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
-    }
+    const auto occupied = [&] {
+        const NearPoints points(centre, ring_reach(r.ring), r.radius);
+        c.occupied.clear();
+        round.each_within(points.cutoff(round.largest), [&](const Body& b) {
+            if (b.id != attacker.id && points.keeps_at(b.from_centre, b.circle.radius))
+                c.occupied.push_back(b.circle);
+        });
+        for (const Claim& claim : round.claims) {
+            if (claim.id == attacker.id) continue;
+            if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
+        }
+        return std::span<const Circle>(c.occupied);
+    };
     const auto obstacles = [&] {
         const NearWays ways(attacker.position, centre, way_reach(r), r.radius);
         c.obstacles.clear();
@@ -765,7 +752,8 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
 
     const movement::Ground& ground = *s.ground;
     const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
-    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, c.occupied, obstacles, passable, c.rooms))
+    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable, c.rooms,
+                                [](Vec2, std::size_t) { return ring::Verdict::unsure; }))
         return spot->spot;
     if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
     return centre;
@@ -810,6 +798,7 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
     // The bodies that may keep an attacker of body `radius` off a point of
     // the ring `reach` off the centre, then the spots handed out so far.
     std::vector<Circle> taken;
+    std::vector<state::UnitId> taken_by;
     const auto occupy = [&](float reach, float radius) {
         const NearPoints points(centre, reach, radius);
         c.occupied.clear();
@@ -817,6 +806,53 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
             if (points.keeps_at(b.from_centre, b.circle.radius) && !listed(b.id)) c.occupied.push_back(b.circle);
         });
         c.occupied.insert(c.occupied.end(), taken.begin(), taken.end());
+        return std::span<const Circle>(c.occupied);
+    };
+    // A crowd at one target hands out many spots, and every attacker tries
+    // up to 33 points against all of them: once a ring has been tried often
+    // enough to pay for it, it gets a cover of the same places (one per
+    // seeker and ring), kept up to date as spots are handed out, and only
+    // the points the cover leaves unsure are tested.
+    constexpr int worth_a_cover = 8;
+    struct Kept {
+        const Crowds::Impl::Seeker* seeker;
+        bool outer;
+        float radius;  // the attacker's body
+        int tries = 0;
+        std::optional<ring::Cover> cover;
+    };
+    std::deque<Kept> covers;
+    const auto cover_for = [&](const Crowds::Impl::Seeker& s, bool outer, float ring_radius,
+                               float radius) -> ring::Cover* {
+        auto it = std::find_if(covers.begin(), covers.end(),
+                               [&](const Kept& k) { return k.seeker == &s && k.outer == outer; });
+        if (it == covers.end()) it = covers.insert(it, Kept{&s, outer, radius});
+        Kept& k = *it;
+        if (k.cover) return &*k.cover;
+        if (++k.tries < worth_a_cover) return nullptr;
+        k.cover.emplace().reset(centre, ring_radius);
+        const NearPoints points(centre, ring_reach(ring_radius), radius);
+        round.each_within(points.cutoff(round.largest), [&](const Body& b) {
+            if (points.keeps_at(b.from_centre, b.circle.radius) && !listed(b.id))
+                k.cover->add(b.id.value, b.circle.centre, Room::of(b.circle.centre, b.circle.radius, radius).room);
+        });
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            k.cover->add(taken_by[i].value, taken[i].centre, Room::of(taken[i].centre, taken[i].radius, radius).room);
+        return &*k.cover;
+    };
+    const auto hand_out = [&](state::UnitId id, Circle spot) {
+        taken.push_back(spot);
+        taken_by.push_back(id);
+        for (Kept& k : covers) {
+            if (k.cover) k.cover->add(id.value, spot.centre, Room::of(spot.centre, spot.radius, k.radius).room);
+        }
+    };
+    const auto judge_by = [](ring::Cover* cover, state::UnitId id) {
+        return [cover, id, sight = std::optional<ring::Cover::Sight>{}](Vec2 from, std::size_t i) mutable {
+            if (!cover) return ring::Verdict::unsure;
+            if (!sight) sight = cover->sight(from, id.value);
+            return cover->at(*sight, i);
+        };
     };
 
     std::vector<std::pair<const Unit*, Rings>> waiting;
@@ -825,7 +861,7 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         const Rings r = s.rings(round.profile->radius);
         const movement::Ground& ground = *s.ground;
         const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
-        occupy(ring_reach(r.ring), r.radius);
+        const auto places = [&] { return occupy(ring_reach(r.ring), r.radius); };
         const auto ways = [&] {
             const NearWays near(a->position, centre, way_reach(r), r.radius);
             c.obstacles.clear();
@@ -834,8 +870,10 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
             });
             return std::span<const Circle>(c.obstacles);
         };
-        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, c.occupied, ways, passable, c.rooms)) {
-            taken.push_back(Circle{spot->spot, r.radius});
+        ring::Cover* cover = cover_for(s, false, r.ring, r.radius);
+        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, places, ways, passable, c.rooms,
+                                    judge_by(cover, a->id))) {
+            hand_out(a->id, Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
             waiting.emplace_back(a, r);
@@ -845,13 +883,16 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
     }
 
     for (const auto& [a, r] : waiting) {
-        const movement::Ground& ground = *c.seeker(*a).ground;
+        const Crowds::Impl::Seeker& s = c.seeker(*a);
+        const movement::Ground& ground = *s.ground;
         const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
-        occupy(ring_reach(r.outer), r.radius);
-        const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, c.occupied,
-                                      [] { return std::span<const Circle>{}; }, passable, c.rooms);
+        const auto places = [&] { return occupy(ring_reach(r.outer), r.radius); };
+        ring::Cover* cover = cover_for(s, true, r.outer, r.radius);
+        const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, places,
+                                      [] { return std::span<const Circle>{}; }, passable, c.rooms,
+                                      judge_by(cover, a->id));
         const Vec2 at = spot ? spot->spot : a->position;
-        taken.push_back(Circle{at, r.radius});
+        hand_out(a->id, Circle{at, r.radius});
         out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});
     }
     return out;

@@ -292,16 +292,22 @@ namespace {
 // A random crowd round the centre and round the walled pocket: fighters of
 // both seats and of every kind, some engaged, some walking to a spot on a
 // ring or elsewhere, some standing, attacking one of the first few units.
-State random_crowd(std::mt19937& rng) {
+// A `mob` is bigger and mostly foot of one seat going for one of the first
+// two units, so that each of them has dozens of attackers of one kind to
+// place.
+State random_crowd(std::mt19937& rng, bool mob = false) {
     std::uniform_real_distribution<float> offset(-7.0f, 7.0f);
     std::uniform_int_distribution<int> pick(0, 99);
     const std::vector<std::string> kinds{"foot", "foot", "foot", "archer", "blob", "ghost"};
     std::vector<Unit> units;
-    for (std::uint32_t id = 1; id <= 70; ++id) {
+    for (std::uint32_t id = 1; id <= (mob ? 110u : 70u); ++id) {
         const Vec2 around = id % 7 == 0 ? Vec2{80.5f, 80.5f} : centre;
-        Unit u = unit_of(id, kinds[static_cast<std::size_t>(pick(rng)) % kinds.size()], pick(rng) < 50 ? seat0 : seat1,
+        const bool follower = mob && id > 2 && pick(rng) < 85;
+        Unit u = unit_of(id, follower ? "foot" : kinds[static_cast<std::size_t>(pick(rng)) % kinds.size()],
+                         follower || pick(rng) < 50 ? seat0 : seat1,
                          around + Vec2{offset(rng), offset(rng)} * (id <= 5 ? 0.3f : 1.0f));
-        if (pick(rng) < 80) u.target = Target::unit(UnitId{static_cast<std::uint32_t>(1 + pick(rng) % 6)});
+        if (pick(rng) < 80)
+            u.target = Target::unit(UnitId{static_cast<std::uint32_t>(1 + pick(rng) % (mob ? 2 : 6))});
         u.engaged = pick(rng) < 25;
         const int goal = pick(rng);
         if (goal < 40) {
@@ -322,9 +328,9 @@ TEST(Surround, SharedCrowdsPlaceAsThePlainAssignment) {
     // Slots handed out from the crowds' shared bodies must be the plain
     // ones, whether or not the crowds were asked about the targets before.
     std::size_t slots = 0;
-    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
         std::mt19937 rng(seed);
-        const State s = random_crowd(rng);
+        const State s = random_crowd(rng, seed > 6);
         for (const bool radii : {false, true}) {
             for (const bool asked_first : {false, true}) {
                 SCOPED_TRACE(::testing::Message() << "seed " << seed << " radii " << radii << " asked first "
