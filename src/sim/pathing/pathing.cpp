@@ -1,7 +1,7 @@
 #include "sim/pathing/pathing.h"
 
-#include <cassert>
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 #include "sim/map/map.h"
@@ -58,6 +58,25 @@ std::shared_ptr<const FlowField> Pathing::lookup(const map::MapGeometry& map, Ve
 void Pathing::Queue::reindex() {
     by_key.clear();
     for (auto it = order.begin(); it != order.end(); ++it) by_key.emplace(it->key, it);
+}
+
+std::shared_ptr<const Pathing::Clearance> Pathing::clearance(std::uint8_t seat, const GateAccess& access,
+                                                             std::span<const map::grid::Cell> footprint,
+                                                             const std::function<Clearance()>& make) {
+    // Only whether woods may be entered matters to room, not their cost.
+    GateAccess key = access;
+    key.woods_cost = access.woods_cost != 0 ? 1 : 0;
+    for (std::size_t i = 0; i < cleared_.size(); ++i) {
+        if (cleared_[i].seat == seat && cleared_[i].access == key &&
+            std::equal(footprint.begin(), footprint.end(), cleared_[i].footprint.begin(), cleared_[i].footprint.end())) {
+            std::rotate(cleared_.begin() + static_cast<std::ptrdiff_t>(i),
+                        cleared_.begin() + static_cast<std::ptrdiff_t>(i) + 1, cleared_.end());
+            return cleared_.back().cells;
+        }
+    }
+    if (cleared_.size() == clearance_capacity) cleared_.erase(cleared_.begin());
+    cleared_.push_back(Cleared{seat, key, {footprint.begin(), footprint.end()}, std::make_shared<const Clearance>(make())});
+    return cleared_.back().cells;
 }
 
 std::size_t Pathing::unbounded_size() const { return unbounded_.order.size(); }

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <list>
 #include <unordered_map>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "sim/map/grid.h"
 #include "sim/pathing/flow_field.h"
@@ -40,7 +43,31 @@ public:
     std::size_t unbounded_size() const;
     std::size_t bounded_size() const;
 
+    // Per grid cell (row-major), how far in cells, counted as the larger of
+    // the column and row steps, the nearest cell lies where a walker of
+    // this seat and these rights has no room for its body (off the grid
+    // counts as such), at most 255; 0 where the cell itself has none. Made
+    // by `make` the first time and kept, like the fields, for the grid the
+    // cache serves: room hangs on the rights only through the gates and
+    // bastions, the body and whether woods may be entered at all.
+    // The body's room is the footprint: the cells round a cell that must
+    // be passable too.
+    using Clearance = std::vector<std::uint8_t>;
+    std::shared_ptr<const Clearance> clearance(std::uint8_t seat, const GateAccess& access,
+                                               std::span<const map::grid::Cell> footprint,
+                                               const std::function<Clearance()>& make);
+
 private:
+    struct Cleared {
+        std::uint8_t seat = 0;
+        GateAccess access;
+        std::vector<map::grid::Cell> footprint;
+        std::shared_ptr<const Clearance> cells;
+    };
+    // Most recently used last; few rights meet in one match.
+    static constexpr std::size_t clearance_capacity = 16;
+    std::vector<Cleared> cleared_;
+
     // Everything a field depends on besides the grid. The cell is the goal
     // point's cell, (-1, -1) off the grid.
     struct Key {

@@ -134,8 +134,68 @@ bool Ground::judge_cell(Cell c) const {
     return roomy;
 }
 
+std::vector<std::uint8_t> clearance_of(const Ground& ground) {
+    const map::grid::Grid& grid = ground.grid();
+    const std::size_t side = grid.side();
+    std::vector<std::uint8_t> d(side * side, 0);
+    for (std::size_t row = 0; row < side; ++row)
+        for (std::size_t column = 0; column < side; ++column)
+            d[row * side + column] = ground.roomy_cell(Cell{static_cast<std::int32_t>(column),
+                                                            static_cast<std::int32_t>(row)})
+                                         ? 255
+                                         : 0;
+    // The distance to the nearest roomless cell, in two sweeps over the
+    // eight neighbours; a neighbour off the grid counts as roomless.
+    const auto at = [&](std::ptrdiff_t column, std::ptrdiff_t row) -> int {
+        if (column < 0 || row < 0 || column >= static_cast<std::ptrdiff_t>(side) ||
+            row >= static_cast<std::ptrdiff_t>(side))
+            return 0;
+        return d[static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)];
+    };
+    const auto relax = [&](std::ptrdiff_t column, std::ptrdiff_t row, std::initializer_list<std::pair<int, int>> steps) {
+        std::uint8_t& here = d[static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)];
+        if (here == 0) return;
+        int best = here;
+        for (const auto& [dc, dr] : steps) best = std::min(best, at(column + dc, row + dr) + 1);
+        here = static_cast<std::uint8_t>(best);
+    };
+    const auto n = static_cast<std::ptrdiff_t>(side);
+    for (std::ptrdiff_t row = 0; row < n; ++row)
+        for (std::ptrdiff_t column = 0; column < n; ++column)
+            relax(column, row, {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}});
+    for (std::ptrdiff_t row = n; row-- > 0;)
+        for (std::ptrdiff_t column = n; column-- > 0;) relax(column, row, {{1, 0}, {1, 1}, {0, 1}, {-1, 1}});
+    return d;
+}
+
 bool Ground::clear_line(Vec2 from, Vec2 to) const {
     const std::uint32_t n = sample_count(from, to);
+    // With the clearance at hand, a sample in a cell whose nearest roomless
+    // cell is D cells off vouches for the samples after it that stay within
+    // D - 1 cells on both axes: their cells are all roomy. The samples step
+    // by (to - from) / n; each is off its exact place by a few units in the
+    // last place of the coordinates, and `slack` (in cells) covers that and
+    // the rounding of the division into cells many times over.
+    const float m = std::fabs(from.x) + std::fabs(from.y) + std::fabs(to.x) + std::fabs(to.y);
+    if (clearance_ && finite(from) && finite(to) && m <= 1e6f) {
+        const double cell = grid_->cell_m();
+        const double step =
+            std::max(std::fabs(static_cast<double>(to.x) - from.x), std::fabs(static_cast<double>(to.y) - from.y)) /
+            (static_cast<double>(n) * cell);
+        const double slack = (1e-6 * static_cast<double>(m) + 1e-6) / cell + 1e-6;
+        const std::size_t side = grid_->side();
+        for (std::uint32_t i = 1; i <= n;) {
+            const Cell c = cell_at(sample(from, to, i, n));
+            if (!grid_->contains(c.column, c.row)) return false;
+            const std::uint8_t d =
+                clearance_[static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * side];
+            if (d == 0) return false;
+            const double room = static_cast<double>(d - 1) - slack;
+            const double skip = step > 0.0 ? std::floor(room / step) : static_cast<double>(n);
+            i += 1 + (room > 0.0 ? static_cast<std::uint32_t>(std::min(skip, static_cast<double>(n))) : 0u);
+        }
+        return true;
+    }
     // Samples half a metre apart often share a cell; its answer is the same.
     Cell last{};
     bool any = false;
@@ -191,6 +251,12 @@ Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Ground
     if (!finite(position) || !finite(aim) || !finite(path_goal)) return position;
     const map::MapGeometry& map = world.map();
     const map::grid::Grid& grid = map.grid;
+    // Straight lines are asked about by every walker every tick; the
+    // clearance of its rights, kept across ticks, lets them skip most
+    // samples in the open.
+    const auto clearance =
+        pathing.clearance(ground.seat(), ground.access(), ground.footprint(), [&ground] { return clearance_of(ground); });
+    const Ground cleared = ground.with_clearance(clearance->data());
 
     // Direct approach.
     if (tolerance) {
@@ -225,7 +291,7 @@ Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Ground
         if (!first_blocked) return aim;
         // Only the target's own ground blocks the way.
         if (!open_again && *tolerance >= geometry::length(*first_blocked - aim)) return aim;
-    } else if (ground.clear_line(position, aim)) {
+    } else if (cleared.clear_line(position, aim)) {
         return aim;
     }
 
@@ -259,7 +325,7 @@ Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Ground
     }
     // Pull the string: the farthest path point in plain sight.
     for (std::size_t k = len; k-- > 0;) {
-        if (ground.clear_line(position, path[k])) return path[k];
+        if (cleared.clear_line(position, path[k])) return path[k];
     }
     return len != 0 ? path[0] : aim;
 }

@@ -159,10 +159,20 @@ public:
     }
     bool clear_line(Vec2 from, Vec2 to) const;
 
+    // The same ground with the clearance of its rights (`clearance_of`, one
+    // byte per grid cell, row-major), which lets `clear_line` step over
+    // samples that provably land where there is room.
+    Ground with_clearance(const std::uint8_t* clearance) const {
+        Ground g = *this;
+        g.clearance_ = clearance;
+        return g;
+    }
+
     // The grid's `raw_cell_of`, inlined.
     map::grid::Cell cell_at(Vec2 p) const { return movement::cell_at(p, grid_->cell_m(), inverse_); }
 
     const map::grid::Grid& grid() const { return *grid_; }
+    std::span<const map::grid::Cell> footprint() const { return footprint_; }
     const pathing::GateAccess& access() const { return access_; }
     std::uint8_t seat() const { return seat_; }
 
@@ -175,11 +185,18 @@ private:
     std::uint8_t seat_;
     std::span<const map::grid::Cell> footprint_;
     std::uint8_t* memo_;
+    const std::uint8_t* clearance_ = nullptr;
     float inverse_;  // `exact_inverse` of the cell size
     // `Blocked` is never passable.
     mutable map::grid::Terrain last_terrain_{};
     mutable bool last_passable_ = false;
 };
+
+// What `pathing::Pathing::clearance` keeps for the ground's rights: per
+// cell, the distance in cells (the larger of the column and row steps) to
+// the nearest cell without room for the ground's footprint, off the grid
+// included, at most 255; 0 where the cell itself has none.
+std::vector<std::uint8_t> clearance_of(const Ground& ground);
 
 // Sample i of n on the segment: from * (1 - i/n) + to * (i/n).
 inline Vec2 sample(Vec2 from, Vec2 to, std::uint32_t i, std::uint32_t n) {

@@ -143,3 +143,42 @@ TEST(Pathing, CopiesKeepTheirOwnOrderOfUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clearance is made once per seat, rights and footprint; the woods cost
+// counts only as "may enter woods or not", and the least recently used of
+// more than sixteen is made again when asked for.
+TEST(Pathing, KeepsClearancesBySeatRightsAndFootprint) {
+    Pathing pathing;
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        return Pathing::Clearance(4, static_cast<std::uint8_t>(made));
+    };
+    const std::vector<sim::map::grid::Cell> none;
+    const std::vector<sim::map::grid::Cell> wide{{-1, 0}, {1, 0}};
+    GateAccess slow;
+    slow.woods_cost = 2000;
+    GateAccess quick = slow;
+    quick.woods_cost = 1000;
+    GateAccess barred = slow;
+    barred.woods_cost = 0;
+
+    const auto first = pathing.clearance(0, slow, none, make);
+    EXPECT_EQ(pathing.clearance(0, quick, none, make), first);
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(pathing.clearance(0, barred, none, make), first);
+    EXPECT_NE(pathing.clearance(1, slow, none, make), first);
+    EXPECT_NE(pathing.clearance(0, slow, wide, make), first);
+    EXPECT_EQ(made, 4);
+
+    for (std::uint8_t seat = 10; seat < 26; ++seat) pathing.clearance(seat, slow, none, make);
+    EXPECT_EQ(made, 20);
+    pathing.clearance(0, slow, none, make);  // pushed out by the sixteen
+    EXPECT_EQ(made, 21);
+    pathing.clearance(25, slow, none, make);  // still kept
+    EXPECT_EQ(made, 21);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -745,6 +746,75 @@ TEST(MovementGround, InverseCellsMatchDivision) {
                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         EXPECT_EQ(movement::exact_inverse(cell_m), 0.0f) << cell_m;
     }
+}
+
+// The clearance of a ground is the distance to the nearest cell without
+// room, and straight lines that skip samples by it give the answers of the
+// sample-by-sample walk: on random pictured grids with walls, woods, gates
+// and water, for bodies of every class, cells of several sizes, lines in
+// the open, along walls, off the grid and far away.
+TEST(MovementGround, ClearanceAnswersAsTheSampleWalk) {
+    std::mt19937 rng(31);
+    const std::string kinds = "....................#,~0a";
+    int clear = 0, blocked = 0;
+    for (int round = 0; round < 12; ++round) {
+        const std::uint32_t side = 24 + static_cast<std::uint32_t>(rng() % 40);
+        const float cell_m = std::array<float, 3>{1.0f, 0.5f, 2.0f}[static_cast<std::size_t>(round) % 3];
+        std::vector<Terrain> cells;
+        for (std::uint32_t i = 0; i < side * side; ++i) {
+            const char ch = kinds[rng() % kinds.size()];
+            Terrain t{Kind::Open, 0};
+            if (ch == '#') t = {Kind::Blocked, 0};
+            if (ch == ',') t = {Kind::Woods, 0};
+            if (ch == '~') t = {Kind::Water, 0};
+            if (ch == '0') t = {Kind::Gate, 0};
+            if (ch == 'a') t = {Kind::Bastion, 0};
+            cells.push_back(t);
+        }
+        // Open rooms, so that long lines can be clear.
+        for (std::uint32_t r = side / 4; r < side / 2; ++r)
+            for (std::uint32_t c = 2; c + 2 < side; ++c) cells[r * side + c] = Terrain{Kind::Open, 0};
+        const Grid grid = *Grid::from_cells(std::move(cells), side, cell_m);
+        const float extent = static_cast<float>(side) * cell_m;
+        for (const std::uint8_t body : {0, 1, 2, 4}) {
+            for (const bool woods : {false, true}) {
+                Walker walker = seat_walker(static_cast<std::uint8_t>(round % 2), body);
+                if (woods) walker.woods = 0.5f;
+                movement::Footprints footprints;
+                const Passage passage;
+                const movement::Ground ground(grid, passage, walker, footprints);
+                const std::vector<std::uint8_t> clearance = movement::clearance_of(ground);
+                // Against a brute-force search on a few cells.
+                for (int k = 0; k < 20; ++k) {
+                    const auto col = static_cast<std::int32_t>(rng() % side);
+                    const auto row = static_cast<std::int32_t>(rng() % side);
+                    int want = 255;
+                    for (std::int32_t r = -1; r <= static_cast<std::int32_t>(side); ++r)
+                        for (std::int32_t c = -1; c <= static_cast<std::int32_t>(side); ++c)
+                            if (!ground.roomy_cell(sim::map::grid::Cell{c, r}))
+                                want = std::min(want, std::max(std::abs(c - col), std::abs(r - row)));
+                    ASSERT_EQ(clearance[static_cast<std::size_t>(row) * side + static_cast<std::size_t>(col)], want)
+                        << "cell " << col << "," << row;
+                }
+                const movement::Ground fast = ground.with_clearance(clearance.data());
+                std::uniform_real_distribution<float> on(-0.2f * extent, 1.2f * extent);
+                for (int k = 0; k < 300; ++k) {
+                    Vec2 from{on(rng), on(rng)};
+                    Vec2 to{on(rng), on(rng)};
+                    if (k % 5 == 0) to = from + Vec2{on(rng), on(rng)} * 0.05f;  // short
+                    if (k % 7 == 0) to.y = from.y;                               // along a row
+                    if (k % 11 == 0) from = from + Vec2{3e6f, 0.0f};              // far off
+                    if (k % 13 == 0) to.x = nan;
+                    const bool want = ground.clear_line(from, to);
+                    ASSERT_EQ(fast.clear_line(from, to), want)
+                        << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+                    (want ? clear : blocked)++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(clear, 1000);
+    EXPECT_GT(blocked, 1000);
 }
 
 // The side-run table keeps every answer, the first one for a key, through
