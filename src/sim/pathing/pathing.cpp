@@ -66,16 +66,20 @@ std::shared_ptr<const Pathing::Clearance> Pathing::clearance(std::uint8_t seat, 
     // Only whether woods may be entered matters to room, not their cost.
     GateAccess key = access;
     key.woods_cost = access.woods_cost != 0 ? 1 : 0;
-    for (std::size_t i = 0; i < cleared_.size(); ++i) {
-        if (cleared_[i].seat == seat && cleared_[i].access == key &&
-            std::equal(footprint.begin(), footprint.end(), cleared_[i].footprint.begin(), cleared_[i].footprint.end())) {
-            std::rotate(cleared_.begin() + static_cast<std::ptrdiff_t>(i),
-                        cleared_.begin() + static_cast<std::ptrdiff_t>(i) + 1, cleared_.end());
-            return cleared_.back().cells;
+    ++clearance_clock_;
+    for (Cleared& c : cleared_) {
+        if (c.seat == seat && c.access == key &&
+            std::equal(footprint.begin(), footprint.end(), c.footprint.begin(), c.footprint.end())) {
+            c.used = clearance_clock_;
+            return c.cells;
         }
     }
-    if (cleared_.size() == clearance_capacity) cleared_.erase(cleared_.begin());
-    cleared_.push_back(Cleared{seat, key, {footprint.begin(), footprint.end()}, std::make_shared<const Clearance>(make())});
+    if (cleared_.size() == clearance_capacity) {
+        cleared_.erase(std::min_element(cleared_.begin(), cleared_.end(),
+                                        [](const Cleared& a, const Cleared& b) { return a.used < b.used; }));
+    }
+    cleared_.push_back(Cleared{seat, key, {footprint.begin(), footprint.end()},
+                               std::make_shared<const Clearance>(make()), clearance_clock_});
     return cleared_.back().cells;
 }
 

@@ -63,10 +63,12 @@ private:
         GateAccess access;
         std::vector<map::grid::Cell> footprint;
         std::shared_ptr<const Clearance> cells;
+        std::uint64_t used = 0;  // `clearance_clock_` at the last use
     };
-    // Most recently used last; few rights meet in one match.
+    // Few rights meet in one match; the least recently used goes first.
     static constexpr std::size_t clearance_capacity = 16;
     std::vector<Cleared> cleared_;
+    std::uint64_t clearance_clock_ = 0;
 
     // Everything a field depends on besides the grid. The cell is the goal
     // point's cell, (-1, -1) off the grid.

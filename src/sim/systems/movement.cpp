@@ -135,37 +135,37 @@ bool Ground::judge_cell(Cell c) const {
 }
 
 std::vector<std::uint8_t> clearance_of(const Ground& ground) {
-    const map::grid::Grid& grid = ground.grid();
-    const std::size_t side = grid.side();
-    std::vector<std::uint8_t> d(side * side, 0);
+    const std::size_t side = ground.grid().side();
+    // Worked out on the grid with a border of roomless cells round it, so
+    // that every cell has eight neighbours; off the grid counts as roomless.
+    const std::size_t w = side + 2;
+    std::vector<std::uint8_t> d(w * w, 0);
     for (std::size_t row = 0; row < side; ++row)
         for (std::size_t column = 0; column < side; ++column)
-            d[row * side + column] = ground.roomy_cell(Cell{static_cast<std::int32_t>(column),
-                                                            static_cast<std::int32_t>(row)})
-                                         ? 255
-                                         : 0;
+            if (ground.roomy_cell(Cell{static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)}))
+                d[(row + 1) * w + column + 1] = 255;
     // The distance to the nearest roomless cell, in two sweeps over the
-    // eight neighbours; a neighbour off the grid counts as roomless.
-    const auto at = [&](std::ptrdiff_t column, std::ptrdiff_t row) -> int {
-        if (column < 0 || row < 0 || column >= static_cast<std::ptrdiff_t>(side) ||
-            row >= static_cast<std::ptrdiff_t>(side))
-            return 0;
-        return d[static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)];
+    // eight neighbours.
+    const auto relax = [&d](std::size_t at, std::size_t a, std::size_t b, std::size_t c, std::size_t e) {
+        if (d[at] == 0) return;
+        const int nearest = std::min(std::min<int>(d[a], d[b]), std::min<int>(d[c], d[e]));
+        d[at] = static_cast<std::uint8_t>(std::min<int>(d[at], nearest + 1));
     };
-    const auto relax = [&](std::ptrdiff_t column, std::ptrdiff_t row, std::initializer_list<std::pair<int, int>> steps) {
-        std::uint8_t& here = d[static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column)];
-        if (here == 0) return;
-        int best = here;
-        for (const auto& [dc, dr] : steps) best = std::min(best, at(column + dc, row + dr) + 1);
-        here = static_cast<std::uint8_t>(best);
-    };
-    const auto n = static_cast<std::ptrdiff_t>(side);
-    for (std::ptrdiff_t row = 0; row < n; ++row)
-        for (std::ptrdiff_t column = 0; column < n; ++column)
-            relax(column, row, {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}});
-    for (std::ptrdiff_t row = n; row-- > 0;)
-        for (std::ptrdiff_t column = n; column-- > 0;) relax(column, row, {{1, 0}, {1, 1}, {0, 1}, {-1, 1}});
-    return d;
+    for (std::size_t row = 1; row <= side; ++row)
+        for (std::size_t column = 1; column <= side; ++column) {
+            const std::size_t at = row * w + column;
+            relax(at, at - 1, at - w - 1, at - w, at - w + 1);
+        }
+    for (std::size_t row = side; row >= 1; --row)
+        for (std::size_t column = side; column >= 1; --column) {
+            const std::size_t at = row * w + column;
+            relax(at, at + 1, at + w + 1, at + w, at + w - 1);
+        }
+    std::vector<std::uint8_t> out(side * side);
+    for (std::size_t row = 0; row < side; ++row)
+        std::copy_n(d.begin() + static_cast<std::ptrdiff_t>((row + 1) * w + 1), side,
+                    out.begin() + static_cast<std::ptrdiff_t>(row * side));
+    return out;
 }
 
 bool Ground::clear_line(Vec2 from, Vec2 to) const {
