@@ -168,34 +168,37 @@ std::vector<std::uint8_t> clearance_of(const Ground& ground) {
     return out;
 }
 
+std::optional<std::uint32_t> Ground::leading_roomy(Vec2 from, Vec2 to, std::uint32_t n) const {
+    // A sample in a cell whose nearest roomless cell is D cells off vouches
+    // for the samples after it that stay within D - 1 cells on both axes:
+    // their cells are all roomy. The samples step by (to - from) / n; each
+    // is off its exact place by a few units in the last place of the
+    // coordinates, and `slack` (in cells) covers that and the rounding of
+    // the division into cells many times over.
+    const float m = std::fabs(from.x) + std::fabs(from.y) + std::fabs(to.x) + std::fabs(to.y);
+    if (!clearance_ || !finite(from) || !finite(to) || !(m <= 1e6f)) return std::nullopt;
+    if (n == 0) return 0;
+    const double cell = grid_->cell_m();
+    const double step =
+        std::max(std::fabs(static_cast<double>(to.x) - from.x), std::fabs(static_cast<double>(to.y) - from.y)) /
+        (static_cast<double>(n) * cell);
+    const double slack = (1e-6 * static_cast<double>(m) + 1e-6) / cell + 1e-6;
+    const std::size_t side = grid_->side();
+    for (std::uint32_t i = 1; i <= n;) {
+        const Cell c = cell_at(sample(from, to, i, n));
+        if (!grid_->contains(c.column, c.row)) return i - 1;
+        const std::uint8_t d = clearance_[static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * side];
+        if (d == 0) return i - 1;
+        const double room = static_cast<double>(d - 1) - slack;
+        const double skip = step > 0.0 ? std::floor(room / step) : static_cast<double>(n);
+        i += 1 + (room > 0.0 ? static_cast<std::uint32_t>(std::min(skip, static_cast<double>(n))) : 0u);
+    }
+    return n;
+}
+
 bool Ground::clear_line(Vec2 from, Vec2 to) const {
     const std::uint32_t n = sample_count(from, to);
-    // With the clearance at hand, a sample in a cell whose nearest roomless
-    // cell is D cells off vouches for the samples after it that stay within
-    // D - 1 cells on both axes: their cells are all roomy. The samples step
-    // by (to - from) / n; each is off its exact place by a few units in the
-    // last place of the coordinates, and `slack` (in cells) covers that and
-    // the rounding of the division into cells many times over.
-    const float m = std::fabs(from.x) + std::fabs(from.y) + std::fabs(to.x) + std::fabs(to.y);
-    if (clearance_ && finite(from) && finite(to) && m <= 1e6f) {
-        const double cell = grid_->cell_m();
-        const double step =
-            std::max(std::fabs(static_cast<double>(to.x) - from.x), std::fabs(static_cast<double>(to.y) - from.y)) /
-            (static_cast<double>(n) * cell);
-        const double slack = (1e-6 * static_cast<double>(m) + 1e-6) / cell + 1e-6;
-        const std::size_t side = grid_->side();
-        for (std::uint32_t i = 1; i <= n;) {
-            const Cell c = cell_at(sample(from, to, i, n));
-            if (!grid_->contains(c.column, c.row)) return false;
-            const std::uint8_t d =
-                clearance_[static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * side];
-            if (d == 0) return false;
-            const double room = static_cast<double>(d - 1) - slack;
-            const double skip = step > 0.0 ? std::floor(room / step) : static_cast<double>(n);
-            i += 1 + (room > 0.0 ? static_cast<std::uint32_t>(std::min(skip, static_cast<double>(n))) : 0u);
-        }
-        return true;
-    }
+    if (const auto open = leading_roomy(from, to, n)) return *open == n;
     // Samples half a metre apart often share a cell; its answer is the same.
     Cell last{};
     bool any = false;

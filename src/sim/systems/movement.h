@@ -158,6 +158,11 @@ public:
         return judge_cell(c);
     }
     bool clear_line(Vec2 from, Vec2 to) const;
+    // With a clearance, how many of samples 1..n from `from` to `to`
+    // (`sample`) lie in roomy cells before the first that does not (n when
+    // all do); none without a clearance, or for points not finite or more
+    // than a million metres out, which the caller walks sample by sample.
+    std::optional<std::uint32_t> leading_roomy(Vec2 from, Vec2 to, std::uint32_t n) const;
 
     // The same ground with the clearance of its rights (`clearance_of`, one
     // byte per grid cell, row-major), which lets `clear_line` step over

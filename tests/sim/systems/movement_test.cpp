@@ -808,6 +808,14 @@ TEST(MovementGround, ClearanceAnswersAsTheSampleWalk) {
                     const bool want = ground.clear_line(from, to);
                     ASSERT_EQ(fast.clear_line(from, to), want)
                         << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+                    // The leading roomy samples, counted one by one.
+                    const std::uint32_t n = movement::sample_count(from, to) + static_cast<std::uint32_t>(k % 3);
+                    if (const auto open = fast.leading_roomy(from, to, n)) {
+                        std::uint32_t count = 0;
+                        while (count < n && ground.roomy_cell(ground.cell_at(movement::sample(from, to, count + 1, n))))
+                            ++count;
+                        ASSERT_EQ(*open, count) << "from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+                    }
                     (want ? clear : blocked)++;
                 }
             }
