@@ -110,12 +110,14 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
     index.units_.resize(units.size());
     index.positions_.resize(units.size());
     index.owners_.resize(units.size());
+    index.walking_.resize(units.size());
     for (const Placed& p : placed) {
         const std::uint32_t at = index.buckets_[p.slot].end++;
         index.ids_[at] = p.id;
         index.units_[at] = p.unit;
         index.positions_[at] = p.unit->position;
         index.owners_[at] = owner_key(p.unit->owner);
+        index.walking_[at] = p.unit->goal && !p.unit->engaged ? 1 : 0;
     }
     for (std::uint32_t i = 0; i < index.units_.size(); ++i) {
         if (index.units_[i]->target) index.by_target_.emplace_back(target_key(*index.units_[i]->target), i);

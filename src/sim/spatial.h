@@ -78,6 +78,19 @@ public:
         });
     }
 
+    // `visit` less the units walking somewhere (with a goal and not
+    // engaged), passed over by flags the index keeps, without reaching into
+    // them: rules that weigh the bodies standing round a point skip the
+    // walkers, which will have moved on.
+    template <class Fn>
+    void visit_settled(Vec2 point, float radius_m, Fn&& fn) const {
+        const bool radii = !radii_.empty();
+        each_bucket(point, radius_m, [&](const Bucket& b) {
+            for (std::uint32_t i = b.begin; i < b.end; ++i)
+                if (!walking_[i]) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+        });
+    }
+
     // The units `visit` would hand out, ring by ring: the point's own bucket
     // first, then the buckets one step farther out each time, calling
     // `done(k)` once ring k is through and stopping when it answers true.
@@ -194,6 +207,8 @@ private:
     std::vector<Vec2> positions_;
     // The owner of each entry of `ids_` (`owner_key`).
     std::vector<std::uint16_t> owners_;
+    // Per entry of `ids_`: 1 when the unit has a goal and is not engaged.
+    std::vector<std::uint8_t> walking_;
     // (target key, entry) for every unit with a target, ascending.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> by_target_;
     // The body radius of each entry of `ids_`; empty when built without.

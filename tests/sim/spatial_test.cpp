@@ -292,10 +292,14 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
         std::vector<std::pair<std::uint32_t, Vec2>> list;
         for (int i = 0; i < count; ++i) list.push_back({static_cast<std::uint32_t>(i + 1), Vec2{coord(rng), coord(rng)}});
         Units units = units_at(list);
-        // Three seats and the wild.
-        for (auto& [id, u] : units)
+        // Three seats and the wild; some walking somewhere, some of those
+        // engaged.
+        for (auto& [id, u] : units) {
             u.owner = id.value % 4 == 0 ? sim::ids::Owner::neutral()
                                         : sim::ids::Owner::of_seat(static_cast<std::uint8_t>(id.value % 4));
+            if (id.value % 3 != 0) u.goal = u.position;
+            u.engaged = id.value % 5 == 0;
+        }
         const SpatialIndex index = SpatialIndex::build(units);
         for (int q = 0; q < 20; ++q) {
             const Vec2 at{coord(rng), coord(rng)};
@@ -329,6 +333,15 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
                     });
                 ASSERT_EQ(others, all) << "round " << round << " query " << q;
                 ASSERT_EQ(others_rings, all_rings) << "round " << round << " query " << q;
+            }
+            // Leaving the walkers out hands out the others.
+            {
+                std::vector<std::uint32_t> settled, want;
+                index.visit(at, radius, [&](UnitId uid, const Unit& u, float, Vec2) {
+                    if (!(u.goal && !u.engaged)) want.push_back(uid.value);
+                });
+                index.visit_settled(at, radius, [&](UnitId uid, const Unit&, float, Vec2) { settled.push_back(uid.value); });
+                ASSERT_EQ(settled, want) << "round " << round << " query " << q;
             }
             std::vector<std::uint32_t> seen;
             std::int64_t ring = 0;

@@ -640,16 +640,16 @@ struct Crowds::Impl {
         // placed.
         std::array<std::uint32_t, shell_count + 2> starts{};
         scratch.clear();
-        index.visit(centre, r.profile->radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
+        // Units walking somewhere are left out by the index itself.
+        index.visit_settled(centre, r.profile->radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
             if (struck && struck->id == id) return;
-            if (u.goal && !u.engaged) return;
             const float d = length_of(at - centre);
             std::size_t slot = 0;
             if (!std::isnan(d)) {
                 const float k = std::floor(d / shell_width);
                 slot = 1 + (k < static_cast<float>(shell_count - 1) ? static_cast<std::size_t>(k) : shell_count - 1);
             }
-            scratch.push_back(Body{id, at, Circle{u.position, radii.of(u, radius)}, d,
+            scratch.push_back(Body{id, at, Circle{at, radii.of(u, radius)}, d,
                                    static_cast<float>(slot == 0 ? 0 : slot - 1) * shell_width});
             ++starts[slot + 1];
         });
