@@ -61,7 +61,7 @@ void Cover::reset(Vec2 centre, float radius) {
     reaches_.assign(bins + 1, 0);
 }
 
-void Cover::mark(const Run& run, std::vector<std::int32_t>& counts) const {
+void Cover::mark(const Run& run, std::vector<std::int32_t>& counts) {
     if (run.count == 0) return;
     if (settled_) {
         for (std::uint32_t k = 0; k < run.count; ++k) ++counts[(run.first + k) % bins];

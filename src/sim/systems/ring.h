@@ -126,7 +126,7 @@ private:
         Run reaches;  // bins some point of which the place may take
     };
 
-    void mark(const Run& run, std::vector<std::int32_t>& counts) const;
+    void mark(const Run& run, std::vector<std::int32_t>& counts);
 
     bool on_ = false;
     double cx_ = 0, cy_ = 0, radius_ = 0;

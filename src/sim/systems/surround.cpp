@@ -287,7 +287,7 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 // obstacles, which may stand anywhere along the walk, cost more to gather
 // than the bodies at the ring.
 //
-// `judge(i)` may settle the room test of point `i` of the fan beforehand
+// `judge(from, i)` may settle the room test of point `i` of the fan beforehand
 // (`ring::Cover`); the places are gathered, by `places()`, only for a point
 // it leaves unsure.
 template <class Pass, class Ways, class Places, class Judge>
