@@ -191,7 +191,7 @@ std::map<std::uint32_t, state::March> advance(const movement::Context& context, 
             m.pivot = old.destination;
             m.heading = old.facing;
         } else {
-            const Ground ground = context.ground(walker);
+            const Ground ground = context.ground(walker, pathing);
             const Vec2 w =
                 movement::waypoint(world, pathing, ground, std::nullopt, old.pivot, old.destination, old.destination);
             const Vec2 dir = geometry::unit_or_zero(w - old.pivot);

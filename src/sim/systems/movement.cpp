@@ -113,25 +113,12 @@ bool Ground::passable(Vec2 p) const {
 }
 
 bool Ground::judge_cell(Cell c) const {
-    std::uint8_t* memo = nullptr;
-    if (memo_ && !footprint_.empty()) {
-        // A known cell, roomy or not (impassable ones too), is one load.
-        if (!grid_->contains(c.column, c.row)) return false;
-        memo = memo_ + static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * grid_->side();
-        if (*memo != 0) return *memo == 1;
-    }
-    bool roomy = passable_cell(c);
+    if (!passable_cell(c)) return false;
     // c is on the grid here, so the small offsets cannot overflow.
-    if (roomy) {
-        for (const Cell& o : footprint_) {
-            if (!passable_cell(Cell{c.column + o.column, c.row + o.row})) {
-                roomy = false;
-                break;
-            }
-        }
+    for (const Cell& o : footprint_) {
+        if (!passable_cell(Cell{c.column + o.column, c.row + o.row})) return false;
     }
-    if (memo) *memo = roomy ? 1 : 2;
-    return roomy;
+    return true;
 }
 
 std::vector<std::uint8_t> clearance_of(const Ground& ground) {
@@ -257,9 +244,12 @@ Vec2 waypoint(const world::World& world, pathing::Pathing& pathing, const Ground
     // Straight lines are asked about by every walker every tick; the
     // clearance of its rights, kept across ticks, lets them skip most
     // samples in the open.
-    const auto clearance =
-        pathing.clearance(ground.seat(), ground.access(), ground.footprint(), [&ground] { return clearance_of(ground); });
-    const Ground cleared = ground.with_clearance(clearance->data());
+    std::shared_ptr<const pathing::Pathing::Clearance> clearance;
+    if (!ground.has_clearance()) {
+        clearance = pathing.clearance(ground.seat(), ground.access(), ground.footprint(),
+                                      [&ground] { return clearance_of(ground); });
+    }
+    const Ground cleared = clearance ? ground.with_clearance(clearance->data()) : ground;
 
     // Direct approach.
     if (tolerance) {

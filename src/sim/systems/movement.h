@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -116,20 +117,11 @@ inline map::grid::Cell cell_at(Vec2 p, float cell_m, float inverse) {
 
 // The grid as one walker sees it: its rights, seat byte and footprint bound
 // once, so that the many samples of a walk test only cells.
-//
-// `memo`, when given, holds one byte per grid cell (row-major, 0 unknown, 1
-// roomy, 2 not) for exactly these rights and footprint; walkers that share
-// them then judge each cell's room once.
 class Ground {
 public:
     Ground(const map::grid::Grid& grid, const pathing::GateAccess& access, std::uint8_t seat,
-           std::span<const map::grid::Cell> footprint, std::uint8_t* memo = nullptr)
-        : grid_(&grid),
-          access_(access),
-          seat_(seat),
-          footprint_(footprint),
-          memo_(memo),
-          inverse_(exact_inverse(grid.cell_m())) {}
+           std::span<const map::grid::Cell> footprint)
+        : grid_(&grid), access_(access), seat_(seat), footprint_(footprint), inverse_(exact_inverse(grid.cell_m())) {}
     Ground(const map::grid::Grid& grid, const Passage& passage, const Walker& walker, Footprints& footprints)
         : Ground(grid, passage.access(walker), walker.seat_byte(), footprints.of(walker.body, grid.cell_m())) {}
 
@@ -148,12 +140,11 @@ public:
     // The cell and every footprint cell around it are on the grid and
     // passable.
     bool roomy_cell(map::grid::Cell c) const {
-        // A cell already judged, roomy or not, is one load; the lines of
-        // many walkers cross the same cells.
-        if (memo_ && !footprint_.empty() && grid_->contains(c.column, c.row)) {
-            const std::uint8_t m =
-                memo_[static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * grid_->side()];
-            if (m != 0) return m == 1;
+        // With a clearance the answer is one load: a cell is roomy exactly
+        // when the nearest roomless cell is not the cell itself.
+        if (clearance_) {
+            return grid_->contains(c.column, c.row) &&
+                   clearance_[static_cast<std::size_t>(c.column) + static_cast<std::size_t>(c.row) * grid_->side()] != 0;
         }
         return judge_cell(c);
     }
@@ -172,6 +163,7 @@ public:
         g.clearance_ = clearance;
         return g;
     }
+    bool has_clearance() const { return clearance_ != nullptr; }
 
     // The grid's `raw_cell_of`, inlined.
     map::grid::Cell cell_at(Vec2 p) const { return movement::cell_at(p, grid_->cell_m(), inverse_); }
@@ -182,14 +174,13 @@ public:
     std::uint8_t seat() const { return seat_; }
 
 private:
-    // `roomy_cell` worked out, and noted in the memo when there is one.
+    // `roomy_cell` worked out from the terrain.
     bool judge_cell(map::grid::Cell c) const;
 
     const map::grid::Grid* grid_;
     pathing::GateAccess access_;
     std::uint8_t seat_;
     std::span<const map::grid::Cell> footprint_;
-    std::uint8_t* memo_;
     const std::uint8_t* clearance_ = nullptr;
     float inverse_;  // `exact_inverse` of the cell size
     // `Blocked` is never passable.
@@ -375,18 +366,20 @@ struct Context {
         float gap = 0;
     };
     mutable std::vector<Limit> limits;
-    struct Memo {
+    // The clearances of the rights met in this call, kept alive here for
+    // the grounds that point into them.
+    struct Cleared {
         pathing::GateAccess access;
         std::uint8_t seat = 0;
-        std::vector<std::uint8_t> cells;
+        std::shared_ptr<const pathing::Pathing::Clearance> cells;
     };
-    mutable std::vector<Memo> memos;
+    mutable std::vector<Cleared> cleared;
     // Sideways scans of the marches' formation spots in this call.
     mutable SideRuns side_runs;
 
-    // A ground for this walker, sharing its room judgements with every
-    // other walker of the same rights in this call.
-    Ground ground(const Walker& walker) const;
+    // A ground for this walker with the clearance of its rights, which
+    // `pathing` keeps across ticks: every room judgement is then one load.
+    Ground ground(const Walker& walker, pathing::Pathing& pathing) const;
 
     // The entry of a unit of `state`, or none.
     const Entry* find(ids::UnitId id) const;

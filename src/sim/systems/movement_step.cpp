@@ -336,19 +336,20 @@ Context Context::build(const world::World& world, const state::State& state, con
     return c;
 }
 
-Ground Context::ground(const Walker& walker) const {
+Ground Context::ground(const Walker& walker, pathing::Pathing& pathing) const {
     const map::grid::Grid& grid = world->map().grid;
     const pathing::GateAccess access = passage.access(walker);
     const std::uint8_t seat = walker.seat_byte();
-    const std::span<const map::grid::Cell> foot = footprints.of(walker.body, grid.cell_m());
-    if (foot.empty()) return Ground(grid, access, seat, foot);
-    auto it = std::find_if(memos.begin(), memos.end(),
-                           [&](const Memo& m) { return m.seat == seat && m.access == access; });
-    if (it == memos.end()) {
-        memos.push_back(Memo{access, seat, std::vector<std::uint8_t>(std::size_t{grid.side()} * grid.side(), 0)});
-        it = memos.end() - 1;
+    const Ground ground(grid, access, seat, footprints.of(walker.body, grid.cell_m()));
+    auto it = std::find_if(cleared.begin(), cleared.end(),
+                           [&](const Cleared& c) { return c.seat == seat && c.access == access; });
+    if (it == cleared.end()) {
+        cleared.push_back(Cleared{access, seat, pathing.clearance(seat, access, ground.footprint(), [&ground] {
+                                      return clearance_of(ground);
+                                  })});
+        it = cleared.end() - 1;
     }
-    return Ground(grid, access, seat, foot, it->cells.data());
+    return ground.with_clearance(it->cells->data());
 }
 
 std::uint64_t SideRuns::hash(const Key& k) {
@@ -437,7 +438,7 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
     // 2.
     float speed = self ? modifiers::speed(ctx.speed_terms[self->terms], state, u) : modifiers::speed(world, state, u);
     const Walker walker{self ? self->woods : modifiers::woods_share(world, state, u), u.owner, body};
-    const Ground ground = ctx.ground(walker);
+    const Ground ground = ctx.ground(walker, pathing);
 
     // 3.
     const std::optional<Vec2> order_at = order_point(u.order);

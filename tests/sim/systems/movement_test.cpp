@@ -797,6 +797,12 @@ TEST(MovementGround, ClearanceAnswersAsTheSampleWalk) {
                         << "cell " << col << "," << row;
                 }
                 const movement::Ground fast = ground.with_clearance(clearance.data());
+                // Room read from the clearance, on the grid and just off it.
+                for (std::int32_t r = -1; r <= static_cast<std::int32_t>(side); ++r)
+                    for (std::int32_t c = -1; c <= static_cast<std::int32_t>(side); ++c)
+                        ASSERT_EQ(fast.roomy_cell(sim::map::grid::Cell{c, r}),
+                                  ground.roomy_cell(sim::map::grid::Cell{c, r}))
+                            << "cell " << c << "," << r;
                 std::uniform_real_distribution<float> on(-0.2f * extent, 1.2f * extent);
                 for (int k = 0; k < 300; ++k) {
                     Vec2 from{on(rng), on(rng)};
