@@ -74,6 +74,14 @@ bool any_ring_point_passable(Vec2 centre, Vec2 from, float radius, const Pass& p
     return false;
 }
 
+// The places a search weighs: first the bodies (`bodies` of them), each of
+// which is an obstacle as well should it stand in the way, then places that
+// are only claimed.
+struct Places {
+    std::span<const Circle> all;
+    std::size_t bodies = 0;
+};
+
 // Every obstacle keeps its body clear of the attacker's walk from `a` to
 // `b`, with a little give.
 // `geometry::distance_to_segment` is spelt out with the segment's own terms
@@ -283,18 +291,25 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 // by the same body.
 //
 // `ways()` gives the obstacles. It is asked for them only once a point is
-// free and passable: round a full ring no point gets that far, and the
+// free and passable, and a way is not already proven blocked by one of the
+// bodies among the places (`Places::bodies`): round a crowded target the
+// ways to free points mostly run into the crowd at the ring, and the
 // obstacles, which may stand anywhere along the walk, cost more to gather
 // than the bodies at the ring.
 //
 // `judge(from, i)` may settle the room test of point `i` of the fan beforehand
 // (`ring::Cover`); the places are gathered, by `places()`, only for a point
-// it leaves unsure.
-template <class Pass, class Ways, class Places, class Judge>
+// it leaves unsure or for the bodies among them.
+template <class Pass, class Ways, class PlacesOf, class Judge>
 std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
-                                      float outer, const Places& places, const Ways& ways, const Pass& passable,
+                                      float outer, const PlacesOf& places, const Ways& ways, const Pass& passable,
                                       std::vector<Room>& rooms, Judge judge) {
     const Vec2 start = attacker.position;
+    std::optional<Places> placed;
+    const auto place_list = [&]() -> const Places& {
+        if (!placed) placed = places();
+        return *placed;
+    };
     std::optional<std::span<const Circle>> gathered;
     // The circle that ruled out the last point on either side of the
     // attacker's bearing (the search alternates between the sides), and
@@ -302,6 +317,7 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     std::array<std::size_t, 2> blockers{0, 0};
     std::size_t side = 0;
     std::size_t straight = 0, out = 0, back = 0;
+    std::size_t near_straight = 0, near_out = 0, near_back = 0;
     // The room each occupied place keeps clear, worked out once for the up
     // to 33 points instead of once per point (`rooms` is the caller's, so
     // that its storage serves many searches).
@@ -309,7 +325,7 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     const auto measure = [&] {
         measured = true;
         rooms.clear();
-        for (const Circle& c : places()) rooms.push_back(Room::of(c.centre, c.radius, attacker_radius));
+        for (const Circle& c : place_list().all) rooms.push_back(Room::of(c.centre, c.radius, attacker_radius));
     };
     const auto accept = [&](Vec2 p, ring::Verdict verdict) -> std::optional<Slot::Spot> {
         if (verdict == ring::Verdict::taken) return std::nullopt;
@@ -325,7 +341,20 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
             }
         }
         if (!passable(p)) return std::nullopt;
-        if (!gathered) gathered = ways();
+        if (!gathered) {
+            // A way some body at the ring blocks is blocked: every such body
+            // is among the obstacles too, as the obstacles hold every body
+            // that can stand in the way of these walks.
+            const Places& near = place_list();
+            const std::span<const Circle> bodies = near.all.first(near.bodies);
+            if (!clear_way(start, p, bodies, attacker_radius, near_straight)) {
+                const Vec2 q = centre + outer * bearing(centre, p);
+                if (!clear_way(start, q, bodies, attacker_radius, near_out) ||
+                    !clear_way(q, p, bodies, attacker_radius, near_back) || !passable(q))
+                    return std::nullopt;
+            }
+            gathered = ways();
+        }
         const std::span<const Circle> obstacles = *gathered;
         if (clear_way(start, p, obstacles, attacker_radius, straight)) return Slot::Spot{p, std::nullopt};
         const Vec2 q = centre + outer * bearing(centre, p);
@@ -349,8 +378,8 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
 // `pick_around` with every place given and every point tested.
 template <class Pass, class Ways>
 std::optional<Slot::Spot> pick_tested(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
-                                      float outer, std::span<const Circle> occupied, const Ways& ways,
-                                      const Pass& passable, std::vector<Room>& rooms) {
+                                      float outer, Places occupied, const Ways& ways, const Pass& passable,
+                                      std::vector<Room>& rooms) {
     return pick_around(
         attacker, centre, radius, attacker_radius, outer, [occupied] { return occupied; }, ways, passable, rooms,
         [](Vec2, std::size_t) { return ring::Verdict::unsure; });
@@ -367,7 +396,8 @@ std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Pr
                                   float attacker_radius, float outer, std::span<const Circle> occupied,
                                   std::span<const Circle> obstacles, const Passable& passable) {
     std::vector<Room> rooms;
-    return pick_tested(attacker, target.position, radius, attacker_radius, outer, occupied,
+    // The places are not known to be obstacles here.
+    return pick_tested(attacker, target.position, radius, attacker_radius, outer, Places{occupied, 0},
                        [&] { return obstacles; }, passable, rooms);
 }
 
@@ -439,13 +469,15 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
         const auto passable = passable_for(world, state, passage, *a);
         occupied.clear();
         add_near_points(obstacles, centre, ring_reach(r.ring), r.radius, occupied);
+        const std::size_t bodies = occupied.size();
         occupied.insert(occupied.end(), taken.begin(), taken.end());
         const auto ways = [&] {
             in_way.clear();
             add_near_ways(obstacles, a->position, centre, way_reach(r), r.radius, in_way);
             return std::span<const Circle>(in_way);
         };
-        if (auto spot = pick_tested(*a, centre, r.ring, r.radius, r.outer, occupied, ways, passable, rooms)) {
+        if (auto spot = pick_tested(*a, centre, r.ring, r.radius, r.outer, Places{occupied, bodies}, ways, passable,
+                                    rooms)) {
             taken.push_back(Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
@@ -463,7 +495,8 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
         occupied.clear();
         add_near_points(obstacles, centre, ring_reach(r.outer), r.radius, occupied);
         occupied.insert(occupied.end(), taken.begin(), taken.end());
-        const auto spot = pick_tested(*a, centre, r.outer, r.radius, r.outer, occupied,
+        // No way to test: nothing here blocks one.
+        const auto spot = pick_tested(*a, centre, r.outer, r.radius, r.outer, Places{occupied, 0},
                                       [] { return std::span<const Circle>{}; }, passable, rooms);
         const Vec2 at = spot ? spot->spot : a->position;
         taken.push_back(Circle{at, r.radius});
@@ -506,6 +539,7 @@ std::optional<Vec2> open_spot(const world::World& world, const state::State& sta
         if (in_way) obstacles.push_back(Circle{u.position, body});
         if (near) occupied.push_back(Circle{u.position, body});
     });
+    const std::size_t bodies = occupied.size();
     // Spots other attackers of the target are already walking to count as
     // taken, so that two attackers do not pick the same one.
     index.visit_targeting(centre, profile.radius + 12.0f, target, [&](state::UnitId id, const Unit& u, float radius, Vec2) {
@@ -517,7 +551,7 @@ std::optional<Vec2> open_spot(const world::World& world, const state::State& sta
     const movement::Passage passage = movement::Passage::from_state(world, state);
     const auto passable = passable_for(world, state, passage, attacker);
     std::vector<Room> rooms;
-    if (auto spot = pick_tested(attacker, centre, r.ring, r.radius, r.outer, occupied,
+    if (auto spot = pick_tested(attacker, centre, r.ring, r.radius, r.outer, Places{occupied, bodies},
                                 [&] { return std::span<const Circle>(obstacles); }, passable, rooms))
         return spot->spot;
     if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
@@ -735,11 +769,12 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
             if (b.id != attacker.id && points.keeps_at(b.from_centre, b.circle.radius))
                 c.occupied.push_back(b.circle);
         });
+        const std::size_t bodies = c.occupied.size();
         for (const Claim& claim : round.claims) {
             if (claim.id == attacker.id) continue;
             if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
         }
-        return std::span<const Circle>(c.occupied);
+        return Places{c.occupied, bodies};
     };
     const auto obstacles = [&] {
         const NearWays ways(attacker.position, centre, way_reach(r), r.radius);
@@ -805,8 +840,9 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         round.each_within(points.cutoff(round.largest), [&](const Body& b) {
             if (points.keeps_at(b.from_centre, b.circle.radius) && !listed(b.id)) c.occupied.push_back(b.circle);
         });
+        const std::size_t bodies = c.occupied.size();
         c.occupied.insert(c.occupied.end(), taken.begin(), taken.end());
-        return std::span<const Circle>(c.occupied);
+        return Places{c.occupied, bodies};
     };
     // A crowd at one target hands out many spots, and every attacker tries
     // up to 33 points against all of them: once a ring has been tried often
@@ -886,7 +922,8 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         const Crowds::Impl::Seeker& s = c.seeker(*a);
         const movement::Ground& ground = *s.ground;
         const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
-        const auto places = [&] { return occupy(ring_reach(r.outer), r.radius); };
+        // No way to test: nothing here blocks one.
+        const auto places = [&] { return Places{occupy(ring_reach(r.outer), r.radius).all, 0}; };
         ring::Cover* cover = cover_for(s, true, r.outer, r.radius);
         const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, places,
                                       [] { return std::span<const Circle>{}; }, passable, c.rooms,

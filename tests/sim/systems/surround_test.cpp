@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/geometry.h"
+#include "sim/systems/movement.h"
 
 namespace {
 
@@ -401,4 +402,56 @@ TEST(Surround, SharedCrowdsAnswerAsThePlainSearch) {
     EXPECT_GT(spots, 100);
     EXPECT_GT(full, 100);
     EXPECT_GT(centres, 10);
+}
+
+TEST(Surround, OpenSpotAnswersAsTheSearchOverEveryBodyAndClaim) {
+    // The search round a target leaves out bodies too far off to matter and
+    // proves ways blocked from the bodies at the ring before it gathers the
+    // rest; a foot attacker must get the answer of the plain search over
+    // every standing body (each an obstacle and a place) and every claim on
+    // the ring (a place only).
+    int spots = 0, others = 0;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        const State s = random_crowd(rng, seed > 4);
+        const SpatialIndex index = SpatialIndex::build(s.units);
+        const auto passage = sim::systems::movement::Passage::from_state(world(), s);
+        for (const auto& [id, a] : s.units) {
+            if (a.kind != "foot") continue;
+            for (std::uint32_t t = 1; t <= 6; ++t) {
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << " attacker " << id.value << " target " << t);
+                const Target target = Target::unit(UnitId{t});
+                const auto p = targets::profile(world(), s, target);
+                if (!p || UnitId{t} == id) continue;
+                std::vector<surround::Circle> bodies;
+                index.visit(p->position, p->radius + 6.0f, [&](UnitId other, const Unit& u, float, Vec2) {
+                    if (other == id || other == UnitId{t} || (u.goal && !u.engaged)) return;
+                    bodies.push_back(surround::Circle{u.position, 0.5f});
+                });
+                std::vector<surround::Circle> places = bodies;
+                index.visit_targeting(p->position, p->radius + 12.0f, target, [&](UnitId other, const Unit& u, float, Vec2) {
+                    if (other == id || u.engaged || !u.goal) return;
+                    if (std::fabs(sim::geometry::length(*u.goal - p->position) - ring) <= 0.3f)
+                        places.push_back(surround::Circle{*u.goal, 0.5f});
+                });
+                const sim::systems::movement::Walker walker = sim::systems::movement::Walker::of(world(), s, a);
+                const sim::systems::movement::Ground ground(world().map().grid, passage.access(walker),
+                                                            walker.seat_byte(), {});
+                const auto want = surround::pick_on(a, *p, ring, 0.5f, outer, places, bodies,
+                                                    [&ground](Vec2 q) { return ground.passable(q); });
+                const auto got = surround::open_spot(world(), s, index, a, target, *p);
+                if (want) {
+                    ASSERT_EQ(got, want->spot);
+                    ++spots;
+                } else {
+                    // No free spot: none, or the centre when no ring point
+                    // can be stood on.
+                    ASSERT_TRUE(!got || *got == p->position);
+                    ++others;
+                }
+            }
+        }
+    }
+    EXPECT_GT(spots, 100);
+    EXPECT_GT(others, 100);
 }
