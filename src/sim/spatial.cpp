@@ -112,11 +112,14 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
     index.owners_.resize(units.size());
     index.walking_.resize(units.size());
     for (const Placed& p : placed) {
-        const std::uint32_t at = index.buckets_[p.slot].end++;
+        Bucket& b = index.buckets_[p.slot];
+        const std::uint32_t at = b.end++;
+        const std::uint16_t owner = owner_key(p.unit->owner);
+        b.sole_owner = at == b.begin || b.sole_owner == owner ? owner : mixed_owners;
         index.ids_[at] = p.id;
         index.units_[at] = p.unit;
         index.positions_[at] = p.unit->position;
-        index.owners_[at] = owner_key(p.unit->owner);
+        index.owners_[at] = owner;
         index.walking_[at] = p.unit->goal && !p.unit->engaged ? 1 : 0;
     }
     for (std::uint32_t i = 0; i < index.units_.size(); ++i) {

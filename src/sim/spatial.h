@@ -101,7 +101,8 @@ public:
     // asked.
     template <class Fn, class Done>
     void visit_rings(Vec2 point, float radius_m, Fn&& fn, Done&& done) const {
-        visit_rings_where(point, radius_m, [](std::uint32_t) { return true; }, fn, done);
+        visit_rings_where(
+            point, radius_m, [](const Bucket&) { return false; }, [](std::uint32_t) { return true; }, fn, done);
     }
 
     // `visit_rings` leaving out the units of `owner`, which it passes over
@@ -110,7 +111,10 @@ public:
     template <class Fn, class Done>
     void visit_rings_of_others(Vec2 point, float radius_m, const sim::ids::Owner& owner, Fn&& fn, Done&& done) const {
         const std::uint16_t skip = owner_key(owner);
-        visit_rings_where(point, radius_m, [this, skip](std::uint32_t i) { return owners_[i] != skip; }, fn, done);
+        // A bucket of friends only is passed over whole.
+        visit_rings_where(
+            point, radius_m, [skip](const Bucket& b) { return b.sole_owner == skip; },
+            [this, skip](std::uint32_t i) { return owners_[i] != skip; }, fn, done);
     }
 
     // The units `visit` would hand out whose `target` is `target`, the same
@@ -135,13 +139,18 @@ public:
     }
 
 private:
-    // `visit_rings` over the entries `keep(i)` lets through.
-    template <class Keep, class Fn, class Done>
-    void visit_rings_where(Vec2 point, float radius_m, const Keep& keep, Fn& fn, Done& done) const {
+    struct Bucket;
+
+    // `visit_rings` over the entries `keep(i)` lets through; `passed(b)`
+    // may tell a bucket none of whose entries `keep` lets through.
+    template <class Passed, class Keep, class Fn, class Done>
+    void visit_rings_where(Vec2 point, float radius_m, const Passed& passed, const Keep& keep, Fn& fn,
+                           Done& done) const {
         const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
         if (n < 0 || buckets_.empty()) return;
         const bool radii = !radii_.empty();
         const auto units_in = [&](const Bucket& b) {
+            if (passed(b)) return;
             for (std::uint32_t i = b.begin; i < b.end; ++i)
                 if (keep(i)) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
         };
@@ -175,6 +184,8 @@ private:
 
     // An owner as one number: the seat, or a value no seat has.
     static std::uint16_t owner_key(const sim::ids::Owner& o) { return o.seat ? *o.seat : std::uint16_t{0xFFFF}; }
+    // No owner has this key: a bucket's units have more than one owner.
+    static constexpr std::uint16_t mixed_owners = 0xFFFE;
 
     static std::uint64_t target_key(const sim::state::Target& t) {
         if (const auto* u = std::get_if<sim::state::Target::Unit>(&t.value)) return std::uint64_t{u->id.value};
@@ -195,6 +206,8 @@ private:
         BucketKey key;
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
+        // The `owner_key` all its units share, or `mixed_owners`.
+        std::uint16_t sole_owner = mixed_owners;
     };
 
     // Buckets in the order their first unit was met; this order, not the

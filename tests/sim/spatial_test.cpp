@@ -293,10 +293,14 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
         for (int i = 0; i < count; ++i) list.push_back({static_cast<std::uint32_t>(i + 1), Vec2{coord(rng), coord(rng)}});
         Units units = units_at(list);
         // Three seats and the wild; some walking somewhere, some of those
-        // engaged.
+        // engaged. Every other round the owners hold bands 8 m wide, so
+        // that whole buckets are one owner's, with a stray here and there.
         for (auto& [id, u] : units) {
-            u.owner = id.value % 4 == 0 ? sim::ids::Owner::neutral()
-                                        : sim::ids::Owner::of_seat(static_cast<std::uint8_t>(id.value % 4));
+            const std::uint32_t band =
+                round % 2 == 1 && id.value % 7 != 0 ? static_cast<std::uint32_t>(std::floor(u.position.x / 8.0f)) % 4
+                                                    : id.value;
+            u.owner = band % 4 == 0 ? sim::ids::Owner::neutral()
+                                    : sim::ids::Owner::of_seat(static_cast<std::uint8_t>(band % 4));
             if (id.value % 3 != 0) u.goal = u.position;
             u.engaged = id.value % 5 == 0;
         }
