@@ -43,7 +43,7 @@ World& World::operator=(World&& other) noexcept {
 void World::index_kinds() {
     kinds_.clear();
     kinds_.reserve(data_.units.size());
-    for (const auto& [kind, def] : data_.units) kinds_.emplace(kind, &def);
+    for (const auto& [kind, def] : data_.units) kinds_.emplace(kind, Kind{&def, data_.faction_of(def)});
 }
 
 std::uint64_t World::ticks(float seconds) const {
@@ -51,9 +51,14 @@ std::uint64_t World::ticks(float seconds) const {
         std::ceil(core::num::fmax(seconds, 0.0f) * static_cast<float>(tick_rate_)));
 }
 
-const data::model::unit::UnitDef* World::unit_def(const std::string& kind) const {
+const World::Kind* World::kind_of(const std::string& kind) const {
     const auto it = kinds_.find(kind);
-    return it == kinds_.end() ? nullptr : it->second;
+    return it == kinds_.end() ? nullptr : &it->second;
+}
+
+const data::model::unit::UnitDef* World::unit_def(const std::string& kind) const {
+    const Kind* k = kind_of(kind);
+    return k ? k->def : nullptr;
 }
 
 float World::unit_radius(const std::string& kind) const {
@@ -70,19 +75,19 @@ std::uint32_t World::housing_millis(const std::string& kind) const {
 }
 
 std::optional<float> World::base_hp(const std::string& kind) const {
-    const auto* def = unit_def(kind);
-    if (!def) return std::nullopt;
-    return def->stats.hp * data_.flavour(*def).hp;
+    const Kind* k = kind_of(kind);
+    if (!k) return std::nullopt;
+    return k->def->stats.hp * (k->faction ? k->faction->flavour : data::model::progression::Flavour{}).hp;
 }
 
 const data::model::progression::Faction* World::faction(const std::string& kind) const {
-    const auto* def = unit_def(kind);
-    return def ? data_.faction_of(*def) : nullptr;
+    const Kind* k = kind_of(kind);
+    return k ? k->faction : nullptr;
 }
 
 data::model::progression::Flavour World::flavour(const std::string& kind) const {
-    const auto* def = unit_def(kind);
-    return def ? data_.flavour(*def) : data::model::progression::Flavour{};
+    const Kind* k = kind_of(kind);
+    return k && k->faction ? k->faction->flavour : data::model::progression::Flavour{};
 }
 
 const data::model::progression::Forest* World::forest(const std::string& kind) const {

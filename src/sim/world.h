@@ -65,10 +65,15 @@ private:
     map::MapGeometry map_;
     std::uint32_t tick_rate_ = 1;
     float dt_ = 1.0f;
-    // The data's units by kind, hashed: kinds are looked up many times per
-    // unit and tick, and the data's own map compares whole strings at every
-    // level of its tree.
-    std::unordered_map<std::string_view, const data::model::unit::UnitDef*> kinds_;
+    // The data's units by kind, hashed, each with its faction: kinds are
+    // looked up many times per unit and tick, and the data's own maps
+    // compare whole strings at every level of their trees.
+    struct Kind {
+        const data::model::unit::UnitDef* def = nullptr;
+        const data::model::progression::Faction* faction = nullptr;  // `GameData::faction_of`
+    };
+    const Kind* kind_of(const std::string& kind) const;
+    std::unordered_map<std::string_view, Kind> kinds_;
 };
 
 // How every holder keeps the world for the length of a match.

@@ -65,6 +65,9 @@ GameData kinds_data() {
     data::model::unit::UnitDef imp = brute;
     imp.stats.housing = 0.0005f;
     data.units["imp"] = imp;
+    data::model::unit::UnitDef wolf = spear;  // of the wilds, in no faction
+    wolf.neutral = true;
+    data.units["wolf"] = wolf;
     data.levels[2] = {};
     return data;
 }
@@ -86,6 +89,9 @@ TEST(World, PerKindQueries) {
     EXPECT_EQ(w.base_hp("brute"), 80.0f);
     EXPECT_EQ(w.housing_millis("brute"), 0u);
     EXPECT_EQ(w.housing_millis("imp"), 1u);
+    EXPECT_EQ(w.faction("wolf"), nullptr);
+    EXPECT_EQ(w.forest("wolf"), nullptr);
+    EXPECT_EQ(w.base_hp("wolf"), 100.0f);
 
     EXPECT_EQ(w.unit_def("ghost"), nullptr);
     EXPECT_EQ(w.unit_radius("ghost"), 0.5f);
@@ -114,6 +120,7 @@ TEST(World, CopiesAndMovesLookUpTheirOwnKinds) {
         ASSERT_NE(w->unit_def("spearman"), nullptr);
         EXPECT_EQ(w->unit_def("spearman"), &w->data().units.at("spearman"));
         EXPECT_EQ(w->unit_radius("spearman"), 0.6f);
+        EXPECT_EQ(w->faction("spearman"), &w->data().factions.at("wild"));
         EXPECT_EQ(w->unit_def("ghost"), nullptr);
     }
 }
