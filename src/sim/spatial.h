@@ -72,10 +72,7 @@ public:
     // not reach into the unit at all.
     template <class Fn>
     void visit(Vec2 point, float radius_m, Fn&& fn) const {
-        const bool radii = !radii_.empty();
-        each_bucket(point, radius_m, [&](const Bucket& b) {
-            for (std::uint32_t i = b.begin; i < b.end; ++i) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
-        });
+        each_bucket(point, radius_m, [&](const Bucket& b) { units_in(b, [](std::uint32_t) { return true; }, fn); });
     }
 
     // `visit` less the units walking somewhere (with a goal and not
@@ -84,11 +81,8 @@ public:
     // walkers, which will have moved on.
     template <class Fn>
     void visit_settled(Vec2 point, float radius_m, Fn&& fn) const {
-        const bool radii = !radii_.empty();
-        each_bucket(point, radius_m, [&](const Bucket& b) {
-            for (std::uint32_t i = b.begin; i < b.end; ++i)
-                if (!walking_[i]) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
-        });
+        each_bucket(point, radius_m,
+                    [&](const Bucket& b) { units_in(b, [this](std::uint32_t i) { return walking_[i] == 0; }, fn); });
     }
 
     // The units `visit` would hand out, ring by ring: the point's own bucket
@@ -148,21 +142,18 @@ private:
                            Done& done) const {
         const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
         if (n < 0 || buckets_.empty()) return;
-        const bool radii = !radii_.empty();
-        const auto units_in = [&](const Bucket& b) {
-            if (passed(b)) return;
-            for (std::uint32_t i = b.begin; i < b.end; ++i)
-                if (keep(i)) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+        const auto kept_in = [&](const Bucket& b) {
+            if (!passed(b)) units_in(b, keep, fn);
         };
         const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
         if (side > 15 && (side > buckets_.size() || side * side > buckets_.size())) {
-            each_bucket(point, radius_m, units_in);
+            each_bucket(point, radius_m, kept_in);
             return;
         }
         const BucketKey centre = bucket_of(point);
         const auto units_of = [&](std::int64_t x, std::int64_t y) {
             const std::uint32_t slot = slot_at(x, y);
-            if (slot != no_slot) units_in(buckets_[slot]);
+            if (slot != no_slot) kept_in(buckets_[slot]);
         };
         const std::int64_t cx = centre.x, cy = centre.y;
         for (std::int64_t k = 0; k <= n; ++k) {
@@ -180,6 +171,15 @@ private:
             }
             if (done(k)) return;
         }
+    }
+
+    // Calls `fn` as `visit` does for the bucket's entries `keep(i)` lets
+    // through.
+    template <class Keep, class Fn>
+    void units_in(const Bucket& b, const Keep& keep, Fn& fn) const {
+        const bool radii = !radii_.empty();
+        for (std::uint32_t i = b.begin; i < b.end; ++i)
+            if (keep(i)) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
     }
 
     // An owner as one number: the seat, or a value no seat has.
