@@ -21,26 +21,32 @@ namespace {
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Half-metre samples in one direction from the pivot: how far the way is
-// open, as a distance; none when the first sample is blocked.
-std::optional<float> open_run(const Ground& ground, Vec2 from, Vec2 dir, std::uint32_t n) {
-    std::optional<float> last;
+// open over the first `n`, as a distance; none when the first sample is
+// blocked. `scan` holds what earlier calls found along the same line, and
+// is taken on as far as this call needs.
+std::optional<float> open_run(const Ground& ground, Vec2 from, Vec2 dir, std::uint32_t n,
+                              movement::SideRuns::Scan& scan) {
     std::optional<map::grid::Cell> cell;
-    for (std::uint32_t i = 1; i <= n; ++i) {
-        const float d = static_cast<float>(i) * 0.5f;
-        const Vec2 s = from + dir * d;
-        if (finite(s)) {
-            // A sample in the cell just found open is open too.
-            const map::grid::Cell c = ground.cell_at(s);
-            if (!(cell && *cell == c)) {
-                if (!ground.passable_cell(c)) break;
-                cell = c;
-            }
-        } else {
+    for (std::uint32_t i = scan.open + 1; !scan.blocked && i <= n; ++i) {
+        const Vec2 s = from + dir * (static_cast<float>(i) * 0.5f);
+        if (!finite(s)) {
+            scan.blocked = true;
             break;
         }
-        last = d;
+        // A sample in the cell just found open is open too.
+        const map::grid::Cell c = ground.cell_at(s);
+        if (!(cell && *cell == c)) {
+            if (!ground.passable_cell(c)) {
+                scan.blocked = true;
+                break;
+            }
+            cell = c;
+        }
+        scan.open = i;
     }
-    return last;
+    const std::uint32_t open = std::min(scan.open, n);
+    if (open == 0) return std::nullopt;
+    return static_cast<float>(open) * 0.5f;
 }
 
 }  // namespace
@@ -77,24 +83,14 @@ Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, 
     // squeezes in proportion to its widest member.
     const float l = core::num::fmax(span, std::abs(slot.x));
     const auto n = core::num::sat_cast<std::uint32_t>(std::ceil(2.0f * (radius + l)));
-    std::optional<float> run;
-    if (runs) {
-        const movement::SideRuns::Key key{std::bit_cast<std::uint32_t>(march.pivot.x),
-                                          std::bit_cast<std::uint32_t>(march.pivot.y),
-                                          std::bit_cast<std::uint32_t>(side.x),
-                                          std::bit_cast<std::uint32_t>(side.y),
-                                          n,
-                                          ground.seat(),
-                                          ground.access()};
-        if (const std::optional<float>* known = runs->find(key)) {
-            run = *known;
-        } else {
-            run = open_run(ground, march.pivot, side, n);
-            runs->add(key, run);
-        }
-    } else {
-        run = open_run(ground, march.pivot, side, n);
-    }
+    movement::SideRuns::Scan own;
+    movement::SideRuns::Scan& scan =
+        runs ? runs->scan(movement::SideRuns::Key{std::bit_cast<std::uint32_t>(march.pivot.x),
+                                                  std::bit_cast<std::uint32_t>(march.pivot.y),
+                                                  std::bit_cast<std::uint32_t>(side.x),
+                                                  std::bit_cast<std::uint32_t>(side.y), ground.seat(), ground.access()})
+             : own;
+    const std::optional<float> run = open_run(ground, march.pivot, side, n, scan);
     const float free = run ? core::num::fmax(*run - radius, 0.0f) : 0.0f;
     const float x = l > free ? slot.x * free / l : slot.x;
 

@@ -242,9 +242,10 @@ float structure_radius(const world::World& world, state::StructureKind kind);
 // ---------------------------------------------------------------------------
 // The per-tick step.
 
-// Answers of a march's sideways scan for room (how far the way is open from
-// the pivot to one side), kept for one tick: every member on that side with
-// the same rights and reach gets the same answer, so it is scanned once.
+// A march's sideways scans for room (how far the way is open from the pivot
+// to one side), kept for one tick: the samples of a scan lie at the same
+// places however far it goes, so every member on that side with the same
+// rights shares one scan, taken as far as the widest of them asks.
 class SideRuns {
 public:
     struct Key {
@@ -252,14 +253,19 @@ public:
         std::uint32_t pivot_y = 0;
         std::uint32_t dir_x = 0;
         std::uint32_t dir_y = 0;
-        std::uint32_t samples = 0;
         std::uint8_t seat = 0;
         pathing::GateAccess access;
         bool operator==(const Key&) const = default;
     };
-    // The stored answer for `key`, or none when it was not scanned yet.
-    const std::optional<float>* find(const Key& key) const;
-    void add(const Key& key, std::optional<float> run);
+    // How far a scan has got: the samples found open from the first on, and
+    // whether the sample after them was found blocked.
+    struct Scan {
+        std::uint32_t open = 0;
+        bool blocked = false;
+    };
+    // The scan kept for `key`, empty when there was none; valid until the
+    // next call.
+    Scan& scan(const Key& key);
 
 private:
     static std::uint64_t hash(const Key& k);
@@ -268,7 +274,7 @@ private:
     // node allocation per answer would cost more than the scan it saves.
     struct Slot {
         Key key;
-        std::optional<float> run;
+        Scan scan;
         bool used = false;
     };
     std::vector<Slot> slots_;

@@ -355,36 +355,30 @@ Ground Context::ground(const Walker& walker, pathing::Pathing& pathing) const {
 std::uint64_t SideRuns::hash(const Key& k) {
     const std::uint64_t a = (std::uint64_t{k.pivot_x} << 32) | k.pivot_y;
     const std::uint64_t b = (std::uint64_t{k.dir_x} << 32) | k.dir_y;
-    const std::uint64_t c = (std::uint64_t{k.samples} << 8) | k.seat;
-    const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ c;
+    const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ k.seat;
     return h ^ (h >> 29);
 }
 
-const std::optional<float>* SideRuns::find(const Key& key) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (!s.used) return nullptr;
-        if (s.key == key) return &s.run;
-    }
-}
-
-void SideRuns::add(const Key& key, std::optional<float> run) {
-    if (find(key)) return;  // the first answer stays
+SideRuns::Scan& SideRuns::scan(const Key& key) {
     if (2 * (count_ + 1) > slots_.size()) {
         std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
         old.swap(slots_);
-        count_ = 0;
+        const std::size_t mask = slots_.size() - 1;
         for (const Slot& s : old) {
-            if (s.used) add(s.key, s.run);
+            if (!s.used) continue;
+            std::size_t i = hash(s.key) & mask;
+            while (slots_[i].used) i = (i + 1) & mask;
+            slots_[i] = s;
         }
     }
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash(key) & mask;
-    while (slots_[i].used) i = (i + 1) & mask;
-    slots_[i] = Slot{key, run, true};
+    for (; slots_[i].used; i = (i + 1) & mask) {
+        if (slots_[i].key == key) return slots_[i].scan;
+    }
+    slots_[i] = Slot{key, Scan{}, true};
     ++count_;
+    return slots_[i].scan;
 }
 
 const Context::Entry* Context::find(ids::UnitId id) const {

@@ -103,6 +103,15 @@ TEST(MarchSpot, OffsetsAlongTheHeadingAndSqueezesIntoCorridors) {
             EXPECT_NEAR(spot.y, c.spot.y, 1e-5f) << c.name;
             const Vec2 shared = march::reachable_spot(ground, m, c.slot, 0.5f, c.span, &runs);
             EXPECT_EQ(shared, spot) << c.name;
+            // Wider and narrower formations from the same pivot take the
+            // shared scans further, or stop short of where they got.
+            for (const float span : {0.0f, 0.7f, 1.0f, 3.0f, 6.5f, 12.0f}) {
+                for (const float radius : {0.3f, 0.5f, 1.2f}) {
+                    EXPECT_EQ(march::reachable_spot(ground, m, c.slot, radius, span, &runs),
+                              march::reachable_spot(world, passage, w, m, c.slot, radius, span))
+                        << c.name << " span " << span << " radius " << radius;
+                }
+            }
         }
     }
 }

@@ -831,33 +831,33 @@ TEST(MovementGround, ClearanceAnswersAsTheSampleWalk) {
     EXPECT_GT(blocked, 1000);
 }
 
-// The side-run table keeps every answer, the first one for a key, through
-// its growth.
-TEST(MovementSideRuns, KeepsTheFirstAnswerOfEveryKey) {
+// The side-run table keeps every key's scan, apart from every other key's,
+// through its growth.
+TEST(MovementSideRuns, KeepsEveryScanThroughGrowth) {
     movement::SideRuns runs;
     const auto key = [](std::uint32_t i) {
         movement::SideRuns::Key k;
         k.pivot_x = i * 2654435761u;
         k.pivot_y = i / 3;
         k.dir_x = i % 2;
-        k.samples = i % 17;
         k.seat = static_cast<std::uint8_t>(i % 5);
         return k;
     };
-    const auto answer = [](std::uint32_t i) { return i % 7 == 0 ? std::nullopt : std::optional<float>(0.5f * i); };
     for (std::uint32_t i = 0; i < 3000; ++i) {
-        EXPECT_EQ(runs.find(key(i)), nullptr) << i;
-        runs.add(key(i), answer(i));
-        runs.add(key(i), 99.0f);  // a later answer for the same key is ignored
+        movement::SideRuns::Scan& scan = runs.scan(key(i));
+        EXPECT_EQ(scan.open, 0u) << i;
+        EXPECT_FALSE(scan.blocked) << i;
+        scan.open = i;
+        scan.blocked = i % 7 == 0;
     }
     for (std::uint32_t i = 0; i < 3000; ++i) {
-        const std::optional<float>* found = runs.find(key(i));
-        ASSERT_NE(found, nullptr) << i;
-        EXPECT_EQ(*found, answer(i)) << i;
+        const movement::SideRuns::Scan& scan = runs.scan(key(i));
+        EXPECT_EQ(scan.open, i) << i;
+        EXPECT_EQ(scan.blocked, i % 7 == 0) << i;
     }
     movement::SideRuns::Key other = key(5);
     other.access.own_gate = !other.access.own_gate;
-    EXPECT_EQ(runs.find(other), nullptr);
+    EXPECT_EQ(runs.scan(other).open, 0u);
 }
 
 }  // namespace
