@@ -96,11 +96,15 @@ Vec2 reachable_spot(const Ground& ground, const state::March& march, Vec2 slot, 
 
     const Vec2 spot = march.pivot + Vec2{t.y, -t.x} * x + t * slot.y;
 
-    // The spot must be reachable in a straight line from the pivot.
+    // The spot must be reachable in a straight line from the pivot. Samples
+    // in cells with room for the body are passable: with a clearance the
+    // leading ones are passed over without a test each.
     const auto m = core::num::sat_cast<std::uint32_t>(std::ceil(2.0f * geometry::length(spot - march.pivot)));
-    Vec2 last = march.pivot;
+    const std::uint32_t roomy = ground.leading_roomy(march.pivot, spot, m).value_or(0);
+    if (roomy == m) return spot;
+    Vec2 last = roomy == 0 ? march.pivot : movement::sample(march.pivot, spot, roomy, m);
     std::optional<map::grid::Cell> cell;
-    for (std::uint32_t i = 1; i <= m; ++i) {
+    for (std::uint32_t i = roomy + 1; i <= m; ++i) {
         const Vec2 s = movement::sample(march.pivot, spot, i, m);
         if (!finite(s)) return last;
         const map::grid::Cell c = ground.cell_at(s);
@@ -122,8 +126,6 @@ std::map<std::uint32_t, state::March> advance(const state::State& state, const w
 std::map<std::uint32_t, state::March> advance(const movement::Context& context, pathing::Pathing& pathing) {
     const world::World& world = *context.world;
     const state::State& state = *context.state;
-    const map::MapGeometry& map = world.map();
-    const movement::Passage& passage = context.passage;
 
     // Members of every march, by march id then unit id.
     std::vector<std::pair<std::uint32_t, const movement::Context::Entry*>> members;
@@ -159,7 +161,7 @@ std::map<std::uint32_t, state::March> advance(const movement::Context& context, 
             bulk = std::max(bulk, it->second->body);
             const state::Unit& u = *it->second->unit;
             const Walker walker{it->second->woods, u.owner, it->second->body};
-            const Ground ground(map.grid, passage.access(walker), walker.seat_byte(), {});
+            const Ground ground = context.ground(walker, pathing);
             const Vec2 spot = reachable_spot(ground, old, u.slot.value_or(Vec2{}), it->second->radius, span, &runs);
             lags.push_back(geometry::length(u.position - spot));
         }

@@ -95,6 +95,16 @@ TEST(MarchSpot, OffsetsAlongTheHeadingAndSqueezesIntoCorridors) {
     // answers of earlier ones with other slots and spans) change nothing.
     movement::SideRuns runs;
     const movement::Ground ground(world.map().grid, passage.access(w), w.seat_byte(), {});
+    // Grounds with a clearance pass over samples in roomy cells; with a
+    // wide body's footprint fewer cells are roomy than passable.
+    movement::Footprints footprints;
+    const movement::Ground wide(world.map().grid, passage.access(w), w.seat_byte(),
+                                footprints.of(2, world.map().grid.cell_m()));
+    const std::vector<std::uint8_t> clear_thin = movement::clearance_of(ground);
+    const std::vector<std::uint8_t> clear_wide = movement::clearance_of(wide);
+    ASSERT_NE(clear_thin, clear_wide);
+    const std::vector<movement::Ground> cleared{ground.with_clearance(clear_thin.data()),
+                                                wide.with_clearance(clear_wide.data())};
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
             const March m = march_at(c.pivot, {30, 55}, c.heading);
@@ -107,9 +117,12 @@ TEST(MarchSpot, OffsetsAlongTheHeadingAndSqueezesIntoCorridors) {
             // shared scans further, or stop short of where they got.
             for (const float span : {0.0f, 0.7f, 1.0f, 3.0f, 6.5f, 12.0f}) {
                 for (const float radius : {0.3f, 0.5f, 1.2f}) {
-                    EXPECT_EQ(march::reachable_spot(ground, m, c.slot, radius, span, &runs),
-                              march::reachable_spot(world, passage, w, m, c.slot, radius, span))
+                    const Vec2 plain = march::reachable_spot(world, passage, w, m, c.slot, radius, span);
+                    EXPECT_EQ(march::reachable_spot(ground, m, c.slot, radius, span, &runs), plain)
                         << c.name << " span " << span << " radius " << radius;
+                    for (const movement::Ground& g : cleared)
+                        EXPECT_EQ(march::reachable_spot(g, m, c.slot, radius, span), plain)
+                            << c.name << " span " << span << " radius " << radius << " cleared";
                 }
             }
         }
