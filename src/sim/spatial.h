@@ -142,8 +142,13 @@ private:
                            Done& done) const {
         const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
         if (n < 0 || buckets_.empty()) return;
+        // The loop of `units_in`, spelt out: the walk is hot enough that the
+        // compiler's inlining of it into the callers matters.
+        const bool radii = !radii_.empty();
         const auto kept_in = [&](const Bucket& b) {
-            if (!passed(b)) units_in(b, keep, fn);
+            if (passed(b)) return;
+            for (std::uint32_t i = b.begin; i < b.end; ++i)
+                if (keep(i)) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
         };
         const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
         if (side > 15 && (side > buckets_.size() || side * side > buckets_.size())) {
