@@ -299,11 +299,13 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 //
 // `judge(from, i)` may settle the room test of point `i` of the fan beforehand
 // (`ring::Cover`); the places are gathered, by `places()`, only for a point
-// it leaves unsure or for the bodies among them.
+// it leaves unsure or for the bodies among them. Where it settles most
+// points, the first `tested_first` points it leaves unsure are tested
+// against the places one by one before the rooms of all are worked out.
 template <class Pass, class Ways, class PlacesOf, class Judge>
 std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
                                       float outer, const PlacesOf& places, const Ways& ways, const Pass& passable,
-                                      std::vector<Room>& rooms, Judge judge) {
+                                      std::vector<Room>& rooms, Judge judge, int tested_first = 0) {
     const Vec2 start = attacker.position;
     std::optional<Places> placed;
     const auto place_list = [&]() -> const Places& {
@@ -321,23 +323,39 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     // The room each occupied place keeps clear, worked out once for the up
     // to 33 points instead of once per point (`rooms` is the caller's, so
     // that its storage serves many searches).
+    int unsure = 0;
     bool measured = false;
     const auto measure = [&] {
         measured = true;
         rooms.clear();
         for (const Circle& c : place_list().all) rooms.push_back(Room::of(c.centre, c.radius, attacker_radius));
     };
+    // Whether any place takes `p`, the one that took the last point on this
+    // side asked first; `takes(i, p)` is the room test of place i.
+    const auto taken_by_any = [&](Vec2 p, std::size_t count, const auto& takes) {
+        std::size_t& blocker = blockers[side];
+        if (blocker < count && takes(blocker, p)) return true;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (takes(i, p)) {
+                blocker = i;
+                return true;
+            }
+        }
+        return false;
+    };
     const auto accept = [&](Vec2 p, ring::Verdict verdict) -> std::optional<Slot::Spot> {
         if (verdict == ring::Verdict::taken) return std::nullopt;
         if (verdict == ring::Verdict::unsure) {
-            if (!measured) measure();
-            std::size_t& blocker = blockers[side];
-            if (blocker < rooms.size() && rooms[blocker].takes(p)) return std::nullopt;
-            for (std::size_t i = 0; i < rooms.size(); ++i) {
-                if (rooms[i].takes(p)) {
-                    blocker = i;
+            if (!measured && ++unsure > tested_first) measure();
+            if (measured) {
+                if (taken_by_any(p, rooms.size(), [&](std::size_t i, Vec2 q) { return rooms[i].takes(q); }))
                     return std::nullopt;
-                }
+            } else {
+                const std::span<const Circle> all = place_list().all;
+                const auto takes = [&](std::size_t i, Vec2 q) {
+                    return Room::of(all[i].centre, all[i].radius, attacker_radius).takes(q);
+                };
+                if (taken_by_any(p, all.size(), takes)) return std::nullopt;
             }
         }
         if (!passable(p)) return std::nullopt;
@@ -850,6 +868,9 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
     // seeker and ring), kept up to date as spots are handed out, and only
     // the points the cover leaves unsure are tested.
     constexpr int worth_a_cover = 8;
+    // With a cover an attacker's search is left only a few points to test,
+    // too few to pay for the rooms of every place.
+    constexpr int tested_with_a_cover = 4;
     struct Kept {
         const Crowds::Impl::Seeker* seeker;
         bool outer;
@@ -908,7 +929,7 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         };
         ring::Cover* cover = cover_for(s, false, r.ring, r.radius);
         if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, places, ways, passable, c.rooms,
-                                    judge_by(cover, a->id))) {
+                                    judge_by(cover, a->id), cover ? tested_with_a_cover : 0)) {
             hand_out(a->id, Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
@@ -927,7 +948,7 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         ring::Cover* cover = cover_for(s, true, r.outer, r.radius);
         const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, places,
                                       [] { return std::span<const Circle>{}; }, passable, c.rooms,
-                                      judge_by(cover, a->id));
+                                      judge_by(cover, a->id), cover ? tested_with_a_cover : 0);
         const Vec2 at = spot ? spot->spot : a->position;
         hand_out(a->id, Circle{at, r.radius});
         out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});
