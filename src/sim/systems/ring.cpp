@@ -48,8 +48,10 @@ const std::array<Turn, turn_count>& turns() {
     return table;
 }
 
-void Cover::reset(Vec2 centre, float radius) {
+void Cover::reset(Vec2 centre, float radius, bool reaches) {
     on_ = finite(centre) && std::isfinite(radius) && radius > 0.0f;
+    reaches_kept_ = reaches;
+    floor_.reset();
     cx_ = centre.x;
     cy_ = centre.y;
     radius_ = radius;
@@ -117,7 +119,14 @@ void Cover::add(std::uint32_t owner, Vec2 at, float room) {
     const double outer = rho + margin;
     const double two_rd = 2.0 * r * d;
     const bool formula = two_rd > 0.0 && (r * r + d * d + outer * outer) <= worst_ratio * two_rd;
-    const double phi = formula ? std::atan2(dy, dx) : 0.0;
+    // The place's bearing, worked out only for a run that needs it: most
+    // places round a crowded ring take none of a cover that keeps no
+    // reaches.
+    std::optional<double> bearing;
+    const auto phi = [&] {
+        if (!bearing) bearing = formula ? std::atan2(dy, dx) : 0.0;
+        return *bearing;
+    };
 
     Place place;
     place.owner = owner;
@@ -132,8 +141,8 @@ void Cover::add(std::uint32_t owner, Vec2 at, float room) {
             } else if (cosine < 1.0) {
                 const double half = std::acos(cosine) - bearing_give;
                 if (half > 0.0) {
-                    const long long first = static_cast<long long>(std::ceil(bin_of(phi - half)));
-                    const long long last = static_cast<long long>(std::floor(bin_of(phi + half))) - 1;
+                    const long long first = static_cast<long long>(std::ceil(bin_of(phi() - half)));
+                    const long long last = static_cast<long long>(std::floor(bin_of(phi() + half))) - 1;
                     if (last >= first) {
                         const long long count = std::min<long long>(last - first + 1, bins);
                         place.inside = Run{wrapped(first), static_cast<std::uint32_t>(count)};
@@ -143,7 +152,7 @@ void Cover::add(std::uint32_t owner, Vec2 at, float room) {
         }
     }
     // Maybe taken: some point of a bin nearer than `outer`.
-    if (outer > 0.0 && std::fabs(r - d) < outer) {
+    if (reaches_kept_ && outer > 0.0 && std::fabs(r - d) < outer) {
         double half = pi;
         if (formula) {
             const double cosine = (r * r + d * d - outer * outer) / two_rd - cosine_give;
@@ -152,8 +161,8 @@ void Cover::add(std::uint32_t owner, Vec2 at, float room) {
         if (half >= pi) {
             place.reaches = Run{0, bins};
         } else if (half >= 0.0) {
-            const long long first = static_cast<long long>(std::floor(bin_of(phi - half)));
-            const long long last = static_cast<long long>(std::floor(bin_of(phi + half)));
+            const long long first = static_cast<long long>(std::floor(bin_of(phi() - half)));
+            const long long last = static_cast<long long>(std::floor(bin_of(phi() + half)));
             const long long count = std::min<long long>(last - first + 1, bins);
             place.reaches = Run{wrapped(first), static_cast<std::uint32_t>(count)};
         }
@@ -161,16 +170,20 @@ void Cover::add(std::uint32_t owner, Vec2 at, float room) {
     mark(place.inside, inside_);
     mark(place.reaches, reaches_);
     places_.push_back(place);
+    floor_.reset();
+}
+
+void Cover::settle() {
+    if (settled_) return;
+    for (std::size_t b = 1; b < bins; ++b) {
+        inside_[b] += inside_[b - 1];
+        reaches_[b] += reaches_[b - 1];
+    }
+    settled_ = true;
 }
 
 Cover::Sight Cover::sight(Vec2 from, std::uint32_t attacker) {
-    if (!settled_) {
-        for (std::size_t b = 1; b < bins; ++b) {
-            inside_[b] += inside_[b - 1];
-            reaches_[b] += reaches_[b - 1];
-        }
-        settled_ = true;
-    }
+    settle();
     Sight s;
     const double length2 = static_cast<double>(from.x) * from.x + static_cast<double>(from.y) * from.y;
     s.on_ = on_ && finite(from) && std::fabs(length2 - 1.0) <= 1e-5;
@@ -199,8 +212,35 @@ Verdict Cover::at(const Sight& sight, std::size_t i) const {
         reaches -= own.reaches.has(b) ? 1 : 0;
     }
     if (inside > 0) return Verdict::taken;
-    if (reaches == 0) return Verdict::free;
+    if (reaches == 0 && reaches_kept_) return Verdict::free;
     return Verdict::unsure;
+}
+
+bool Cover::all_taken(std::uint32_t attacker) {
+    if (!on_) return false;
+    settle();
+    if (!floor_) floor_ = *std::min_element(inside_.begin(), inside_.begin() + bins);
+    if (*floor_ == 0) return false;
+    std::array<std::size_t, 2> own{};
+    std::size_t owns = 0;
+    for (std::size_t k = 0; k < places_.size(); ++k) {
+        if (places_[k].owner != attacker) continue;
+        if (owns == own.size()) return false;  // more than the proof below weighs
+        own[owns++] = k;
+    }
+    // Its own places lift at most one each from a bin, and only from bins
+    // they surely take; every other bin keeps at least the floor.
+    if (*floor_ > static_cast<std::int32_t>(owns)) return true;
+    for (std::size_t k = 0; k < owns; ++k) {
+        const Run& run = places_[own[k]].inside;
+        for (std::uint32_t j = 0; j < std::min<std::uint32_t>(run.count, bins); ++j) {
+            const std::size_t b = (run.first + j) % bins;
+            std::int32_t inside = inside_[b];
+            for (std::size_t m = 0; m < owns; ++m) inside -= places_[own[m]].inside.has(b) ? 1 : 0;
+            if (inside <= 0) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace sim::systems::ring

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/vec2.h"
@@ -87,7 +88,9 @@ public:
 
     // An empty cover of the ring `radius` round `centre`; off (every answer
     // unsure) when the two are not finite or the radius is not positive.
-    void reset(Vec2 centre, float radius);
+    // Without `reaches` the cover proves only what is taken (and costs
+    // less to fill): a point it cannot prove taken is unsure.
+    void reset(Vec2 centre, float radius, bool reaches = true);
 
     // A place of unit `owner` that keeps `room` clear round `at`. Places
     // may be added after questions were asked.
@@ -113,6 +116,11 @@ public:
     // radius, i)`) against every place but the attacker's own.
     Verdict at(const Sight& sight, std::size_t i) const;
 
+    // Whether every point of the ring, whatever the bearing, is surely
+    // taken by a place not the attacker's own: then `at` says taken for
+    // every point it could be asked about.
+    bool all_taken(std::uint32_t attacker);
+
 private:
     // A run of bins, cyclic; `count == bins` is the whole ring.
     struct Run {
@@ -127,8 +135,11 @@ private:
     };
 
     void mark(const Run& run, std::vector<std::int32_t>& counts);
+    // Turns the differences into counts, once.
+    void settle();
 
     bool on_ = false;
+    bool reaches_kept_ = true;
     double cx_ = 0, cy_ = 0, radius_ = 0;
     // The margin every proof keeps, from the size of the numbers involved.
     double scale_ = 0;
@@ -137,6 +148,9 @@ private:
     // some of it. Kept as differences from the bin before until the first
     // sight is made, then as counts.
     bool settled_ = false;
+    // The fewest places that surely take a bin, over all bins; none until
+    // asked for, and again after a place is added.
+    std::optional<std::int32_t> floor_;
     std::vector<std::int32_t> inside_;
     std::vector<std::int32_t> reaches_;
 };

@@ -302,10 +302,13 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 // it leaves unsure or for the bodies among them. Where it settles most
 // points, the first `tested_first` points it leaves unsure are tested
 // against the places one by one before the rooms of all are worked out.
+// `all_taken`, when given, is set to whether every point of the fan was
+// taken.
 template <class Pass, class Ways, class PlacesOf, class Judge>
 std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
                                       float outer, const PlacesOf& places, const Ways& ways, const Pass& passable,
-                                      std::vector<Room>& rooms, Judge judge, int tested_first = 0) {
+                                      std::vector<Room>& rooms, Judge judge, int tested_first = 0,
+                                      bool* all_taken = nullptr) {
     const Vec2 start = attacker.position;
     std::optional<Places> placed;
     const auto place_list = [&]() -> const Places& {
@@ -343,21 +346,21 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
         }
         return false;
     };
-    const auto accept = [&](Vec2 p, ring::Verdict verdict) -> std::optional<Slot::Spot> {
-        if (verdict == ring::Verdict::taken) return std::nullopt;
-        if (verdict == ring::Verdict::unsure) {
-            if (!measured && ++unsure > tested_first) measure();
-            if (measured) {
-                if (taken_by_any(p, rooms.size(), [&](std::size_t i, Vec2 q) { return rooms[i].takes(q); }))
-                    return std::nullopt;
-            } else {
-                const std::span<const Circle> all = place_list().all;
-                const auto takes = [&](std::size_t i, Vec2 q) {
-                    return Room::of(all[i].centre, all[i].radius, attacker_radius).takes(q);
-                };
-                if (taken_by_any(p, all.size(), takes)) return std::nullopt;
-            }
-        }
+    // Whether some place takes `p`, unless the verdict settles it. Most
+    // points of a crowded ring are taken: they need no more than this.
+    const auto taken = [&](Vec2 p, ring::Verdict verdict) {
+        if (verdict != ring::Verdict::unsure) return verdict == ring::Verdict::taken;
+        if (!measured && ++unsure > tested_first) measure();
+        if (measured)
+            return taken_by_any(p, rooms.size(), [&](std::size_t i, Vec2 q) { return rooms[i].takes(q); });
+        const std::span<const Circle> all = place_list().all;
+        return taken_by_any(p, all.size(), [&](std::size_t i, Vec2 q) {
+            return Room::of(all[i].centre, all[i].radius, attacker_radius).takes(q);
+        });
+    };
+    // The spot at a point no place takes, when the attacker may stand there
+    // and a way leads to it.
+    const auto reach = [&](Vec2 p) -> std::optional<Slot::Spot> {
         if (!passable(p)) return std::nullopt;
         if (!gathered) {
             // A way some body at the ring blocks is blocked: every such body
@@ -382,14 +385,22 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
         return std::nullopt;
     };
 
-    if (attacker.goal && on_ring(*attacker.goal, centre, radius)) {
-        if (auto kept = accept(*attacker.goal, ring::Verdict::unsure)) return kept;
+    if (attacker.goal && on_ring(*attacker.goal, centre, radius) && !taken(*attacker.goal, ring::Verdict::unsure)) {
+        if (auto kept = reach(*attacker.goal)) return kept;
     }
     const Vec2 from = bearing(centre, attacker.position);
-    for (std::size_t i = 0; i < turns().size(); ++i) {
+    const auto& table = turns();
+    bool every = true;
+    if (all_taken) *all_taken = false;
+    for (std::size_t i = 0; i < table.size(); ++i) {
         side = i % 2;
-        if (auto found = accept(candidate(centre, from, radius, i), judge(from, i))) return found;
+        // `candidate`, with the table looked up once.
+        const Vec2 p = centre + radius * ring::turned(from, table[i]);
+        if (taken(p, judge(from, i))) continue;
+        if (auto found = reach(p)) return found;
+        every = false;
     }
+    if (all_taken) *all_taken = every;
     return std::nullopt;
 }
 
@@ -649,6 +660,15 @@ struct Crowds::Impl {
         // Answers given so far: a unit asks about the same target more than
         // once a tick (whether it is crowded, then where to walk).
         std::vector<Answer> answers;
+        // Per seeker that asked here: whether a search found every point
+        // of the fan taken, and from the next search on, a cover of the
+        // melee ring by every body and claim (`search`).
+        struct Fill {
+            const Seeker* seeker = nullptr;
+            bool full = false;
+            std::optional<ring::Cover> cover;
+        };
+        std::vector<Fill> fills;
     };
 
     // An attacker's measures: they hang only on its kind and owner.
@@ -775,6 +795,31 @@ const std::optional<targets::Profile>& Crowds::profile(const state::Target& targ
 
 namespace {
 
+// Round a crowded target most searches fail, most of them on a ring that
+// places take all round. Once a search of a seeker has found every point of
+// its fan taken, the ring gets a cover of the places of the plain search
+// (each attacker's own are left out for it), and a later search the cover
+// shows taken all round, whatever its bearing, tests no points of its fan.
+// The cover proves only what is taken, which is cheaper to fill.
+ring::Cover* fill_for(Crowds::Impl::Round::Fill& f, const Crowds::Impl::Round& round, const Rings& r) {
+    if (f.cover) return &*f.cover;
+    if (!f.full) return nullptr;
+    const Vec2 centre = round.profile->position;
+    ring::Cover& cover = f.cover.emplace();
+    cover.reset(centre, r.ring, false);
+    const NearPoints points(centre, ring_reach(r.ring), r.radius);
+    round.each_within(points.cutoff(round.largest), [&](const Body& b) {
+        if (points.keeps_at(b.from_centre, b.circle.radius))
+            cover.add(b.id.value, b.circle.centre, Room::of(b.circle.centre, b.circle.radius, r.radius).room);
+    });
+    for (const Claim& claim : round.claims) {
+        if (std::fabs(claim.from_centre - r.ring) <= 0.3f)
+            cover.add(claim.id.value, claim.circle.centre,
+                      Room::of(claim.circle.centre, claim.circle.radius, r.radius).room);
+    }
+    return &cover;
+}
+
 std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Crowds::Impl::Seeker& s,
                            const Unit& attacker) {
     const Vec2 centre = round.profile->position;
@@ -805,9 +850,23 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
 
     const movement::Ground& ground = *s.ground;
     const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
-    if (auto spot = pick_around(attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable, c.rooms,
-                                [](Vec2, std::size_t) { return ring::Verdict::unsure; }))
-        return spot->spot;
+    auto fill = std::find_if(round.fills.begin(), round.fills.end(),
+                             [&](const Crowds::Impl::Round::Fill& f) { return f.seeker == &s; });
+    if (fill == round.fills.end()) fill = round.fills.insert(fill, Crowds::Impl::Round::Fill{&s});
+    ring::Cover* cover = fill_for(*fill, round, r);
+    const bool all_taken = cover && cover->all_taken(attacker.id.value);
+    const bool kept_goal = attacker.goal && on_ring(*attacker.goal, centre, r.ring);
+    // With the ring taken all round only a kept goal, which may lie off
+    // the ring, is left to test.
+    if (!all_taken || kept_goal) {
+        bool fan_taken = false;
+        if (auto spot = pick_around(
+                attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable, c.rooms,
+                [all_taken](Vec2, std::size_t) { return all_taken ? ring::Verdict::taken : ring::Verdict::unsure; },
+                0, &fan_taken))
+            return spot->spot;
+        if (fan_taken) fill->full = true;
+    }
     if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
     return centre;
 }

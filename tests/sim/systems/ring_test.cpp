@@ -182,3 +182,115 @@ TEST(RingCover, PlacesAtTheCentreOrCoveringAllOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RingCover, AllTakenOnlyWhenEveryBearingFindsItsPointsTaken) {
+    // Rings crowded by places of a few owners: whenever the cover calls a
+    // ring taken all round for an attacker, every point of its fan is taken
+    // by a place not its own, whichever way it faces; and a cover that keeps
+    // no reaches proves the same points taken and never calls one free.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int all = 0, not_all = 0, own_opens = 0;
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        const float far = round % 2 == 0 ? 2000.0f : 20.0f;
+        const Vec2 centre{(unit(rng) - 0.5f) * 2 * far, (unit(rng) - 0.5f) * 2 * far};
+        const float radius = 1.0f + 2.0f * unit(rng);
+        std::vector<Place> places;
+        const int count = 4 + static_cast<int>(unit(rng) * 14);
+        for (int k = 0; k < count; ++k) {
+            const float b = 6.2831853f * unit(rng);
+            const Vec2 at = centre + Vec2{std::cos(b), std::sin(b)} * (radius * (0.7f + 0.6f * unit(rng)));
+            // Owners repeat, so that an attacker may own one or two places.
+            places.push_back(Place{1 + static_cast<std::uint32_t>(unit(rng) * 8), at, 0.8f + 1.2f * unit(rng)});
+        }
+        ring::Cover full, lean;
+        full.reset(centre, radius);
+        lean.reset(centre, radius, false);
+        for (const Place& p : places) {
+            full.add(p.owner, p.at, p.room);
+            lean.add(p.owner, p.at, p.room);
+        }
+        const bool for_none = lean.all_taken(0);
+        for (std::uint32_t attacker = 0; attacker <= 8; ++attacker) {
+            const bool taken_all_round = lean.all_taken(attacker);
+            EXPECT_EQ(full.all_taken(attacker), taken_all_round);
+            (taken_all_round ? all : not_all) += 1;
+            if (for_none && !taken_all_round) ++own_opens;
+            for (int turn = 0; turn < 4; ++turn) {
+                const float a = 6.2831853f * unit(rng);
+                const Vec2 from{std::cos(a), std::sin(a)};
+                const ring::Cover::Sight lean_sight = lean.sight(from, attacker);
+                const ring::Cover::Sight full_sight = full.sight(from, attacker);
+                for (std::size_t i = 0; i < ring::turn_count; ++i) {
+                    const bool taken = tested_taken(places, ring::candidate(centre, from, radius, i), attacker);
+                    if (taken_all_round) {
+                        ASSERT_TRUE(taken) << "attacker " << attacker << " point " << i;
+                    }
+                    const ring::Verdict v = lean.at(lean_sight, i);
+                    ASSERT_NE(v, ring::Verdict::free);
+                    ASSERT_EQ(v == ring::Verdict::taken, full.at(full_sight, i) == ring::Verdict::taken);
+                }
+            }
+        }
+    }
+    EXPECT_GT(all, 1000);
+    EXPECT_GT(not_all, 1000);
+    // Rings that only the attacker's own places close.
+    EXPECT_GT(own_opens, 50);
+}
+
+TEST(RingCover, AnAttackersOwnPlacesDoNotCloseTheRingForIt) {
+    // Places on a ring of 2 m with a room of 1 m, each at one of eight
+    // bearings: each takes an arc of about 58 degrees, eight together the
+    // whole ring, with no bin taken twice over at the joins.
+    const Vec2 centre{30, -12};
+    struct At {
+        std::uint32_t owner;
+        int eighth;  // of a turn
+    };
+    struct Case {
+        const char* name;
+        std::vector<At> places;
+        std::uint32_t attacker;
+        bool want;
+    };
+    const std::vector<At> round{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}};
+    const auto with = [&](std::vector<At> more) {
+        std::vector<At> out = round;
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    };
+    const std::vector<Case> cases{
+        {"a stranger", round, 9, true},
+        {"owns one place", round, 3, false},
+        {"owns one of two places at a bearing", with({{9, 2}}), 3, true},
+        {"owns both places at a bearing", with({{3, 2}}), 3, false},
+        {"owns two places elsewhere", with({{3, 5}}), 3, false},
+        // Three places at one bearing, all its own: the proof weighs at
+        // most two, and must not take the third for a stranger's.
+        {"owns three places at a bearing", with({{3, 2}, {3, 2}}), 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ring::Cover cover;
+        cover.reset(centre, 2.0f, false);
+        for (const At& at : c.places) {
+            const float b = 6.2831853f * static_cast<float>(at.eighth) / 8.0f;
+            cover.add(at.owner, centre + Vec2{std::cos(b), std::sin(b)} * 2.0f, 1.0f);
+        }
+        EXPECT_EQ(cover.all_taken(c.attacker), c.want);
+    }
+    // Without places, or off, nothing is taken.
+    ring::Cover empty;
+    empty.reset(centre, 2.0f, false);
+    EXPECT_FALSE(empty.all_taken(0));
+    ring::Cover off;
+    off.reset(centre, std::numeric_limits<float>::quiet_NaN(), false);
+    off.add(1, centre, 10.0f);
+    EXPECT_FALSE(off.all_taken(0));
+}
+
+}  // namespace

@@ -455,3 +455,100 @@ TEST(Surround, OpenSpotAnswersAsTheSearchOverEveryBodyAndClaim) {
     EXPECT_GT(spots, 100);
     EXPECT_GT(others, 100);
 }
+
+TEST(Surround, SharedCrowdsAnswerAsThePlainSearchRoundPackedRings) {
+    // Targets ringed by standing bodies, some of them attackers asking
+    // themselves, and by spots claimed on the ring: most searches find the
+    // ring taken all round, and the shared search then tests no points, but
+    // must still give every attacker the plain answer, its own body, claim
+    // and kept goal left out or tried as the plain search does.
+    int spots = 0, full = 0;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<Unit> units{unit_of(1, "foot", seat1, centre), unit_of(2, "foot", seat1, centre + Vec2{9, 0})};
+        std::uint32_t id = 10;
+        for (const Vec2 target : {centre, centre + Vec2{9, 0}}) {
+            // Six to thirteen bodies: a ring that is closed, closed only
+            // by some of them, or left open here and there.
+            const int count = 6 + static_cast<int>(unit(rng) * 8);
+            for (int i = 0; i < count; ++i) {
+                const float a = (static_cast<float>(i) + 0.3f * unit(rng)) * 6.2831853f / static_cast<float>(count);
+                Unit u = attacker(id++, target + Vec2{std::cos(a), std::sin(a)} * (ring + 0.2f * (unit(rng) - 0.5f)),
+                                  target == centre ? 1 : 2);
+                const float pick = unit(rng);
+                if (pick < 0.2f) {
+                    u.engaged = true;
+                } else if (pick < 0.35f) {
+                    // Walking to a spot on the ring, or keeping one it stands at.
+                    const float b = a + 0.4f * (unit(rng) - 0.5f);
+                    u.goal = target + Vec2{std::cos(b), std::sin(b)} * (ring + 0.56f * (unit(rng) - 0.5f));
+                }
+                units.push_back(u);
+            }
+        }
+        for (int i = 0; i < 30; ++i) {
+            const float a = 6.2831853f * unit(rng);
+            const Vec2 target = i % 2 == 0 ? centre : centre + Vec2{9, 0};
+            Unit u = attacker(id++, target + Vec2{std::cos(a), std::sin(a)} * (3.0f + 5.0f * unit(rng)),
+                              i % 2 == 0 ? 1 : 2);
+            // A goal kept on the ring may lie up to 0.3 m off it.
+            if (unit(rng) < 0.3f) u.goal = target + Vec2{std::cos(a), std::sin(a)} * (ring + 0.56f * (unit(rng) - 0.5f));
+            units.push_back(u);
+        }
+        const State s = field(units);
+        const SpatialIndex index = SpatialIndex::build(s.units);
+        surround::Crowds crowds(world(), s, index);
+        for (const std::uint32_t t : {1u, 2u}) {
+            const Target target = Target::unit(UnitId{t});
+            const targets::Profile p = *targets::profile(world(), s, target);
+            for (const auto& [uid, a] : s.units) {
+                if (uid.value <= 2) continue;
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << " attacker " << uid.value << " target " << t);
+                const auto plain = surround::open_spot(world(), s, index, a, target, p);
+                ASSERT_EQ(surround::open_spot(crowds, a, target), plain);
+                // The same unit from a step away asks again.
+                Unit moved = a;
+                moved.position = a.position + Vec2{0.3f, 0.2f};
+                ASSERT_EQ(surround::open_spot(crowds, moved, target),
+                          surround::open_spot(world(), s, index, moved, target, p));
+                (plain ? spots : full) += 1;
+            }
+        }
+    }
+    EXPECT_GT(spots, 40);
+    EXPECT_GT(full, 600);
+}
+
+TEST(Surround, AKeptGoalOffTheRingIsTriedWhenTheRingIsTakenAllRound) {
+    // Eight bodies 1.05 m from the target's centre take every point of the
+    // melee ring (1.95 m) but none 0.28 m beyond it, where attacker 11 keeps
+    // its goal between two of them.
+    std::vector<Unit> units{unit_of(1, "foot", seat1, centre)};
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * std::numbers::pi_v<float> / 4.0f;
+        units.push_back(unit_of(100 + static_cast<std::uint32_t>(k), "foot", seat0,
+                                centre + Vec2{std::cos(a), std::sin(a)} * 1.05f));
+    }
+    const float between = std::numbers::pi_v<float> / 8.0f;
+    const Vec2 bearing{std::cos(between), std::sin(between)};
+    units.push_back(attacker(10, centre + Vec2{-6, 0}));
+    Unit keeper = attacker(11, centre + bearing * 6.0f);
+    keeper.goal = centre + bearing * (ring + 0.28f);
+    units.push_back(keeper);
+    const State s = field(units);
+    const SpatialIndex index = SpatialIndex::build(s.units);
+    const Target target = Target::unit(UnitId{1});
+    const targets::Profile p = *targets::profile(world(), s, target);
+    // Both orders: after another attacker's search found the ring full, the
+    // shared search knows it is taken all round.
+    for (const bool other_first : {false, true}) {
+        SCOPED_TRACE(other_first);
+        surround::Crowds crowds(world(), s, index);
+        if (other_first) {
+            EXPECT_FALSE(surround::open_spot(crowds, s.units.at(UnitId{10}), target));
+        }
+        EXPECT_EQ(surround::open_spot(crowds, s.units.at(UnitId{11}), target), keeper.goal);
+        EXPECT_EQ(surround::open_spot(world(), s, index, s.units.at(UnitId{11}), target, p), keeper.goal);
+    }
+}
