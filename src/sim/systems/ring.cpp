@@ -61,6 +61,8 @@ void Cover::reset(Vec2 centre, float radius, bool reaches) {
     settled_ = false;
     inside_.assign(bins + 1, 0);
     reaches_.assign(bins + 1, 0);
+    first_link_.assign(bins, no_link);
+    links_.clear();
 }
 
 void Cover::mark(const Run& run, std::vector<std::int32_t>& counts) {
@@ -130,6 +132,8 @@ void Cover::add(std::uint32_t owner, Vec2 at, float room) {
 
     Place place;
     place.owner = owner;
+    place.at = at;
+    place.room = room;
     // Surely taken: every point of a bin nearer than `inner`.
     if (inner > 0.0) {
         if (r + d <= inner) {
@@ -169,6 +173,12 @@ void Cover::add(std::uint32_t owner, Vec2 at, float room) {
     }
     mark(place.inside, inside_);
     mark(place.reaches, reaches_);
+    const auto index = static_cast<std::uint32_t>(places_.size());
+    for (std::uint32_t k = 0; k < std::min<std::uint32_t>(place.reaches.count, bins); ++k) {
+        std::uint32_t& first = first_link_[(place.reaches.first + k) % bins];
+        links_.push_back(Link{index, first});
+        first = static_cast<std::uint32_t>(links_.size() - 1);
+    }
     places_.push_back(place);
     floor_.reset();
 }
@@ -200,10 +210,14 @@ Cover::Sight Cover::sight(Vec2 from, std::uint32_t attacker) {
     return s;
 }
 
+std::size_t Cover::bin_at(const Sight& sight, std::size_t i) const {
+    const double u = sight.base_ + static_cast<double>(steps_of(i)) * bins_per_step;
+    return wrapped(static_cast<long long>(std::floor(u)));
+}
+
 Verdict Cover::at(const Sight& sight, std::size_t i) const {
     if (!sight.on_) return Verdict::unsure;
-    const double u = sight.base_ + static_cast<double>(steps_of(i)) * bins_per_step;
-    const std::size_t b = wrapped(static_cast<long long>(std::floor(u)));
+    const std::size_t b = bin_at(sight, i);
     std::int32_t inside = inside_[b];
     std::int32_t reaches = reaches_[b];
     for (std::size_t k = 0; k < sight.owns_; ++k) {
@@ -214,6 +228,20 @@ Verdict Cover::at(const Sight& sight, std::size_t i) const {
     if (inside > 0) return Verdict::taken;
     if (reaches == 0 && reaches_kept_) return Verdict::free;
     return Verdict::unsure;
+}
+
+std::optional<bool> Cover::taken(const Sight& sight, std::size_t i, Vec2 p) const {
+    if (!sight.on_ || !reaches_kept_) return std::nullopt;
+    for (std::uint32_t link = first_link_[bin_at(sight, i)]; link != no_link; link = links_[link].next) {
+        const std::uint32_t k = links_[link].place;
+        bool own = false;
+        for (std::size_t m = 0; m < sight.owns_; ++m) own = own || sight.own_[m] == k;
+        if (own) continue;
+        const Place& place = places_[k];
+        if (Room{place.at, place.room, static_cast<double>(place.room) * static_cast<double>(place.room)}.takes(p))
+            return true;
+    }
+    return false;
 }
 
 bool Cover::all_taken(std::uint32_t attacker) {

@@ -121,6 +121,12 @@ public:
     // every point it could be asked about.
     bool all_taken(std::uint32_t attacker);
 
+    // The room test of `p`, point `i` of the sight's fan, against the
+    // places that may take some point of its bin, its own left out: the
+    // answer of the test against every place, as no other place can take
+    // it. None when the sight is off or the cover keeps no reaches.
+    std::optional<bool> taken(const Sight& sight, std::size_t i, Vec2 p) const;
+
 private:
     // A run of bins, cyclic; `count == bins` is the whole ring.
     struct Run {
@@ -130,9 +136,13 @@ private:
     };
     struct Place {
         std::uint32_t owner = 0;
+        Vec2 at;
+        float room = 0;
         Run inside;   // bins every point of which the place surely takes
         Run reaches;  // bins some point of which the place may take
     };
+    // The bin of point `i` of a sight's fan.
+    std::size_t bin_at(const Sight& sight, std::size_t i) const;
 
     void mark(const Run& run, std::vector<std::int32_t>& counts);
     // Turns the differences into counts, once.
@@ -153,6 +163,16 @@ private:
     std::optional<std::int32_t> floor_;
     std::vector<std::int32_t> inside_;
     std::vector<std::int32_t> reaches_;
+    // Per bin, the places that reach it, as a list through `links_`: the
+    // first link of each bin, then per link the place (an index into
+    // `places_`) and the next link of the same bin.
+    static constexpr std::uint32_t no_link = 0xFFFFFFFF;
+    struct Link {
+        std::uint32_t place = 0;
+        std::uint32_t next = no_link;
+    };
+    std::vector<std::uint32_t> first_link_;
+    std::vector<Link> links_;
 };
 
 }  // namespace sim::systems::ring

@@ -297,18 +297,14 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 // obstacles, which may stand anywhere along the walk, cost more to gather
 // than the bodies at the ring.
 //
-// `judge(from, i)` may settle the room test of point `i` of the fan beforehand
-// (`ring::Cover`); the places are gathered, by `places()`, only for a point
-// it leaves unsure or for the bodies among them. Where it settles most
-// points, the first `tested_first` points it leaves unsure are tested
-// against the places one by one before the rooms of all are worked out.
-// `all_taken`, when given, is set to whether every point of the fan was
-// taken.
+// `judge(from, i, p)` may settle the room test of point `i` of the fan, `p`,
+// beforehand (`ring::Cover`); the places are gathered, by `places()`, only
+// for a point it leaves unsure or for the bodies among them. `all_taken`,
+// when given, is set to whether every point of the fan was taken.
 template <class Pass, class Ways, class PlacesOf, class Judge>
 std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
                                       float outer, const PlacesOf& places, const Ways& ways, const Pass& passable,
-                                      std::vector<Room>& rooms, Judge judge, int tested_first = 0,
-                                      bool* all_taken = nullptr) {
+                                      std::vector<Room>& rooms, Judge judge, bool* all_taken = nullptr) {
     const Vec2 start = attacker.position;
     std::optional<Places> placed;
     const auto place_list = [&]() -> const Places& {
@@ -326,37 +322,27 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     // The room each occupied place keeps clear, worked out once for the up
     // to 33 points instead of once per point (`rooms` is the caller's, so
     // that its storage serves many searches).
-    int unsure = 0;
     bool measured = false;
     const auto measure = [&] {
         measured = true;
         rooms.clear();
         for (const Circle& c : place_list().all) rooms.push_back(Room::of(c.centre, c.radius, attacker_radius));
     };
-    // Whether any place takes `p`, the one that took the last point on this
-    // side asked first; `takes(i, p)` is the room test of place i.
-    const auto taken_by_any = [&](Vec2 p, std::size_t count, const auto& takes) {
+    // Whether some place takes `p`, unless the verdict settles it; the
+    // place that took the last point on this side is asked first. Most
+    // points of a crowded ring are taken: they need no more than this.
+    const auto taken = [&](Vec2 p, ring::Verdict verdict) {
+        if (verdict != ring::Verdict::unsure) return verdict == ring::Verdict::taken;
+        if (!measured) measure();
         std::size_t& blocker = blockers[side];
-        if (blocker < count && takes(blocker, p)) return true;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (takes(i, p)) {
+        if (blocker < rooms.size() && rooms[blocker].takes(p)) return true;
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            if (rooms[i].takes(p)) {
                 blocker = i;
                 return true;
             }
         }
         return false;
-    };
-    // Whether some place takes `p`, unless the verdict settles it. Most
-    // points of a crowded ring are taken: they need no more than this.
-    const auto taken = [&](Vec2 p, ring::Verdict verdict) {
-        if (verdict != ring::Verdict::unsure) return verdict == ring::Verdict::taken;
-        if (!measured && ++unsure > tested_first) measure();
-        if (measured)
-            return taken_by_any(p, rooms.size(), [&](std::size_t i, Vec2 q) { return rooms[i].takes(q); });
-        const std::span<const Circle> all = place_list().all;
-        return taken_by_any(p, all.size(), [&](std::size_t i, Vec2 q) {
-            return Room::of(all[i].centre, all[i].radius, attacker_radius).takes(q);
-        });
     };
     // The spot at a point no place takes, when the attacker may stand there
     // and a way leads to it.
@@ -396,7 +382,7 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
         side = i % 2;
         // `candidate`, with the table looked up once.
         const Vec2 p = centre + radius * ring::turned(from, table[i]);
-        if (taken(p, judge(from, i))) continue;
+        if (taken(p, judge(from, i, p))) continue;
         if (auto found = reach(p)) return found;
         every = false;
     }
@@ -411,7 +397,7 @@ std::optional<Slot::Spot> pick_tested(const state::Unit& attacker, Vec2 centre, 
                                       std::vector<Room>& rooms) {
     return pick_around(
         attacker, centre, radius, attacker_radius, outer, [occupied] { return occupied; }, ways, passable, rooms,
-        [](Vec2, std::size_t) { return ring::Verdict::unsure; });
+        [](Vec2, std::size_t, Vec2) { return ring::Verdict::unsure; });
 }
 
 }  // namespace
@@ -862,8 +848,10 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
         bool fan_taken = false;
         if (auto spot = pick_around(
                 attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable, c.rooms,
-                [all_taken](Vec2, std::size_t) { return all_taken ? ring::Verdict::taken : ring::Verdict::unsure; },
-                0, &fan_taken))
+                [all_taken](Vec2, std::size_t, Vec2) {
+                    return all_taken ? ring::Verdict::taken : ring::Verdict::unsure;
+                },
+                &fan_taken))
             return spot->spot;
         if (fan_taken) fill->full = true;
     }
@@ -924,12 +912,10 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
     // A crowd at one target hands out many spots, and every attacker tries
     // up to 33 points against all of them: once a ring has been tried often
     // enough to pay for it, it gets a cover of the same places (one per
-    // seeker and ring), kept up to date as spots are handed out, and only
-    // the points the cover leaves unsure are tested.
+    // seeker and ring), kept up to date as spots are handed out. It settles
+    // most points outright, and tests the rest against only the places that
+    // may take them.
     constexpr int worth_a_cover = 8;
-    // With a cover an attacker's search is left only a few points to test,
-    // too few to pay for the rooms of every place.
-    constexpr int tested_with_a_cover = 4;
     struct Kept {
         const Crowds::Impl::Seeker* seeker;
         bool outer;
@@ -963,11 +949,17 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
             if (k.cover) k.cover->add(id.value, spot.centre, Room::of(spot.centre, spot.radius, k.radius).room);
         }
     };
+    // A point the cover leaves unsure is tested against the few places
+    // that may take some point of its bin, not against all.
     const auto judge_by = [](ring::Cover* cover, state::UnitId id) {
-        return [cover, id, sight = std::optional<ring::Cover::Sight>{}](Vec2 from, std::size_t i) mutable {
+        return [cover, id, sight = std::optional<ring::Cover::Sight>{}](Vec2 from, std::size_t i, Vec2 p) mutable {
             if (!cover) return ring::Verdict::unsure;
             if (!sight) sight = cover->sight(from, id.value);
-            return cover->at(*sight, i);
+            const ring::Verdict verdict = cover->at(*sight, i);
+            if (verdict != ring::Verdict::unsure) return verdict;
+            const std::optional<bool> taken = cover->taken(*sight, i, p);
+            if (!taken) return ring::Verdict::unsure;
+            return *taken ? ring::Verdict::taken : ring::Verdict::free;
         };
     };
 
@@ -988,7 +980,7 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         };
         ring::Cover* cover = cover_for(s, false, r.ring, r.radius);
         if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, places, ways, passable, c.rooms,
-                                    judge_by(cover, a->id), cover ? tested_with_a_cover : 0)) {
+                                    judge_by(cover, a->id))) {
             hand_out(a->id, Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {
@@ -1007,7 +999,7 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         ring::Cover* cover = cover_for(s, true, r.outer, r.radius);
         const auto spot = pick_around(*a, centre, r.outer, r.radius, r.outer, places,
                                       [] { return std::span<const Circle>{}; }, passable, c.rooms,
-                                      judge_by(cover, a->id), cover ? tested_with_a_cover : 0);
+                                      judge_by(cover, a->id));
         const Vec2 at = spot ? spot->spot : a->position;
         hand_out(a->id, Circle{at, r.radius});
         out.emplace_back(a->id, Placed{target, Slot{Slot::Wait{at}}});

@@ -34,16 +34,23 @@ bool tested_taken(const std::vector<Place>& places, Vec2 p, std::uint32_t attack
 
 struct Tally {
     long taken = 0, free = 0, unsure = 0;
+    long tested = 0;  // points the places reaching their bin answered
 };
 
 // Every verdict of the cover must be what the tests say; "unsure" is always
-// allowed, but must stay rare away from the edges of the places.
+// allowed, but must stay rare away from the edges of the places. The test
+// against the places reaching a point's bin must answer as the test
+// against all of them.
 void check(ring::Cover& cover, const std::vector<Place>& places, Vec2 centre, float radius, Vec2 from,
            std::uint32_t attacker, Tally& tally) {
     const ring::Cover::Sight sight = cover.sight(from, attacker);
     for (std::size_t i = 0; i < ring::turn_count; ++i) {
         const Vec2 p = ring::candidate(centre, from, radius, i);
         const bool taken = tested_taken(places, p, attacker);
+        if (const std::optional<bool> by_bin = cover.taken(sight, i, p)) {
+            ASSERT_EQ(*by_bin, taken) << "point " << i << " at " << p.x << "," << p.y;
+            ++tally.tested;
+        }
         switch (cover.at(sight, i)) {
             case ring::Verdict::taken:
                 ASSERT_TRUE(taken) << "point " << i << " at " << p.x << "," << p.y;
@@ -115,6 +122,7 @@ TEST(RingCover, VerdictsAgreeWithTheRoomTestEvenAtTheEdges) {
     EXPECT_GT(tally.taken, 50000);
     EXPECT_GT(tally.free, 50000);
     EXPECT_LT(tally.unsure * 5, tally.taken + tally.free);
+    EXPECT_GT(tally.tested, 300000);
 }
 
 TEST(RingCover, SpecialCasesLeaveThePointsToTheTest) {
@@ -231,6 +239,8 @@ TEST(RingCover, AllTakenOnlyWhenEveryBearingFindsItsPointsTaken) {
                     }
                     const ring::Verdict v = lean.at(lean_sight, i);
                     ASSERT_NE(v, ring::Verdict::free);
+                    // Without reaches it cannot tell which places may take a point.
+                    ASSERT_FALSE(lean.taken(lean_sight, i, ring::candidate(centre, from, radius, i)));
                     ASSERT_EQ(v == ring::Verdict::taken, full.at(full_sight, i) == ring::Verdict::taken);
                 }
             }
