@@ -321,7 +321,7 @@ Choice pick_target(const Context& ctx, const surround::Assignment& assignment, c
 
     if (const auto* ordered = std::get_if<Order::Attack>(&order.value)) {
         const Target t = ordered->target;
-        const auto p = targets::profile(ctx.world, ctx.state, t);
+        const ProfileOf p(ctx, t);
         if (!p || p->owner == unit.owner || forest::veiled(ctx.state, t, unit.owner)) {
             // The target is gone, a friend or out of sight: go on to where
             // the unit was heading, fighting on the way.
