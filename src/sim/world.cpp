@@ -74,10 +74,19 @@ std::uint32_t World::housing_millis(const std::string& kind) const {
     return core::num::sat_cast<std::uint32_t>(core::num::round_half_away(*h * 1000.0f));
 }
 
+namespace {
+
+// `GameData::flavour` of a kind, from the faction kept beside it.
+data::model::progression::Flavour flavour_of(const data::model::progression::Faction* faction) {
+    return faction ? faction->flavour : data::model::progression::Flavour{};
+}
+
+}  // namespace
+
 std::optional<float> World::base_hp(const std::string& kind) const {
     const Kind* k = kind_of(kind);
     if (!k) return std::nullopt;
-    return k->def->stats.hp * (k->faction ? k->faction->flavour : data::model::progression::Flavour{}).hp;
+    return k->def->stats.hp * flavour_of(k->faction).hp;
 }
 
 const data::model::progression::Faction* World::faction(const std::string& kind) const {
@@ -87,7 +96,7 @@ const data::model::progression::Faction* World::faction(const std::string& kind)
 
 data::model::progression::Flavour World::flavour(const std::string& kind) const {
     const Kind* k = kind_of(kind);
-    return k && k->faction ? k->faction->flavour : data::model::progression::Flavour{};
+    return flavour_of(k ? k->faction : nullptr);
 }
 
 const data::model::progression::Forest* World::forest(const std::string& kind) const {
