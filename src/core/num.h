@@ -54,6 +54,19 @@ I sat_cast(double v) {
     return detail::sat_cast<I, double>(v);
 }
 
+// `sat_cast<std::int32_t>(std::floor(v))`, without the call to floor where
+// the plain cast and one comparison tell it: in range, the truncation is
+// floor, or one above it when v is negative and not whole.
+inline std::int32_t floor_i32(float v) {
+    if (v >= -2147483648.0f && v < 2147483648.0f) {
+        const auto i = static_cast<std::int32_t>(v);
+        return static_cast<float>(i) > v ? i - 1 : i;
+    }
+    // Out of range or NaN: the truncation toward zero is the floor there,
+    // as such floats are whole.
+    return sat_cast<std::int32_t>(v);
+}
+
 // Minimum and maximum that treat NaN as missing data: a NaN operand is
 // ignored, and the result is NaN only when both are. -0.0 counts as less
 // than +0.0 so the result never depends on operand order.

@@ -14,7 +14,6 @@ namespace {
 
 using sim::ids::UnitId;
 
-constexpr float inverse_bucket_m = 0.25f;
 // Up to this many results a straight insertion sort beats the general sort.
 constexpr std::size_t insertion_sort_max = 20;
 // The dense bucket table may always take this many cells.
@@ -34,11 +33,6 @@ void sort_ascending(std::vector<UnitId>& ids) {
 }
 
 }  // namespace
-
-BucketKey bucket_of(Vec2 position) {
-    return BucketKey{core::num::sat_cast<std::int32_t>(std::floor(position.x * inverse_bucket_m)),
-                     core::num::sat_cast<std::int32_t>(std::floor(position.y * inverse_bucket_m))};
-}
 
 SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units) {
     SpatialIndex index;

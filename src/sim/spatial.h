@@ -39,7 +39,13 @@ struct BucketKey {
     bool operator==(const BucketKey&) const = default;
 };
 
-BucketKey bucket_of(Vec2 position);
+// Inline: every query and build asks it, and floor by a cast and a
+// comparison is far cheaper than the library call.
+inline BucketKey bucket_of(Vec2 position) {
+    constexpr float inverse_bucket_m = 0.25f;  // 1 / 4 m, exact
+    return BucketKey{core::num::floor_i32(position.x * inverse_bucket_m),
+                     core::num::floor_i32(position.y * inverse_bucket_m)};
+}
 
 class SpatialIndex {
 public:

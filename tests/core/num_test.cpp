@@ -67,6 +67,20 @@ TEST(SatCast, I32FromFloat) {
     });
 }
 
+// The cast-and-compare floor must agree with floor then saturate at every
+// edge: whole and fractional negatives, signed zeros, the ends of the range
+// and past them, and NaN.
+TEST(FloorI32, AgreesWithFloorThenSaturate) {
+    const float cases[] = {kNaNf,          -kNaNf,          -kInff,         kInff,       -1e20f,
+                           1e20f,          -2147483904.0f,  -2147483648.0f, -2147483520.0f, 2147483520.0f,
+                           2147483648.0f,  -8388609.0f,     -8388608.5f,    -1.0f,       -0.75f,
+                           -1e-45f,        -0.0f,           0.0f,           1e-45f,      0.999999f,
+                           1.0f,           3.5f,            -3.5f,          16777216.0f, -16777217.0f};
+    for (const float v : cases) {
+        EXPECT_EQ(core::num::floor_i32(v), sat_cast<std::int32_t>(std::floor(v))) << "input " << v;
+    }
+}
+
 TEST(SatCast, I32FromDouble) {
     constexpr auto min = INT32_MIN;
     constexpr auto max = INT32_MAX;

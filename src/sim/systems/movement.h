@@ -90,15 +90,7 @@ struct Passage {
     bool operator==(const Passage&) const = default;
 };
 
-// sat_cast<i32>(floor(v)) without a call to floorf: within the i32 range
-// truncation toward zero, one lower when that rounded a negative value up.
-inline std::int32_t floor_i32(float v) {
-    if (v >= -2147483648.0f && v < 2147483648.0f) {
-        const auto i = static_cast<std::int32_t>(v);
-        return static_cast<float>(i) > v ? i - 1 : i;
-    }
-    return core::num::sat_cast<std::int32_t>(std::floor(v));
-}
+using core::num::floor_i32;
 
 // Grid::raw_cell_of, inlined for the sample loops.
 inline map::grid::Cell cell_at(Vec2 p, float cell_m) { return {floor_i32(p.x / cell_m), floor_i32(p.y / cell_m)}; }
@@ -350,7 +342,6 @@ struct Context {
         float radius = 0;
         ids::UnitId id;
         std::uint32_t entry = 0;
-        spatial::BucketKey bucket;  // the index's bucket of the position
     };
     std::vector<Fine> fine;
     std::vector<std::uint32_t> fine_start;  // per cell, row-major; one past the end too

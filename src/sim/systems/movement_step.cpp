@@ -1,6 +1,7 @@
 // The per-tick step of every unit: arrival, walking toward a waypoint,
 // giving way, contact limits, pushing apart, sliding and giving up.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -33,6 +34,19 @@ float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 // lets the disc loops skip far discs before measuring. NaN never skips.
 bool apart(Vec2 a, Vec2 b, float d) { return std::abs(a.x - b.x) >= d || std::abs(a.y - b.y) >= d; }
 bool is_zero(Vec2 v) { return v.x == 0.0f && v.y == 0.0f; }
+
+// `std::nextafter(v, -inf)` and `std::nextafter(v, inf)`, read off the bits
+// for a finite non-zero float: each unit asks four times a step.
+float next_down(float v) {
+    if (!std::isfinite(v) || v == 0.0f) return std::nextafter(v, -std::numeric_limits<float>::infinity());
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    return std::bit_cast<float>(v > 0.0f ? bits - 1 : bits + 1);
+}
+float next_up(float v) {
+    if (!std::isfinite(v) || v == 0.0f) return std::nextafter(v, std::numeric_limits<float>::infinity());
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    return std::bit_cast<float>(v > 0.0f ? bits + 1 : bits - 1);
+}
 
 constexpr std::uint32_t no_slot = std::numeric_limits<std::uint32_t>::max();
 
@@ -118,15 +132,20 @@ void gather_neighbours(const Context& ctx, const state::Unit& u, Vec2 p, float r
     // the coordinate, so its cell lies in the box's range of cells. It must
     // also be one the index lists: in a bucket of the square round p's.
     if (far && !ctx.fine.empty() && std::abs(p.x) <= 1e6f && std::abs(p.y) <= 1e6f) {
-        const float inf = std::numeric_limits<float>::infinity();
-        const std::int64_t cx0 = std::max<std::int64_t>(Context::fine_cell(std::nextafter(p.x - q, -inf)), ctx.fine_x);
-        const std::int64_t cx1 =
-            std::min<std::int64_t>(Context::fine_cell(std::nextafter(p.x + q, inf)), ctx.fine_x + ctx.fine_w - 1);
-        const std::int64_t cy0 = std::max<std::int64_t>(Context::fine_cell(std::nextafter(p.y - q, -inf)), ctx.fine_y);
-        const std::int64_t cy1 =
-            std::min<std::int64_t>(Context::fine_cell(std::nextafter(p.y + q, inf)), ctx.fine_y + ctx.fine_h - 1);
+        // The index's square of buckets, as fine cells: a 1 m cell lies in
+        // the 4 m bucket floor(cell / 4), both being floors of exact
+        // quotients of the same coordinate, so the square's cells are a
+        // range on each axis and no entry's bucket need be asked.
         const std::int64_t n = core::num::sat_cast<std::int32_t>(std::ceil((ru + 2.0f) * 0.25f));
         const spatial::BucketKey centre = spatial::bucket_of(p);
+        const std::int64_t cx0 = std::max({std::int64_t{Context::fine_cell(next_down(p.x - q))}, ctx.fine_x,
+                                           4 * (std::int64_t{centre.x} - n)});
+        const std::int64_t cx1 = std::min({std::int64_t{Context::fine_cell(next_up(p.x + q))},
+                                           ctx.fine_x + ctx.fine_w - 1, 4 * (std::int64_t{centre.x} + n) + 3});
+        const std::int64_t cy0 = std::max({std::int64_t{Context::fine_cell(next_down(p.y - q))}, ctx.fine_y,
+                                           4 * (std::int64_t{centre.y} - n)});
+        const std::int64_t cy1 = std::min({std::int64_t{Context::fine_cell(next_up(p.y + q))},
+                                           ctx.fine_y + ctx.fine_h - 1, 4 * (std::int64_t{centre.y} + n) + 3});
         for (std::int64_t y = cy0; y <= cy1 && cx0 <= cx1 && n >= 0; ++y) {
             const std::size_t row = static_cast<std::size_t>((y - ctx.fine_y) * ctx.fine_w - ctx.fine_x);
             const std::uint32_t begin = ctx.fine_start[row + static_cast<std::size_t>(cx0)];
@@ -136,9 +155,6 @@ void gather_neighbours(const Context& ctx, const state::Unit& u, Vec2 p, float r
                 const float ax = std::abs(f.position.x - p.x);
                 const float ay = std::abs(f.position.y - p.y);
                 if (ax >= q || ay >= q) continue;  // both finite here
-                const std::int64_t bx = std::int64_t{f.bucket.x} - centre.x;
-                const std::int64_t by = std::int64_t{f.bucket.y} - centre.y;
-                if (bx < -n || bx > n || by < -n || by > n) continue;
                 if (f.id == u.id) continue;
                 const float dist = length(f.position - p);
                 if (dist >= (ru + f.radius) + slack) continue;  // trim holds: `far` implies it
@@ -216,7 +232,7 @@ void build_fine(Context& c) {
     for (std::size_t i = 0; i < c.entries.size(); ++i) {
         const Context::Entry& e = c.entries[i];
         c.fine[next[cell_of(e.position)]++] =
-            Context::Fine{e.position, e.radius, e.unit->id, static_cast<std::uint32_t>(i), spatial::bucket_of(e.position)};
+            Context::Fine{e.position, e.radius, e.unit->id, static_cast<std::uint32_t>(i)};
     }
 }
 
@@ -238,9 +254,8 @@ void near_discs(const Context& ctx, Vec2 p, float ru, float vlen) {
         return;
     }
     const float q = ((ru + ctx.disc_radius) + vlen) + 1.0f;
-    const float inf = std::numeric_limits<float>::infinity();
-    const float lo = std::nextafter(p.x - q, -inf);
-    const float hi = std::nextafter(p.x + q, inf);
+    const float lo = next_down(p.x - q);
+    const float hi = next_up(p.x + q);
     auto it = std::lower_bound(ctx.disc_order.begin(), ctx.disc_order.end(), lo,
                                [](const std::pair<float, std::uint32_t>& d, float v) { return d.first < v; });
     for (; it != ctx.disc_order.end() && it->first <= hi; ++it) out.push_back(it->second);
