@@ -1,6 +1,7 @@
 #include "sim/world.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/num.h"
 
@@ -49,6 +50,23 @@ void World::index_kinds() {
 std::uint64_t World::ticks(float seconds) const {
     return core::num::sat_cast<std::uint64_t>(
         std::ceil(core::num::fmax(seconds, 0.0f) * static_cast<float>(tick_rate_)));
+}
+
+std::size_t World::KindHash::operator()(std::string_view s) const noexcept {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    const std::size_t n = s.size();
+    if (n >= 8) {
+        std::memcpy(&head, s.data(), 8);
+        std::memcpy(&tail, s.data() + (n - 8), 8);
+    } else {
+        std::memcpy(&head, s.data(), n);
+    }
+    std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
 }
 
 const World::Kind* World::kind_of(const std::string& kind) const {

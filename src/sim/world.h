@@ -73,7 +73,13 @@ private:
         const data::model::progression::Faction* faction = nullptr;  // `GameData::faction_of`
     };
     const Kind* kind_of(const std::string& kind) const;
-    std::unordered_map<std::string_view, Kind> kinds_;
+    // Kind names are short: their length and first and last eight bytes,
+    // mixed, spread them over the buckets at a fraction of the cost of
+    // hashing every byte.
+    struct KindHash {
+        std::size_t operator()(std::string_view s) const noexcept;
+    };
+    std::unordered_map<std::string_view, Kind, KindHash> kinds_;
 };
 
 // How every holder keeps the world for the length of a match.
