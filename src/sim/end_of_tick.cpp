@@ -20,20 +20,21 @@ Tidied advance(const world::World& world, state::State state) {
     for (const auto& [id, unit] : state.units)
         if (const auto heal = upkeep::delayed_heal(unit, world, state, now)) healed.emplace(heal->id, heal->hp);
 
+    // Tidied in place: only the faded leave the map.
     std::vector<event::Event> events;
-    std::map<state::UnitId, state::Unit> kept;
-    for (auto& [id, unit] : state.units) {
+    for (auto at = state.units.begin(); at != state.units.end();) {
+        state::Unit& unit = at->second;
         if (systems::effects::faded(unit, now)) {
             // Its time ran out: nobody killed it, so nobody is paid, and it
             // leaves no body to raise.
             events.push_back(event::Event{event::Event::UnitDied{unit.id, unit.owner, std::nullopt, 0.0f}});
+            at = state.units.erase(at);
             continue;
         }
         std::erase_if(unit.buffs, [now](const state::Buff& buff) { return !buff.active(now); });
-        if (const auto it = healed.find(id); it != healed.end()) unit.hp = it->second;
-        kept.emplace_hint(kept.end(), id, std::move(unit));
+        if (const auto it = healed.find(at->first); it != healed.end()) unit.hp = it->second;
+        ++at;
     }
-    state.units = std::move(kept);
 
     std::erase_if(state.reveals, [now](const state::Reveal& reveal) { return !reveal.active(now); });
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <variant>
+#include <vector>
 
 #include "core/num.h"
 #include "sim/combat.h"
@@ -204,7 +205,11 @@ Outcome advance(const world::World& world, state::State state) {
     const Context ctx{world, state, index, &crowds};
 
     Outcome out;
-    std::map<state::UnitId, Unit> units;
+    // Every unit acts on the state as it entered the stage, so the acted
+    // units wait here, in the map's order, until all have acted; then each
+    // takes its place in the map's own nodes.
+    std::vector<Unit> units;
+    units.reserve(state.units.size());
     std::vector<std::pair<state::UnitId, state::Toss>> throws;
     for (const auto& [id, unit] : state.units) {
         if (modifiers::stunned(state, unit)) {
@@ -212,7 +217,7 @@ Outcome advance(const world::World& world, state::State state) {
             held.swing.reset();
             held.goal.reset();
             held.engaged = false;
-            units.emplace_hint(units.end(), id, std::move(held));
+            units.push_back(std::move(held));
             continue;
         }
         Acted acted = act(ctx, assignment, unit);
@@ -228,10 +233,11 @@ Outcome advance(const world::World& world, state::State state) {
             }
         }
         if (acted.shot) out.shots.push_back(std::move(*acted.shot));
-        units.emplace_hint(units.end(), id, std::move(acted.unit));
+        units.push_back(std::move(acted.unit));
     }
 
-    state.units = std::move(units);
+    auto next = units.begin();
+    for (auto& [id, unit] : state.units) unit = std::move(*next++);
     out.state = toss::thrown(std::move(state), throws);
     return out;
 }
