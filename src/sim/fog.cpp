@@ -64,7 +64,7 @@ Observers Observers::of(const world::World& world, const state::State& state, st
     const auto& data = world.data();
     std::vector<Source> sources;
     // Armies hold a few kinds many times over: each kind is looked up once.
-    std::unordered_map<std::string_view, const data::model::unit::UnitDef*> defs;
+    std::unordered_map<std::string_view, const data::model::unit::UnitDef*, world::KindHash> defs;
     for (const auto& [id, unit] : state.units) {
         if (unit.owner.seat != seat) continue;
         const auto [known, fresh] = defs.try_emplace(unit.kind);

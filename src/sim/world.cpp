@@ -52,7 +52,7 @@ std::uint64_t World::ticks(float seconds) const {
         std::ceil(core::num::fmax(seconds, 0.0f) * static_cast<float>(tick_rate_)));
 }
 
-std::size_t World::KindHash::operator()(std::string_view s) const noexcept {
+std::size_t KindHash::operator()(std::string_view s) const noexcept {
     std::uint64_t head = 0;
     std::uint64_t tail = 0;
     const std::size_t n = s.size();

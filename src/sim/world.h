@@ -20,6 +20,13 @@
 
 namespace sim::world {
 
+// A hash for unit kind names, which are short and looked up per unit many
+// times a tick: their length and first and last eight bytes, mixed, spread
+// them over the buckets at a fraction of the cost of hashing every byte.
+struct KindHash {
+    std::size_t operator()(std::string_view s) const noexcept;
+};
+
 class World {
 public:
     // tick_rate = max(tick_hz, 1); dt = 1 / tick_rate.
@@ -73,12 +80,6 @@ private:
         const data::model::progression::Faction* faction = nullptr;  // `GameData::faction_of`
     };
     const Kind* kind_of(const std::string& kind) const;
-    // Kind names are short: their length and first and last eight bytes,
-    // mixed, spread them over the buckets at a fraction of the cost of
-    // hashing every byte.
-    struct KindHash {
-        std::size_t operator()(std::string_view s) const noexcept;
-    };
     std::unordered_map<std::string_view, Kind, KindHash> kinds_;
 };
 

@@ -98,7 +98,7 @@ state::State advance(const world::World& world, state::State state) {
         const Morale* trait = nullptr;
         std::uint32_t number = 0;
     };
-    std::unordered_map<std::string_view, Kind> kinds;
+    std::unordered_map<std::string_view, Kind, world::KindHash> kinds;
     std::unordered_map<std::uint64_t, std::size_t> band_of;
     std::vector<Band> bands;
     bool any_rallied = false;

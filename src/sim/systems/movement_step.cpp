@@ -300,7 +300,7 @@ Context Context::build(const world::World& world, const state::State& state, con
         std::uint8_t body = 0;
         std::uint32_t number = 0;
     };
-    std::unordered_map<std::string_view, Kind> kinds;
+    std::unordered_map<std::string_view, Kind, world::KindHash> kinds;
     // Speed terms likewise: they read the kind and the owner's seat only.
     std::unordered_map<std::uint64_t, std::uint32_t> terms;
     c.entries.reserve(state.units.size());
