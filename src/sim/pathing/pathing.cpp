@@ -9,13 +9,13 @@
 namespace sim::pathing {
 
 std::size_t Pathing::KeyHash::operator()(const Key& k) const {
-    // FNV-1a over the key's fields; equality, not the hash, decides a hit.
-    std::uint64_t h = 14695981039346656037ull;
+    // The key's fields folded in a word at a time, each multiplied through;
+    // equality, not the hash, decides a hit. Every walker looks its field up
+    // every tick, so this stays a handful of multiplies.
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
     const auto mix = [&h](std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= (v >> (8 * i)) & 0xffu;
-            h *= 1099511628211ull;
-        }
+        h = (h ^ v) * 0xD6E8FEB86659FD93ull;
+        h ^= h >> 32;
     };
     mix(static_cast<std::uint32_t>(k.cell.column));
     mix(static_cast<std::uint32_t>(k.cell.row));
