@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -49,26 +50,39 @@ std::uint8_t detectors(const Context& context, const state::Unit& unit, const Fo
     return mask;
 }
 
-}  // namespace
+// What the woods upkeep sets on one unit; the rest of it stays as it was.
+struct Settled {
+    bool in_woods = false;
+    std::uint8_t detected_by = 0;
+    std::uint64_t ambush_until = 0;
+    float hp = 0;
 
-state::Unit settle(const Context& context, const state::Unit& unit, const Forest& trait) {
+    void apply(state::Unit& unit) const {
+        unit.in_woods = in_woods;
+        unit.detected_by = detected_by;
+        unit.ambush_until = ambush_until;
+        unit.hp = hp;
+    }
+};
+
+// `settle`, for a unit that `in_woods` tells whether it stands in the woods.
+Settled settled(const Context& context, const state::Unit& unit, const Forest& trait, bool in_woods) {
     const world::World& world = context.world;
     const state::State& state = context.state;
-    state::Unit out = unit;
-
-    const bool in_woods = on_woods(world.map().grid, unit.position);
-    out.detected_by = in_woods ? detectors(context, unit, trait) : 0;
+    Settled out{in_woods, in_woods ? detectors(context, unit, trait) : std::uint8_t{0}, unit.ambush_until, unit.hp};
 
     if (unit.in_woods && !in_woods) {
         if (const auto until = sim::forest::ambush_after(world, state, unit))
             out.ambush_until = std::max(out.ambush_until, *until);
     }
-    out.in_woods = in_woods;
 
-    if (in_woods && out.revealed_until <= state.tick && out.detected_by == 0) {
-        const float share = heroes::bonus(world.data(), state, out, CardStat::HiddenRegen);
+    if (in_woods && unit.revealed_until <= state.tick && out.detected_by == 0) {
+        // The bonus and the maximum are read off the unit as settled so far.
+        state::Unit probe = unit;
+        out.apply(probe);
+        const float share = heroes::bonus(world.data(), state, probe, CardStat::HiddenRegen);
         if (share > 0.0f) {
-            const float full = modifiers::max_hp(world, state, out);
+            const float full = modifiers::max_hp(world, state, probe);
             const float healed = out.hp + share * full * world.dt();
             out.hp = core::num::fmin(healed, core::num::fmax(full, out.hp));
         }
@@ -76,20 +90,40 @@ state::Unit settle(const Context& context, const state::Unit& unit, const Forest
     return out;
 }
 
+}  // namespace
+
+state::Unit settle(const Context& context, const state::Unit& unit, const Forest& trait) {
+    state::Unit out = unit;
+    settled(context, unit, trait, on_woods(context.world.map().grid, unit.position)).apply(out);
+    return out;
+}
+
 state::State advance(const world::World& world, state::State state) {
-    std::vector<std::pair<ids::UnitId, const Forest*>> hiders;
-    for (const auto& [id, unit] : state.units)
-        if (const Forest* trait = world.forest(unit.kind)) hiders.emplace_back(id, trait);
+    struct Hider {
+        state::Unit* unit;  // its node in the map, which stays put
+        const Forest* trait;
+        bool in_woods;
+    };
+    std::vector<Hider> hiders;
+    bool any_in_woods = false;
+    for (auto& [id, unit] : state.units) {
+        if (const Forest* trait = world.forest(unit.kind)) {
+            hiders.push_back(Hider{&unit, trait, on_woods(world.map().grid, unit.position)});
+            any_in_woods = any_in_woods || hiders.back().in_woods;
+        }
+    }
     if (hiders.empty()) return state;
 
-    const spatial::SpatialIndex index = spatial::SpatialIndex::build(state.units);
+    // Only a unit in the woods looks for detectors round it.
+    const std::map<ids::UnitId, state::Unit> none;
+    const spatial::SpatialIndex index = spatial::SpatialIndex::build(any_in_woods ? state.units : none);
     const Context context{world, state, index};
-    std::vector<state::Unit> settled;
-    settled.reserve(hiders.size());
-    for (const auto& [id, trait] : hiders) settled.push_back(settle(context, state.units.at(id), *trait));
+    std::vector<Settled> results;
+    results.reserve(hiders.size());
+    for (const Hider& h : hiders) results.push_back(settled(context, *h.unit, *h.trait, h.in_woods));
 
     // Written only now: every unit above read the state as it was found.
-    for (std::size_t i = 0; i < hiders.size(); ++i) state.units.at(hiders[i].first) = std::move(settled[i]);
+    for (std::size_t i = 0; i < hiders.size(); ++i) results[i].apply(*hiders[i].unit);
     return state;
 }
 
