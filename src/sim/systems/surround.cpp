@@ -8,6 +8,7 @@
 #include <deque>
 #include <limits>
 #include <numbers>
+#include <ranges>
 #include <string>
 #include <unordered_map>
 
@@ -325,8 +326,10 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     bool measured = false;
     const auto measure = [&] {
         measured = true;
-        rooms.clear();
-        for (const Circle& c : place_list().all) rooms.push_back(Room::of(c.centre, c.radius, attacker_radius));
+        // Every room is written below: what a resize keeps is overwritten.
+        const std::span<const Circle> all = place_list().all;
+        rooms.resize(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) rooms[i] = Room::of(all[i].centre, all[i].radius, attacker_radius);
     };
     // Whether some place takes `p`, unless the verdict settles it; the
     // place that took the last point on this side is asked first. Most
@@ -704,8 +707,9 @@ struct Crowds::Impl {
             const float d = length_of(at - centre);
             std::size_t slot = 0;
             if (!std::isnan(d)) {
-                const float k = std::floor(d / shell_width);
-                slot = 1 + (k < static_cast<float>(shell_count - 1) ? static_cast<std::size_t>(k) : shell_count - 1);
+                // d is not negative: the floor saturates past the last shell.
+                const std::int32_t k = core::num::floor_i32(d / shell_width);
+                slot = 1 + std::min(static_cast<std::size_t>(k), shell_count - 1);
             }
             scratch.push_back(Body{id, at, Circle{at, radii.of(u, radius)}, d,
                                    static_cast<float>(slot == 0 ? 0 : slot - 1) * shell_width});
@@ -713,11 +717,17 @@ struct Crowds::Impl {
         });
         for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
         r.unsorted = starts[1];
-        r.bodies.resize(scratch.size());
-        for (const Body& b : scratch) {
+        // Placed by index, then copied over once: a crowd round a target
+        // may hold hundreds of bodies, each of which a placing resize would
+        // first fill with defaults.
+        order.resize(scratch.size());
+        for (std::uint32_t i = 0; i < scratch.size(); ++i) {
+            const Body& b = scratch[i];
             const std::size_t slot = std::isnan(b.from_centre) ? 0 : 1 + static_cast<std::size_t>(b.shell / shell_width);
-            r.bodies[starts[slot]++] = b;
+            order[starts[slot]++] = i;
         }
+        const auto placed = std::views::transform(order, [this](std::uint32_t i) -> const Body& { return scratch[i]; });
+        r.bodies.assign(placed.begin(), placed.end());
         for (const Body& b : r.bodies) {
             if (std::isnan(b.circle.radius)) {
                 r.largest = std::numeric_limits<float>::infinity();
@@ -768,6 +778,7 @@ struct Crowds::Impl {
     std::vector<Circle> occupied;
     std::vector<Room> rooms;
     std::vector<Body> scratch;
+    std::vector<std::uint32_t> order;
 };
 
 Crowds::Crowds(const world::World& world, const state::State& state, const spatial::SpatialIndex& index)
