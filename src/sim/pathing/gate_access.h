@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -23,7 +24,15 @@ struct GateAccess {
     // Body class 0..4 (see `body_class`).
     std::uint8_t body = 0;
 
-    bool operator==(const GateAccess&) const = default;
+    // Field by field, each array as one word: the defaulted comparison
+    // calls memcmp for the arrays, and every walker compares its access
+    // with the cached ones many times a tick.
+    bool operator==(const GateAccess& o) const {
+        return std::bit_cast<std::uint32_t>(gates_open) == std::bit_cast<std::uint32_t>(o.gates_open) &&
+               woods_cost == o.woods_cost &&
+               std::bit_cast<std::uint32_t>(bastions_open) == std::bit_cast<std::uint32_t>(o.bastions_open) &&
+               own_gate == o.own_gate && body == o.body;
+    }
 
     // A copy whose woods cost is clamp(round(1000 / share), 1, 65535) for a
     // present, finite, positive woods share, and 0 (no woods) otherwise.
@@ -32,5 +41,8 @@ struct GateAccess {
 
 // The seat byte of a neutral walker.
 inline constexpr std::uint8_t neutral_seat = 255;
+
+// A new field must join the comparison above.
+static_assert(sizeof(GateAccess) == 12, "GateAccess::operator== compares every field");
 
 }  // namespace sim::pathing

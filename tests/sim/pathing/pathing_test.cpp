@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,32 @@ MapGeometry open_map() {
 // The centre of the n-th cell, row-major.
 Vec2 nth(std::int32_t n) {
     return {static_cast<float>(n % side) + 0.5f, static_cast<float>(n / side) + 0.5f};
+}
+
+// Every right tells two accesses apart: a field the comparison missed would
+// let walkers of different rights share one cached field.
+TEST(GateAccessEquality, EveryFieldCounts) {
+    const GateAccess base;
+    EXPECT_EQ(base, GateAccess{});
+    const auto changed = [&](auto change) {
+        GateAccess a = base;
+        change(a);
+        return a;
+    };
+    const GateAccess others[] = {
+        changed([](GateAccess& a) { a.gates_open[0] = true; }),
+        changed([](GateAccess& a) { a.gates_open[3] = true; }),
+        changed([](GateAccess& a) { a.woods_cost = 1; }),
+        changed([](GateAccess& a) { a.woods_cost = 256; }),
+        changed([](GateAccess& a) { a.bastions_open[0] = 1; }),
+        changed([](GateAccess& a) { a.bastions_open[3] = 128; }),
+        changed([](GateAccess& a) { a.own_gate = true; }),
+        changed([](GateAccess& a) { a.body = 4; }),
+    };
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        EXPECT_NE(others[i], base) << "change " << i;
+        EXPECT_EQ(others[i], GateAccess(others[i])) << "change " << i;
+    }
 }
 
 TEST(Pathing, KeysOnCellSeatRightsAndBound) {
