@@ -62,8 +62,8 @@ inline std::int32_t floor_i32(float v) {
         const auto i = static_cast<std::int32_t>(v);
         return static_cast<float>(i) > v ? i - 1 : i;
     }
-    // Out of range or NaN: the truncation toward zero is the floor there,
-    // as such floats are whole.
+    // Out of range a float is whole, so truncation is its floor; NaN gives
+    // 0 either way.
     return sat_cast<std::int32_t>(v);
 }
 

@@ -59,8 +59,8 @@ std::size_t KindHash::operator()(std::string_view s) const noexcept {
     if (n >= 8) {
         std::memcpy(&head, s.data(), 8);
         std::memcpy(&tail, s.data() + (n - 8), 8);
-    } else {
-        std::memcpy(&head, s.data(), n);
+    } else if (n > 0) {
+        std::memcpy(&head, s.data(), n);  // an empty view may point nowhere
     }
     std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
     h ^= h >> 32;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -103,6 +105,28 @@ TEST(World, PerKindQueries) {
 
     EXPECT_NE(w.carousel(2), nullptr);
     EXPECT_EQ(w.carousel(3), nullptr);
+}
+
+// The kind hash reads only the ends of long names: names alike there must
+// still be told apart, and an empty name must hash like any other.
+TEST(World, KindsAlikeAtBothEndsStayApart) {
+    GameData data = kinds_data();
+    data::model::unit::UnitDef north = data.units.at("spearman");
+    north.stats.radius_m = 0.7f;
+    data.units["northern_a_archer"] = north;
+    north.stats.radius_m = 0.9f;
+    data.units["northern_b_archer"] = north;
+    north.stats.radius_m = 1.1f;
+    data.units[""] = north;
+    const World w(std::move(data), {});
+    EXPECT_EQ(w.unit_radius("northern_a_archer"), 0.7f);
+    EXPECT_EQ(w.unit_radius("northern_b_archer"), 0.9f);
+    EXPECT_EQ(w.unit_radius(""), 1.1f);
+    EXPECT_EQ(w.unit_def("northern_c_archer"), nullptr);
+
+    const sim::world::KindHash hash;
+    EXPECT_EQ(hash(std::string_view{}), hash(""));
+    EXPECT_EQ(hash("northern_a_archer"), hash(std::string("northern_a_archer")));
 }
 
 TEST(World, CopiesAndMovesLookUpTheirOwnKinds) {
