@@ -108,14 +108,26 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
         if (!camps::provokes(ctx.world, unit, c)) return;
         out.push_back(Candidate{d, id, &c});
     };
+    // Everyone unmet after ring k stands in a bucket outside the square of
+    // rings 0..k, so at least as far off as the nearest side of that square
+    // (4k m or more); the sides are whole multiples of the bucket, exact in
+    // double, as is the unit's position.
+    const spatial::BucketKey home = spatial::bucket_of(unit.position);
+    const double px = unit.position.x;
+    const double py = unit.position.y;
+    const auto beyond = [&](std::int64_t k) {
+        const double m = spatial::SpatialIndex::bucket_m;
+        return std::min({px - m * static_cast<double>(home.x - k), m * static_cast<double>(home.x + k + 1) - px,
+                         py - m * static_cast<double>(home.y - k), m * static_cast<double>(home.y + k + 1) - py});
+    };
     const auto done = [&](std::int64_t k) {
         if (!bounded || out.size() < wanted) return false;
         scores.clear();
         for (const Candidate& c : out) scores.push_back(c.score);
         std::nth_element(scores.begin(), scores.begin() + (wanted - 1), scores.end());
-        // Everyone unmet stands more than 4k m off; the measured distance
-        // may fall short of that by rounding only, far less than this give.
-        const double unmet = 4.0 * static_cast<double>(k) * 0.999 - 0.01;
+        // The measured distance may fall short of the true one by rounding
+        // only, far less than this give.
+        const double unmet = beyond(k) * 0.999 - 0.01;
         return static_cast<double>(scores[wanted - 1]) < unmet;
     };
     ctx.index.visit_rings_of_others(unit.position, radius, unit.owner, meet, done);

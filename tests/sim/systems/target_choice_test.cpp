@@ -350,6 +350,27 @@ TEST(PickTarget, AnOrderedAttackFinishesAFightCloseBy) {
     EXPECT_EQ(choose(s), (fight::Choice{a.order, unit_t(11)}));
 }
 
+// The nearest enemies are looked for bucket ring by bucket ring, stopping
+// once no bucket left can hold a nearer one. Here the seeker stands 0.2 m
+// inside the left edge of its 4 m bucket, so the square of its own and the
+// neighbouring buckets reaches only 4.2 m to the left but 7.8 m to the
+// right. Nine enemies stand in that square 5.5 to 5.9 m off; a nearer one
+// stands just past its left edge, and must still be the one it goes for.
+TEST(PickTarget, TheNearestEnemyIsFoundPastTheSquareOfTheFirstBuckets) {
+    Unit seeker = unit_of(1, "foot", seat0, {40.2f, 50.5f});
+    seeker.order = Order{Order::AttackMove{{40.2f, 60.0f}}};
+    std::vector<Unit> units{seeker};
+    for (int i = 0; i < 9; ++i)
+        units.push_back(unit_of(10 + static_cast<std::uint32_t>(i), "foot", seat1,
+                                {45.7f, 48.5f + 0.5f * static_cast<float>(i)}));
+    units.push_back(unit_of(30, "foot", seat1, {35.5f, 50.5f}));
+    const State s = field(units);
+    EXPECT_EQ(choose(s).target, unit_t(30));
+    const SpatialIndex index = SpatialIndex::build(s.units);
+    EXPECT_EQ(fight::acquire_except(fight::Context{world(), s, index}, s.units.at(UnitId{1}), 10.0f, std::nullopt),
+              unit_t(30));
+}
+
 TEST(PickTarget, AMeleeUnitAtAFullRingTurnsToAnEnemyWithRoom) {
     const Vec2 centre{50, 50};
     std::vector<Unit> units;
