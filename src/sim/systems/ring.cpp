@@ -199,15 +199,18 @@ Cover::Sight Cover::sight(Vec2 from, std::uint32_t attacker) {
     s.on_ = on_ && finite(from) && std::fabs(length2 - 1.0) <= 1e-5;
     if (!s.on_) return s;
     s.base_ = bin_of(std::atan2(static_cast<double>(from.y), static_cast<double>(from.x)));
+    s.on_ = own_places(attacker, s.own_, s.owns_);
+    return s;
+}
+
+bool Cover::own_places(std::uint32_t attacker, std::array<std::size_t, 2>& own, std::size_t& owns) const {
+    owns = 0;
     for (std::size_t k = 0; k < places_.size(); ++k) {
         if (places_[k].owner != attacker) continue;
-        if (s.owns_ == s.own_.size()) {
-            s.on_ = false;
-            return s;
-        }
-        s.own_[s.owns_++] = k;
+        if (owns == own.size()) return false;
+        own[owns++] = k;
     }
-    return s;
+    return true;
 }
 
 std::size_t Cover::bin_at(const Sight& sight, std::size_t i) const {
@@ -238,7 +241,7 @@ std::optional<bool> Cover::taken(const Sight& sight, std::size_t i, Vec2 p) cons
         for (std::size_t m = 0; m < sight.owns_; ++m) own = own || sight.own_[m] == k;
         if (own) continue;
         const Place& place = places_[k];
-        if (Room{place.at, place.room, static_cast<double>(place.room) * static_cast<double>(place.room)}.takes(p))
+        if (Room::at(place.at, place.room).takes(p))
             return true;
     }
     return false;
@@ -251,11 +254,7 @@ bool Cover::all_taken(std::uint32_t attacker) {
     if (*floor_ == 0) return false;
     std::array<std::size_t, 2> own{};
     std::size_t owns = 0;
-    for (std::size_t k = 0; k < places_.size(); ++k) {
-        if (places_[k].owner != attacker) continue;
-        if (owns == own.size()) return false;  // more than the proof below weighs
-        own[owns++] = k;
-    }
+    if (!own_places(attacker, own, owns)) return false;  // more than the proof below weighs
     // Its own places lift at most one each from a bin, and only from bins
     // they surely take; every other bin keeps at least the floor.
     if (*floor_ > static_cast<std::int32_t>(owns)) return true;

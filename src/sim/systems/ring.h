@@ -61,7 +61,10 @@ struct Room {
     double squared = 0;
 
     static Room of(Vec2 centre, float radius, float attacker_radius) {
-        const float room = (radius + attacker_radius) + 0.1f;
+        return at(centre, (radius + attacker_radius) + 0.1f);
+    }
+    // A room already worked out.
+    static Room at(Vec2 centre, float room) {
         return Room{centre, room, static_cast<double>(room) * static_cast<double>(room)};
     }
 
@@ -143,6 +146,9 @@ private:
     };
     // The bin of point `i` of a sight's fan.
     std::size_t bin_at(const Sight& sight, std::size_t i) const;
+    // The places of `attacker` (indices into `places_`) into `own`, and
+    // how many; false when it has more than `own` holds.
+    bool own_places(std::uint32_t attacker, std::array<std::size_t, 2>& own, std::size_t& owns) const;
 
     void mark(const Run& run, std::vector<std::int32_t>& counts);
     // Turns the differences into counts, once.

@@ -792,6 +792,24 @@ const std::optional<targets::Profile>& Crowds::profile(const state::Target& targ
 
 namespace {
 
+// Hands `fn` every body round the target that may keep an attacker of body
+// `radius` off a point `reach` from the centre: the bodies among the places
+// every search of that ring weighs.
+template <class Fn>
+void each_near_body(const Crowds::Impl::Round& round, float reach, float radius, Fn&& fn) {
+    const NearPoints points(round.profile->position, reach, radius);
+    round.each_within(points.cutoff(round.largest), [&](const Body& b) {
+        if (points.keeps_at(b.from_centre, b.circle.radius)) fn(b);
+    });
+}
+
+// Hands `fn` every claimed spot on the melee ring `ring`.
+template <class Fn>
+void each_claim_on(const Crowds::Impl::Round& round, float ring, Fn&& fn) {
+    for (const Claim& claim : round.claims)
+        if (std::fabs(claim.from_centre - ring) <= 0.3f) fn(claim);
+}
+
 // Round a crowded target most searches fail, most of them on a ring that
 // places take all round. Once a search of a seeker has found every point of
 // its fan taken, the ring gets a cover of the places of the plain search
@@ -804,16 +822,13 @@ ring::Cover* fill_for(Crowds::Impl::Round::Fill& f, const Crowds::Impl::Round& r
     const Vec2 centre = round.profile->position;
     ring::Cover& cover = f.cover.emplace();
     cover.reset(centre, r.ring, false);
-    const NearPoints points(centre, ring_reach(r.ring), r.radius);
-    round.each_within(points.cutoff(round.largest), [&](const Body& b) {
-        if (points.keeps_at(b.from_centre, b.circle.radius))
-            cover.add(b.id.value, b.circle.centre, Room::of(b.circle.centre, b.circle.radius, r.radius).room);
+    each_near_body(round, ring_reach(r.ring), r.radius, [&](const Body& b) {
+        cover.add(b.id.value, b.circle.centre, Room::of(b.circle.centre, b.circle.radius, r.radius).room);
     });
-    for (const Claim& claim : round.claims) {
-        if (std::fabs(claim.from_centre - r.ring) <= 0.3f)
-            cover.add(claim.id.value, claim.circle.centre,
-                      Room::of(claim.circle.centre, claim.circle.radius, r.radius).room);
-    }
+    each_claim_on(round, r.ring, [&](const Claim& claim) {
+        cover.add(claim.id.value, claim.circle.centre,
+                  Room::of(claim.circle.centre, claim.circle.radius, r.radius).room);
+    });
     return &cover;
 }
 
@@ -823,17 +838,14 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
     const Rings r = s.rings(round.profile->radius);
 
     const auto occupied = [&] {
-        const NearPoints points(centre, ring_reach(r.ring), r.radius);
         c.occupied.clear();
-        round.each_within(points.cutoff(round.largest), [&](const Body& b) {
-            if (b.id != attacker.id && points.keeps_at(b.from_centre, b.circle.radius))
-                c.occupied.push_back(b.circle);
+        each_near_body(round, ring_reach(r.ring), r.radius, [&](const Body& b) {
+            if (b.id != attacker.id) c.occupied.push_back(b.circle);
         });
         const std::size_t bodies = c.occupied.size();
-        for (const Claim& claim : round.claims) {
-            if (claim.id == attacker.id) continue;
-            if (std::fabs(claim.from_centre - r.ring) <= 0.3f) c.occupied.push_back(claim.circle);
-        }
+        each_claim_on(round, r.ring, [&](const Claim& claim) {
+            if (claim.id != attacker.id) c.occupied.push_back(claim.circle);
+        });
         return Places{c.occupied, bodies};
     };
     const auto obstacles = [&] {
@@ -911,10 +923,9 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
     std::vector<Circle> taken;
     std::vector<state::UnitId> taken_by;
     const auto occupy = [&](float reach, float radius) {
-        const NearPoints points(centre, reach, radius);
         c.occupied.clear();
-        round.each_within(points.cutoff(round.largest), [&](const Body& b) {
-            if (points.keeps_at(b.from_centre, b.circle.radius) && !listed(b.id)) c.occupied.push_back(b.circle);
+        each_near_body(round, reach, radius, [&](const Body& b) {
+            if (!listed(b.id)) c.occupied.push_back(b.circle);
         });
         const std::size_t bodies = c.occupied.size();
         c.occupied.insert(c.occupied.end(), taken.begin(), taken.end());
@@ -944,9 +955,8 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
         if (k.cover) return &*k.cover;
         if (++k.tries < worth_a_cover) return nullptr;
         k.cover.emplace().reset(centre, ring_radius);
-        const NearPoints points(centre, ring_reach(ring_radius), radius);
-        round.each_within(points.cutoff(round.largest), [&](const Body& b) {
-            if (points.keeps_at(b.from_centre, b.circle.radius) && !listed(b.id))
+        each_near_body(round, ring_reach(ring_radius), radius, [&](const Body& b) {
+            if (!listed(b.id))
                 k.cover->add(b.id.value, b.circle.centre, Room::of(b.circle.centre, b.circle.radius, radius).room);
         });
         for (std::size_t i = 0; i < taken.size(); ++i)

@@ -26,8 +26,7 @@ struct Place {
 bool tested_taken(const std::vector<Place>& places, Vec2 p, std::uint32_t attacker) {
     for (const Place& place : places) {
         if (place.owner == attacker) continue;
-        const ring::Room room{place.at, place.room, static_cast<double>(place.room) * place.room};
-        if (room.takes(p)) return true;
+        if (ring::Room::at(place.at, place.room).takes(p)) return true;
     }
     return false;
 }
