@@ -3,6 +3,7 @@
 // so every conversion and comparison here has one defined answer.
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -75,10 +76,27 @@ double fmin(double a, double b);
 float fmax(float a, float b);
 double fmax(double a, double b);
 
+namespace detail {
+// Reinterpreted as a signed integer, non-negative floats already sort by
+// their bits; negative ones sort backwards, so flip all but the sign bit.
+template <class S, class F>
+S total_key(F v) {
+    using U = std::make_unsigned_t<S>;
+    const S bits = std::bit_cast<S>(v);
+    const U flip = static_cast<U>(bits >> (sizeof(S) * 8 - 1)) >> 1;
+    return static_cast<S>(static_cast<U>(bits) ^ flip);
+}
+}  // namespace detail
+
 // IEEE 754 totalOrder: -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN,
 // with NaNs further ordered by payload. Usable as a sort key for any floats.
-std::strong_ordering total_cmp(float a, float b);
-std::strong_ordering total_cmp(double a, double b);
+// Inline: sorts of many units by distance call it in their inner loops.
+inline std::strong_ordering total_cmp(float a, float b) {
+    return detail::total_key<std::int32_t>(a) <=> detail::total_key<std::int32_t>(b);
+}
+inline std::strong_ordering total_cmp(double a, double b) {
+    return detail::total_key<std::int64_t>(a) <=> detail::total_key<std::int64_t>(b);
+}
 
 // Nearest whole number, halves away from zero (2.5 -> 3, -2.5 -> -3).
 // NaN, infinities and signed zeros pass through.

@@ -7,15 +7,6 @@ namespace sim::geometry {
 
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-Vec2 unit_or_zero(Vec2 v) {
-    const float len = length(v);
-    const float inv = 1.0f / len;
-    if (!(inv > 0.0f) || !std::isfinite(inv)) return {};
-    return {v.x * inv, v.y * inv};
-}
-
 Vec2 rotate_quarters(Vec2 p, Vec2 c, unsigned quarters) {
     for (unsigned i = 0; i < (quarters & 3u); ++i) {
         const float x = c.x - (p.y - c.y);

@@ -4,6 +4,7 @@
 // bits.
 #pragma once
 
+#include <cmath>
 #include <span>
 
 #include "sim/vec2.h"
@@ -26,13 +27,20 @@ float distance_to_segment(Vec2 point, Vec2 a, Vec2 b);
 // point.
 float distance_to_polyline(Vec2 point, std::span<const Vec2> points);
 
-float length(Vec2 v);
+// Inline, as are `unit_or_zero`: the rules ask for them in their inner
+// loops, many times per unit and tick.
+inline float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float dot(Vec2 a, Vec2 b);
 // a.x * b.y - a.y * b.x
 float cross(Vec2 a, Vec2 b);
 
 // v / |v|, or the zero vector when v has no length or its inverse length is
 // not a positive finite number.
-Vec2 unit_or_zero(Vec2 v);
+inline Vec2 unit_or_zero(Vec2 v) {
+    const float len = length(v);
+    const float inv = 1.0f / len;
+    if (!(inv > 0.0f) || !std::isfinite(inv)) return {};
+    return {v.x * inv, v.y * inv};
+}
 
 }  // namespace sim::geometry
