@@ -1,6 +1,7 @@
 #include "sim/systems/ring.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -35,6 +36,43 @@ std::uint32_t wrapped(long long b) {
 }
 
 }  // namespace
+
+void Rooms::resize(std::size_t n) {
+    x_.resize(n);
+    y_.resize(n);
+    room_.resize(n);
+    least_.resize(n);
+}
+
+std::size_t Rooms::first_taking(Vec2 p) const {
+    // Four rooms at a time in the compiler's vector types (plain float
+    // arithmetic, lane by lane, as the scalar test does it): first whether
+    // the squared length falls short of the square, which rules out nearly
+    // every room; then the root, for the lanes left, in order.
+    using Four = float __attribute__((vector_size(16)));
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+    const std::size_t n = size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Four x, y, least;
+        std::memcpy(&x, &x_[i], sizeof x);
+        std::memcpy(&y, &y_[i], sizeof y);
+        std::memcpy(&least, &least_[i], sizeof least);
+        const Four dx = p.x - x;
+        const Four dy = p.y - y;
+        const Four squared_length = dx * dx + dy * dy;
+        // "Not at least", so that a NaN length stays in, as in `takes`.
+        const Mask short_of = ~(squared_length >= least);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &short_of, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (std::size_t k = 0; k < 4; ++k)
+            if (short_of[k] != 0 && !(std::sqrt(squared_length[k]) >= room_[i + k])) return i + k;
+    }
+    for (; i < n; ++i)
+        if (takes(i, p)) return i;
+    return n;
+}
 
 const std::array<Turn, turn_count>& turns() {
     static const std::array<Turn, turn_count> table = [] {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,48 @@ struct Room {
         if (static_cast<double>(squared_length) >= squared) return false;
         return !(std::sqrt(squared_length) >= room);
     }
+};
+
+// The rooms of every place one search weighs, laid out so that a point is
+// tested against four of them at a time: a free point must be tested
+// against all of them, and round a crowded target there are dozens. Each
+// answer is the one `Room::takes` gives, bit for bit.
+class Rooms {
+public:
+    // Room for `n` rooms, each of which is then `set` (what a resize
+    // keeps is overwritten).
+    void resize(std::size_t n);
+    void set(std::size_t i, const Room& room) {
+        x_[i] = room.centre.x;
+        y_[i] = room.centre.y;
+        room_[i] = room.room;
+        // The square rounded up to a float. It is not negative, so the
+        // float after it is the next bit pattern; a NaN or an infinity
+        // stays as it is.
+        float least = static_cast<float>(room.squared);
+        if (static_cast<double>(least) < room.squared)
+            least = std::bit_cast<float>(std::bit_cast<std::uint32_t>(least) + 1u);
+        least_[i] = least;
+    }
+    std::size_t size() const { return x_.size(); }
+
+    // `Room::takes` of room `i`.
+    bool takes(std::size_t i, Vec2 p) const {
+        const float dx = p.x - x_[i];
+        const float dy = p.y - y_[i];
+        const float squared_length = dx * dx + dy * dy;
+        if (squared_length >= least_[i]) return false;
+        return !(std::sqrt(squared_length) >= room_[i]);
+    }
+
+    // The first room that takes `p`; `size()` when none does.
+    std::size_t first_taking(Vec2 p) const;
+
+private:
+    // Per room: its centre, its room, and the least float not below the
+    // square of the room. A float reaches the exact square exactly when it
+    // reaches that float, so the square need not be kept in double.
+    std::vector<float> x_, y_, room_, least_;
 };
 
 enum class Verdict : std::uint8_t { taken, free, unsure };

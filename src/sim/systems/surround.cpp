@@ -305,7 +305,7 @@ bool on_ring(Vec2 point, Vec2 centre, float radius) {
 template <class Pass, class Ways, class PlacesOf, class Judge>
 std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
                                       float outer, const PlacesOf& places, const Ways& ways, const Pass& passable,
-                                      std::vector<Room>& rooms, Judge judge, bool* all_taken = nullptr) {
+                                      ring::Rooms& rooms, Judge judge, bool* all_taken = nullptr) {
     const Vec2 start = attacker.position;
     std::optional<Places> placed;
     const auto place_list = [&]() -> const Places& {
@@ -326,10 +326,9 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     bool measured = false;
     const auto measure = [&] {
         measured = true;
-        // Every room is written below: what a resize keeps is overwritten.
         const std::span<const Circle> all = place_list().all;
         rooms.resize(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i) rooms[i] = Room::of(all[i].centre, all[i].radius, attacker_radius);
+        for (std::size_t i = 0; i < all.size(); ++i) rooms.set(i, Room::of(all[i].centre, all[i].radius, attacker_radius));
     };
     // Whether some place takes `p`, unless the verdict settles it; the
     // place that took the last point on this side is asked first. Most
@@ -338,14 +337,11 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
         if (verdict != ring::Verdict::unsure) return verdict == ring::Verdict::taken;
         if (!measured) measure();
         std::size_t& blocker = blockers[side];
-        if (blocker < rooms.size() && rooms[blocker].takes(p)) return true;
-        for (std::size_t i = 0; i < rooms.size(); ++i) {
-            if (rooms[i].takes(p)) {
-                blocker = i;
-                return true;
-            }
-        }
-        return false;
+        if (blocker < rooms.size() && rooms.takes(blocker, p)) return true;
+        const std::size_t first = rooms.first_taking(p);
+        if (first == rooms.size()) return false;
+        blocker = first;
+        return true;
     };
     // The spot at a point no place takes, when the attacker may stand there
     // and a way leads to it.
@@ -397,7 +393,7 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
 template <class Pass, class Ways>
 std::optional<Slot::Spot> pick_tested(const state::Unit& attacker, Vec2 centre, float radius, float attacker_radius,
                                       float outer, Places occupied, const Ways& ways, const Pass& passable,
-                                      std::vector<Room>& rooms) {
+                                      ring::Rooms& rooms) {
     return pick_around(
         attacker, centre, radius, attacker_radius, outer, [occupied] { return occupied; }, ways, passable, rooms,
         [](Vec2, std::size_t, Vec2) { return ring::Verdict::unsure; });
@@ -413,7 +409,7 @@ bool melee_reach(const world::World& world, const state::Unit& unit) {
 std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Profile& target, float radius,
                                   float attacker_radius, float outer, std::span<const Circle> occupied,
                                   std::span<const Circle> obstacles, const Passable& passable) {
-    std::vector<Room> rooms;
+    ring::Rooms rooms;
     // The places are not known to be obstacles here.
     return pick_tested(attacker, target.position, radius, attacker_radius, outer, Places{occupied, 0},
                        [&] { return obstacles; }, passable, rooms);
@@ -479,7 +475,7 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
 
     // Nearest first onto the melee ring; whoever finds no spot waits.
     std::vector<const Unit*> waiting;
-    std::vector<Room> rooms;
+    ring::Rooms rooms;
     std::vector<Circle> occupied;
     std::vector<Circle> in_way;
     for (const Unit* a : order) {
@@ -568,7 +564,7 @@ std::optional<Vec2> open_spot(const world::World& world, const state::State& sta
 
     const movement::Passage passage = movement::Passage::from_state(world, state);
     const auto passable = passable_for(world, state, passage, attacker);
-    std::vector<Room> rooms;
+    ring::Rooms rooms;
     if (auto spot = pick_tested(attacker, centre, r.ring, r.radius, r.outer, Places{occupied, bodies},
                                 [&] { return std::span<const Circle>(obstacles); }, passable, rooms))
         return spot->spot;
@@ -776,7 +772,7 @@ struct Crowds::Impl {
     std::deque<Seeker> seekers;
     std::vector<Circle> obstacles;
     std::vector<Circle> occupied;
-    std::vector<Room> rooms;
+    ring::Rooms rooms;
     std::vector<Body> scratch;
     std::vector<std::uint32_t> order;
 };

@@ -303,3 +303,118 @@ TEST(RingCover, AnAttackersOwnPlacesDoNotCloseTheRingForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first of `rooms` that takes `p`, tested one by one.
+std::size_t first_by_room(const std::vector<ring::Room>& rooms, Vec2 p) {
+    for (std::size_t i = 0; i < rooms.size(); ++i)
+        if (rooms[i].takes(p)) return i;
+    return rooms.size();
+}
+
+ring::Rooms laid_out(const std::vector<ring::Room>& rooms) {
+    ring::Rooms out;
+    out.resize(rooms.size());
+    for (std::size_t i = 0; i < rooms.size(); ++i) out.set(i, rooms[i]);
+    return out;
+}
+
+TEST(RingRooms, AnswerAsEachRoomDoesAtTheEdgesAndForOddNumbers) {
+    // Rooms whose square lies between two floats, or is one; points at the
+    // exact edge, one float inside and one outside; and rooms or points
+    // that are not numbers, infinite or negative. Every room stands alone
+    // at each position of a list of up to nine, so that both the lanes of
+    // four and the rest after them see it.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vec2 origin{0, 0};
+    struct Case {
+        const char* name;
+        ring::Room room;
+        Vec2 p;
+    };
+    const float edge = 1.1f;  // its square lies between two floats
+    const std::vector<Case> cases{
+        {"exact edge, square a float", ring::Room::at(origin, 2.0f), {2.0f, 0}},
+        {"just inside, square a float", ring::Room::at(origin, 2.0f), {std::nextafter(2.0f, 0.0f), 0}},
+        {"exact edge, square between floats", ring::Room::at(origin, edge), {edge, 0}},
+        {"just inside, square between floats", ring::Room::at(origin, edge), {std::nextafter(edge, 0.0f), 0}},
+        {"just outside", ring::Room::at(origin, edge), {std::nextafter(edge, 2.0f), 0}},
+        {"on a slant", ring::Room::at({3, -4}, 5.0f), {0, 0}},
+        {"far from the origin", ring::Room::of({5000.25f, -3000.5f}, 0.5f, 0.4f), {5001.0f, -3000.5f}},
+        {"room not a number", ring::Room::at(origin, nan), {1, 0}},
+        {"room infinite", ring::Room::at(origin, inf), {1e30f, 0}},
+        {"point infinite", ring::Room::at(origin, inf), {inf, 0}},
+        {"point not a number", ring::Room::at(origin, 1.0f), {nan, 0}},
+        {"negative room", ring::Room::at(origin, -1.0f), {0.5f, 0}},
+        {"squared length overflows", ring::Room::at(origin, 3e38f), {2e38f, 2e38f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool want = c.room.takes(c.p);
+        for (std::size_t n = 1; n <= 9; ++n) {
+            for (std::size_t at = 0; at < n; ++at) {
+                // The others are far out of the way.
+                std::vector<ring::Room> rooms(n, ring::Room::at({1e6f, 1e6f}, 1.0f));
+                rooms[at] = c.room;
+                const ring::Rooms laid = laid_out(rooms);
+                EXPECT_EQ(laid.takes(at, c.p), want) << n << " rooms, at " << at;
+                // A point that is not a number is taken by every room.
+                EXPECT_EQ(laid.first_taking(c.p), first_by_room(rooms, c.p)) << n << " rooms, at " << at;
+            }
+        }
+    }
+}
+
+TEST(RingRooms, FindTheFirstRoomThatTakesAPoint) {
+    // Crowds of rooms round a ring and points on and near it: the first
+    // room that takes a point is the one a test of each in turn finds.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    long taken = 0, free = 0;
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        const Vec2 centre{(unit(rng) - 0.5f) * 4000.0f, (unit(rng) - 0.5f) * 4000.0f};
+        std::vector<ring::Room> rooms(static_cast<std::size_t>(rng() % 40));
+        for (ring::Room& r : rooms) {
+            const float a = unit(rng) * 6.2831855f;
+            const float d = 1.0f + 2.0f * unit(rng);
+            r = ring::Room::of(centre + Vec2{d * std::cos(a), d * std::sin(a)}, 0.3f + 0.4f * unit(rng), 0.5f);
+        }
+        const ring::Rooms laid = laid_out(rooms);
+        for (int k = 0; k < 32; ++k) {
+            const float a = unit(rng) * 6.2831855f;
+            const float d = 1.5f + unit(rng);
+            const Vec2 p = centre + Vec2{d * std::cos(a), d * std::sin(a)};
+            const std::size_t want = first_by_room(rooms, p);
+            ASSERT_EQ(laid.first_taking(p), want);
+            (want == rooms.size() ? free : taken)++;
+        }
+    }
+    EXPECT_GT(taken, 10000);
+    EXPECT_GT(free, 10000);
+}
+
+TEST(RingRooms, AgreeWithEachRoomFloatByFloatAcrossItsEdge) {
+    // Points on the floats either side of the edge of rooms of many sizes:
+    // where the square of a room lies between two floats, a squared length
+    // can fall on the float just below it.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int round = 0; round < 3000; ++round) {
+        const ring::Room room = ring::Room::at({0, 0}, 0.2f + 8.0f * unit(rng));
+        const ring::Rooms laid = laid_out({room, room, room, room, room});
+        float x = room.room;
+        for (int k = 0; k < 8; ++k) x = std::nextafter(x, 0.0f);
+        for (int k = 0; k < 16; ++k, x = std::nextafter(x, 100.0f)) {
+            for (const Vec2 p : {Vec2{x, 0}, Vec2{0, -x}}) {
+                const bool want = room.takes(p);
+                ASSERT_EQ(laid.takes(0, p), want) << room.room << " at " << x;
+                ASSERT_EQ(laid.first_taking(p), want ? 0u : 5u) << room.room << " at " << x;
+            }
+        }
+    }
+}
+
+}  // namespace
