@@ -1,5 +1,6 @@
 // What each unit attacks this tick.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -96,7 +97,13 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
 std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float radius) {
     constexpr std::size_t wanted = 9;
     std::vector<Candidate> out;
-    std::vector<float> scores;
+    // A crowd's walk meets some dozens of enemies: room for them at once.
+    out.reserve(128);
+    // The `wanted` smallest scores so far, as a heap with the largest of
+    // them on top: the score the stop rests on, kept as the enemies come
+    // instead of picked out again after every ring.
+    std::array<float, wanted> least{};
+    std::size_t held = 0;
     // Far out the buckets saturate; such a walk simply runs to the end.
     const bool bounded = std::isfinite(radius) && std::fabs(unit.position.x) < 1e6f && std::fabs(unit.position.y) < 1e6f;
     // Friends are passed over by the index itself.
@@ -107,6 +114,16 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
         if (forest::hidden(ctx.state, c, unit.owner)) return;
         if (!camps::provokes(ctx.world, unit, c)) return;
         out.push_back(Candidate{d, id, &c});
+        // Scores are distances within the radius, never NaN, so the plain
+        // order is the total one.
+        if (held < wanted) {
+            least[held++] = d;
+            std::push_heap(least.begin(), least.begin() + static_cast<std::ptrdiff_t>(held));
+        } else if (d < least[0]) {
+            std::pop_heap(least.begin(), least.end());
+            least[wanted - 1] = d;
+            std::push_heap(least.begin(), least.end());
+        }
     };
     // Everyone unmet after ring k stands in a bucket outside the square of
     // rings 0..k, so at least as far off as the nearest side of that square
@@ -121,14 +138,11 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
                          py - m * static_cast<double>(home.y - k), m * static_cast<double>(home.y + k + 1) - py});
     };
     const auto done = [&](std::int64_t k) {
-        if (!bounded || out.size() < wanted) return false;
-        scores.clear();
-        for (const Candidate& c : out) scores.push_back(c.score);
-        std::nth_element(scores.begin(), scores.begin() + (wanted - 1), scores.end());
+        if (!bounded || held < wanted) return false;
         // The measured distance may fall short of the true one by rounding
         // only, far less than this give.
         const double unmet = beyond(k) * 0.999 - 0.01;
-        return static_cast<double>(scores[wanted - 1]) < unmet;
+        return static_cast<double>(least[0]) < unmet;
     };
     ctx.index.visit_rings_of_others(unit.position, radius, unit.owner, meet, done);
     return out;
@@ -161,7 +175,7 @@ private:
 
 std::optional<Target> nearest_of(const Context& ctx, const Unit& unit, float radius,
                                  std::span<const Candidate> found, const std::optional<Target>& except);
-std::optional<Target> reachable_of(const Context& ctx, const Unit& unit, std::vector<Candidate> found,
+std::optional<Target> reachable_of(const Context& ctx, const Unit& unit, std::span<const Candidate> found,
                                    const std::optional<Target>& except);
 
 // Units sort before structures; then by id.
@@ -275,21 +289,29 @@ std::optional<Target> nearest_of(const Context& ctx, const Unit& unit, float rad
     return pick;
 }
 
-std::optional<Target> reachable_of(const Context& ctx, const Unit& unit, std::vector<Candidate> found,
+std::optional<Target> reachable_of(const Context& ctx, const Unit& unit, std::span<const Candidate> found,
                                    const std::optional<Target>& except) {
-    std::erase_if(found, [&](const Candidate& c) { return excepted(c, except); });
     // Distance then id orders the candidates strictly (ids are unique), so
-    // the first eight are the same whichever sort finds them.
-    const std::size_t first = std::min<std::size_t>(found.size(), 8);
-    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
-                      [](const Candidate& a, const Candidate& b) {
-                          const auto c = core::num::total_cmp(a.score, b.score);
-                          if (c != 0) return c < 0;
-                          return a.unit->id < b.unit->id;
-                      });
-    found.resize(first);
+    // the first eight are the same whichever way they are picked out: here
+    // by insertion into a list of the eight best so far, without copying
+    // or sorting the whole list.
+    constexpr std::size_t wanted = 8;
+    const auto before = [](const Candidate* a, const Candidate* b) {
+        const auto c = core::num::total_cmp(a->score, b->score);
+        if (c != 0) return c < 0;
+        return a->unit->id < b->unit->id;
+    };
+    std::array<const Candidate*, wanted> first{};
+    std::size_t held = 0;
     for (const Candidate& c : found) {
-        const Target t = Target::unit(c.unit->id);
+        if (excepted(c, except)) continue;
+        if (held == wanted && !before(&c, first[wanted - 1])) continue;
+        std::size_t at = held < wanted ? held++ : wanted - 1;
+        for (; at > 0 && before(&c, first[at - 1]); --at) first[at] = first[at - 1];
+        first[at] = &c;
+    }
+    for (std::size_t i = 0; i < held; ++i) {
+        const Target t = Target::unit(first[i]->unit->id);
         if (has_room(ctx, unit, t)) return t;
     }
     return std::nullopt;
@@ -304,7 +326,8 @@ std::optional<state::Target> acquire_except(const Context& ctx, const state::Uni
 
 std::optional<state::Target> reachable_near(const Context& ctx, const state::Unit& unit, float radius,
                                             const std::optional<state::Target>& except) {
-    return reachable_of(ctx, unit, candidates(ctx, unit, radius, except), except);
+    const std::vector<Candidate> found = candidates(ctx, unit, radius, except);
+    return reachable_of(ctx, unit, found, except);
 }
 
 bool crowded(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit,
