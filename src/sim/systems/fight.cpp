@@ -142,14 +142,21 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
     const bool reloads = windup ? (!unit.swing && ready) : ready;
 
     const auto* def = world.unit_def(unit.kind);
-    float amount = 0;
-    if (def) {
-        const combat::Matchup m{combat::side(world.data(), *def), combat::Side{p->classes, p->role, p->faction}};
-        amount = combat::strike(world.data().counters, x, p->armor, m);
-    }
-    amount = amount * modifiers::attack_multiplier(world, state, unit);
-    if (std::holds_alternative<Target::Structure>(t->value))
-        amount = amount * modifiers::building_damage_multiplier(world, state, unit);
+    // The blow's damage. It is read only when the blow falls, and working
+    // it out reads the counters and every modifier of the unit: most ticks
+    // of a fight are spent waiting for the next blow.
+    const auto blow_amount = [&] {
+        float amount = 0;
+        if (def) {
+            const combat::Matchup m{combat::side(world.data(), *def), combat::Side{p->classes, p->role, p->faction}};
+            amount = combat::strike(world.data().counters, x, p->armor, m);
+        }
+        amount = amount * modifiers::attack_multiplier(world, state, unit);
+        if (std::holds_alternative<Target::Structure>(t->value))
+            amount = amount * modifiers::building_damage_multiplier(world, state, unit);
+        return amount;
+    };
+    const float amount = falls ? blow_amount() : 0.0f;
 
     std::optional<state::SlowHit> slow;
     if (falls) {
