@@ -291,6 +291,7 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
         std::uniform_real_distribution<float> coord(-span, span);
         std::vector<std::pair<std::uint32_t, Vec2>> list;
         for (int i = 0; i < count; ++i) list.push_back({static_cast<std::uint32_t>(i + 1), Vec2{coord(rng), coord(rng)}});
+        const auto list_at = [&](std::uint32_t id) { return list[id - 1].second; };
         Units units = units_at(list);
         // Three seats and the wild; some walking somewhere, some of those
         // engaged. Every other round the owners hold bands 8 m wide, so
@@ -337,6 +338,17 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
                     });
                 ASSERT_EQ(others, all) << "round " << round << " query " << q;
                 ASSERT_EQ(others_rings, all_rings) << "round " << round << " query " << q;
+
+                // Buckets the caller passes over are left out whole, the
+                // rest come as before.
+                const auto odd = [](const BucketKey& b) { return ((std::int64_t{b.x} + b.y) & 1) != 0; };
+                std::vector<std::uint32_t> even, want;
+                for (const std::uint32_t id : all)
+                    if (!odd(bucket_of(list_at(id)))) want.push_back(id);
+                index.visit_rings_of_others(
+                    at, radius, owner, [&](UnitId uid, const Unit&, float, Vec2) { even.push_back(uid.value); },
+                    [&](std::int64_t k) { return k == stop_at; }, odd);
+                ASSERT_EQ(even, want) << "round " << round << " query " << q;
             }
             // Leaving the walkers out hands out the others.
             {

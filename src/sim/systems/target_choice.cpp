@@ -92,6 +92,7 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
 // The enemies `candidates` lists with no `except`, met nearest bucket ring
 // first, for as many rings as it takes to be sure of the nine nearest: enough
 // for the nearest and for the eight nearest with any one enemy left out.
+// Once nine are held, buckets wholly farther off than they are passed over.
 // Every enemy the walk leaves out is farther than all of those nine, so
 // those picks come out as from the full list.
 std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float radius) {
@@ -144,7 +145,19 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
         const double unmet = beyond(k) * 0.999 - 0.01;
         return static_cast<double>(least[0]) < unmet;
     };
-    ctx.index.visit_rings_of_others(unit.position, radius, unit.owner, meet, done);
+    // Nor can a bucket every point of which lies farther off than the nine
+    // nearest so far hold one of the nine: its enemies are left out, within
+    // a ring as well as past one. The bucket's bounds are exact in double.
+    const auto far_off = [&](const spatial::BucketKey& b) {
+        if (!bounded || held < wanted) return false;
+        const double m = spatial::SpatialIndex::bucket_m;
+        const double x0 = m * static_cast<double>(b.x);
+        const double y0 = m * static_cast<double>(b.y);
+        const double dx = std::max({0.0, x0 - px, px - (x0 + m)});
+        const double dy = std::max({0.0, y0 - py, py - (y0 + m)});
+        return static_cast<double>(least[0]) < std::sqrt(dx * dx + dy * dy) * 0.999 - 0.01;
+    };
+    ctx.index.visit_rings_of_others(unit.position, radius, unit.owner, meet, done, far_off);
     return out;
 }
 

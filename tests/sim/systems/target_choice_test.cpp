@@ -371,6 +371,21 @@ TEST(PickTarget, TheNearestEnemyIsFoundPastTheSquareOfTheFirstBuckets) {
               unit_t(30));
 }
 
+TEST(PickTarget, TheNearestEnemyIsFoundInABucketNearerThanTheNineMetFirst) {
+    // Nine enemies in the seeker's own bucket, 2.8 to 3.4 m off; the
+    // nearest, 2.4 m off, stands in the bucket below, whose nearest point
+    // is 2 m off: that bucket may not be passed over.
+    Unit seeker = unit_of(1, "foot", seat0, {41.0f, 50.0f});
+    seeker.order = Order{Order::AttackMove{{41.0f, 60.0f}}};
+    std::vector<Unit> units{seeker};
+    for (int i = 0; i < 9; ++i)
+        units.push_back(unit_of(10 + static_cast<std::uint32_t>(i), "foot", seat1,
+                                {43.8f, 48.2f + 0.45f * static_cast<float>(i)}));
+    units.push_back(unit_of(30, "foot", seat1, {41.0f, 47.6f}));
+    const State s = field(units);
+    EXPECT_EQ(choose(s).target, unit_t(30));
+}
+
 TEST(PickTarget, AMeleeUnitAtAFullRingTurnsToAnEnemyWithRoom) {
     const Vec2 centre{50, 50};
     std::vector<Unit> units;
