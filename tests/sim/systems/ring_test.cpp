@@ -324,8 +324,8 @@ TEST(RingRooms, AnswerAsEachRoomDoesAtTheEdgesAndForOddNumbers) {
     // Rooms whose square lies between two floats, or is one; points at the
     // exact edge, one float inside and one outside; and rooms or points
     // that are not numbers, infinite or negative. Every room stands alone
-    // at each position of a list of up to nine, so that both the lanes of
-    // four and the rest after them see it.
+    // at each position of a list of up to seventeen, so that the rooms
+    // tested together and the rest after them all see it.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Vec2 origin{0, 0};
@@ -353,7 +353,7 @@ TEST(RingRooms, AnswerAsEachRoomDoesAtTheEdgesAndForOddNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool want = c.room.takes(c.p);
-        for (std::size_t n = 1; n <= 9; ++n) {
+        for (std::size_t n = 1; n <= 17; ++n) {
             for (std::size_t at = 0; at < n; ++at) {
                 // The others are far out of the way.
                 std::vector<ring::Room> rooms(n, ring::Room::at({1e6f, 1e6f}, 1.0f));
