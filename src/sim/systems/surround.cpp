@@ -346,11 +346,11 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
     // The spot at a point no place takes, when the attacker may stand there
     // and a way leads to it.
     const auto reach = [&](Vec2 p) -> std::optional<Slot::Spot> {
+        if (!passable(p)) return std::nullopt;
         if (!gathered) {
             // A way some body at the ring blocks is blocked: every such body
             // is among the obstacles too, as the obstacles hold every body
-            // that can stand in the way of these walks. Round a crowd most
-            // free points are ruled out so, before the ground is asked.
+            // that can stand in the way of these walks.
             const Places& near = place_list();
             const std::span<const Circle> bodies = near.all.first(near.bodies);
             if (!clear_way(start, p, bodies, attacker_radius, near_straight)) {
@@ -359,10 +359,7 @@ std::optional<Slot::Spot> pick_around(const state::Unit& attacker, Vec2 centre, 
                     !clear_way(q, p, bodies, attacker_radius, near_back) || !passable(q))
                     return std::nullopt;
             }
-            if (!passable(p)) return std::nullopt;
             gathered = ways();
-        } else if (!passable(p)) {
-            return std::nullopt;
         }
         const std::span<const Circle> obstacles = *gathered;
         if (clear_way(start, p, obstacles, attacker_radius, straight)) return Slot::Spot{p, std::nullopt};
