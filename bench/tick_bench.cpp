@@ -419,11 +419,12 @@ void BM_TickSiege(benchmark::State& bench) { run(bench, siege(static_cast<std::s
 void BM_TickFullMatch(benchmark::State& bench) { run(bench, full_match()); }
 
 // Iterations are ticks, counted per size so that the whole run stays within
-// about two minutes on one core: two episodes where a tick is cheap, fewer
-// ticks (the opening of an episode only) where it is far over its goal. The
-// siege stops at 500: one seat may field 80 units, and 2000 at one gate
-// measures only the queue. The full match plays one episode of two minutes
-// of game time, with as many units as production makes.
+// a minute on one core: two episodes, or one of the brawl of 2000,
+// so that the percentiles weigh the whole of each fight, its opening, its
+// height and its end. The siege stops at 500: one seat may field 80 units,
+// and 2000 at one gate measures only the queue. The full match plays one
+// episode of two minutes of game time, with as many units as production
+// makes.
 void sized(benchmark::internal::Benchmark* b, std::int64_t units, std::int64_t ticks) {
     b->Arg(units)->Iterations(ticks)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
@@ -431,10 +432,10 @@ BENCHMARK(BM_TickMarches)->Apply([](auto* b) { sized(b, 100, 600); });
 BENCHMARK(BM_TickMarches)->Apply([](auto* b) { sized(b, 500, 600); });
 BENCHMARK(BM_TickMarches)->Apply([](auto* b) { sized(b, 2000, 300); });
 BENCHMARK(BM_TickBrawl)->Apply([](auto* b) { sized(b, 100, 600); });
-BENCHMARK(BM_TickBrawl)->Apply([](auto* b) { sized(b, 500, 60); });
-BENCHMARK(BM_TickBrawl)->Apply([](auto* b) { sized(b, 2000, 10); });
+BENCHMARK(BM_TickBrawl)->Apply([](auto* b) { sized(b, 500, 600); });
+BENCHMARK(BM_TickBrawl)->Apply([](auto* b) { sized(b, 2000, 300); });
 BENCHMARK(BM_TickSiege)->Apply([](auto* b) { sized(b, 100, 600); });
-BENCHMARK(BM_TickSiege)->Apply([](auto* b) { sized(b, 500, 150); });
+BENCHMARK(BM_TickSiege)->Apply([](auto* b) { sized(b, 500, 600); });
 BENCHMARK(BM_TickFullMatch)->Iterations(2400)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
