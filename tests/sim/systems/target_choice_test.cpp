@@ -356,34 +356,39 @@ TEST(PickTarget, AnOrderedAttackFinishesAFightCloseBy) {
 // neighbouring buckets reaches only 4.2 m to the left but 7.8 m to the
 // right. Nine enemies stand in that square 5.5 to 5.9 m off; a nearer one
 // stands just past its left edge, and must still be the one it goes for.
-TEST(PickTarget, TheNearestEnemyIsFoundPastTheSquareOfTheFirstBuckets) {
-    Unit seeker = unit_of(1, "foot", seat0, {40.2f, 50.5f});
-    seeker.order = Order{Order::AttackMove{{40.2f, 60.0f}}};
-    std::vector<Unit> units{seeker};
-    for (int i = 0; i < 9; ++i)
-        units.push_back(unit_of(10 + static_cast<std::uint32_t>(i), "foot", seat1,
-                                {45.7f, 48.5f + 0.5f * static_cast<float>(i)}));
-    units.push_back(unit_of(30, "foot", seat1, {35.5f, 50.5f}));
-    const State s = field(units);
-    EXPECT_EQ(choose(s).target, unit_t(30));
-    const SpatialIndex index = SpatialIndex::build(s.units);
-    EXPECT_EQ(fight::acquire_except(fight::Context{world(), s, index}, s.units.at(UnitId{1}), 10.0f, std::nullopt),
-              unit_t(30));
-}
-
-TEST(PickTarget, TheNearestEnemyIsFoundInABucketNearerThanTheNineMetFirst) {
-    // Nine enemies in the seeker's own bucket, 2.8 to 3.4 m off; the
-    // nearest, 2.4 m off, stands in the bucket below, whose nearest point
-    // is 2 m off: that bucket may not be passed over.
-    Unit seeker = unit_of(1, "foot", seat0, {41.0f, 50.0f});
-    seeker.order = Order{Order::AttackMove{{41.0f, 60.0f}}};
-    std::vector<Unit> units{seeker};
-    for (int i = 0; i < 9; ++i)
-        units.push_back(unit_of(10 + static_cast<std::uint32_t>(i), "foot", seat1,
-                                {43.8f, 48.2f + 0.45f * static_cast<float>(i)}));
-    units.push_back(unit_of(30, "foot", seat1, {41.0f, 47.6f}));
-    const State s = field(units);
-    EXPECT_EQ(choose(s).target, unit_t(30));
+TEST(PickTarget, TheNearestEnemyIsFoundWhereverTheNineMetFirstStand) {
+    // Nine enemies met early in the walk, and the nearest in a bucket met
+    // later: past the square of the first buckets, or in a bucket whose
+    // nearest point is nearer than the nine, which may not be passed over.
+    struct Case {
+        const char* name;
+        Vec2 seeker;
+        Vec2 first_of_nine;  // the nine stand in a column from here up
+        float step;
+        Vec2 nearest;
+    };
+    const std::vector<Case> cases{
+        {"past the square of the first buckets", {40.2f, 50.5f}, {45.7f, 48.5f}, 0.5f, {35.5f, 50.5f}},
+        // The nine 2.8 to 3.4 m off in the seeker's own bucket, the nearest
+        // 2.4 m off in the bucket below, whose nearest point is 2 m off.
+        {"in a bucket nearer than the nine", {41.0f, 50.0f}, {43.8f, 48.2f}, 0.45f, {41.0f, 47.6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit seeker = unit_of(1, "foot", seat0, c.seeker);
+        seeker.order = Order{Order::AttackMove{c.seeker + Vec2{0.0f, 10.0f}}};
+        std::vector<Unit> units{seeker};
+        for (int i = 0; i < 9; ++i)
+            units.push_back(unit_of(10 + static_cast<std::uint32_t>(i), "foot", seat1,
+                                    c.first_of_nine + Vec2{0.0f, c.step * static_cast<float>(i)}));
+        units.push_back(unit_of(30, "foot", seat1, c.nearest));
+        const State s = field(units);
+        EXPECT_EQ(choose(s).target, unit_t(30));
+        const SpatialIndex index = SpatialIndex::build(s.units);
+        EXPECT_EQ(
+            fight::acquire_except(fight::Context{world(), s, index}, s.units.at(UnitId{1}), 10.0f, std::nullopt),
+            unit_t(30));
+    }
 }
 
 TEST(PickTarget, AMeleeUnitAtAFullRingTurnsToAnEnemyWithRoom) {
