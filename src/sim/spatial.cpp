@@ -104,7 +104,8 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
     index.units_.resize(units.size());
     index.positions_.resize(units.size());
     index.owners_.resize(units.size());
-    index.walking_.resize(units.size());
+    // Per entry: 1 when the unit has a goal and is not engaged.
+    std::vector<std::uint8_t> walking(units.size());
     for (const Placed& p : placed) {
         Bucket& b = index.buckets_[p.slot];
         const std::uint32_t at = b.end++;
@@ -114,7 +115,14 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
         index.units_[at] = p.unit;
         index.positions_[at] = p.unit->position;
         index.owners_[at] = owner;
-        index.walking_[at] = p.unit->goal && !p.unit->engaged ? 1 : 0;
+        walking[at] = p.unit->goal && !p.unit->engaged ? 1 : 0;
+    }
+    index.settled_.reserve(units.size());
+    for (Bucket& b : index.buckets_) {
+        b.settled_begin = static_cast<std::uint32_t>(index.settled_.size());
+        for (std::uint32_t i = b.begin; i < b.end; ++i)
+            if (walking[i] == 0) index.settled_.push_back(i);
+        b.settled_end = static_cast<std::uint32_t>(index.settled_.size());
     }
     for (std::uint32_t i = 0; i < index.units_.size(); ++i) {
         if (index.units_[i]->target) index.by_target_.emplace_back(target_key(*index.units_[i]->target), i);

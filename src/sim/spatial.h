@@ -87,8 +87,13 @@ public:
     // walkers, which will have moved on.
     template <class Fn>
     void visit_settled(Vec2 point, float radius_m, Fn&& fn) const {
-        each_bucket(point, radius_m,
-                    [&](const Bucket& b) { units_in(b, [this](std::uint32_t i) { return walking_[i] == 0; }, fn); });
+        const bool radii = !radii_.empty();
+        each_bucket(point, radius_m, [&](const Bucket& b) {
+            for (std::uint32_t k = b.settled_begin; k < b.settled_end; ++k) {
+                const std::uint32_t i = settled_[k];
+                fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+            }
+        });
     }
 
     // The units `visit` would hand out, ring by ring: the point's own bucket
@@ -234,6 +239,10 @@ private:
         std::uint32_t end = 0;
         // The `owner_key` all its units share, or `mixed_owners`.
         std::uint16_t sole_owner = mixed_owners;
+        // Its entries that are not walking, settled_[settled_begin,
+        // settled_end), ascending.
+        std::uint32_t settled_begin = 0;
+        std::uint32_t settled_end = 0;
     };
 
     // Buckets in the order their first unit was met; this order, not the
@@ -246,8 +255,11 @@ private:
     std::vector<Vec2> positions_;
     // The owner of each entry of `ids_` (`owner_key`).
     std::vector<std::uint16_t> owners_;
-    // Per entry of `ids_`: 1 when the unit has a goal and is not engaged.
-    std::vector<std::uint8_t> walking_;
+    // The entries whose unit is not walking somewhere (has no goal, or is
+    // engaged), bucket by bucket: a crowd round a fight is mostly attackers
+    // walking to their places, and the rules that weigh the bodies standing
+    // round a point need not pass over each of them.
+    std::vector<std::uint32_t> settled_;
     // (target key, entry) for every unit with a target, ascending.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> by_target_;
     // The body radius of each entry of `ids_`; empty when built without.
