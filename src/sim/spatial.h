@@ -107,8 +107,7 @@ public:
     template <class Fn, class Done>
     void visit_rings(Vec2 point, float radius_m, Fn&& fn, Done&& done) const {
         visit_rings_where(
-            point, radius_m, [](const Bucket&) { return false; }, [](std::uint32_t) { return true; }, fn, done,
-            [](const BucketKey&) { return false; });
+            point, radius_m, [](const Bucket&) { return false; }, [](std::uint32_t) { return true; }, fn, done);
     }
 
     // `visit_rings` leaving out the units of `owner`, which it passes over
@@ -124,8 +123,8 @@ public:
         const std::uint16_t skip = owner_key(owner);
         // A bucket of friends only is passed over whole.
         visit_rings_where(
-            point, radius_m, [skip](const Bucket& b) { return b.sole_owner == skip; },
-            [this, skip](std::uint32_t i) { return owners_[i] != skip; }, fn, done, beyond);
+            point, radius_m, [skip, &beyond](const Bucket& b) { return b.sole_owner == skip || beyond(b.key); },
+            [this, skip](std::uint32_t i) { return owners_[i] != skip; }, fn, done);
     }
     template <class Fn, class Done>
     void visit_rings_of_others(Vec2 point, float radius_m, const sim::ids::Owner& owner, Fn&& fn, Done&& done) const {
@@ -157,11 +156,10 @@ private:
     struct Bucket;
 
     // `visit_rings` over the entries `keep(i)` lets through; `passed(b)`
-    // may tell a bucket none of whose entries `keep` lets through, and
-    // `beyond(key)` one the caller does not want walked.
-    template <class Passed, class Keep, class Fn, class Done, class Beyond>
-    void visit_rings_where(Vec2 point, float radius_m, const Passed& passed, const Keep& keep, Fn& fn, Done& done,
-                           const Beyond& beyond) const {
+    // may tell a bucket none of whose entries are to be walked.
+    template <class Passed, class Keep, class Fn, class Done>
+    void visit_rings_where(Vec2 point, float radius_m, const Passed& passed, const Keep& keep, Fn& fn,
+                           Done& done) const {
         const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
         if (n < 0 || buckets_.empty()) return;
         // The loop of `units_in`, spelt out: the walk is hot enough that the
@@ -174,17 +172,13 @@ private:
         };
         const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
         if (side > 15 && (side > buckets_.size() || side * side > buckets_.size())) {
-            each_bucket(point, radius_m, [&](const Bucket& b) {
-                if (!beyond(b.key)) kept_in(b);
-            });
+            each_bucket(point, radius_m, kept_in);
             return;
         }
         const BucketKey centre = bucket_of(point);
         const auto units_of = [&](std::int64_t x, std::int64_t y) {
             const std::uint32_t slot = slot_at(x, y);
-            if (slot == no_slot) return;
-            const Bucket& b = buckets_[slot];
-            if (!beyond(b.key)) kept_in(b);
+            if (slot != no_slot) kept_in(buckets_[slot]);
         };
         const std::int64_t cx = centre.x, cy = centre.y;
         for (std::int64_t k = 0; k <= n; ++k) {

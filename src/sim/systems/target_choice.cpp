@@ -98,8 +98,6 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
 std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float radius) {
     constexpr std::size_t wanted = 9;
     std::vector<Candidate> out;
-    // A crowd's walk meets some dozens of enemies: room for them at once.
-    out.reserve(128);
     // The `wanted` smallest scores so far, as a heap with the largest of
     // them on top: the score the stop rests on, kept as the enemies come
     // instead of picked out again after every ring.
@@ -114,6 +112,9 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
         // Veiled, as the index's unit is the state's.
         if (forest::hidden(ctx.state, c, unit.owner)) return;
         if (!camps::provokes(ctx.world, unit, c)) return;
+        // A walk in a crowd meets some dozens of enemies: room for them at
+        // once, but only for a walk that meets any.
+        if (out.empty()) out.reserve(64);
         out.push_back(Candidate{d, id, &c});
         // Scores are distances within the radius, never NaN, so the plain
         // order is the total one.
