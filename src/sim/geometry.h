@@ -27,7 +27,7 @@ float distance_to_segment(Vec2 point, Vec2 a, Vec2 b);
 // point.
 float distance_to_polyline(Vec2 point, std::span<const Vec2> points);
 
-// Inline, as are `unit_or_zero`: the rules ask for them in their inner
+// Inline, as is `unit_or_zero`: the rules ask for them in their inner
 // loops, many times per unit and tick.
 inline float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float dot(Vec2 a, Vec2 b);

@@ -89,6 +89,11 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
     return out;
 }
 
+// Whether a measured distance is surely below every true distance of at
+// least `bound` (exact, in double): a measured distance may fall short of
+// the true one by rounding only, far less than this give.
+bool surely_nearer(float measured, double bound) { return static_cast<double>(measured) < bound * 0.999 - 0.01; }
+
 // The enemies `candidates` lists with no `except`, met nearest bucket ring
 // first, for as many rings as it takes to be sure of the nine nearest: enough
 // for the nearest and for the eight nearest with any one enemy left out.
@@ -141,10 +146,7 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
     };
     const auto done = [&](std::int64_t k) {
         if (!bounded || held < wanted) return false;
-        // The measured distance may fall short of the true one by rounding
-        // only, far less than this give.
-        const double unmet = beyond(k) * 0.999 - 0.01;
-        return static_cast<double>(least[0]) < unmet;
+        return surely_nearer(least[0], beyond(k));
     };
     // Nor can a bucket every point of which lies farther off than the nine
     // nearest so far hold one of the nine: its enemies are left out, within
@@ -156,7 +158,7 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
         const double y0 = m * static_cast<double>(b.y);
         const double dx = std::max({0.0, x0 - px, px - (x0 + m)});
         const double dy = std::max({0.0, y0 - py, py - (y0 + m)});
-        return static_cast<double>(least[0]) < std::sqrt(dx * dx + dy * dy) * 0.999 - 0.01;
+        return surely_nearer(least[0], std::sqrt(dx * dx + dy * dy));
     };
     ctx.index.visit_rings_of_others(unit.position, radius, unit.owner, meet, done, far_off);
     return out;
