@@ -63,6 +63,22 @@ public:
     // Whether the index was built with body radii.
     bool has_radii() const { return !radii_.empty() || ids_.empty(); }
 
+    // The square of buckets `near(point, radius_m)` walks: a unit is among
+    // those it lists exactly when the square has the unit's bucket
+    // (`bucket_of` its position).
+    struct Square {
+        BucketKey centre;
+        std::int64_t n = -1;
+        bool has(const BucketKey& key) const {
+            const std::int64_t dx = std::int64_t{key.x} - std::int64_t{centre.x};
+            const std::int64_t dy = std::int64_t{key.y} - std::int64_t{centre.y};
+            return n >= 0 && dx >= -n && dx <= n && dy >= -n && dy <= n;
+        }
+    };
+    static Square square(Vec2 point, float radius_m) {
+        return Square{bucket_of(point), core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f))};
+    }
+
     // The units of the (2n + 1) x (2n + 1) buckets centred on the point's
     // bucket, n = ceil(radius_m / 4) saturated to i32 (NaN gives 0), in
     // ascending identifier order. A negative n gives nothing.
@@ -291,9 +307,10 @@ private:
     // `near` covers, in no particular order.
     template <class Fn>
     void each_bucket(Vec2 point, float radius_m, Fn&& fn) const {
-        const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
+        const Square sq = square(point, radius_m);
+        const std::int32_t n = static_cast<std::int32_t>(sq.n);
         if (n < 0 || buckets_.empty()) return;
-        const BucketKey centre = bucket_of(point);
+        const BucketKey centre = sq.centre;
         // A huge radius (up to infinity, which saturates n to the i32
         // maximum) would mean billions of lookups; once the square holds
         // more buckets than exist, testing each existing bucket gives the

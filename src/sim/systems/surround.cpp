@@ -586,6 +586,11 @@ struct Body {
 constexpr float shell_width = 0.5f;
 constexpr std::size_t shell_count = 64;
 
+// How far round an attacker the bodies that may wall it in are looked for,
+// and how far off its targets may stand for the bounds of `walled_in`.
+constexpr float guard_reach = 2.0f;
+constexpr double guard_span = 100.0;
+
 // A spot on the way to which an attacker of the target is walking.
 struct Claim {
     state::UnitId id;
@@ -619,6 +624,10 @@ struct Crowds::Impl {
     struct Round {
         std::optional<targets::Profile> profile;
         bool gathered = false;
+        // The square of buckets the bodies are gathered from, and the unit
+        // struck, which is not among them.
+        spatial::SpatialIndex::Square square;
+        std::optional<state::UnitId> struck;
         // The bodies whose distance from the centre is not a number first
         // (`unsorted` of them), then the rest shell by shell outwards, so
         // that a search can stop at the first shell whose inner edge is too
@@ -693,6 +702,8 @@ struct Crowds::Impl {
         r.gathered = true;
         const Vec2 centre = r.profile->position;
         const auto* struck = std::get_if<Target::Unit>(&target.value);
+        r.square = spatial::SpatialIndex::square(centre, r.profile->radius + 6.0f);
+        if (struck) r.struck = struck->id;
         // Counted per shell (NaN in slot 0, shell k in slot k + 1), then
         // placed.
         std::array<std::uint32_t, shell_count + 2> starts{};
@@ -754,6 +765,77 @@ struct Crowds::Impl {
         }
         seekers.push_back(std::move(s));
         return seekers.back();
+    }
+
+    // The bodies standing close round one attacker, as the way tests of its
+    // searches see them: each with its distance and bearing from the
+    // attacker, and the half-width of the cone of bearings in which it
+    // surely blocks a way that runs past it. Made for the attacker that
+    // asks, and kept while it asks about target after target.
+    struct Guard {
+        struct Near {
+            state::UnitId id;
+            spatial::BucketKey bucket;
+            float radius = 0;
+            double distance = 0;
+            double bearing = 0;
+            double half = 0;    // of the cone; unused when it pins
+            bool pins = false;  // so near that it blocks every way
+        };
+        bool made = false;
+        state::UnitId id;
+        std::uint64_t position = 0;  // bit for bit
+        float radius = 0;            // the attacker's body
+        double give = 0;             // of every bound below
+        std::vector<Near> near;
+    };
+    Guard guard;
+
+    const Guard& guard_of(const Unit& attacker, float attacker_radius) {
+        const std::uint64_t at = (std::uint64_t{std::bit_cast<std::uint32_t>(attacker.position.x)} << 32) |
+                                 std::bit_cast<std::uint32_t>(attacker.position.y);
+        if (guard.made && guard.id == attacker.id && guard.position == at &&
+            std::bit_cast<std::uint32_t>(guard.radius) == std::bit_cast<std::uint32_t>(attacker_radius))
+            return guard;
+        guard.made = true;
+        guard.id = attacker.id;
+        guard.position = at;
+        guard.radius = attacker_radius;
+        guard.near.clear();
+        const Vec2 s = attacker.position;
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(attacker_radius)) return guard;
+        // Far beyond the rounding of the float way test for numbers of
+        // this size: `walled_in` weighs no target whose coordinates are
+        // larger than the attacker's by more than `guard_span`.
+        guard.give = 1e-3 + 4e-6 * (std::fabs(s.x) + std::fabs(s.y) + guard_span);
+        index.visit_settled(s, guard_reach, [&](state::UnitId id, const Unit& u, float radius, Vec2 p) {
+            if (id == attacker.id) return;
+            // Most units of the square stand farther off: a float bound a
+            // little wider than the reach, which no position that is not
+            // finite passes, spares them the work in double.
+            const float fx = p.x - s.x;
+            const float fy = p.y - s.y;
+            if (!(fx * fx + fy * fy <= guard_reach * guard_reach + 0.1f)) return;
+            const double dx = static_cast<double>(p.x) - s.x;
+            const double dy = static_cast<double>(p.y) - s.y;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (!(d <= guard_reach)) return;
+            Guard::Near n;
+            n.id = id;
+            n.bucket = spatial::bucket_of(p);
+            n.radius = radii.of(u, radius);
+            n.distance = d;
+            const double block = (static_cast<double>(n.radius) + attacker_radius - 0.05) - guard.give;
+            if (!(block > 0.0)) return;
+            if (d < block) {
+                n.pins = true;
+            } else {
+                n.bearing = std::atan2(dy, dx);
+                n.half = std::asin(block / d);
+            }
+            guard.near.push_back(n);
+        });
+        return guard;
     }
 
     const world::World& world;
@@ -828,6 +910,62 @@ ring::Cover* fill_for(Crowds::Impl::Round::Fill& f, const Crowds::Impl::Round& r
     return &cover;
 }
 
+// Whether the bodies standing close round the attacker surely block every
+// way a search of this ring could try: the straight ways to points of the
+// melee ring and to a kept goal near it, and the walks to the outer ring.
+// Then no point can be reached, whichever are free. Round a crowded target
+// most searches of attackers pressed into the crowd end so, after testing
+// every point of the fan.
+//
+// Why it holds. Every point tried lies within `reach` of the centre. A body
+// counts only when it is one the way test weighs (it stands in the round's
+// square, is neither the attacker nor the target, and lies so near the
+// attacker that the test's filter keeps it). One that comes nearer the
+// attacker than its blocking distance (its radius and the attacker's, less
+// the test's give) blocks every way from the attacker. Another, at distance
+// d, blocks every way to a point at least d away whose bearing lies within
+// asin(block / d) of the body's: the way passes it nearer than `block`. So
+// when every point of the disc lies that far off, and the cones of such
+// bodies cover the bearings of the whole disc, every way is blocked. The
+// bounds keep a give (`Guard::give`) far beyond the rounding of the float
+// tests.
+bool walled_in(Crowds::Impl& c, const Crowds::Impl::Round& round, const Rings& r, const Unit& attacker) {
+    const Crowds::Impl::Guard& g = c.guard_of(attacker, r.radius);
+    if (g.near.empty()) return false;
+    const Vec2 centre = round.profile->position;
+    const double sx = attacker.position.x, sy = attacker.position.y;
+    const double cx = centre.x, cy = centre.y;
+    const double reach = std::max(static_cast<double>(r.outer), static_cast<double>(r.ring) + 0.3) + 0.01 + g.give;
+    const double way = way_reach(r);
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(reach) || !std::isfinite(way) ||
+        std::fabs(cx) + std::fabs(cy) > std::fabs(sx) + std::fabs(sy) + guard_span)
+        return false;
+    const double dc = std::sqrt((cx - sx) * (cx - sx) + (cy - sy) * (cy - sy));
+    const bool apart = dc > reach;
+    std::array<std::pair<double, double>, 24> cones;
+    std::size_t count = 0;
+    double beta = 0;
+    for (const auto& n : g.near) {
+        if (n.id == round.struck || !round.square.has(n.bucket)) continue;
+        // The way test's filter keeps every body this near the attacker.
+        if (!(n.distance + g.give < way + r.radius + n.radius)) continue;
+        if (n.pins) return true;
+        if (!apart || !(n.distance + 0.01 <= dc - reach) || count == cones.size()) continue;
+        if (count == 0) beta = std::atan2(cy - sy, cx - sx);
+        double off = n.bearing - beta;
+        if (off > std::numbers::pi) off -= 2.0 * std::numbers::pi;
+        if (off < -std::numbers::pi) off += 2.0 * std::numbers::pi;
+        cones[count++] = {off - n.half, off + n.half};
+    }
+    if (count == 0) return false;
+    // The disc's bearings, less than a quarter turn either way.
+    const double half = std::asin(reach / dc) + 1e-9;
+    std::sort(cones.begin(), cones.begin() + static_cast<std::ptrdiff_t>(count));
+    double covered = -half;
+    for (std::size_t i = 0; i < count && cones[i].first <= covered; ++i) covered = std::max(covered, cones[i].second);
+    return covered >= half;
+}
+
 std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Crowds::Impl::Seeker& s,
                            const Unit& attacker) {
     const Vec2 centre = round.profile->position;
@@ -863,7 +1001,7 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
     const bool kept_goal = attacker.goal && on_ring(*attacker.goal, centre, r.ring);
     // With the ring taken all round only a kept goal, which may lie off
     // the ring, is left to test.
-    if (!all_taken || kept_goal) {
+    if ((!all_taken || kept_goal) && !walled_in(c, round, r, attacker)) {
         bool fan_taken = false;
         if (auto spot = pick_around(
                 attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable, c.rooms,

@@ -520,6 +520,67 @@ TEST(Surround, SharedCrowdsAnswerAsThePlainSearchRoundPackedRings) {
     EXPECT_GT(full, 600);
 }
 
+TEST(Surround, SharedCrowdsAnswerAsThePlainSearchInAPress) {
+    // A press of standing bodies, packed so tight that most of them stand
+    // walled in by their neighbours, or overlapping one: every way out of
+    // the press is blocked, though the rings round the targets have room,
+    // and the shared search may conclude so without trying the ring. Loose
+    // patches and walkers (which block nothing) leave ways open here and
+    // there. Every answer must be the plain one, for attackers from the
+    // press and from a step outside it, at targets near and far.
+    int none = 0, spots = 0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> jitter(-0.12f, 0.12f);
+        std::uniform_int_distribution<int> pick(0, 99);
+        const float spacing = seed % 2 == 0 ? 1.0f : 1.08f;
+        std::vector<Unit> units;
+        std::uint32_t id = 1;
+        for (int row = -6; row <= 6; ++row) {
+            for (int col = -6; col <= 6; ++col) {
+                if (pick(rng) < 6) continue;  // a gap
+                const Vec2 at = centre + Vec2{col * spacing + jitter(rng), row * spacing + jitter(rng)};
+                Unit u = unit_of(id++, "foot", col < 0 ? seat0 : seat1, at);
+                const int what = pick(rng);
+                if (what < 40) {
+                    u.engaged = true;
+                } else if (what < 50) {
+                    u.goal = at + Vec2{jitter(rng), 1.0f};  // walking: no obstacle
+                }
+                u.target = Target::unit(UnitId{1 + static_cast<std::uint32_t>(pick(rng)) % 9});
+                units.push_back(u);
+            }
+        }
+        const State s = field(units);
+        for (const bool radii : {false, true}) {
+            const SpatialIndex index =
+                radii ? SpatialIndex::build(s.units, [](const Unit& u) { return world().unit_radius(u.kind); })
+                      : SpatialIndex::build(s.units);
+            surround::Crowds crowds(world(), s, index);
+            for (const auto& [aid, a] : s.units) {
+                if (aid.value % 3 != seed % 3) continue;
+                for (const std::uint32_t t : {1u, 5u, 40u, 80u, 120u, 160u}) {
+                    const Target target = Target::unit(UnitId{t});
+                    const auto p = targets::profile(world(), s, target);
+                    if (!p || UnitId{t} == aid) continue;
+                    SCOPED_TRACE(::testing::Message() << "seed " << seed << " radii " << radii << " attacker "
+                                                      << aid.value << " target " << t);
+                    const auto plain = surround::open_spot(world(), s, index, a, target, *p);
+                    ASSERT_EQ(surround::open_spot(crowds, a, target), plain);
+                    (plain ? spots : none) += 1;
+                    // The same unit half a body away, in or out of the press.
+                    Unit moved = a;
+                    moved.position = a.position + Vec2{0.45f, -0.3f};
+                    ASSERT_EQ(surround::open_spot(crowds, moved, target),
+                              surround::open_spot(world(), s, index, moved, target, *p));
+                }
+            }
+        }
+    }
+    EXPECT_GT(none, 300);
+    EXPECT_GT(spots, 50);
+}
+
 TEST(Surround, AKeptGoalOffTheRingIsTriedWhenTheRingIsTakenAllRound) {
     // Eight bodies 1.05 m from the target's centre take every point of the
     // melee ring (1.95 m) but none 0.28 m beyond it, where attacker 11 keeps
