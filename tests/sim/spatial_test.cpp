@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -236,9 +237,15 @@ TEST(SpatialVisit, MatchesNearOnRandomCrowds) {
             list.push_back({id, Vec2{coord(rng), coord(rng)}});
         }
         Units units = units_at(list);
+        // Target ids that differ in every 11-bit digit of the index's keys,
+        // and structures, whose keys set a bit above the ids.
+        const std::array<std::uint32_t, 6> targeted{1, 2, 2049, 4194305, 4196353, 0xFFFFFFFFu};
+        const auto target_of = [&](std::uint32_t pick) {
+            return pick % 4 == 3 ? Target::structure(sim::ids::StructureId{targeted[pick % targeted.size()]})
+                                 : Target::unit(UnitId{targeted[pick % targeted.size()]});
+        };
         for (auto& [uid, u] : units) {
-            if (rng() % 3 == 0) u.target = Target::unit(UnitId{1 + static_cast<std::uint32_t>(rng() % 4)});
-            else if (rng() % 3 == 0) u.target = Target::structure(sim::ids::StructureId{1});
+            if (rng() % 4 != 0) u.target = target_of(static_cast<std::uint32_t>(rng()));
         }
         const SpatialIndex plain = SpatialIndex::build(units);
         const SpatialIndex bodies =
@@ -248,8 +255,7 @@ TEST(SpatialVisit, MatchesNearOnRandomCrowds) {
         for (int q = 0; q < 20; ++q) {
             const Vec2 at{coord(rng), coord(rng)};
             const float radius = std::uniform_real_distribution<float>(-3.0f, 40.0f)(rng);
-            const Target target = q % 5 == 4 ? Target::structure(sim::ids::StructureId{1})
-                                             : Target::unit(UnitId{1 + static_cast<std::uint32_t>(q % 4)});
+            const Target target = target_of(static_cast<std::uint32_t>(q));
             const std::vector<UnitId> want = plain.near(at, radius);
             std::vector<std::uint32_t> want_targeting;
             for (UnitId w : want)
