@@ -770,44 +770,53 @@ struct Crowds::Impl {
     // The bodies standing close round one attacker, as the way tests of its
     // searches see them: each with its distance and bearing from the
     // attacker, and the half-width of the cone of bearings in which it
-    // surely blocks a way that runs past it. Made for the attacker that
-    // asks, and kept while it asks about target after target.
-    struct Guard {
-        struct Near {
-            state::UnitId id;
-            spatial::BucketKey bucket;
-            float radius = 0;
-            double distance = 0;
-            double bearing = 0;
-            double half = 0;    // of the cone; unused when it pins
-            bool pins = false;  // so near that it blocks every way
-        };
-        bool made = false;
+    // surely blocks a way that runs past it. Made once per attacker, for
+    // the placing and the searches of the tick alike.
+    struct Near {
         state::UnitId id;
-        std::uint64_t position = 0;  // bit for bit
-        float radius = 0;            // the attacker's body
-        double give = 0;             // of every bound below
-        std::vector<Near> near;
+        spatial::BucketKey bucket;
+        float radius = 0;
+        double distance = 0;
+        double bearing = 0;
+        double half = 0;    // of the cone; unused when it pins
+        bool pins = false;  // so near that it blocks every way
     };
-    Guard guard;
+    struct Guard {
+        std::span<const Near> near;
+        double give = 0;  // of every bound of `walled_in`
+    };
+    // Per attacker: where it stood and its body when its guard was made
+    // (bit for bit), the guard's bodies in `guard_near`, and the give.
+    struct Guarded {
+        std::uint64_t position = 0;
+        std::uint32_t radius = 0;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        double give = 0;
+    };
+    std::unordered_map<std::uint32_t, Guarded> guarded;
+    std::vector<Near> guard_near;
 
-    const Guard& guard_of(const Unit& attacker, float attacker_radius) {
+    Guard guard_of(const Unit& attacker, float attacker_radius) {
         const std::uint64_t at = (std::uint64_t{std::bit_cast<std::uint32_t>(attacker.position.x)} << 32) |
                                  std::bit_cast<std::uint32_t>(attacker.position.y);
-        if (guard.made && guard.id == attacker.id && guard.position == at &&
-            std::bit_cast<std::uint32_t>(guard.radius) == std::bit_cast<std::uint32_t>(attacker_radius))
-            return guard;
-        guard.made = true;
-        guard.id = attacker.id;
-        guard.position = at;
-        guard.radius = attacker_radius;
-        guard.near.clear();
+        const std::uint32_t body = std::bit_cast<std::uint32_t>(attacker_radius);
+        auto [it, fresh] = guarded.try_emplace(attacker.id.value);
+        Guarded& g = it->second;
+        if (fresh || g.position != at || g.radius != body) {
+            g = Guarded{at, body, static_cast<std::uint32_t>(guard_near.size()), 0, 0.0};
+            guard(attacker, attacker_radius, g);
+        }
+        return Guard{std::span<const Near>(guard_near).subspan(g.first, g.count), g.give};
+    }
+
+    void guard(const Unit& attacker, float attacker_radius, Guarded& g) {
         const Vec2 s = attacker.position;
-        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(attacker_radius)) return guard;
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(attacker_radius)) return;
         // Far beyond the rounding of the float way test for numbers of
         // this size: `walled_in` weighs no target whose coordinates are
         // larger than the attacker's by more than `guard_span`.
-        guard.give = 1e-3 + 4e-6 * (std::fabs(s.x) + std::fabs(s.y) + guard_span);
+        g.give = 1e-3 + 4e-6 * (std::fabs(s.x) + std::fabs(s.y) + guard_span);
         index.visit_settled(s, guard_reach, [&](state::UnitId id, const Unit& u, float radius, Vec2 p) {
             if (id == attacker.id) return;
             // Most units of the square stand farther off: a float bound a
@@ -820,12 +829,12 @@ struct Crowds::Impl {
             const double dy = static_cast<double>(p.y) - s.y;
             const double d = std::sqrt(dx * dx + dy * dy);
             if (!(d <= guard_reach)) return;
-            Guard::Near n;
+            Near n;
             n.id = id;
             n.bucket = spatial::bucket_of(p);
             n.radius = radii.of(u, radius);
             n.distance = d;
-            const double block = (static_cast<double>(n.radius) + attacker_radius - 0.05) - guard.give;
+            const double block = (static_cast<double>(n.radius) + attacker_radius - 0.05) - g.give;
             if (!(block > 0.0)) return;
             if (d < block) {
                 n.pins = true;
@@ -833,9 +842,9 @@ struct Crowds::Impl {
                 n.bearing = std::atan2(dy, dx);
                 n.half = std::asin(block / d);
             }
-            guard.near.push_back(n);
+            guard_near.push_back(n);
+            ++g.count;
         });
-        return guard;
     }
 
     const world::World& world;
@@ -915,7 +924,8 @@ ring::Cover* fill_for(Crowds::Impl::Round::Fill& f, const Crowds::Impl::Round& r
 // melee ring and to a kept goal near it, and the walks to the outer ring.
 // Then no point can be reached, whichever are free. Round a crowded target
 // most searches of attackers pressed into the crowd end so, after testing
-// every point of the fan.
+// every point of the fan. Bodies `skip(id)` names are not weighed (the
+// placing leaves the attackers it places out of its bodies).
 //
 // Why it holds. Every point tried lies within `reach` of the centre. A body
 // counts only when it is one the way test weighs (it stands in the round's
@@ -927,10 +937,12 @@ ring::Cover* fill_for(Crowds::Impl::Round::Fill& f, const Crowds::Impl::Round& r
 // asin(block / d) of the body's: the way passes it nearer than `block`. So
 // when every point of the disc lies that far off, and the cones of such
 // bodies cover the bearings of the whole disc, every way is blocked. The
-// bounds keep a give (`Guard::give`) far beyond the rounding of the float
+// bounds keep a give (`Impl::Guard::give`) far beyond the rounding of the float
 // tests.
-bool walled_in(Crowds::Impl& c, const Crowds::Impl::Round& round, const Rings& r, const Unit& attacker) {
-    const Crowds::Impl::Guard& g = c.guard_of(attacker, r.radius);
+template <class Skip>
+bool walled_in(Crowds::Impl& c, const Crowds::Impl::Round& round, const Rings& r, const Unit& attacker,
+               const Skip& skip) {
+    const Crowds::Impl::Guard g = c.guard_of(attacker, r.radius);
     if (g.near.empty()) return false;
     const Vec2 centre = round.profile->position;
     const double sx = attacker.position.x, sy = attacker.position.y;
@@ -946,7 +958,7 @@ bool walled_in(Crowds::Impl& c, const Crowds::Impl::Round& round, const Rings& r
     std::size_t count = 0;
     double beta = 0;
     for (const auto& n : g.near) {
-        if (n.id == round.struck || !round.square.has(n.bucket)) continue;
+        if (n.id == round.struck || !round.square.has(n.bucket) || skip(n.id)) continue;
         // The way test's filter keeps every body this near the attacker.
         if (!(n.distance + g.give < way + r.radius + n.radius)) continue;
         if (n.pins) return true;
@@ -993,24 +1005,27 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
 
     const movement::Ground& ground = *s.ground;
     const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
-    auto fill = std::find_if(round.fills.begin(), round.fills.end(),
-                             [&](const Crowds::Impl::Round::Fill& f) { return f.seeker == &s; });
-    if (fill == round.fills.end()) fill = round.fills.insert(fill, Crowds::Impl::Round::Fill{&s});
-    ring::Cover* cover = fill_for(*fill, round, r);
-    const bool all_taken = cover && cover->all_taken(attacker.id.value);
-    const bool kept_goal = attacker.goal && on_ring(*attacker.goal, centre, r.ring);
-    // With the ring taken all round only a kept goal, which may lie off
-    // the ring, is left to test.
-    if ((!all_taken || kept_goal) && !walled_in(c, round, r, attacker)) {
-        bool fan_taken = false;
-        if (auto spot = pick_around(
-                attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable, c.rooms,
-                [all_taken](Vec2, std::size_t, Vec2) {
-                    return all_taken ? ring::Verdict::taken : ring::Verdict::unsure;
-                },
-                &fan_taken))
-            return spot->spot;
-        if (fan_taken) fill->full = true;
+    // Walled in, the attacker can reach no point, free or taken.
+    if (!walled_in(c, round, r, attacker, [](state::UnitId) { return false; })) {
+        auto fill = std::find_if(round.fills.begin(), round.fills.end(),
+                                 [&](const Crowds::Impl::Round::Fill& f) { return f.seeker == &s; });
+        if (fill == round.fills.end()) fill = round.fills.insert(fill, Crowds::Impl::Round::Fill{&s});
+        ring::Cover* cover = fill_for(*fill, round, r);
+        const bool all_taken = cover && cover->all_taken(attacker.id.value);
+        const bool kept_goal = attacker.goal && on_ring(*attacker.goal, centre, r.ring);
+        // With the ring taken all round only a kept goal, which may lie off
+        // the ring, is left to test.
+        if (!all_taken || kept_goal) {
+            bool fan_taken = false;
+            if (auto spot = pick_around(
+                    attacker, centre, r.ring, r.radius, r.outer, occupied, obstacles, passable, c.rooms,
+                    [all_taken](Vec2, std::size_t, Vec2) {
+                        return all_taken ? ring::Verdict::taken : ring::Verdict::unsure;
+                    },
+                    &fan_taken))
+                return spot->spot;
+            if (fan_taken) fill->full = true;
+        }
     }
     if (any_ring_point_passable(centre, bearing(centre, attacker.position), r.ring, passable)) return std::nullopt;
     return centre;
@@ -1133,9 +1148,13 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
             });
             return std::span<const Circle>(c.obstacles);
         };
-        ring::Cover* cover = cover_for(s, false, r.ring, r.radius);
-        if (auto spot = pick_around(*a, centre, r.ring, r.radius, r.outer, places, ways, passable, c.rooms,
-                                    judge_by(cover, a->id))) {
+        std::optional<Slot::Spot> spot;
+        if (!walled_in(c, round, r, *a, listed)) {
+            ring::Cover* cover = cover_for(s, false, r.ring, r.radius);
+            spot = pick_around(*a, centre, r.ring, r.radius, r.outer, places, ways, passable, c.rooms,
+                               judge_by(cover, a->id));
+        }
+        if (spot) {
             hand_out(a->id, Circle{spot->spot, r.radius});
             out.emplace_back(a->id, Placed{target, Slot{*spot}});
         } else if (any_ring_point_passable(centre, bearing(centre, a->position), r.ring, passable)) {

@@ -526,9 +526,10 @@ TEST(Surround, SharedCrowdsAnswerAsThePlainSearchInAPress) {
     // the press is blocked, though the rings round the targets have room,
     // and the shared search may conclude so without trying the ring. Loose
     // patches and walkers (which block nothing) leave ways open here and
-    // there. Every answer must be the plain one, for attackers from the
-    // press and from a step outside it, at targets near and far.
+    // there. Every slot and answer must be the plain one, for attackers
+    // from the press and from a step outside it, at targets near and far.
     int none = 0, spots = 0;
+    std::size_t slots = 0;
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> jitter(-0.12f, 0.12f);
@@ -557,6 +558,11 @@ TEST(Surround, SharedCrowdsAnswerAsThePlainSearchInAPress) {
                 radii ? SpatialIndex::build(s.units, [](const Unit& u) { return world().unit_radius(u.kind); })
                       : SpatialIndex::build(s.units);
             surround::Crowds crowds(world(), s, index);
+            // The placing of every attacker of the press first, as the
+            // fight does it, then the questions.
+            const surround::Assignment placed = surround::assign(world(), s, index);
+            ASSERT_EQ(surround::assign(crowds), placed);
+            slots += placed.size();
             for (const auto& [aid, a] : s.units) {
                 if (aid.value % 3 != seed % 3) continue;
                 for (const std::uint32_t t : {1u, 5u, 40u, 80u, 120u, 160u}) {
@@ -579,6 +585,7 @@ TEST(Surround, SharedCrowdsAnswerAsThePlainSearchInAPress) {
     }
     EXPECT_GT(none, 300);
     EXPECT_GT(spots, 50);
+    EXPECT_GT(slots, 300u);
 }
 
 TEST(Surround, AKeptGoalOffTheRingIsTriedWhenTheRingIsTakenAllRound) {
