@@ -112,6 +112,40 @@ public:
         });
     }
 
+    // `visit_settled` over the buckets that hold some point of the box from
+    // `lo` to `hi`, in no particular order: every unit standing in the box
+    // is handed out, and some near it. A caller that wants the units within
+    // a short reach of a point need not walk the whole square round it.
+    template <class Fn>
+    void visit_settled_box(Vec2 lo, Vec2 hi, Fn&& fn) const {
+        const bool radii = !radii_.empty();
+        const BucketKey from = bucket_of(lo);
+        const BucketKey to = bucket_of(hi);
+        const auto settled_in = [&](const Bucket& b) {
+            for (std::uint32_t k = b.settled_begin; k < b.settled_end; ++k) {
+                const std::uint32_t i = settled_[k];
+                fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+            }
+        };
+        if (from.x > to.x || from.y > to.y) return;
+        // A wide box (up to the whole plane) would mean billions of
+        // lookups; once it holds more buckets than exist, testing each
+        // existing bucket gives the same set far cheaper.
+        const auto w = static_cast<std::uint64_t>(std::int64_t{to.x} - from.x + 1);
+        const auto h = static_cast<std::uint64_t>(std::int64_t{to.y} - from.y + 1);
+        if (w > buckets_.size() || h > buckets_.size() || w * h > buckets_.size()) {
+            for (const Bucket& b : buckets_)
+                if (b.key.x >= from.x && b.key.x <= to.x && b.key.y >= from.y && b.key.y <= to.y) settled_in(b);
+            return;
+        }
+        for (std::int64_t y = from.y; y <= to.y; ++y) {
+            for (std::int64_t x = from.x; x <= to.x; ++x) {
+                const std::uint32_t slot = slot_at(x, y);
+                if (slot != no_slot) settled_in(buckets_[slot]);
+            }
+        }
+    }
+
     // The units `visit` would hand out, ring by ring: the point's own bucket
     // first, then the buckets one step farther out each time, calling
     // `done(k)` once ring k is through and stopping when it answers true.

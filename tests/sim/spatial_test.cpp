@@ -284,6 +284,54 @@ TEST(SpatialVisit, MatchesNearOnRandomCrowds) {
 
 namespace {
 
+// A box hands out the units not walking somewhere of every bucket from the
+// bucket of its low corner to that of its high one, on crowds for the dense
+// table and for the hash lookups, for boxes small, inverted and as wide as
+// the plane.
+TEST(SpatialVisitBox, HandsOutTheSettledUnitsOfTheBucketsOfTheBox) {
+    std::mt19937 rng(20261219);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int round = 0; round < 30; ++round) {
+        const int count = 1 + static_cast<int>(rng() % 300);
+        const float span = round % 3 == 2 ? 1e6f : 4.0f + static_cast<float>(rng() % 100);
+        std::uniform_real_distribution<float> coord(-span, span);
+        std::vector<std::pair<std::uint32_t, Vec2>> list;
+        for (std::uint32_t id = 1; id <= static_cast<std::uint32_t>(count); ++id)
+            list.push_back({id * 3, Vec2{coord(rng), coord(rng)}});
+        Units units = units_at(list);
+        for (auto& [uid, u] : units) {
+            if (rng() % 3 == 0) u.goal = u.position;
+            u.engaged = rng() % 4 == 0;
+        }
+        const SpatialIndex index = SpatialIndex::build(units);
+        for (int q = 0; q < 25; ++q) {
+            const Vec2 at{coord(rng), coord(rng)};
+            const float reach = std::uniform_real_distribution<float>(-2.0f, 12.0f)(rng);
+            Vec2 lo = at - Vec2{reach, reach};
+            Vec2 hi = at + Vec2{reach, reach};
+            if (q == 0) lo = Vec2{-inf, -inf}, hi = Vec2{inf, inf};
+            const BucketKey from = bucket_of(lo);
+            const BucketKey to = bucket_of(hi);
+            std::vector<std::uint32_t> want, seen;
+            for (const auto& [uid, u] : units) {
+                const BucketKey b = bucket_of(u.position);
+                if (!(u.goal && !u.engaged) && b.x >= from.x && b.x <= to.x && b.y >= from.y && b.y <= to.y)
+                    want.push_back(uid.value);
+            }
+            index.visit_settled_box(lo, hi, [&](UnitId uid, const Unit& u, float, Vec2 p) {
+                EXPECT_EQ(p, u.position);
+                seen.push_back(uid.value);
+            });
+            std::sort(seen.begin(), seen.end());
+            ASSERT_EQ(seen, want) << "round " << round << " query " << q << " reach " << reach;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Walked ring by ring to the end, the units are exactly those `near` lists;
 // each ring hands out only units of its own square outline, so that once
 // ring k is through every unit still to come stands more than 4k m off on

@@ -817,7 +817,11 @@ struct Crowds::Impl {
         // this size: `walled_in` weighs no target whose coordinates are
         // larger than the attacker's by more than `guard_span`.
         g.give = 1e-3 + 4e-6 * (std::fabs(s.x) + std::fabs(s.y) + guard_span);
-        index.visit_settled(s, guard_reach, [&](state::UnitId id, const Unit& u, float radius, Vec2 p) {
+        // Every body within reach stands in the box (a little wider, for
+        // the rounding of its corners).
+        const float box = guard_reach + 0.01f;
+        index.visit_settled_box(s - Vec2{box, box}, s + Vec2{box, box}, [&](state::UnitId id, const Unit& u,
+                                                                             float radius, Vec2 p) {
             if (id == attacker.id) return;
             // Most units of the square stand farther off: a float bound a
             // little wider than the reach, which no position that is not
