@@ -121,29 +121,12 @@ public:
         const bool radii = !radii_.empty();
         const BucketKey from = bucket_of(lo);
         const BucketKey to = bucket_of(hi);
-        const auto settled_in = [&](const Bucket& b) {
+        each_bucket_in(from.x, to.x, from.y, to.y, [&](const Bucket& b) {
             for (std::uint32_t k = b.settled_begin; k < b.settled_end; ++k) {
                 const std::uint32_t i = settled_[k];
                 fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
             }
-        };
-        if (from.x > to.x || from.y > to.y) return;
-        // A wide box (up to the whole plane) would mean billions of
-        // lookups; once it holds more buckets than exist, testing each
-        // existing bucket gives the same set far cheaper.
-        const auto w = static_cast<std::uint64_t>(std::int64_t{to.x} - from.x + 1);
-        const auto h = static_cast<std::uint64_t>(std::int64_t{to.y} - from.y + 1);
-        if (w > buckets_.size() || h > buckets_.size() || w * h > buckets_.size()) {
-            for (const Bucket& b : buckets_)
-                if (b.key.x >= from.x && b.key.x <= to.x && b.key.y >= from.y && b.key.y <= to.y) settled_in(b);
-            return;
-        }
-        for (std::int64_t y = from.y; y <= to.y; ++y) {
-            for (std::int64_t x = from.x; x <= to.x; ++x) {
-                const std::uint32_t slot = slot_at(x, y);
-                if (slot != no_slot) settled_in(buckets_[slot]);
-            }
-        }
+        });
     }
 
     // The units `visit` would hand out, ring by ring: the point's own bucket
@@ -342,30 +325,29 @@ private:
     template <class Fn>
     void each_bucket(Vec2 point, float radius_m, Fn&& fn) const {
         const Square sq = square(point, radius_m);
-        const std::int32_t n = static_cast<std::int32_t>(sq.n);
-        if (n < 0 || buckets_.empty()) return;
-        const BucketKey centre = sq.centre;
-        // A huge radius (up to infinity, which saturates n to the i32
-        // maximum) would mean billions of lookups; once the square holds
-        // more buckets than exist, testing each existing bucket gives the
-        // same set far cheaper.
-        const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
-        if (side > buckets_.size() || side * side > buckets_.size()) {
+        if (sq.n < 0) return;
+        // Neighbour coordinates are formed in 64 bits: next to a saturated
+        // bucket they step outside the i32 range, where no bucket can be.
+        each_bucket_in(std::int64_t{sq.centre.x} - sq.n, std::int64_t{sq.centre.x} + sq.n,
+                       std::int64_t{sq.centre.y} - sq.n, std::int64_t{sq.centre.y} + sq.n, fn);
+    }
+
+    // Calls `fn(const Bucket&)` for every existing bucket whose key lies in
+    // [x0, x1] x [y0, y1], in no particular order.
+    template <class Fn>
+    void each_bucket_in(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, Fn&& fn) const {
+        if (x0 > x1 || y0 > y1 || buckets_.empty()) return;
+        // A huge box (up to the whole plane) would mean billions of
+        // lookups; once it holds more buckets than exist, testing each
+        // existing bucket gives the same set far cheaper.
+        const auto w = static_cast<std::uint64_t>(x1 - x0) + 1;
+        const auto h = static_cast<std::uint64_t>(y1 - y0) + 1;
+        if (w > buckets_.size() || h > buckets_.size() || w * h > buckets_.size()) {
             for (const Bucket& b : buckets_) {
-                const std::int64_t dx = std::int64_t{b.key.x} - std::int64_t{centre.x};
-                const std::int64_t dy = std::int64_t{b.key.y} - std::int64_t{centre.y};
-                if (dx >= -std::int64_t{n} && dx <= std::int64_t{n} && dy >= -std::int64_t{n} &&
-                    dy <= std::int64_t{n})
-                    fn(b);
+                if (b.key.x >= x0 && b.key.x <= x1 && b.key.y >= y0 && b.key.y <= y1) fn(b);
             }
             return;
         }
-        // Neighbour coordinates are formed in 64 bits: next to a saturated
-        // bucket they step outside the i32 range, where no bucket can be.
-        std::int64_t x0 = std::int64_t{centre.x} - n;
-        std::int64_t x1 = std::int64_t{centre.x} + n;
-        std::int64_t y0 = std::int64_t{centre.y} - n;
-        std::int64_t y1 = std::int64_t{centre.y} + n;
         if (!dense_.empty()) {
             x0 = std::max(x0, dense_x_);
             x1 = std::min(x1, dense_x_ + dense_w_ - 1);
