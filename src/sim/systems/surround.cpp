@@ -622,7 +622,11 @@ struct Crowds::Impl {
     };
 
     struct Round {
-        std::optional<targets::Profile> profile;
+        // Where the target stands: none when it cannot be attacked. Its
+        // whole profile is made only when asked for (`Crowds::profile`):
+        // most targets a tick asks about are only searched round.
+        std::optional<targets::Footprint> where;
+        std::optional<std::optional<targets::Profile>> profile;
         bool gathered = false;
         // The square of buckets the bodies are gathered from, and the unit
         // struck, which is not among them.
@@ -691,25 +695,25 @@ struct Crowds::Impl {
         const auto key = std::pair<std::size_t, std::uint32_t>{
             target.value.index(), std::visit([](const auto& t) { return t.id.value; }, target.value)};
         auto [it, fresh] = rounds.try_emplace(key);
-        if (fresh) it->second.profile = targets::profile(world, state, target);
+        if (fresh) it->second.where = targets::footprint(world, state, target);
         return it->second;
     }
 
     // The bodies and claims round the target, as the plain search filters
     // them before it looks at the attacker.
     void gather(const Target& target, Round& r) {
-        if (r.gathered || !r.profile) return;
+        if (r.gathered || !r.where) return;
         r.gathered = true;
-        const Vec2 centre = r.profile->position;
+        const Vec2 centre = r.where->position;
         const auto* struck = std::get_if<Target::Unit>(&target.value);
-        r.square = spatial::SpatialIndex::square(centre, r.profile->radius + 6.0f);
+        r.square = spatial::SpatialIndex::square(centre, r.where->radius + 6.0f);
         if (struck) r.struck = struck->id;
         // Counted per shell (NaN in slot 0, shell k in slot k + 1), then
         // placed.
         std::array<std::uint32_t, shell_count + 2> starts{};
         scratch.clear();
         // Units walking somewhere are left out by the index itself.
-        index.visit_settled(centre, r.profile->radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
+        index.visit_settled(centre, r.where->radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
             if (struck && struck->id == id) return;
             const float d = length_of(at - centre);
             std::size_t slot = 0;
@@ -742,7 +746,7 @@ struct Crowds::Impl {
             }
             r.largest = std::max(r.largest, b.circle.radius);
         }
-        index.visit_targeting(centre, r.profile->radius + 12.0f, target,
+        index.visit_targeting(centre, r.where->radius + 12.0f, target,
                               [&](state::UnitId id, const Unit& u, float radius, Vec2) {
                                   if (u.engaged || !u.goal) return;
                                   r.claims.push_back(
@@ -878,7 +882,12 @@ Crowds::Crowds(const world::World& world, const state::State& state, const spati
 Crowds::~Crowds() = default;
 
 const std::optional<targets::Profile>& Crowds::profile(const state::Target& target) {
-    return impl_->round(target).profile;
+    Impl::Round& round = impl_->round(target);
+    if (!round.profile) {
+        round.profile = round.where ? targets::profile(impl_->world, impl_->state, target)
+                                    : std::optional<targets::Profile>{};
+    }
+    return *round.profile;
 }
 
 namespace {
@@ -888,7 +897,7 @@ namespace {
 // every search of that ring weighs.
 template <class Fn>
 void each_near_body(const Crowds::Impl::Round& round, float reach, float radius, Fn&& fn) {
-    const NearPoints points(round.profile->position, reach, radius);
+    const NearPoints points(round.where->position, reach, radius);
     round.each_within(points.cutoff(round.largest), [&](const Body& b) {
         if (points.keeps_at(b.from_centre, b.circle.radius)) fn(b);
     });
@@ -910,7 +919,7 @@ void each_claim_on(const Crowds::Impl::Round& round, float ring, Fn&& fn) {
 ring::Cover* fill_for(Crowds::Impl::Round::Fill& f, const Crowds::Impl::Round& round, const Rings& r) {
     if (f.cover) return &*f.cover;
     if (!f.full) return nullptr;
-    const Vec2 centre = round.profile->position;
+    const Vec2 centre = round.where->position;
     ring::Cover& cover = f.cover.emplace();
     cover.reset(centre, r.ring, false);
     each_near_body(round, ring_reach(r.ring), r.radius, [&](const Body& b) {
@@ -948,7 +957,7 @@ bool walled_in(Crowds::Impl& c, const Crowds::Impl::Round& round, const Rings& r
                const Skip& skip) {
     const Crowds::Impl::Guard g = c.guard_of(attacker, r.radius);
     if (g.near.empty()) return false;
-    const Vec2 centre = round.profile->position;
+    const Vec2 centre = round.where->position;
     const double sx = attacker.position.x, sy = attacker.position.y;
     const double cx = centre.x, cy = centre.y;
     const double reach = std::max(static_cast<double>(r.outer), static_cast<double>(r.ring) + 0.3) + 0.01 + g.give;
@@ -984,8 +993,8 @@ bool walled_in(Crowds::Impl& c, const Crowds::Impl::Round& round, const Rings& r
 
 std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Crowds::Impl::Seeker& s,
                            const Unit& attacker) {
-    const Vec2 centre = round.profile->position;
-    const Rings r = s.rings(round.profile->radius);
+    const Vec2 centre = round.where->position;
+    const Rings r = s.rings(round.where->radius);
 
     const auto occupied = [&] {
         c.occupied.clear();
@@ -1040,8 +1049,8 @@ std::optional<Vec2> search(Crowds::Impl& c, Crowds::Impl::Round& round, const Cr
 std::optional<Vec2> open_spot(Crowds& crowds, const state::Unit& attacker, const state::Target& target) {
     Crowds::Impl& c = *crowds.impl_;
     Crowds::Impl::Round& round = c.round(target);
-    if (!round.profile) return std::nullopt;
-    const Vec2 centre = round.profile->position;
+    if (!round.where) return std::nullopt;
+    const Vec2 centre = round.where->position;
     const Crowds::Impl::Seeker& s = c.seeker(attacker);
     if (!s.melee) return centre;
     c.gather(target, round);
@@ -1061,13 +1070,13 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
                                                     std::span<const Unit* const> attackers) {
     std::vector<std::pair<state::UnitId, Placed>> out;
     Crowds::Impl::Round& round = c.round(target);
-    if (!round.profile) return out;
+    if (!round.where) return out;
     // Every attacker of a group fights in melee; a caller that passed
     // another gets the plain placing.
     for (const Unit* a : attackers)
         if (!c.seeker(*a).melee) return assign_target(c.world, c.state, c.index, target, attackers);
     c.gather(target, round);
-    const Vec2 centre = round.profile->position;
+    const Vec2 centre = round.where->position;
     const std::vector<const Unit*> order = nearest_first(attackers, centre);
     const std::vector<state::UnitId> skip = ids_of(attackers);
     const auto listed = [&](state::UnitId id) { return std::binary_search(skip.begin(), skip.end(), id); };
@@ -1140,7 +1149,7 @@ std::vector<std::pair<state::UnitId, Placed>> place(Crowds::Impl& c, const Targe
     std::vector<std::pair<const Unit*, Rings>> waiting;
     for (const Unit* a : order) {
         const Crowds::Impl::Seeker& s = c.seeker(*a);
-        const Rings r = s.rings(round.profile->radius);
+        const Rings r = s.rings(round.where->radius);
         const movement::Ground& ground = *s.ground;
         const auto passable = [&ground](Vec2 p) { return ground.passable(p); };
         const auto places = [&] { return occupy(ring_reach(r.ring), r.radius); };

@@ -15,24 +15,6 @@ namespace {
 using state::Structure;
 using state::StructureKind;
 
-std::optional<Profile> unit_profile(const world::World& world, const state::State& state, ids::UnitId id) {
-    const auto it = state.units.find(id);
-    if (it == state.units.end()) return std::nullopt;
-    const state::Unit& unit = it->second;
-    const auto* def = world.unit_def(unit.kind);
-    if (!def) return std::nullopt;
-    const auto& data = world.data();
-    Profile p;
-    p.classes = def->stats.classes;
-    p.position = unit.position;
-    if (const std::string* role = data.counters.role(*def)) p.role = *role;
-    if (const std::string* faction = data.faction_key(*def)) p.faction = *faction;
-    p.radius = def->stats.radius_m;
-    p.armor = modifiers::armor(world, state, unit);
-    p.owner = unit.owner;
-    return p;
-}
-
 // Pillars and gate towers stand behind the gate: they are only open to
 // attack once no gate of their seat stands.
 bool sheltered(const state::State& state, const Structure& structure) {
@@ -43,12 +25,44 @@ bool sheltered(const state::State& state, const Structure& structure) {
     });
 }
 
-std::optional<Profile> structure_profile(const world::World& world, const state::State& state,
-                                         ids::StructureId id) {
-    const auto it = state.structures.find(id);
+// A target that can be attacked, with its record and the game data's
+// definition of its kind: the one place that says which targets can be.
+struct Found {
+    const state::Unit* unit = nullptr;
+    const data::model::unit::UnitDef* unit_def = nullptr;
+    const Structure* structure = nullptr;
+};
+
+std::optional<Found> attackable(const world::World& world, const state::State& state, const state::Target& target) {
+    if (const auto* u = std::get_if<state::Target::Unit>(&target.value)) {
+        const auto it = state.units.find(u->id);
+        if (it == state.units.end()) return std::nullopt;
+        const auto* def = world.unit_def(it->second.kind);
+        if (!def) return std::nullopt;
+        return Found{&it->second, def, nullptr};
+    }
+    const auto it = state.structures.find(std::get<state::Target::Structure>(target.value).id);
     if (it == state.structures.end()) return std::nullopt;
     const Structure& structure = it->second;
     if (!structure.standing || sheltered(state, structure)) return std::nullopt;
+    return Found{nullptr, nullptr, &structure};
+}
+
+Profile unit_profile(const world::World& world, const state::State& state, const state::Unit& unit,
+                     const data::model::unit::UnitDef& def) {
+    const auto& data = world.data();
+    Profile p;
+    p.classes = def.stats.classes;
+    p.position = unit.position;
+    if (const std::string* role = data.counters.role(def)) p.role = *role;
+    if (const std::string* faction = data.faction_key(def)) p.faction = *faction;
+    p.radius = def.stats.radius_m;
+    p.armor = modifiers::armor(world, state, unit);
+    p.owner = unit.owner;
+    return p;
+}
+
+Profile structure_profile(const world::World& world, const state::State& state, const Structure& structure) {
     const auto& def = modifiers::structure_def(world.data(), structure.kind);
     Profile p;
     p.classes = def.classes;
@@ -63,8 +77,19 @@ std::optional<Profile> structure_profile(const world::World& world, const state:
 }  // namespace
 
 std::optional<Profile> profile(const world::World& world, const state::State& state, const state::Target& target) {
-    if (const auto* u = std::get_if<state::Target::Unit>(&target.value)) return unit_profile(world, state, u->id);
-    return structure_profile(world, state, std::get<state::Target::Structure>(target.value).id);
+    const auto found = attackable(world, state, target);
+    if (!found) return std::nullopt;
+    if (found->unit) return unit_profile(world, state, *found->unit, *found->unit_def);
+    return structure_profile(world, state, *found->structure);
+}
+
+std::optional<Footprint> footprint(const world::World& world, const state::State& state,
+                                   const state::Target& target) {
+    const auto found = attackable(world, state, target);
+    if (!found) return std::nullopt;
+    if (found->unit) return Footprint{found->unit->position, found->unit_def->stats.radius_m};
+    return Footprint{found->structure->position,
+                     modifiers::structure_def(world.data(), found->structure->kind).radius_m};
 }
 
 std::optional<std::uint8_t> leader(const state::State& state) {

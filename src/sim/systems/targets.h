@@ -7,7 +7,7 @@
 // of a kind the game data does not know, or still sheltered behind its
 // seat's standing gate.
 //
-// Both functions are pure: they read the world and the state and change
+// The functions are pure: they read the world and the state and change
 // nothing.
 //
 //   if (auto p = targets::profile(world, state, unit.target.value())) ...
@@ -50,6 +50,16 @@ struct Profile {
 // data, a structure that is not standing, and a spawn pillar or gate tower
 // while a gate of its seat still stands.
 std::optional<Profile> profile(const world::World& world, const state::State& state, const state::Target& target);
+
+// Where a target stands and how wide it is: the fields of its profile that
+// placing round it needs, without the armour and tags that take longer to
+// work out. None exactly when `profile` gives none.
+struct Footprint {
+    Vec2 position;
+    float radius = 0;  // metres
+    bool operator==(const Footprint&) const = default;
+};
+std::optional<Footprint> footprint(const world::World& world, const state::State& state, const state::Target& target);
 
 // The seat whose units carry the higher bounty: among the players still in
 // the match, the one alone at the highest level and, within it, the highest

@@ -106,7 +106,7 @@ State field() {
     return s;
 }
 
-TEST(TargetProfile, OnlyWhatCanBeAttackedHasOne) {
+TEST(TargetProfile, OnlyWhatCanBeAttackedHasOneAndAFootprint) {
     struct Case {
         const char* what;
         Target target;
@@ -128,7 +128,13 @@ TEST(TargetProfile, OnlyWhatCanBeAttackedHasOne) {
     };
     const State s = field();
     for (const Case& c : cases) {
-        EXPECT_EQ(targets::profile(world(), s, c.target).has_value(), c.attackable) << c.what;
+        const auto profile = targets::profile(world(), s, c.target);
+        EXPECT_EQ(profile.has_value(), c.attackable) << c.what;
+        // The footprint is there exactly when the profile is, with its
+        // position and radius.
+        const auto footprint = targets::footprint(world(), s, c.target);
+        ASSERT_EQ(footprint.has_value(), c.attackable) << c.what;
+        if (footprint) EXPECT_EQ(*footprint, (targets::Footprint{profile->position, profile->radius})) << c.what;
     }
 }
 
