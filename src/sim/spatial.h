@@ -169,18 +169,13 @@ public:
     // walk the whole crowd round it.
     template <class Fn>
     void visit_targeting(Vec2 point, float radius_m, const sim::state::Target& target, Fn&& fn) const {
-        const std::int32_t n = core::num::sat_cast<std::int32_t>(std::ceil(radius_m * 0.25f));
-        if (n < 0) return;
-        const BucketKey centre = bucket_of(point);
+        const Square sq = square(point, radius_m);
+        if (sq.n < 0) return;
         const std::uint64_t key = target_key(target);
         auto it = std::lower_bound(by_target_.begin(), by_target_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
         for (; it != by_target_.end() && it->first == key; ++it) {
             const std::uint32_t i = it->second;
-            const BucketKey b = bucket_of(positions_[i]);
-            const std::int64_t dx = std::int64_t{b.x} - std::int64_t{centre.x};
-            const std::int64_t dy = std::int64_t{b.y} - std::int64_t{centre.y};
-            if (dx < -std::int64_t{n} || dx > std::int64_t{n} || dy < -std::int64_t{n} || dy > std::int64_t{n})
-                continue;
+            if (!sq.has(bucket_of(positions_[i]))) continue;
             fn(ids_[i], *units_[i], radii_.empty() ? 0.0f : radii_[i], positions_[i]);
         }
     }

@@ -705,16 +705,15 @@ struct Crowds::Impl {
         if (r.gathered || !r.where) return;
         r.gathered = true;
         const Vec2 centre = r.where->position;
-        const auto* struck = std::get_if<Target::Unit>(&target.value);
+        if (const auto* struck = std::get_if<Target::Unit>(&target.value)) r.struck = struck->id;
         r.square = spatial::SpatialIndex::square(centre, r.where->radius + 6.0f);
-        if (struck) r.struck = struck->id;
         // Counted per shell (NaN in slot 0, shell k in slot k + 1), then
         // placed.
         std::array<std::uint32_t, shell_count + 2> starts{};
         scratch.clear();
         // Units walking somewhere are left out by the index itself.
         index.visit_settled(centre, r.where->radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2 at) {
-            if (struck && struck->id == id) return;
+            if (r.struck == id) return;
             const float d = length_of(at - centre);
             std::size_t slot = 0;
             if (!std::isnan(d)) {
@@ -950,8 +949,8 @@ ring::Cover* fill_for(Crowds::Impl::Round::Fill& f, const Crowds::Impl::Round& r
 // asin(block / d) of the body's: the way passes it nearer than `block`. So
 // when every point of the disc lies that far off, and the cones of such
 // bodies cover the bearings of the whole disc, every way is blocked. The
-// bounds keep a give (`Impl::Guard::give`) far beyond the rounding of the float
-// tests.
+// bounds keep a give (`Impl::Guard::give`) far beyond the rounding of the
+// float tests.
 template <class Skip>
 bool walled_in(Crowds::Impl& c, const Crowds::Impl::Round& round, const Rings& r, const Unit& attacker,
                const Skip& skip) {
