@@ -26,7 +26,7 @@ using sim::state::Phase;
 using sim::state::State;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 
 constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
