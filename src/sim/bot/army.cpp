@@ -263,9 +263,7 @@ bool wardens_hold(const Context& c) {
     const state::State& state = c.view.state;
     if (armory_tiers(state.players[c.view.seat]) >= c.bots.warden_tiers) return false;
     if (c.now >= c.ticks(c.bots.warden_patience_s)) return false;
-    const std::string& kind = c.view.world.data().rules.opening_guards.unit;
-    return std::any_of(state.units.begin(), state.units.end(),
-                       [&](const auto& entry) { return entry.second.owner.is_neutral() && entry.second.kind == kind; });
+    return c.view.opening_guards_stand();
 }
 
 // Step 5: no raid; the idle units hunt, clear camps, wait in the woods or
