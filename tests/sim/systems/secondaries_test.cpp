@@ -1,6 +1,7 @@
 // Secondary abilities: which units have one, what they aim at, when they
 // cast, and how the casts of one tick follow each other.
 #include "sim/systems/secondaries.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +89,7 @@ GameData secondaries_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(secondaries_data(), sim::map::MapGeometry{});
-    return w;
-}
+const World& world() { return sim_test::world_of<secondaries_data>(); }
 
 Unit unit(std::uint32_t id, Owner owner, Vec2 at, std::string kind, float hp = 100, float mana = 5) {
     Unit u;

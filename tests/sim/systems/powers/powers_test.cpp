@@ -1,6 +1,7 @@
 // Hero powers: which casts are refused and with what sentence, and what a
 // release leaves: the effects, the seat's new ready tick and the event.
 #include "sim/systems/powers/powers.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,7 @@ GameData powers_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(powers_data(), sim::map::MapGeometry{});
-    return w;
-}
+const World& world() { return sim_test::world_of<powers_data>(); }
 
 Unit unit(std::uint32_t id, Owner owner, Vec2 at) {
     Unit u;
