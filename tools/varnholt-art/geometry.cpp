@@ -82,28 +82,38 @@ void add_cylinder(Prim& p, Vec3 base, float height, float r0, float r1, int side
     std::size_t first = p.vertices.size();
     sides = std::max(sides, 3);
     float slope = (r0 - r1) / std::max(height, 1e-6f);
+    std::uint32_t top = 0, bottom = 0;
+    if (r1 > 1e-6f) top = push(p, base + Vec3{0, height, 0}, {0, 1, 0});
+    if (r0 > 1e-6f) bottom = push(p, base, {0, -1, 0});
+    std::uint32_t rim_top = static_cast<std::uint32_t>(p.vertices.size());
+    for (int i = 0; i < sides && r1 > 1e-6f; ++i) {
+        float a = tau * static_cast<float>(i) / static_cast<float>(sides);
+        push(p, base + Vec3{std::sin(a) * r1, height, std::cos(a) * r1}, {0, 1, 0});
+    }
+    std::uint32_t rim_bottom = static_cast<std::uint32_t>(p.vertices.size());
+    for (int i = 0; i < sides && r0 > 1e-6f; ++i) {
+        float a = tau * static_cast<float>(i) / static_cast<float>(sides);
+        push(p, base + Vec3{std::sin(a) * r0, 0, std::cos(a) * r0}, {0, -1, 0});
+    }
+    auto n = static_cast<std::uint32_t>(sides);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t j = (i + 1) % n;
+        if (r1 > 1e-6f) p.indices.insert(p.indices.end(), {top, rim_top + i, rim_top + j});
+        if (r0 > 1e-6f) p.indices.insert(p.indices.end(), {bottom, rim_bottom + j, rim_bottom + i});
+    }
+    // The side: a ring of shared vertices at each end.
+    std::uint32_t ring = static_cast<std::uint32_t>(p.vertices.size());
     for (int i = 0; i < sides; ++i) {
-        float a0 = tau * static_cast<float>(i) / static_cast<float>(sides);
-        float a1 = tau * static_cast<float>(i + 1) / static_cast<float>(sides);
-        Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
-        Vec3 n0 = normalised(Vec3{d0.x, slope, d0.z}), n1 = normalised(Vec3{d1.x, slope, d1.z});
-        std::uint32_t i0 = push(p, base + d0 * r0, n0);
-        push(p, base + d1 * r0, n1);
-        push(p, base + d1 * r1 + Vec3{0, height, 0}, n1);
-        push(p, base + d0 * r1 + Vec3{0, height, 0}, n0);
-        p.indices.insert(p.indices.end(), {i0, i0 + 1, i0 + 2, i0, i0 + 2, i0 + 3});
-        if (r1 > 1e-6f) {  // top cap
-            std::uint32_t c = push(p, base + Vec3{0, height, 0}, {0, 1, 0});
-            push(p, base + d0 * r1 + Vec3{0, height, 0}, {0, 1, 0});
-            push(p, base + d1 * r1 + Vec3{0, height, 0}, {0, 1, 0});
-            p.indices.insert(p.indices.end(), {c, c + 1, c + 2});
-        }
-        if (r0 > 1e-6f) {  // bottom cap
-            std::uint32_t c = push(p, base, {0, -1, 0});
-            push(p, base + d1 * r0, {0, -1, 0});
-            push(p, base + d0 * r0, {0, -1, 0});
-            p.indices.insert(p.indices.end(), {c, c + 1, c + 2});
-        }
+        float a = tau * static_cast<float>(i) / static_cast<float>(sides);
+        Vec3 d{std::sin(a), 0, std::cos(a)};
+        Vec3 nr = normalised(Vec3{d.x, slope, d.z});
+        push(p, base + d * r0, nr);
+        push(p, base + d * r1 + Vec3{0, height, 0}, nr);
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t j = (i + 1) % n;
+        std::uint32_t b0 = ring + 2 * i, t0 = b0 + 1, b1 = ring + 2 * j, t1 = b1 + 1;
+        p.indices.insert(p.indices.end(), {b0, b1, t1, b0, t1, t0});
     }
     finish(p, first, base, pen);
 }

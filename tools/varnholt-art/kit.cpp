@@ -156,12 +156,12 @@ void column(Maker& m, float h, bool broken) {
 
 void wall_piece(Maker& m, const std::string& material, float length, float height, float depth) {
     Prim& p = m.prim(material);
-    // Courses of blocks (or planks) along x, centred on the origin.
+    // Courses of blocks (or planks) along x, centred on the origin, as long
+    // and as high as the piece is laid by.
     int courses = std::max(2, static_cast<int>(height / 0.5f));
     float ch = height / static_cast<float>(courses);
     for (int c = 0; c < courses; ++c) {
-        float shift = (c % 2) ? 0.25f : 0.0f;
-        add_box(p, {shift * 0.0f, ch * (static_cast<float>(c) + 0.5f), 0}, {length, ch * 0.96f, depth * m.rng.range(0.92f, 1.0f)});
+        add_box(p, {0, ch * (static_cast<float>(c) + 0.5f), 0}, {length, ch, depth * m.rng.range(0.92f, 1.0f)});
     }
 }
 
@@ -172,9 +172,9 @@ void post(Maker& m, const std::string& material, float w, float h) {
 
 void tower_base(Maker& m, float width, float height, int style) {
     Prim& p = m.prim("Stone_elements");
-    add_cylinder(p, {0, 0, 0}, height * 0.15f, width * 0.5f, width * 0.5f, 10);
-    add_cylinder(p, {0, height * 0.15f, 0}, height * 0.75f, width * 0.44f, width * 0.4f, 10);
-    add_cylinder(p, {0, height * 0.9f, 0}, height * 0.1f, width * 0.48f, width * 0.48f, 10);
+    add_cylinder(p, {0, 0, 0}, height * 0.15f, width * 0.5f, width * 0.5f, 12);
+    add_cylinder(p, {0, height * 0.15f, 0}, height * 0.75f, width * 0.44f, width * 0.4f, 12);
+    add_cylinder(p, {0, height * 0.9f, 0}, height * 0.1f, width * 0.48f, width * 0.48f, 12);
     if (style > 1) add_box(m.prim("Wood"), {0, height * 0.5f, width * 0.42f}, {0.4f, 0.7f, 0.1f});
 }
 

@@ -167,14 +167,14 @@ std::string write_glb(const Scene& s) {
             mesh.name = nd.name;
             for (const Prim& p : nd.prims) {
                 if (p.indices.empty()) continue;
-                std::vector<float> pos, nrm, uv, wts;
-                std::vector<std::uint8_t> jnt;
+                std::vector<float> pos, nrm, uv;
+                std::vector<std::uint8_t> jnt, wts;
                 for (const Vertex& v : p.vertices) {
                     pos.insert(pos.end(), {v.pos.x, v.pos.y, v.pos.z});
                     nrm.insert(nrm.end(), {v.normal.x, v.normal.y, v.normal.z});
                     uv.insert(uv.end(), {v.uv[0], v.uv[1]});
                     jnt.insert(jnt.end(), {v.joint, 0, 0, 0});
-                    wts.insert(wts.end(), {1, 0, 0, 0});
+                    wts.insert(wts.end(), {255, 0, 0, 0});
                 }
                 tinygltf::Primitive prim;
                 prim.mode = TINYGLTF_MODE_TRIANGLES;
@@ -185,10 +185,19 @@ std::string write_glb(const Scene& s) {
                     prim.attributes["JOINTS_0"] = pk.accessor(pk.view(jnt, TINYGLTF_TARGET_ARRAY_BUFFER),
                                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, p.vertices.size(),
                                                               TINYGLTF_TYPE_VEC4);
-                    prim.attributes["WEIGHTS_0"] = pk.floats(wts, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+                    prim.attributes["WEIGHTS_0"] = pk.accessor(pk.view(wts, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, p.vertices.size(),
+                                                               TINYGLTF_TYPE_VEC4);
+                    model.accessors.back().normalized = true;
                 }
-                prim.indices = pk.accessor(pk.view(p.indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, p.indices.size(), TINYGLTF_TYPE_SCALAR);
+                if (p.vertices.size() <= 65535) {
+                    std::vector<std::uint16_t> small(p.indices.begin(), p.indices.end());
+                    prim.indices = pk.accessor(pk.view(small, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, small.size(), TINYGLTF_TYPE_SCALAR);
+                } else {
+                    prim.indices = pk.accessor(pk.view(p.indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, p.indices.size(), TINYGLTF_TYPE_SCALAR);
+                }
                 prim.material = material_index(p.material);
                 mesh.primitives.push_back(prim);
             }

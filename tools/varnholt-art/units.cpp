@@ -294,16 +294,17 @@ void weapon(Builder& b, const std::string& kind) {
         add_cone(p, Vec3{0, (len - 0.4f) * k, 0}, 0.22f * k, 0.045f * k, 4, metal);
         if (kind == "lance") add_cone(p, Vec3{0, 0.1f, 0} * k, 0.3f * k, 0.08f * k, 8, metal);  // vamplate
     } else if (kind == "bow") {
-        // A bent stave drawn as a chain of short boxes; the grip is its middle.
+        // A bent stave drawn as a chain of short boxes, gripped below its
+        // middle, so the upper limb is the longer and its end is the tip.
+        const float up = 0.35f;
         for (int i = -5; i <= 5; ++i) {
             float a = static_cast<float>(i) / 5.0f;
             Pen seg = wood;
             seg.turn = axis_angle({1, 0, 0}, -a * 0.45f);
-            add_box(p, Vec3{0, a * 0.62f, -0.12f * (1 - a * a)} * k, Vec3{0.025f, 0.13f, 0.03f} * k, seg);
+            add_box(p, Vec3{0, a * 0.62f + up, -0.12f * (1 - a * a)} * k, Vec3{0.025f, 0.13f, 0.03f} * k, seg);
         }
-        add_box(p, Vec3{0, 0, -0.005f} * k, Vec3{0.006f, 1.22f, 0.006f} * k, metal);  // string
-        // Keep the upper limb the longer, so the tip is the far end.
-        add_cone(p, Vec3{0, 0.66f, 0} * k, 0.08f * k, 0.015f * k, 4, wood);
+        add_box(p, Vec3{0, up, -0.005f} * k, Vec3{0.006f, 1.22f, 0.006f} * k, metal);  // string
+        add_cone(p, Vec3{0, 0.66f + up, 0} * k, 0.08f * k, 0.015f * k, 4, wood);
     } else {  // staff
         add_cylinder(p, Vec3{0, -0.7f, 0} * k, 1.75f * k, 0.025f * k, 0.02f * k, 6, wood);
         add_sphere(p, Vec3{0, 1.12f, 0} * k, Vec3{0.06f, 0.07f, 0.06f} * k, 6, 4, metal);
@@ -567,6 +568,11 @@ Figure build_figure(const FigureSpec& spec) {
     b.s.nodes[static_cast<std::size_t>(body)].skinned = true;
     for (const char* m : {"body", "helm", "bare", "pads", "shield", "mount", "skin", "weapon"})
         if (auto it = b.parts.find(m); it != b.parts.end()) b.s.nodes[static_cast<std::size_t>(body)].prims.push_back(it->second);
+    // Only the materials some primitive uses: dressing reads their names.
+    std::set<std::string> used;
+    for (const Node& nd : b.s.nodes)
+        for (const Prim& p : nd.prims) used.insert(p.material);
+    std::erase_if(b.s.materials, [&](const Material& m) { return !used.count(m.name); });
     add_clips(b, horse, rider, cls);
     return std::move(b.fig);
 }
