@@ -67,7 +67,9 @@ core::Result<std::monostate, std::string> write_pack(const Pack& pack, const fs:
     if (ec) return core::unexpected("cannot resolve " + out_arg.string() + ": " + ec.message());
     if (out.filename().empty()) out = out.parent_path();
     bool replacing = fs::exists(out, ec);
-    if (replacing && (!fs::is_directory(out, ec) || !fs::exists(out / "manifest.txt", ec)))
+    // An empty folder holds nothing to lose (the build system makes one for
+    // the pack's outputs before the first run).
+    if (replacing && (!fs::is_directory(out, ec) || (!fs::exists(out / "manifest.txt", ec) && !fs::is_empty(out, ec))))
         return core::unexpected("refusing to replace " + out_arg.string() + ": it was not written by varnholt-art");
 
     fs::path tmp = out.parent_path() / ("." + out.filename().string() + ".varnholt-art-new");
