@@ -49,6 +49,7 @@ struct FrameTimeDiagnosticsPlugin : Plugin {
 // Logs the named diagnostics every `every_secs`
 // seconds of real time, at information level.
 struct LogDiagnosticsPlugin : Plugin {
+    LogDiagnosticsPlugin(std::vector<std::string> n, double every) : names(std::move(n)), every_secs(every) {}
     std::vector<std::string> names;
     double every_secs = 1.0;
     void build(App& app) override;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/app.h"
+#include "engine/assets.h"
 #include "engine/commands.h"
 #include "engine/diagnostics.h"
 #include "engine/entity.h"
