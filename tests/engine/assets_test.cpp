@@ -9,6 +9,8 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
 namespace engine_test {
 namespace {
 
@@ -28,14 +30,16 @@ struct LoaderProbe {
 };
 
 struct AssetsFixture : ::testing::Test {
+    std::filesystem::path base;  // unique per test; the asset folder is base/root
     std::filesystem::path dir;
     App app;
     std::shared_ptr<LoaderProbe> probe = std::make_shared<LoaderProbe>();
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("engine_assets_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = std::filesystem::temp_directory_path() /
+               ("engine_assets_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = base / "root";
         std::filesystem::create_directories(dir / "sub");
         write("a.txt", "alpha");
         write("slow.txt", "slow");
@@ -59,7 +63,7 @@ struct AssetsFixture : ::testing::Test {
     }
     void TearDown() override {
         probe->open.set_value();
-        std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(base);
     }
     void write(const std::string& name, const std::string& body) { std::ofstream(dir / name) << body; }
     AssetServer& server() { return app.world().resource_mut<AssetServer>().get(); }
@@ -131,6 +135,34 @@ TEST_F(AssetsFixture, TheDependencyStateWaitsForADependency) {
     EXPECT_EQ(c.loaded, 3u);
     // The included file is the same asset as a direct load of it.
     EXPECT_EQ(server().load<Text>("a.txt"), store().get(top)->includes[1]);
+}
+
+TEST_F(AssetsFixture, RandomPathsNeverReachOutsideTheAssetFolder) {
+    // Paths from game data and mods: whatever they hold, a load either stays
+    // inside the folder or fails.
+    logging::Capture quiet;
+    std::filesystem::create_directories(base / "outside");
+    std::ofstream(base / "outside" / "secret.txt") << "secret";
+    const std::vector<std::string> parts = {"..", ".", "a.txt", "sub", "/", "outside", "secret.txt", "", "//", "\\"};
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>(seed >> 33);
+    };
+    std::vector<Handle<Text>> handles;
+    for (int i = 0; i < 200; ++i) {
+        std::string path;
+        for (std::size_t k = 0, n = 1 + next() % 5; k < n; ++k) path += parts[next() % parts.size()] + (next() % 2 ? "/" : "");
+        handles.push_back(server().load<Text>(path));
+    }
+    ASSERT_TRUE(pump([&] {
+        for (const auto& h : handles)
+            if (!server().settled(h.id())) return false;
+        return true;
+    }));
+    for (const auto& h : handles) {
+        if (const Text* t = store().get(h)) EXPECT_NE(t->body, "secret");
+    }
 }
 
 struct Notices {
