@@ -158,7 +158,7 @@ public:
             auto d = std::move(q.front());
             q.pop_front();
             if (d.data.size() > buffer.size()) continue;
-            std::memcpy(buffer.data(), d.data.data(), d.data.size());
+            if (!d.data.empty()) std::memcpy(buffer.data(), d.data.data(), d.data.size());
             return std::optional<Datagram>(Datagram{d.from, d.data.size()});
         }
         return std::optional<Datagram>{};

@@ -112,7 +112,9 @@ TEST(Connection, RefusedAsTheTokenOrServerRequires) {
         pump(*server, clients, 400, 0.01, true, [&] { return second->ended(); });
         EXPECT_EQ(second->state(), c.expected);
         EXPECT_EQ(second->end_reason(), describe(c.expected));
-        if (first) EXPECT_TRUE(first->connected());
+        if (first) {
+            EXPECT_TRUE(first->connected());
+        }
         EXPECT_EQ(server->connected_clients().size(), first ? 1u : 0u);
         EXPECT_FALSE(server->is_connected(2));
     }
