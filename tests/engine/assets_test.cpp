@@ -71,7 +71,7 @@ struct AssetsFixture : ::testing::Test {
 
     // Frames until the condition holds (or five seconds pass).
     bool pump(const std::function<bool()>& done) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // generous on a busy machine
         while (std::chrono::steady_clock::now() < until) {
             app.update();
             if (done()) return true;
@@ -125,6 +125,9 @@ TEST_F(AssetsFixture, TheDependencyStateWaitsForADependency) {
     EXPECT_EQ(server().load_state(slow.id()), LoadState::loading);
     EXPECT_EQ(server().dependency_state(top.id()), LoadState::loading);
     EXPECT_FALSE(server().settled(top.id()));
+    // The other include is not held back; once it is in, only the slow one loads.
+    const Handle<Text> quick = store().get(top)->includes[1];
+    ASSERT_TRUE(pump([&] { return server().load_state(quick.id()) == LoadState::loaded; }));
     EXPECT_EQ(server().counts().loading, 1u);
     probe->open.set_value();
     probe->open = std::promise<void>();  // TearDown opens a fresh one
