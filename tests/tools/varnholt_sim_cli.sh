@@ -27,6 +27,25 @@ expect "replay written"      0 '^wrote .*r\.json: [0-9]+ frames, [0-9]+ notes, '
 expect "replay unwritable"   1 EMPTY '^error: cannot write ' -- replay --minutes 0 --out "$scratch/nowhere/r.json"
 expect "replay without out"  2 EMPTY 'out' -- replay --minutes 0
 expect "replay bad data"     1 EMPTY '^error: cannot read ' -- replay --data "$scratch/nowhere" --out "$scratch/x.json"
+
+# Output paths and data files named on the command line are taken only when
+# they are regular files: nothing else is read, followed, waited on or replaced.
+echo kept >"$scratch/kept.txt"
+ln -s "$scratch/kept.txt" "$scratch/link.json"
+echo old >"$scratch/read_only.json"
+chmod 0444 "$scratch/read_only.json"
+mkfifo "$scratch/fifo"
+ln -s /dev/zero "$scratch/zero.toml"
+expect "replay onto a device"    1 EMPTY '^error: cannot write .*fifo: not a regular file$' -- replay --minutes 0 --out "$scratch/fifo"
+expect "replay onto a link"      1 EMPTY '^error: cannot write .*link\.json: not a regular file$' -- replay --minutes 0 --out "$scratch/link.json"
+expect "replay onto a read-only" 1 EMPTY '^error: cannot write .*read_only\.json: read-only file$' -- replay --minutes 0 --out "$scratch/read_only.json"
+expect "override from a pipe"    1 EMPTY '^error: cannot read .*fifo: not a regular file$' -- run --minutes 0 --override "$scratch/fifo"
+expect "override of /dev/zero"   1 EMPTY '^error: cannot read .*zero\.toml: not a regular file$' -- run --minutes 0 --override "$scratch/zero.toml"
+if [ "$(cat "$scratch/kept.txt")" = kept ] && [ -L "$scratch/link.json" ] && [ -p "$scratch/fifo" ] &&
+    [ "$(cat "$scratch/read_only.json")" = old ] && ! ls "$scratch" | grep -q '\.part'; then
+    echo "ok   refused targets are left as they were"; else
+    echo "FAIL refused targets are left as they were"; ls -la "$scratch"; failures=$((failures + 1)); fi
+
 expect "balance summary"     0 '^samples: 2$' 'played 2 of 2' -- balance --count 2 --minutes 0.1 --threads 2
 expect "balance bad data"    1 EMPTY '^error: cannot read ' -- balance --data "$scratch/nowhere"
 expect "balance bad threads" 2 EMPTY '[Uu]sage' -- balance --threads some

@@ -1,19 +1,15 @@
 #include "replay_command.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "core/numtext.h"
+#include "data/file.h"
 #include "sim/balance.h"
 #include "sim/game_match.h"
 #include "sim/replay.h"
@@ -92,45 +88,6 @@ void write_replay(std::ostream& out, const sim::replay::Replay& r) {
         << "}\n";
 }
 
-std::string errno_text(int e) {
-    return e != 0 ? std::generic_category().message(e) : std::string("the write failed");
-}
-
-// Writes beside the target and renames over it, so that a failed write
-// leaves either the old file or none, never half of the new one. Returns the
-// reason on failure.
-std::optional<std::string> write_whole(const std::filesystem::path& target, const sim::replay::Replay& replay) {
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    std::error_code ignored;
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return errno_text(errno);
-        write_replay(out, replay);
-        out.flush();
-        if (!out) {
-            const std::string why = errno_text(errno);
-            out.close();
-            std::filesystem::remove(temporary, ignored);
-            return why;
-        }
-        out.close();
-        if (!out) {
-            const std::string why = errno_text(errno);
-            std::filesystem::remove(temporary, ignored);
-            return why;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ignored);
-        return ec.message();
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 void add_replay_options(CLI::App& sub, ReplayArgs& args) {
@@ -167,7 +124,8 @@ int replay_command(const ReplayArgs& args) {
     if (!report) return fail(report.error().message());
     const sim::replay::Replay replay = std::move(recorder).finish(last ? *last : *start, *report);
 
-    if (auto why = write_whole(args.out, replay)) return fail("cannot write " + args.out + ": " + *why);
+    auto written = data::file::write_whole(args.out, [&](std::ostream& out) { write_replay(out, replay); });
+    if (!written) return fail("cannot write " + args.out + ": " + written.error());
 
     std::cout << "wrote " << args.out << ": " << replay.frames.size() << " frames, " << replay.notes.size()
               << " notes, " << core::numtext::plain_f32(replay.minutes) << " minutes, winner: "
