@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "data/load.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 #include "sim/map/map.h"
 #include "sim/pathing/pathing.h"
 #include "sim/state.h"
-#include "sim/systems/movement.h"
+#include "sim/systems/movement/movement.h"
 #include "sim/world.h"
 
 namespace {
@@ -74,7 +74,7 @@ std::vector<Vec2> open_ground(const World& world) {
             if (grid.terrain_at(cell.column, cell.row).kind != Kind::Open) continue;
             const Vec2 p = grid.centre_of(cell);
             bool inside = false;
-            for (const auto& b : world.map().bases) inside = inside || sim::geometry::point_in_polygon(p, b.courtyard);
+            for (const auto& b : world.map().bases) inside = inside || sim::map::geometry::point_in_polygon(p, b.courtyard);
             if (!inside) out.push_back(p);
         }
     }
@@ -137,7 +137,7 @@ State scene(const World& world, std::size_t count) {
             const Vec2 start = b.forecourt_centre;
             // Into the courtyard, half way from the gate to the wonder.
             const Vec2 destination = b.gate + (b.wonder - b.gate) * 0.5f;
-            const Vec2 f = sim::geometry::unit_or_zero(destination - start);
+            const Vec2 f = sim::map::geometry::unit_or_zero(destination - start);
             const Vec2 right{f.y, -f.x};
             sim::state::March m;
             m.pivot = start;

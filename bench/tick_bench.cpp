@@ -34,8 +34,8 @@
 #include "data/load.h"
 #include "sim/command.h"
 #include "sim/game_match.h"
-#include "sim/geometry.h"
-#include "sim/island.h"
+#include "sim/map/geometry.h"
+#include "sim/map/island.h"
 #include "sim/map/map.h"
 #include "sim/pathing/pathing.h"
 #include "sim/state.h"
@@ -105,7 +105,7 @@ const Prepared& battle_match() {
 
 bool in_courtyard(const World& world, Vec2 p) {
     for (const auto& b : world.map().bases)
-        if (sim::geometry::point_in_polygon(p, b.courtyard)) return true;
+        if (sim::map::geometry::point_in_polygon(p, b.courtyard)) return true;
     return false;
 }
 
@@ -129,7 +129,7 @@ std::uint8_t quarter_of(const World& world, Vec2 p) {
     std::uint8_t best = 0;
     float best_d = INFINITY;
     for (const auto& b : world.map().bases) {
-        const float d = sim::geometry::length(p - b.forecourt_centre);
+        const float d = sim::map::geometry::length(p - b.forecourt_centre);
         if (d < best_d) {
             best_d = d;
             best = b.seat;
@@ -199,10 +199,10 @@ Scenario marches(std::size_t count) {
         const std::uint8_t far = static_cast<std::uint8_t>((seat + 2) % seats);
         const auto& home_wall = world.map().bases[seat].courtyard;
         std::vector<Vec2> home =
-            open_cells(world, [&](Vec2 p) { return sim::geometry::point_in_polygon(p, home_wall); });
+            open_cells(world, [&](Vec2 p) { return sim::map::geometry::point_in_polygon(p, home_wall); });
         std::vector<Vec2> field = open_cells(world, [&](Vec2 p) {
             return !in_courtyard(world, p) && quarter_of(world, p) == far &&
-                   sim::geometry::length(p - world.map().centre) > world.map().middle_radius_m;
+                   sim::map::geometry::length(p - world.map().centre) > world.map().middle_radius_m;
         });
         std::shuffle(home.begin(), home.end(), rng);
         std::shuffle(field.begin(), field.end(), rng);
@@ -240,16 +240,16 @@ Scenario brawl(std::size_t count) {
     const Vec2 centre = world.map().centre;
     std::vector<Commanded> first;
     for (std::uint8_t seat = 0; seat < seats; ++seat) {
-        const Vec2 toward = sim::geometry::unit_or_zero(world.map().bases[seat].forecourt_centre - centre);
+        const Vec2 toward = sim::map::geometry::unit_or_zero(world.map().bases[seat].forecourt_centre - centre);
         std::vector<Vec2> ground = open_cells(world, [&](Vec2 p) {
             const Vec2 d = p - centre;
-            const float r = sim::geometry::length(d);
+            const float r = sim::map::geometry::length(d);
             // Within 45 degrees of the seat's own direction, a little off the
             // centre so the armies close in before they meet.
-            return r >= 6.0f && sim::geometry::dot(d, toward) >= r * 0.7071f && !in_courtyard(world, p);
+            return r >= 6.0f && sim::map::geometry::dot(d, toward) >= r * 0.7071f && !in_courtyard(world, p);
         });
         std::stable_sort(ground.begin(), ground.end(), [&](Vec2 a, Vec2 b) {
-            return sim::geometry::length(a - centre) < sim::geometry::length(b - centre);
+            return sim::map::geometry::length(a - centre) < sim::map::geometry::length(b - centre);
         });
         const std::size_t per_seat = count / seats;
         if (ground.size() < per_seat) return {{}, {}, 0, "too little open ground at the centre"};
@@ -276,10 +276,10 @@ Scenario siege(std::size_t count) {
     constexpr std::uint8_t defender = 1;
     const auto& base = world.map().bases[defender];
     std::vector<Vec2> ground = open_cells(world, [&](Vec2 p) {
-        return !in_courtyard(world, p) && sim::geometry::length(p - base.gate) >= 6.0f;
+        return !in_courtyard(world, p) && sim::map::geometry::length(p - base.gate) >= 6.0f;
     });
     std::stable_sort(ground.begin(), ground.end(), [&](Vec2 a, Vec2 b) {
-        return sim::geometry::length(a - base.forecourt_centre) < sim::geometry::length(b - base.forecourt_centre);
+        return sim::map::geometry::length(a - base.forecourt_centre) < sim::map::geometry::length(b - base.forecourt_centre);
     });
     if (ground.size() < count) return {{}, {}, 0, "too little open ground at the gate"};
     const auto gate = structure_of(placer.match.state(), StructureKind::Gate, defender);
@@ -313,7 +313,7 @@ Scenario full_match() {
     for (std::uint8_t seat = 0; seat < seats; ++seat) {
         std::uint64_t i = 0;
         for (; i < 1000; ++i) {
-            const std::string* kind = sim::island::unit_at(world, 1, i);
+            const std::string* kind = sim::map::island::unit_at(world, 1, i);
             if (kind != nullptr && *kind == wanted[seat]) break;
         }
         if (i == 1000) {

@@ -23,7 +23,7 @@ void put(bin::Writer& w, StructureId v) { sim::ids::encode(w, v); }
 void put(bin::Writer& w, const Owner& v) { sim::ids::encode(w, v); }
 void put(bin::Writer& w, sim::command::Shop v) { sim::command::encode(w, v); }
 void put(bin::Writer& w, sim::state::StructureKind v) { sim::state::encode(w, v); }
-void put(bin::Writer& w, const sim::island::Spot& v) { sim::island::encode(w, v); }
+void put(bin::Writer& w, const sim::map::island::Spot& v) { sim::map::island::encode(w, v); }
 template <class T>
 void put(bin::Writer& w, const std::optional<T>& v) {
     w.optional(v, [](bin::Writer& w, const T& x) { put(w, x); });
@@ -45,8 +45,8 @@ bin::Decoded<sim::command::Shop> get(bin::Reader& r, std::type_identity<sim::com
 bin::Decoded<sim::state::StructureKind> get(bin::Reader& r, std::type_identity<sim::state::StructureKind>) {
     return sim::state::decode<sim::state::StructureKind>(r);
 }
-bin::Decoded<sim::island::Spot> get(bin::Reader& r, std::type_identity<sim::island::Spot>) {
-    return sim::island::decode<sim::island::Spot>(r);
+bin::Decoded<sim::map::island::Spot> get(bin::Reader& r, std::type_identity<sim::map::island::Spot>) {
+    return sim::map::island::decode<sim::map::island::Spot>(r);
 }
 template <class T>
 bin::Decoded<std::optional<T>> get(bin::Reader& r, std::type_identity<std::optional<T>>) {

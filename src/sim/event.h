@@ -15,7 +15,7 @@
 #include "core/bin.h"
 #include "sim/command.h"
 #include "sim/ids.h"
-#include "sim/island.h"
+#include "sim/map/island.h"
 #include "sim/state/kinds.h"
 #include "sim/vec2.h"
 
@@ -38,7 +38,7 @@ struct Event {
     };
     struct AvatarArrived {
         std::uint8_t seat = 0;
-        sim::island::Spot spot;
+        sim::map::island::Spot spot;
         VH_EVENT_FIELDS(seat, spot)
         bool operator==(const AvatarArrived&) const = default;
     };

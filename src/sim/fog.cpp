@@ -9,8 +9,8 @@
 
 #include "core/num.h"
 #include "sim/forest.h"
-#include "sim/geometry.h"
-#include "sim/heroes.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/heroes.h"
 
 namespace sim::fog {
 
@@ -34,7 +34,7 @@ bool in_i32(std::int64_t v) {
     return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
-bool covers(const Source& s, Vec2 point) { return geometry::length(point - s.centre) <= s.radius_m; }
+bool covers(const Source& s, Vec2 point) { return map::geometry::length(point - s.centre) <= s.radius_m; }
 
 float structure_sight(const data::model::GameData& data, StructureKind kind) {
     const auto& s = data.structures;
@@ -72,7 +72,7 @@ Observers Observers::of(const world::World& world, const state::State& state, st
         const auto* def = known->second;
         if (!def) continue;
         float radius = def->stats.los_m;
-        if (unit.in_woods) radius = radius + heroes::bonus(data, state, unit, CardStat::WoodsSight);
+        if (unit.in_woods) radius = radius + rules::heroes::bonus(data, state, unit, CardStat::WoodsSight);
         sources.push_back({unit.position, radius});
     }
     // Looked up once: the fortification total is the same for every defence.
@@ -81,7 +81,7 @@ Observers Observers::of(const world::World& world, const state::State& state, st
         if (s.seat != seat || !s.standing) continue;
         float radius = structure_sight(data, s.kind);
         if (watches(s.kind)) {
-            if (!watch) watch = heroes::fortified(data, state, seat, heroes::Pick::TowerSight);
+            if (!watch) watch = rules::heroes::fortified(data, state, seat, rules::heroes::Pick::TowerSight);
             radius = radius + *watch;
         }
         sources.push_back({s.position, radius});

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "core/num.h"
-#include "sim/heroes.h"
+#include "sim/rules/heroes.h"
 
 namespace sim::forest {
 
@@ -13,7 +13,7 @@ using data::model::progression::CardStat;
 namespace {
 
 float card(const world::World& world, const state::State& state, const state::Unit& unit, CardStat stat) {
-    return heroes::bonus(world.data(), state, unit, stat);
+    return rules::heroes::bonus(world.data(), state, unit, stat);
 }
 
 }  // namespace

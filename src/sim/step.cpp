@@ -3,30 +3,30 @@
 #include <algorithm>
 
 #include "core/num.h"
-#include "sim/camp_upkeep.h"
-#include "sim/centre_xp.h"
-#include "sim/deaths.h"
-#include "sim/disasters.h"
-#include "sim/end_of_tick.h"
-#include "sim/hits.h"
+#include "sim/systems/camps/upkeep.h"
+#include "sim/systems/centre/xp.h"
+#include "sim/systems/damage/deaths.h"
+#include "sim/systems/disasters.h"
+#include "sim/systems/upkeep/end_of_tick.h"
+#include "sim/systems/damage/hits.h"
 #include "sim/systems/avatar.h"
 #include "sim/systems/boss.h"
-#include "sim/systems/commands.h"
+#include "sim/systems/commands/commands.h"
 #include "sim/systems/crowns.h"
-#include "sim/systems/fight.h"
+#include "sim/systems/fight/fight.h"
 #include "sim/systems/forest.h"
-#include "sim/systems/group.h"
+#include "sim/systems/movement/group.h"
 #include "sim/systems/levels.h"
 #include "sim/systems/morale.h"
-#include "sim/systems/movement.h"
+#include "sim/systems/movement/movement.h"
 #include "sim/systems/necromancy.h"
 #include "sim/systems/outcome.h"
 #include "sim/systems/phase.h"
 #include "sim/systems/repair.h"
 #include "sim/systems/secondaries.h"
 #include "sim/systems/shop.h"
-#include "sim/systems/spawn.h"
-#include "sim/systems/targets.h"
+#include "sim/systems/production/spawn.h"
+#include "sim/systems/fight/targets.h"
 #include "sim/systems/toss.h"
 #include "sim/systems/towers.h"
 #include "sim/systems/vision.h"
@@ -112,7 +112,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         append(events, std::move(r.events));
     }
     {
-        auto r = systems::spawn::advance(world, std::move(s));
+        auto r = systems::production::spawn::advance(world, std::move(s));
         s = std::move(r.state);
         append(events, std::move(r.events));
     }
@@ -126,12 +126,12 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
     // Camp respawn, the disaster and centre experience, in battle only.
     std::vector<Strike> disaster_strikes;
     if (battle) {
-        s = camp_upkeep::respawn(world, std::move(s));
-        auto shaken = disasters::advance(world, std::move(s));
+        s = systems::camps::upkeep::respawn(world, std::move(s));
+        auto shaken = systems::disasters::advance(world, std::move(s));
         s = std::move(shaken.state);
         append(events, std::move(shaken.events));
         disaster_strikes = std::move(shaken.strikes);
-        s = centre_xp::advance(world, std::move(s));
+        s = systems::centre::xp::advance(world, std::move(s));
     }
     append(strikes, std::move(disaster_strikes));
     done(Stage::Battle);
@@ -164,13 +164,13 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
     done(Stage::Towers);
     // Every hit of the tick by one road. The leader is taken before
     // the damage, which changes no player.
-    const auto leader = systems::targets::leader(s);
-    auto struck = hits::resolve(world, std::move(s), std::move(strikes), shots);
+    const auto leader = systems::fight::targets::leader(s);
+    auto struck = systems::damage::hits::resolve(world, std::move(s), std::move(strikes), shots);
     // Deaths, bounties and corpses.
     std::vector<Event> deaths;
     {
-        auto settled = deaths::settle(world, std::move(struck.state), struck.killed, struck.razed, leader);
-        s = deaths::bury(world, std::move(settled.state), struck.killed);
+        auto settled = systems::damage::deaths::settle(world, std::move(struck.state), struck.killed, struck.razed, leader);
+        s = systems::damage::deaths::bury(world, std::move(settled.state), struck.killed);
         deaths = std::move(settled.events);
     }
     append(events, std::vector<Event>(deaths));
@@ -187,7 +187,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
         append(events, std::move(r.events));
     }
     {
-        auto r = camp_upkeep::clear(world, std::move(s), deaths);
+        auto r = systems::camps::upkeep::clear(world, std::move(s), deaths);
         s = std::move(r.state);
         append(events, std::move(r.events));
     }
@@ -199,7 +199,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
     done(Stage::Damage);
     // End-of-tick upkeep.
     {
-        auto r = end_of_tick::advance(world, std::move(s));
+        auto r = systems::upkeep::end_of_tick::advance(world, std::move(s));
         s = std::move(r.state);
         append(events, std::move(r.events));
     }
@@ -210,7 +210,7 @@ Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
     s = systems::movement::advance(world, pathing, std::move(s));
     done(Stage::Movement);
     s = systems::toss::pin(std::move(s));
-    s = systems::group::advance(std::move(s));
+    s = systems::movement::group::advance(std::move(s));
     s = systems::morale::advance(world, std::move(s));
     done(Stage::Groups);
     s = systems::forest::advance(world, std::move(s));

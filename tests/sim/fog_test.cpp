@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST(Fog, CellSearchAgreesWithAPassOverEverySource) {
             for (float y = -250; y <= 250; y += 7.5f) {
                 bool plain = false;
                 for (const Reveal& r : state.reveals)
-                    plain = plain || sim::geometry::length(Vec2{x, y} - r.at) <= r.radius_m;
+                    plain = plain || sim::map::geometry::length(Vec2{x, y} - r.at) <= r.radius_m;
                 ASSERT_EQ(eyes.sees({x, y}), plain) << c.name << " at " << x << ", " << y;
                 seen += plain;
             }

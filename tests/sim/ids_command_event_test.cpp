@@ -10,7 +10,7 @@
 #include "sim/command.h"
 #include "sim/event.h"
 #include "sim/ids.h"
-#include "sim/island.h"
+#include "sim/map/island.h"
 #include "sim/vec2.h"
 
 namespace {
@@ -27,7 +27,7 @@ using sim::event::Event;
 using sim::ids::Owner;
 using sim::ids::StructureId;
 using sim::ids::UnitId;
-using sim::island::Spot;
+using sim::map::island::Spot;
 using sim::state::Formation;
 using sim::state::Stance;
 using sim::state::StructureKind;

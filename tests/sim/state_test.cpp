@@ -15,7 +15,7 @@ using core::bin::Reader;
 using core::bin::Writer;
 using sim::Vec2;
 using sim::ids::Owner;
-using sim::island::Spot;
+using sim::map::island::Spot;
 
 std::string bytes(std::initializer_list<int> list) {
     std::string s;

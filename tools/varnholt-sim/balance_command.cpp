@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/numtext.h"
-#include "sim/balance.h"
+#include "sim/play/balance.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void append_optional(std::string& out, const std::optional<float>& v) {
 }
 
 // The summary, one fact per line, then one line per match.
-std::string batch_text(const sim::balance::Summary& summary, const std::vector<sim::balance::Sample>& samples) {
+std::string batch_text(const sim::play::balance::Summary& summary, const std::vector<sim::play::balance::Sample>& samples) {
     std::string out;
     out += "samples: " + std::to_string(summary.samples) + '\n';
     out += "finished: " + std::to_string(summary.finished) + '\n';
@@ -39,7 +39,7 @@ std::string batch_text(const sim::balance::Summary& summary, const std::vector<s
     out += "\nspread: ";
     core::numtext::append_plain_f32(out, summary.spread);
     out += '\n';
-    for (const sim::balance::Sample& s : samples) {
+    for (const sim::play::balance::Sample& s : samples) {
         out += "seed " + std::to_string(s.seed) + ": ";
         core::numtext::append_plain_f32(out, s.minutes);
         out += " minutes, ";
@@ -82,10 +82,10 @@ int balance_command(const BalanceArgs& args) {
         std::cerr << "\rplayed " << done << " of " << total << " matches" << std::flush;
         shown = true;
     };
-    auto batch = sim::balance::run(*data, args.first, end, args.minutes, args.checkpoint, args.threads,
+    auto batch = sim::play::balance::run(*data, args.first, end, args.minutes, args.checkpoint, args.threads,
                                    progress);
     if (shown) std::cerr << '\n';
     if (!batch) return fail(batch.error().message());
-    std::cout << batch_text(sim::balance::summarize(*batch), *batch);
+    std::cout << batch_text(sim::play::balance::summarize(*batch), *batch);
     return 0;
 }

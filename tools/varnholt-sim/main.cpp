@@ -25,8 +25,8 @@
 #include "balance_command.h"
 #include "game_data_source.h"
 #include "replay_command.h"
-#include "sim/balance.h"
-#include "sim/runner.h"
+#include "sim/play/balance.h"
+#include "sim/play/runner.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ struct RunArgs {
 int run(const RunArgs& args) {
     auto data = load_game_data(args.source);
     if (!data) return exit_failed;
-    sim::game_match::Setup setup{args.heroes.empty() ? sim::balance::line_up(*data, args.seed) : args.heroes,
+    sim::game_match::Setup setup{args.heroes.empty() ? sim::play::balance::line_up(*data, args.seed) : args.heroes,
                                  args.seed};
-    auto report = sim::runner::play(*std::move(data), std::move(setup), args.minutes);
+    auto report = sim::play::runner::play(*std::move(data), std::move(setup), args.minutes);
     if (!report) return fail(report.error().message());
-    std::cout << sim::runner::text(*report);
+    std::cout << sim::play::runner::text(*report);
     return 0;
 }
 

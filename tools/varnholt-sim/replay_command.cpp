@@ -10,10 +10,10 @@
 
 #include "core/numtext.h"
 #include "data/file.h"
-#include "sim/balance.h"
 #include "sim/game_match.h"
-#include "sim/replay.h"
-#include "sim/runner.h"
+#include "sim/play/balance.h"
+#include "sim/play/replay.h"
+#include "sim/play/runner.h"
 #include "sim/state/match_state.h"
 
 namespace {
@@ -33,7 +33,7 @@ Json number(float v) {
 
 Json point(sim::Vec2 p) { return Json::array({number(p.x), number(p.y)}); }
 
-Json header_json(const sim::replay::Header& h) {
+Json header_json(const sim::play::replay::Header& h) {
     Json bases = Json::array();
     for (const auto& b : h.bases) {
         Json courtyard = Json::array();
@@ -67,7 +67,7 @@ std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 // twice over as a JSON tree:
 //   {"format":"varnholt-replay","version":1,"header":{...},"frames":[...],
 //    "notes":[...],"minutes":..,"winner":N|null,"finished":bool}
-void write_replay(std::ostream& out, const sim::replay::Replay& r) {
+void write_replay(std::ostream& out, const sim::play::replay::Replay& r) {
     out << R"({"format":"varnholt-replay","version":1,"header":)" << dump(header_json(r.header))
         << R"(,"frames":[)";
     bool first = true;
@@ -102,19 +102,19 @@ int replay_command(const ReplayArgs& args) {
     auto loaded = load_game_data(args.source);
     if (!loaded) return exit_failed;
     data::model::GameData data = *std::move(loaded);
-    sim::game_match::Setup setup{sim::balance::line_up(data, args.seed), args.seed};
+    sim::game_match::Setup setup{sim::play::balance::line_up(data, args.seed), args.seed};
 
     // The runner builds its own match; this one, set up the same way, gives
     // the recorder its header and stands for the end when no tick is played.
     auto start = sim::game_match::Match::create(data, setup);
     if (!start) return fail(start.error().message());
-    sim::replay::Recorder recorder = sim::replay::Recorder::create(*start, args.every);
+    sim::play::replay::Recorder recorder = sim::play::replay::Recorder::create(*start, args.every);
     // The closing frame needs the match after the last tick, which the
     // runner keeps to itself. The run stops at the tick limit or when the
     // match finishes, so a copy (without the path cache) is taken only then.
     const std::uint64_t limit = start->world().ticks(args.minutes * 60.0f);
     std::optional<sim::game_match::Match> last;
-    auto report = sim::runner::play_observed(
+    auto report = sim::play::runner::play_observed(
         std::move(data), std::move(setup), args.minutes,
         [&](const sim::game_match::Match& match, const std::vector<sim::event::Event>& events) {
             recorder.observe(match, events);
@@ -122,7 +122,7 @@ int replay_command(const ReplayArgs& args) {
             if (finished || match.state().tick >= limit) last.emplace(match.without_cache());
         });
     if (!report) return fail(report.error().message());
-    const sim::replay::Replay replay = std::move(recorder).finish(last ? *last : *start, *report);
+    const sim::play::replay::Replay replay = std::move(recorder).finish(last ? *last : *start, *report);
 
     auto written = data::file::write_whole(args.out, [&](std::ostream& out) { write_replay(out, replay); });
     if (!written) return fail("cannot write " + args.out + ": " + written.error());

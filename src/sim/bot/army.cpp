@@ -10,7 +10,7 @@
 #include "sim/bot/brain.h"
 #include "sim/bot/view.h"
 #include "sim/bot/woods.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 #include "sim/world.h"
 
 namespace sim::bot::army {
@@ -39,7 +39,7 @@ constexpr float in_place_m = 6.0f;
 // A unit's goal this close to a point means it is headed there.
 constexpr float committed_m = 1.0f;
 
-float distance(Vec2 a, Vec2 b) { return geometry::length(a - b); }
+float distance(Vec2 a, Vec2 b) { return map::geometry::length(a - b); }
 
 bool idle(const state::Unit& u) {
     return std::holds_alternative<Order::Idle>(u.order.value) && !u.target && !u.engaged;
@@ -97,7 +97,7 @@ std::optional<Decision> defend(const Context& c, const std::vector<Vec2>& goals)
     std::vector<Vec2> threats;
     for (const state::Unit* u : c.view.enemy_players_units())
         if (distance(u->position, c.base.forecourt_centre) <= c.bots.defend_radius_m ||
-            geometry::point_in_polygon(u->position, c.base.courtyard))
+            map::geometry::point_in_polygon(u->position, c.base.courtyard))
             threats.push_back(u->position);
     if (threats.empty()) return std::nullopt;
     const float reach = 3.0f * c.bots.defend_radius_m;
@@ -209,7 +209,7 @@ std::optional<Decision> raid(const Context& c, rng::Pcg32& rng) {
     Plan plan{c.base.forecourt_centre, *target, false, all_in};
     if (!all_in) {
         Vec2 towards;
-        if (*target < c.map.bases.size()) towards = geometry::unit_or_zero(c.map.bases[*target].gate - c.map.centre);
+        if (*target < c.map.bases.size()) towards = map::geometry::unit_or_zero(c.map.bases[*target].gate - c.map.centre);
         plan.point = c.map.centre + towards * (c.map.middle_radius_m - staging_inset_m);
     }
     return carry_out(c, plan);

@@ -5,8 +5,8 @@
 
 #include "core/num.h"
 #include "sim/bot/view.h"
-#include "sim/geometry.h"
-#include "sim/modifiers.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/modifiers.h"
 
 namespace sim::bot::crowns {
 namespace {
@@ -43,7 +43,7 @@ bool under_pressure(const view::View& view, const Crown& bane) {
         const auto* def = view.world.unit_def(unit->kind);
         if (def && def->stats.has_class(ClassTag::MythUnit)) return true;
         if (bane.heavy &&
-            modifiers::armor(view.world, view.state, *unit).pierce >= bane.heavy->pierce_armour_from)
+            rules::modifiers::armor(view.world, view.state, *unit).pierce >= bane.heavy->pierce_armour_from)
             return true;
     }
     return false;
@@ -53,7 +53,7 @@ bool under_pressure(const view::View& view, const Crown& bane) {
 std::vector<Vec2> sites_of(const map::Base& base) {
     std::vector<Vec2> sites = base.towers;
     std::stable_sort(sites.begin(), sites.end(), [&](Vec2 a, Vec2 b) {
-        return core::num::total_cmp(geometry::length(a - base.gate), geometry::length(b - base.gate)) < 0;
+        return core::num::total_cmp(map::geometry::length(a - base.gate), map::geometry::length(b - base.gate)) < 0;
     });
     return sites;
 }
@@ -76,7 +76,7 @@ std::optional<std::pair<std::string, const Crown*>> best(const std::map<std::str
 
 std::size_t rank(const std::vector<Vec2>& sites, const state::Structure& tower) {
     for (std::size_t i = 0; i < sites.size(); ++i)
-        if (geometry::length(sites[i] - tower.position) < on_site_m) return i;
+        if (map::geometry::length(sites[i] - tower.position) < on_site_m) return i;
     return sites.size();
 }
 

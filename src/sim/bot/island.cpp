@@ -12,7 +12,7 @@ namespace {
 using data::model::unit::ClassTag;
 using data::model::unit::Stats;
 using state::AvatarState;
-using Spot = sim::island::Spot;
+using Spot = sim::map::island::Spot;
 
 // Below this many own units the bot builds no siege; with more it keeps
 // siege to at most this share of its army.

@@ -1,16 +1,16 @@
 #include "sim/bot/view.h"
 
 #include "core/num.h"
-#include "sim/geometry.h"
-#include "sim/heroes.h"
-#include "sim/modifiers.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/heroes.h"
+#include "sim/rules/modifiers.h"
 
 namespace sim::bot::view {
 namespace {
 
 bool owned_by(const state::Unit& unit, std::uint8_t seat) { return unit.owner.seat == seat; }
 
-float distance(Vec2 a, Vec2 b) { return geometry::length(a - b); }
+float distance(Vec2 a, Vec2 b) { return map::geometry::length(a - b); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ Units View::own_units() const {
 Units View::obedient_units() const {
     Units out;
     for (const auto& [id, unit] : state.units)
-        if (owned_by(unit, seat) && heroes::obeys(world.data(), state, unit)) out.push_back(&unit);
+        if (owned_by(unit, seat) && rules::heroes::obeys(world.data(), state, unit)) out.push_back(&unit);
     return out;
 }
 
@@ -46,7 +46,7 @@ Units View::enemy_players_units() const {
 }
 
 float View::health(const state::Unit& unit) const {
-    const float share = unit.hp / modifiers::max_hp(world, state, unit);
+    const float share = unit.hp / rules::modifiers::max_hp(world, state, unit);
     return core::num::fmin(core::num::fmax(share, 0.0f), 1.0f);
 }
 

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "core/num.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 
 namespace sim::bot::woods {
 namespace {
@@ -72,7 +72,7 @@ std::optional<Vec2> cover(const world::World& world, Vec2 point, float radius_m)
             const map::grid::Cell cell{static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)};
             if (!deep(grid, cell.column, cell.row)) continue;
             const Vec2 centre = grid.centre_of(cell);
-            const float d = geometry::length(centre - point);
+            const float d = map::geometry::length(centre - point);
             if (!(d <= radius_m)) continue;
             if (!best || d < best_distance) {
                 best = centre;
@@ -90,7 +90,7 @@ std::optional<command::Command> hide(const view::View& view, const view::Units& 
     for (const state::Unit* unit : units) {
         if (in_woods(view, unit->position)) continue;
         const Vec2* to = walk_point(unit->order);
-        if (to != nullptr && geometry::length(*to - *spot) <= on_the_way_m) continue;
+        if (to != nullptr && map::geometry::length(*to - *spot) <= on_the_way_m) continue;
         moving.push_back(unit->id);
     }
     if (moving.empty()) return std::nullopt;

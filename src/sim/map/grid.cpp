@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/num.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 #include "sim/map/land.h"
 
 namespace sim::map::grid {
@@ -47,7 +47,7 @@ bool passable(Terrain t, const pathing::GateAccess& access, std::uint8_t seat) {
 
 namespace {
 
-bool within(Vec2 p, const Circle& c) { return geometry::length(p - c.centre) <= c.radius_m; }
+bool within(Vec2 p, const Circle& c) { return map::geometry::length(p - c.centre) <= c.radius_m; }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ bool QuarterShapes::behind_wall(Vec2 p) const {
     const float count = static_cast<float>(courtyard.size() > 0 ? courtyard.size() : 1);
     mean = {mean.x / count, mean.y / count};
     const Vec2 d = wall_end - wall_start;
-    return geometry::cross(d, p - wall_start) * geometry::cross(d, mean - wall_start) > 0.0f;
+    return map::geometry::cross(d, p - wall_start) * map::geometry::cross(d, mean - wall_start) > 0.0f;
 }
 
 QuarterSample QuarterShapes::probe(Vec2 p) const {
@@ -68,22 +68,22 @@ QuarterSample QuarterShapes::probe(Vec2 p) const {
         const OrientedRect& r = bastions[i];
         const Vec2 v = p - r.centre;
         const Vec2 u = r.axis;
-        if (std::fabs(geometry::dot(v, u)) <= r.half_length &&
+        if (std::fabs(map::geometry::dot(v, u)) <= r.half_length &&
             std::fabs(v.y * u.x - v.x * u.y) <= r.half_width)
             return {S::Bastion, static_cast<std::uint8_t>(i)};
     }
-    if (geometry::distance_to_segment(p, wall_start, wall_end) <= wall_half_m) {
-        const Vec2 u = geometry::unit_or_zero(wall_end - wall_start);
-        const float along = geometry::dot(p - wall_start, u) - geometry::dot(gate - wall_start, u);
+    if (map::geometry::distance_to_segment(p, wall_start, wall_end) <= wall_half_m) {
+        const Vec2 u = map::geometry::unit_or_zero(wall_end - wall_start);
+        const float along = map::geometry::dot(p - wall_start, u) - map::geometry::dot(gate - wall_start, u);
         return {std::fabs(along) <= gate_half_m ? S::Gate : S::Blocked, 0};
     }
-    if (geometry::point_in_polygon(p, courtyard)) return {S::Open, 0};
+    if (map::geometry::point_in_polygon(p, courtyard)) return {S::Open, 0};
     if (within(p, forecourt)) return {S::Open, 0};
-    if (geometry::length(p - centre) <= middle_radius_m) return {S::Open, 0};
+    if (map::geometry::length(p - centre) <= middle_radius_m) return {S::Open, 0};
     for (const Circle& c : den_circles)
         if (within(p, c)) return {S::Open, 0};
     for (const Lane& lane : lanes)
-        if (geometry::distance_to_polyline(p, lane.line) <= lane.half_width_m) return {S::Open, 0};
+        if (map::geometry::distance_to_polyline(p, lane.line) <= lane.half_width_m) return {S::Open, 0};
     return {behind_wall(p) ? S::Enclosed : S::Wild, 0};
 }
 
@@ -232,7 +232,7 @@ bool Grid::open_within(Vec2 p, float radius_m) const {
         for (std::int64_t c = c0; c <= c1; ++c) {
             const Cell cell{static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)};
             if (!terrain_at(cell.column, cell.row).walkable()) continue;
-            if (radius_m >= geometry::length(centre_of(cell) - m)) return true;
+            if (radius_m >= map::geometry::length(centre_of(cell) - m)) return true;
         }
     }
     return false;

@@ -5,7 +5,7 @@
 
 #include "core/num.h"
 #include "data/model/game_data.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 
 // Every expression below is written in the order the client evaluates it:
 // the float results must match bit for bit, so do not regroup products or
@@ -14,7 +14,7 @@
 
 namespace sim::map::land {
 
-using namespace sim::geometry;
+using namespace sim::map::geometry;
 using core::num::fmax;
 using core::num::fmin;
 

@@ -1,7 +1,7 @@
 #include "sim/map/map.h"
 
 #include "data/model/game_data.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 #include "sim/map/land.h"
 
 namespace sim::map {
@@ -27,7 +27,7 @@ grid::Circle circle(const data::model::world::Circle& c) { return {vec(c.centre)
 // bastion offset either side of the gate along the wall.
 std::array<Vec2, 2> gate_tower_points(const data::model::world::MapParams& map) {
     const auto& layout = map.layout;
-    const Vec2 u = geometry::unit_or_zero(vec(layout.wall[1]) - vec(layout.wall[0]));
+    const Vec2 u = map::geometry::unit_or_zero(vec(layout.wall[1]) - vec(layout.wall[0]));
     const float k = map.gate_passage_m / 2.0f + layout.gate_bastion_m;
     const Vec2 gate = vec(layout.gate);
     return {gate - u * k, gate + u * k};
@@ -50,7 +50,7 @@ Base base(const data::model::GameData& data, std::uint8_t seat, Vec2 centre) {
     b.courtyard = vec_list(layout.courtyard);
     b.spawn_pads = vec_list(layout.spawn_pads);
     for (const Vec2& pad : b.spawn_pads) {
-        Vec2 v = geometry::unit_or_zero(gate - pad);
+        Vec2 v = map::geometry::unit_or_zero(gate - pad);
         if (v == Vec2{}) v = {1.0f, 0.0f};
         b.spawn_points.push_back(pad + v * layout.spawn_ring_m);
     }
@@ -67,7 +67,7 @@ Base base(const data::model::GameData& data, std::uint8_t seat, Vec2 centre) {
     b.seat = seat;
 
     const unsigned turns = seat & 3u;
-    const auto turn = [&](Vec2& p) { p = geometry::rotate_quarters(p, centre, turns); };
+    const auto turn = [&](Vec2& p) { p = map::geometry::rotate_quarters(p, centre, turns); };
     for (Vec2& p : b.courtyard) turn(p);
     for (Vec2& p : b.spawn_pads) turn(p);
     for (Vec2& p : b.spawn_points) turn(p);
@@ -98,7 +98,7 @@ grid::QuarterShapes quarter_shapes(const data::model::GameData& data, const land
     q.den_circles = shapes.den_circles;
     for (const auto& s : layout.shops) q.blocked_circles.push_back(circle(s));
     for (const auto& pad : layout.spawn_pads) q.blocked_circles.push_back({vec(pad), layout.spawner_radius_m});
-    const Vec2 u = geometry::unit_or_zero(vec(layout.wall[1]) - vec(layout.wall[0]));
+    const Vec2 u = map::geometry::unit_or_zero(vec(layout.wall[1]) - vec(layout.wall[0]));
     for (const Vec2& tower : gate_tower_points(map))
         q.bastions.push_back({tower, u, layout.gate_bastion_half_m[0], layout.gate_bastion_half_m[1]});
     q.wall_start = shapes.wall_start;
@@ -139,10 +139,10 @@ core::Result<MapGeometry, MapError> build(const data::model::GameData& data) {
     for (unsigned k = 0; k < 4; ++k) {
         for (const auto& den : map.layout.dens) {
             CampSite site;
-            site.centre = geometry::rotate_quarters(vec(den.clearing.centre), centre, k);
+            site.centre = map::geometry::rotate_quarters(vec(den.clearing.centre), centre, k);
             const Vec2 toward =
-                den.path.empty() ? centre : geometry::rotate_quarters(vec(den.path.front()), centre, k);
-            site.facing = geometry::unit_or_zero(toward - site.centre);
+                den.path.empty() ? centre : map::geometry::rotate_quarters(vec(den.path.front()), centre, k);
+            site.facing = map::geometry::unit_or_zero(toward - site.centre);
             if (site.facing == Vec2{}) site.facing = {0.0f, 1.0f};
             site.radius_m = den.clearing.radius_m;
             site.barbarians = den.barbarians;

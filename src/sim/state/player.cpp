@@ -175,16 +175,16 @@ Decoded<Blessings> decode<Blessings>(Reader& r) {
 
 template <>
 Decoded<AvatarState> decode<AvatarState>(Reader& r) {
-    using sim::island::Spot;
+    using sim::map::island::Spot;
     VH_TRY(i, r.index(3));
     switch (*i) {
         case 0: {
-            VH_TRY(spot, sim::island::decode<Spot>(r));
+            VH_TRY(spot, sim::map::island::decode<Spot>(r));
             return AvatarState{AvatarState::Standing{*spot}};
         }
         case 1: {
-            VH_TRY(from, sim::island::decode<Spot>(r));
-            VH_TRY(to, sim::island::decode<Spot>(r));
+            VH_TRY(from, sim::map::island::decode<Spot>(r));
+            VH_TRY(to, sim::map::island::decode<Spot>(r));
             VH_TRY(arrives, r.u64());
             VH_TRY(point, read_point(r));
             return AvatarState{AvatarState::Walking{*from, *to, *arrives, *point}};

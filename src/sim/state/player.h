@@ -13,7 +13,7 @@
 #include "data/model/game_data.h"
 #include "data/model/rules.h"
 #include "sim/command.h"
-#include "sim/island.h"
+#include "sim/map/island.h"
 #include "sim/state/kinds.h"
 #include "sim/state/unit.h"
 #include "sim/vec2.h"
@@ -51,12 +51,12 @@ struct Blessings {
 // Where a seat's hero avatar is on the floating islands.
 struct AvatarState {
     struct Standing {
-        sim::island::Spot spot;
+        sim::map::island::Spot spot;
         bool operator==(const Standing&) const = default;
     };
     struct Walking {
-        sim::island::Spot from;
-        sim::island::Spot to;
+        sim::map::island::Spot from;
+        sim::map::island::Spot to;
         std::uint64_t arrives = 0;
         // The free point the walk started from; absent when it started at a spot.
         std::optional<Vec2> point;

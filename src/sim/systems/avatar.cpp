@@ -13,12 +13,12 @@ Advanced advance(state::State state) {
         auto& where = player.avatar.value;
         if (const auto* walk = std::get_if<AvatarState::Walking>(&where)) {
             if (walk->arrives > now) continue;
-            const island::Spot to = walk->to;
+            const map::island::Spot to = walk->to;
             where = AvatarState::Standing{to};
             events.emplace_back(event::Event::AvatarArrived{player.seat, to});
         } else if (const auto* held = std::get_if<AvatarState::Held>(&where)) {
             if (held->until > now) continue;
-            where = AvatarState::Standing{island::Spot{island::Spot::Centre{held->level}}};
+            where = AvatarState::Standing{map::island::Spot{map::island::Spot::Centre{held->level}}};
         }
     }
     return {std::move(state), std::move(events)};

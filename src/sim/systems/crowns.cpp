@@ -1,7 +1,7 @@
 #include "sim/systems/crowns.h"
 
 #include "core/num.h"
-#include "sim/systems/orders.h"
+#include "sim/systems/commands/orders.h"
 
 namespace sim::systems::crowns {
 

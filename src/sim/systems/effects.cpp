@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "core/num.h"
-#include "sim/geometry.h"
-#include "sim/modifiers.h"
-#include "sim/heroes.h"
-#include "sim/systems/raise.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/modifiers.h"
+#include "sim/rules/heroes.h"
+#include "sim/systems/powers/raise.h"
 #include "sim/systems/toss.h"
 
 namespace sim::systems::effects {
@@ -60,15 +60,15 @@ std::vector<fight::Strike> gather(const world::World& world, const state::State&
     for (const auto& [id, unit] : state.units) {
         if (!matches(affects, caster, unit.owner) || !aim.covers(world, unit, radius_m)) continue;
         strikes.push_back(fight::Strike{std::nullopt, state::Target::unit(id),
-                                        reduced(modifiers::armor(world, state, unit), damage), caster});
+                                        reduced(rules::modifiers::armor(world, state, unit), damage), caster});
     }
     if (aim.unit) return strikes;
     for (const auto& [id, structure] : state.structures) {
         if (!structure.standing || !matches(affects, caster, structure)) continue;
-        const float reach = radius_m + modifiers::structure_def(world.data(), structure.kind).radius_m;
-        if (!(geometry::length(structure.position - aim.point) <= reach)) continue;
+        const float reach = radius_m + rules::modifiers::structure_def(world.data(), structure.kind).radius_m;
+        if (!(map::geometry::length(structure.position - aim.point) <= reach)) continue;
         strikes.push_back(fight::Strike{std::nullopt, state::Target::structure(id),
-                                        reduced(modifiers::structure_armor(world, state, structure), damage),
+                                        reduced(rules::modifiers::structure_armor(world, state, structure), damage),
                                         caster});
     }
     return strikes;
@@ -84,7 +84,7 @@ state::State heal(const world::World& world, state::State state, ids::Owner cast
     std::vector<std::pair<state::UnitId, float>> healed;
     for (const auto& [id, unit] : state.units) {
         if (!matches(effect.affects, caster, unit.owner) || !aim.covers(world, unit, effect.radius_m)) continue;
-        const float full = modifiers::max_hp(world, state, unit);
+        const float full = rules::modifiers::max_hp(world, state, unit);
         healed.emplace_back(id, core::num::fmin(unit.hp + effect.fraction_of_max_hp * full, full));
     }
     for (const auto& [id, hp] : healed) state.units.at(id).hp = hp;
@@ -103,7 +103,7 @@ std::vector<fight::Strike> drain(const world::World& world, state::State& state,
     for (const fight::Strike& s : strikes) {
         const auto it = state.units.find(std::get<state::Target::Unit>(s.target.value).id);
         if (it == state.units.end()) continue;
-        const float floor = modifiers::undying(state, it->second) ? 1.0f : 0.0f;
+        const float floor = rules::modifiers::undying(state, it->second) ? 1.0f : 0.0f;
         total += core::num::fmax(0.0f, core::num::fmin(s.amount, it->second.hp - floor));
     }
 
@@ -114,7 +114,7 @@ std::vector<fight::Strike> drain(const world::World& world, state::State& state,
     std::vector<float> healed;
     for (state::UnitId id : recipients) {
         const state::Unit& unit = state.units.at(id);
-        healed.push_back(core::num::fmin(unit.hp + share, modifiers::max_hp(world, state, unit)));
+        healed.push_back(core::num::fmin(unit.hp + share, rules::modifiers::max_hp(world, state, unit)));
     }
     for (std::size_t i = 0; i < recipients.size(); ++i) state.units.at(recipients[i]).hp = healed[i];
     return strikes;
@@ -132,7 +132,7 @@ state::State enrage(const world::World& world, state::State state, ids::Owner ca
         if (!own(caster, unit.owner) || !aim.covers(world, unit, effect.radius_m)) continue;
         const pg::Faction* faction = world.faction(unit.kind);
         if (faction == nullptr || !faction->rage) continue;
-        raged.push_back({id, modifiers::rage_cap(world, state, unit), ends(world, state, faction->rage->duration_s)});
+        raged.push_back({id, rules::modifiers::rage_cap(world, state, unit), ends(world, state, faction->rage->duration_s)});
     }
     for (const Raged& r : raged) {
         state::Unit& unit = state.units.at(r.id);
@@ -149,8 +149,8 @@ std::vector<fight::Strike> launch(const world::World& world, state::State& state
     std::vector<std::pair<state::UnitId, state::Toss>> throws;
     for (const auto& [id, unit] : state.units) {
         if (own(caster, unit.owner) || !aim.covers(world, unit, effect.radius_m)) continue;
-        const float amount = reduced(modifiers::armor(world, state, unit), effect.damage);
-        const float share = amount / core::num::fmax(modifiers::max_hp(world, state, unit), 1.0f);
+        const float amount = reduced(rules::modifiers::armor(world, state, unit), effect.damage);
+        const float share = amount / core::num::fmax(rules::modifiers::max_hp(world, state, unit), 1.0f);
         const float distance = share * effect.metres_per_share;
         if (auto flight = toss::toss(world, state.tick, unit, toss::Push{aim.point, distance, caster}))
             throws.emplace_back(id, *flight);
@@ -184,7 +184,7 @@ state::State recall(const world::World& world, state::State state, ids::Owner ca
     std::vector<state::UnitId> candidates;
     for (const auto& [id, unit] : state.units) {
         if (!own(caster, unit.owner) || !std::holds_alternative<state::Order::Idle>(unit.order.value) ||
-            unit.target || unit.toss || !heroes::obeys(world.data(), state, unit))
+            unit.target || unit.toss || !rules::heroes::obeys(world.data(), state, unit))
             continue;
         candidates.push_back(id);
     }

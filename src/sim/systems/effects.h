@@ -14,8 +14,8 @@
 #include "data/model/progression/power.h"
 #include "sim/ids.h"
 #include "sim/state.h"
-#include "sim/systems/fight.h"
-#include "sim/systems/powers.h"
+#include "sim/systems/fight/fight.h"
+#include "sim/systems/powers/powers.h"
 #include "sim/world.h"
 
 namespace sim::systems::effects {

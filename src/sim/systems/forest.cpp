@@ -8,10 +8,10 @@
 
 #include "core/num.h"
 #include "sim/forest.h"
-#include "sim/geometry.h"
-#include "sim/heroes.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/heroes.h"
 #include "sim/map/grid.h"
-#include "sim/modifiers.h"
+#include "sim/rules/modifiers.h"
 
 namespace sim::systems::forest {
 
@@ -35,14 +35,14 @@ std::uint8_t detectors(const Context& context, const state::Unit& unit, const Fo
         if (it == context.state.units.end()) continue;
         const state::Unit& other = it->second;
         if (other.owner == unit.owner) continue;
-        if (geometry::length(other.position - unit.position) <= trait.detect_radius_m)
+        if (map::geometry::length(other.position - unit.position) <= trait.detect_radius_m)
             mask = static_cast<std::uint8_t>(mask | sim::forest::party_bit(other.owner));
     }
     for (const state::Reveal& reveal : context.state.reveals) {
         if (!(reveal.until > context.state.tick)) continue;
         // A seat's own reveals light up its enemies, not its hiding units.
         if (unit.owner.seat == reveal.seat) continue;
-        if (geometry::length(unit.position - reveal.at) <= reveal.radius_m)
+        if (map::geometry::length(unit.position - reveal.at) <= reveal.radius_m)
             // party_bit gives seats past 6 no bit, so a stray seat number
             // can neither overflow the mask nor pose as the neutral side.
             mask = static_cast<std::uint8_t>(mask | sim::forest::party_bit(Owner::of_seat(reveal.seat)));
@@ -80,9 +80,9 @@ Settled settled(const Context& context, const state::Unit& unit, const Forest& t
         // The bonus and the maximum are read off the unit as settled so far.
         state::Unit probe = unit;
         out.apply(probe);
-        const float share = heroes::bonus(world.data(), state, probe, CardStat::HiddenRegen);
+        const float share = rules::heroes::bonus(world.data(), state, probe, CardStat::HiddenRegen);
         if (share > 0.0f) {
-            const float full = modifiers::max_hp(world, state, probe);
+            const float full = rules::modifiers::max_hp(world, state, probe);
             const float healed = out.hp + share * full * world.dt();
             out.hp = core::num::fmin(healed, core::num::fmax(full, out.hp));
         }

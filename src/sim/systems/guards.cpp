@@ -6,7 +6,7 @@
 #include <numbers>
 #include <utility>
 
-#include "sim/modifiers.h"
+#include "sim/rules/modifiers.h"
 
 namespace sim::systems::guards {
 
@@ -28,7 +28,7 @@ Spawned spawn(const world::World& world, state::State state) {
         guard.post = guard.position;
         // A neutral unit has no seat bonuses, so this is the kind's base hit
         // points with its faction flavour.
-        guard.hp = modifiers::max_hp(world, state, guard);
+        guard.hp = rules::modifiers::max_hp(world, state, guard);
         state.units.insert_or_assign(guard.id, std::move(guard));
     }
     state.next_id += rules.count;

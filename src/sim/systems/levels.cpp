@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "core/num.h"
-#include "sim/heroes.h"
+#include "sim/rules/heroes.h"
 
 namespace sim::systems::levels {
 
@@ -92,12 +92,12 @@ state::State strengthen_for(const world::World& world, state::State state, std::
     for (const event::Event& e : events) {
         const auto* chosen = std::get_if<event::Event::CardChosen>(&e.value);
         if (!chosen) continue;
-        const pm::Hero* hero = heroes::hero_of(world.data(), state, chosen->seat);
+        const pm::Hero* hero = rules::heroes::hero_of(world.data(), state, chosen->seat);
         if (!hero) continue;
         const pm::Card* card = hero->card(chosen->power);
         if (!card) continue;
-        state.units = heroes::strengthen(world, std::move(state.units), chosen->seat, *hero, *card);
-        state.structures = heroes::reinforce(world, std::move(state.structures), chosen->seat, *card);
+        state.units = rules::heroes::strengthen(world, std::move(state.units), chosen->seat, *hero, *card);
+        state.structures = rules::heroes::reinforce(world, std::move(state.structures), chosen->seat, *card);
     }
     return state;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/num.h"
-#include "sim/geometry.h"
-#include "sim/heroes.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/heroes.h"
 #include "sim/spatial.h"
 
 namespace sim::systems::morale {
@@ -67,7 +67,7 @@ bool has_company(const Member& u, const std::vector<Member>& members, const std:
     const auto counts = [&](const Member& o) {
         if (o.id == u.id) return false;
         if (!within(o.bucket.x, u.bucket.x, n) || !within(o.bucket.y, u.bucket.y, n)) return false;
-        return geometry::length(o.position - u.position) <= reach;
+        return map::geometry::length(o.position - u.position) <= reach;
     };
     if (!(std::isfinite(reach) && reach >= 0.0f && std::isfinite(u.position.x))) {
         for (const Member& o : members) {
@@ -126,10 +126,10 @@ state::State advance(const world::World& world, state::State state) {
         // band has the same needs and reach.
         const state::Unit& u = *band.first;
         const float wanted = core::num::round_half_away(static_cast<float>(band.trait->needed) +
-                                                        heroes::bonus(data, state, u, CardStat::MoraleNeeded));
+                                                        rules::heroes::bonus(data, state, u, CardStat::MoraleNeeded));
         // A unit is never company enough on its own, whatever the data says.
         const std::uint32_t needed = core::num::sat_cast<std::uint32_t>(core::num::fmax(wanted, 2.0f));
-        const float reach = (band.trait->radius_m + heroes::bonus(data, state, u, CardStat::MoraleRadius)) +
+        const float reach = (band.trait->radius_m + rules::heroes::bonus(data, state, u, CardStat::MoraleRadius)) +
                             2.0f * world.unit_radius(u.kind);
 
         by_x.clear();

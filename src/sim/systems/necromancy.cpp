@@ -5,10 +5,10 @@
 
 #include "core/num.h"
 #include "data/model/unit.h"
-#include "sim/geometry.h"
-#include "sim/heroes.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/heroes.h"
 #include "sim/spatial.h"
-#include "sim/systems/raise.h"
+#include "sim/systems/powers/raise.h"
 
 namespace sim::systems::necromancy {
 
@@ -51,7 +51,7 @@ std::optional<Necromancer> nearest(const world::World& world, const state::State
         if (seat >= state.players.size() || !state.players[seat].in_match) continue;
         const auto* faction = world.faction(u.kind);
         if (!faction || !faction->necromancy) continue;
-        const float d = geometry::length(u.position - fallen.position);
+        const float d = map::geometry::length(u.position - fallen.position);
         if (!(d <= faction->necromancy->radius_m)) continue;
         // Ids come in ascending order, so only a strictly nearer one wins.
         if (!best || core::num::total_cmp(d, best->distance) < 0) best = Necromancer{&u, &*faction->necromancy, d};
@@ -69,7 +69,7 @@ bool raisable(const world::World& world, const std::string& kind) {
     return true;
 }
 
-Chosen choose(const world::World& world, state::State state, const hits::Killed& killed) {
+Chosen choose(const world::World& world, state::State state, const systems::damage::hits::Killed& killed) {
     Chosen out;
     const float reach = widest_reach(world);
     std::vector<const state::Unit*> candidates;
@@ -88,9 +88,9 @@ Chosen choose(const world::World& world, state::State state, const hits::Killed&
         const auto found = nearest(world, state, index, *fallen, reach);
         if (!found) continue;
         const state::Unit& necro = *found->unit;
-        const float chance = found->trait->chance + heroes::bonus(data, state, necro, CardStat::NecromancyChance);
+        const float chance = found->trait->chance + rules::heroes::bonus(data, state, necro, CardStat::NecromancyChance);
         const float duration =
-            found->trait->duration_s + heroes::bonus(data, state, necro, CardStat::RaisedDuration);
+            found->trait->duration_s + rules::heroes::bonus(data, state, necro, CardStat::RaisedDuration);
         Rising rising{found->trait->unit, fallen->position, core::num::tick_add(now, world.ticks(duration)),
                       *necro.owner.seat};
         const float u = draw(state);
@@ -111,7 +111,7 @@ Risen rise(const world::World& world, state::State state, const std::vector<Risi
     return out;
 }
 
-Risen advance(const world::World& world, state::State state, const hits::Killed& killed) {
+Risen advance(const world::World& world, state::State state, const systems::damage::hits::Killed& killed) {
     Chosen chosen = choose(world, std::move(state), killed);
     return rise(world, std::move(chosen.state), chosen.risings);
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "sim/event.h"
-#include "sim/hits.h"
+#include "sim/systems/damage/hits.h"
 #include "sim/state.h"
 #include "sim/vec2.h"
 #include "sim/world.h"
@@ -45,7 +45,7 @@ struct Chosen {
 
 // Decides, in order of death, which of the tick's dead rise and for whom,
 // looking for necromancers among the state's (living) units.
-Chosen choose(const world::World& world, state::State state, const hits::Killed& killed);
+Chosen choose(const world::World& world, state::State state, const systems::damage::hits::Killed& killed);
 
 struct Risen {
     state::State state;
@@ -57,6 +57,6 @@ struct Risen {
 Risen rise(const world::World& world, state::State state, const std::vector<Rising>& risings);
 
 // The necromancy stage of a tick: `choose`, then `rise`.
-Risen advance(const world::World& world, state::State state, const hits::Killed& killed);
+Risen advance(const world::World& world, state::State state, const systems::damage::hits::Killed& killed);
 
 }  // namespace sim::systems::necromancy

@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "core/num.h"
-#include "sim/geometry.h"
-#include "sim/modifiers.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/modifiers.h"
 
 namespace sim::systems::outcome {
 
@@ -61,7 +61,7 @@ bool gate_clear(const world::World& world, const State& state, const Structure& 
     const ids::Owner own = ids::Owner::of_seat(gate.seat);
     for (const auto& [id, unit] : state.units) {
         if (unit.owner == own) continue;
-        if (geometry::length(unit.position - gate.position) <= reach) return false;
+        if (map::geometry::length(unit.position - gate.position) <= reach) return false;
     }
     return true;
 }
@@ -88,7 +88,7 @@ void rebuild(const world::World& world, State& state, std::vector<Event>& events
     // Full hit points are measured on the state as this step found it.
     std::vector<float> full;
     full.reserve(risen.size());
-    for (state::StructureId id : risen) full.push_back(modifiers::structure_max_hp(world, state, state.structures.at(id)));
+    for (state::StructureId id : risen) full.push_back(rules::modifiers::structure_max_hp(world, state, state.structures.at(id)));
     for (std::size_t i = 0; i < risen.size(); ++i) {
         Structure& s = state.structures.at(risen[i]);
         s.standing = true;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/num.h"
-#include "sim/geometry.h"
-#include "sim/heroes.h"
-#include "sim/modifiers.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/heroes.h"
+#include "sim/rules/modifiers.h"
 
 namespace sim::systems::repair {
 
@@ -35,7 +35,7 @@ const Trait* skill(const world::World& world, const Unit& unit) {
 }
 
 Health damaged(const world::World& world, const state::State& state, const Structure& structure) {
-    const float max_hp = modifiers::structure_max_hp(world, state, structure);
+    const float max_hp = rules::modifiers::structure_max_hp(world, state, structure);
     return Health{structure.hp < max_hp, max_hp};
 }
 
@@ -69,8 +69,8 @@ std::optional<Decision> decide(const world::World& world, const state::State& st
     if (!s.standing || s.seat != *unit.owner.seat || !skill(world, unit) || !damaged(world, state, s).damaged) {
         return decision;
     }
-    const float gap = geometry::length(unit.position - s.position) -
-                      modifiers::structure_def(world.data(), s.kind).radius_m - world.unit_radius(unit.kind);
+    const float gap = map::geometry::length(unit.position - s.position) -
+                      rules::modifiers::structure_def(world.data(), s.kind).radius_m - world.unit_radius(unit.kind);
     decision.kind = gap > 1.0f ? Kind::Walk : Kind::Reach;
     decision.to = s.position;
     return decision;
@@ -125,13 +125,13 @@ state::State advance(const world::World& world, state::State state) {
         float sum = 0.0f;
         for (const Unit* u : units) {
             // A unit that cannot work now does not hold a repairer's place.
-            if (modifiers::stunned(state, *u)) continue;
+            if (rules::modifiers::stunned(state, *u)) continue;
             const Trait* trait = skill(world, *u);
             if (!trait) continue;
             const bool works = counted < trait->max_repairers && !paused(world, state, s, *trait);
             ++counted;
             if (!works) continue;
-            const float speed = core::num::fmax(0.0f, 1.0f + heroes::bonus(world.data(), state, *u,
+            const float speed = core::num::fmax(0.0f, 1.0f + rules::heroes::bonus(world.data(), state, *u,
                                                                           CardStat::RepairSpeed));
             sum += speed * trait->hp_per_second * world.dt();
             context.repairers.insert(u->id);
@@ -142,7 +142,7 @@ state::State advance(const world::World& world, state::State state) {
     for (const auto& [sid, sum] : sums) {
         if (!(sum > 0.0f)) continue;
         Structure& s = state.structures.at(sid);
-        const float max_hp = modifiers::structure_max_hp(world, state, s);
+        const float max_hp = rules::modifiers::structure_max_hp(world, state, s);
         // Never above the maximum, and never lowered when already above it.
         s.hp = core::num::fmin(s.hp + sum, core::num::fmax(max_hp, s.hp));
     }

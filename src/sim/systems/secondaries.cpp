@@ -5,11 +5,11 @@
 #include <variant>
 
 #include "core/num.h"
-#include "sim/geometry.h"
-#include "sim/modifiers.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/modifiers.h"
 #include "sim/systems/effects.h"
-#include "sim/systems/powers.h"
-#include "sim/systems/targets.h"
+#include "sim/systems/powers/powers.h"
+#include "sim/systems/fight/targets.h"
 
 namespace sim::systems::secondaries {
 
@@ -38,9 +38,9 @@ float reach(const UnitDef& def) {
 std::optional<powers::Aim> at_target(const world::World& world, const state::State& state, const state::Unit& caster,
                                      const UnitDef& def, PowerTarget kind) {
     if (!caster.target || kind == PowerTarget::OwnUnit) return std::nullopt;
-    const auto profile = targets::profile(world, state, *caster.target);
+    const auto profile = fight::targets::profile(world, state, *caster.target);
     if (!profile || profile->owner == caster.owner) return std::nullopt;
-    if (!(geometry::length(caster.position - profile->position) - profile->radius <= reach(def))) return std::nullopt;
+    if (!(map::geometry::length(caster.position - profile->position) - profile->radius <= reach(def))) return std::nullopt;
     if (kind == PowerTarget::Point) return powers::Aim{std::nullopt, profile->position};
     const auto* unit = std::get_if<state::Target::Unit>(&caster.target->value);
     if (unit == nullptr) return std::nullopt;
@@ -63,8 +63,8 @@ std::optional<powers::Aim> at_wounded(const world::World& world, const state::St
     float best_share = 0.0f;
     for (const auto& [id, unit] : state.units) {
         if (unit.owner != caster.owner) continue;
-        if (!(geometry::length(unit.position - caster.position) <= wounded_search_m)) continue;
-        const float share = unit.hp / core::num::fmax(modifiers::max_hp(world, state, unit), 1.0f);
+        if (!(map::geometry::length(unit.position - caster.position) <= wounded_search_m)) continue;
+        const float share = unit.hp / core::num::fmax(rules::modifiers::max_hp(world, state, unit), 1.0f);
         if (!(share < wounded_share)) continue;
         if (best == nullptr || share < best_share) {
             best = &unit;
@@ -90,7 +90,7 @@ Running cast(const world::World& world, Running running, ids::UnitId id) {
     if (it == running.state.units.end()) return running;
     const state::Unit& caster = it->second;
     const data::model::unit::Secondary* ability = secondary(world, caster);
-    if (ability == nullptr || modifiers::stunned(running.state, caster)) return running;
+    if (ability == nullptr || rules::modifiers::stunned(running.state, caster)) return running;
     const auto& power = world.data().powers.at(ability->power);
     const UnitDef& def = *world.unit_def(caster.kind);
 

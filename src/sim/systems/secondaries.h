@@ -15,7 +15,7 @@
 #include "sim/event.h"
 #include "sim/ids.h"
 #include "sim/state.h"
-#include "sim/systems/fight.h"
+#include "sim/systems/fight/fight.h"
 #include "sim/world.h"
 
 namespace sim::systems::secondaries {

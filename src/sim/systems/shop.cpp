@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "core/num.h"
-#include "sim/modifiers.h"
-#include "sim/systems/orders.h"
+#include "sim/rules/modifiers.h"
+#include "sim/systems/commands/orders.h"
 
 namespace sim::systems::shop {
 
@@ -112,7 +112,7 @@ Completed complete(const world::World& world, State state, std::uint8_t seat, co
         } else {
             for (auto& [id, structure] : state.structures) {
                 if (structure.seat != seat || !structure.standing || !aimed_at(line->target, structure.kind)) continue;
-                structure.hp += x * modifiers::structure_def(world.data(), structure.kind).stats.hp;
+                structure.hp += x * rules::modifiers::structure_def(world.data(), structure.kind).stats.hp;
             }
         }
     }

@@ -13,8 +13,8 @@
 #include <unordered_map>
 
 #include "core/num.h"
-#include "sim/geometry.h"
-#include "sim/systems/movement.h"
+#include "sim/map/geometry.h"
+#include "sim/systems/movement/movement.h"
 #include "sim/systems/ring.h"
 
 namespace sim::systems::surround {
@@ -30,12 +30,12 @@ using ring::turns;
 
 // The unit vector from `from` toward `to`; (1, 0) when there is none.
 Vec2 bearing(Vec2 from, Vec2 to) {
-    const Vec2 b = geometry::unit_or_zero(to - from);
+    const Vec2 b = map::geometry::unit_or_zero(to - from);
     if (b.x == 0.0f && b.y == 0.0f) return {1.0f, 0.0f};
     return b;
 }
 
-// `geometry::length` spelt out, so that the hot loops below need no call;
+// `map::geometry::length` spelt out, so that the hot loops below need no call;
 // the same arithmetic in the same order.
 float length_of(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -85,7 +85,7 @@ struct Places {
 
 // Every obstacle keeps its body clear of the attacker's walk from `a` to
 // `b`, with a little give.
-// `geometry::distance_to_segment` is spelt out with the segment's own terms
+// `map::geometry::distance_to_segment` is spelt out with the segment's own terms
 // worked out once: the same arithmetic in the same order per obstacle.
 //
 // Whether an obstacle is in the way is a pure yes or no, so the order they
@@ -144,7 +144,7 @@ private:
 // listed attackers (`skip`, ascending). Units walking somewhere are left out:
 // they will not be there when the attacker passes.
 std::vector<Circle> obstacles_round(const spatial::SpatialIndex& index, Radii& radii, const Target& target,
-                                    const targets::Profile& profile, std::span<const state::UnitId> skip) {
+                                    const fight::targets::Profile& profile, std::span<const state::UnitId> skip) {
     const auto* struck = std::get_if<Target::Unit>(&target.value);
     std::vector<Circle> out;
     index.visit(profile.position, profile.radius + 6.0f, [&](state::UnitId id, const Unit& u, float radius, Vec2) {
@@ -406,7 +406,7 @@ bool melee_reach(const world::World& world, const state::Unit& unit) {
     return def && all_melee(*def);
 }
 
-std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Profile& target, float radius,
+std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const fight::targets::Profile& target, float radius,
                                   float attacker_radius, float outer, std::span<const Circle> occupied,
                                   std::span<const Circle> obstacles, const Passable& passable) {
     ring::Rooms rooms;
@@ -422,8 +422,8 @@ namespace {
 std::vector<const Unit*> nearest_first(std::span<const Unit* const> attackers, Vec2 centre) {
     std::vector<const Unit*> order(attackers.begin(), attackers.end());
     std::stable_sort(order.begin(), order.end(), [&](const Unit* a, const Unit* b) {
-        const auto c = core::num::total_cmp(geometry::length(a->position - centre),
-                                            geometry::length(b->position - centre));
+        const auto c = core::num::total_cmp(map::geometry::length(a->position - centre),
+                                            map::geometry::length(b->position - centre));
         if (c != 0) return c < 0;
         return a->id < b->id;
     });
@@ -461,7 +461,7 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
                                                             const state::Target& target,
                                                             std::span<const state::Unit* const> attackers) {
     std::vector<std::pair<state::UnitId, Placed>> out;
-    const auto profile = targets::profile(world, state, target);
+    const auto profile = fight::targets::profile(world, state, target);
     if (!profile) return out;
     const Vec2 centre = profile->position;
 
@@ -530,7 +530,7 @@ Assignment assign(const world::World& world, const state::State& state, const sp
 
 std::optional<Vec2> open_spot(const world::World& world, const state::State& state,
                               const spatial::SpatialIndex& index, const state::Unit& attacker,
-                              const state::Target& target, const targets::Profile& profile) {
+                              const state::Target& target, const fight::targets::Profile& profile) {
     const Vec2 centre = profile.position;
     if (!melee_reach(world, attacker)) return centre;
     const Rings r = rings_of(world, attacker, profile.radius);
@@ -625,8 +625,8 @@ struct Crowds::Impl {
         // Where the target stands: none when it cannot be attacked. Its
         // whole profile is made only when asked for (`Crowds::profile`):
         // most targets a tick asks about are only searched round.
-        std::optional<targets::Footprint> where;
-        std::optional<std::optional<targets::Profile>> profile;
+        std::optional<fight::targets::Footprint> where;
+        std::optional<std::optional<fight::targets::Profile>> profile;
         bool gathered = false;
         // The square of buckets the bodies are gathered from, and the unit
         // struck, which is not among them.
@@ -695,7 +695,7 @@ struct Crowds::Impl {
         const auto key = std::pair<std::size_t, std::uint32_t>{
             target.value.index(), std::visit([](const auto& t) { return t.id.value; }, target.value)};
         auto [it, fresh] = rounds.try_emplace(key);
-        if (fresh) it->second.where = targets::footprint(world, state, target);
+        if (fresh) it->second.where = fight::targets::footprint(world, state, target);
         return it->second;
     }
 
@@ -880,11 +880,11 @@ Crowds::Crowds(const world::World& world, const state::State& state, const spati
 
 Crowds::~Crowds() = default;
 
-const std::optional<targets::Profile>& Crowds::profile(const state::Target& target) {
+const std::optional<fight::targets::Profile>& Crowds::profile(const state::Target& target) {
     Impl::Round& round = impl_->round(target);
     if (!round.profile) {
-        round.profile = round.where ? targets::profile(impl_->world, impl_->state, target)
-                                    : std::optional<targets::Profile>{};
+        round.profile = round.where ? fight::targets::profile(impl_->world, impl_->state, target)
+                                    : std::optional<fight::targets::Profile>{};
     }
     return *round.profile;
 }
@@ -1204,11 +1204,11 @@ Assignment assign(Crowds& crowds) {
     return out;
 }
 
-Vec2 waiting_spot(const world::World& world, const state::Unit& attacker, const targets::Profile& profile) {
+Vec2 waiting_spot(const world::World& world, const state::Unit& attacker, const fight::targets::Profile& profile) {
     const Rings r = rings_of(world, attacker, profile.radius);
     const Vec2 centre = profile.position;
     const Vec2 off = attacker.position - centre;
-    const float d = geometry::length(off);
+    const float d = map::geometry::length(off);
     if (d >= r.outer) return attacker.position;
     if (d == 0.0f) return centre + Vec2{r.outer, 0.0f};
     return centre + Vec2{(r.outer * off.x) / d, (r.outer * off.y) / d};

@@ -24,7 +24,7 @@
 
 #include "sim/spatial.h"
 #include "sim/state.h"
-#include "sim/systems/targets.h"
+#include "sim/systems/fight/targets.h"
 #include "sim/vec2.h"
 #include "sim/world.h"
 
@@ -95,7 +95,7 @@ std::vector<std::pair<state::UnitId, Placed>> assign_target(const world::World& 
 // from its own. A point is free when the attacker may stand there and keeps
 // clear of every occupied place; when the straight way to it passes through
 // an obstacle, a detour over the outer ring (`outer`) is tried.
-std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Profile& target, float radius,
+std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const fight::targets::Profile& target, float radius,
                                   float attacker_radius, float outer, std::span<const Circle> occupied,
                                   std::span<const Circle> obstacles, const Passable& passable);
 
@@ -105,7 +105,7 @@ std::optional<Slot::Spot> pick_on(const state::Unit& attacker, const targets::Pr
 // passable; none when the ring is merely full.
 std::optional<Vec2> open_spot(const world::World& world, const state::State& state,
                               const spatial::SpatialIndex& index, const state::Unit& attacker,
-                              const state::Target& target, const targets::Profile& profile);
+                              const state::Target& target, const fight::targets::Profile& profile);
 
 // What the spot searches of one fight share. A crowded fight asks for a
 // spot at the same target for many attackers, and each unit asks about up
@@ -121,8 +121,8 @@ public:
     Crowds(const Crowds&) = delete;
     Crowds& operator=(const Crowds&) = delete;
 
-    // `targets::profile` of the target, made once.
-    const std::optional<targets::Profile>& profile(const state::Target& target);
+    // `fight::targets::profile` of the target, made once.
+    const std::optional<fight::targets::Profile>& profile(const state::Target& target);
 
     struct Impl;
 
@@ -142,6 +142,6 @@ Assignment assign(Crowds& crowds);
 
 // Where the attacker waits for a spot: the nearest point of the outer ring,
 // or where it stands when it is already outside that ring.
-Vec2 waiting_spot(const world::World& world, const state::Unit& attacker, const targets::Profile& profile);
+Vec2 waiting_spot(const world::World& world, const state::Unit& attacker, const fight::targets::Profile& profile);
 
 }  // namespace sim::systems::surround

@@ -9,10 +9,10 @@
 
 #include "core/num.h"
 #include "sim/forest.h"
-#include "sim/geometry.h"
-#include "sim/modifiers.h"
-#include "sim/systems/camps.h"
-#include "sim/systems/fight.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/modifiers.h"
+#include "sim/systems/camps/camps.h"
+#include "sim/systems/fight/fight.h"
 
 namespace sim::systems::fight {
 
@@ -29,7 +29,7 @@ float sight(const world::World& world, const Unit& unit) {
     return def ? def->stats.los_m : 0.0f;
 }
 
-float edge_distance(const targets::Profile& p, Vec2 from) { return geometry::length(p.position - from) - p.radius; }
+float edge_distance(const fight::targets::Profile& p, Vec2 from) { return map::geometry::length(p.position - from) - p.radius; }
 
 // A target's profile: the tick's shared one when the context has them, else
 // one of its own.
@@ -41,16 +41,16 @@ public:
             const auto& shared = ctx.crowds->profile(target);
             if (shared) shared_ = &*shared;
         } else {
-            own_ = targets::profile(ctx.world, ctx.state, target);
+            own_ = fight::targets::profile(ctx.world, ctx.state, target);
         }
     }
     explicit operator bool() const { return shared_ || own_; }
-    const targets::Profile& operator*() const { return shared_ ? *shared_ : *own_; }
-    const targets::Profile* operator->() const { return &**this; }
+    const fight::targets::Profile& operator*() const { return shared_ ? *shared_ : *own_; }
+    const fight::targets::Profile* operator->() const { return &**this; }
 
 private:
-    const targets::Profile* shared_ = nullptr;
-    std::optional<targets::Profile> own_;
+    const fight::targets::Profile* shared_ = nullptr;
+    std::optional<fight::targets::Profile> own_;
 };
 
 // The target exists, can be attacked, belongs to another party and is not
@@ -77,7 +77,7 @@ std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float ra
     ctx.index.visit(unit.position, radius, [&](state::UnitId id, const Unit& c, float, Vec2 at) {
         // Friends first: they cost no root.
         if (c.owner == unit.owner) return;
-        const float d = geometry::length(at - unit.position);
+        const float d = map::geometry::length(at - unit.position);
         if (!(d <= radius)) return;
         const Target as_target = Target::unit(id);
         if (except && *except == as_target) return;
@@ -112,7 +112,7 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
     const bool bounded = std::isfinite(radius) && std::fabs(unit.position.x) < 1e6f && std::fabs(unit.position.y) < 1e6f;
     // Friends are passed over by the index itself.
     const auto meet = [&](state::UnitId id, const Unit& c, float, Vec2 at) {
-        const float d = geometry::length(at - unit.position);
+        const float d = map::geometry::length(at - unit.position);
         if (!(d <= radius)) return;
         // Veiled, as the index's unit is the state's.
         if (forest::hidden(ctx.state, c, unit.owner)) return;
@@ -232,7 +232,7 @@ std::optional<Target> aggressive(const Context& ctx, const surround::Assignment&
     // which order the friends are met.
     ctx.index.visit(unit.position, r, [&](state::UnitId id, const Unit& friend_, float, Vec2 at) {
         if (id == unit.id) return;
-        const float d = geometry::length(at - unit.position);
+        const float d = map::geometry::length(at - unit.position);
         if (!(d <= r)) return;
         if (friend_.owner != unit.owner || !friend_.target) return;
         const auto p = fair(ctx, unit, friend_.target);
@@ -258,12 +258,12 @@ std::optional<Target> holding(const Context& ctx, const Unit& unit, float r, Kee
 }  // namespace
 
 std::optional<Weapon> usable_within(const world::World& world, const state::State& state, const state::Unit& unit,
-                                    const targets::Profile& target, float slack) {
+                                    const fight::targets::Profile& target, float slack) {
     const auto* def = world.unit_def(unit.kind);
     if (!def) return std::nullopt;
     const float gap =
-        core::num::fmax(0.0f, (geometry::length(unit.position - target.position) - def->stats.radius_m) - target.radius);
-    const float bonus = modifiers::range_bonus(world, state, unit);
+        core::num::fmax(0.0f, (map::geometry::length(unit.position - target.position) - def->stats.radius_m) - target.radius);
+    const float bonus = rules::modifiers::range_bonus(world, state, unit);
     const bool shoots = forest::can_shoot(world, unit);
     for (const auto& [mode, attack] : def->stats.attacks) {
         if (mode != AttackMode::Melee && !shoots) continue;
@@ -294,8 +294,8 @@ std::optional<Target> nearest_of(const Context& ctx, const Unit& unit, float rad
     float pick_score = 0;
     for (const auto& [id, s] : ctx.state.structures) {
         if (!s.standing || ids::Owner::of_seat(s.seat) == unit.owner) continue;
-        const float edge = geometry::length(s.position - unit.position) -
-                           modifiers::structure_def(ctx.world.data(), s.kind).radius_m;
+        const float edge = map::geometry::length(s.position - unit.position) -
+                           rules::modifiers::structure_def(ctx.world.data(), s.kind).radius_m;
         if (!(edge <= radius)) continue;
         if (!pick || below(edge, pick_score)) {
             pick = Target::structure(id);
@@ -352,14 +352,14 @@ bool crowded(const Context& ctx, const surround::Assignment& assignment, const s
     if (const auto it = assignment.find(unit.id); it != assignment.end() && it->second.target == target)
         return std::holds_alternative<surround::Slot::Wait>(it->second.slot.value);
     if (ctx.crowds) return !ctx.crowds->profile(target) || !surround::open_spot(*ctx.crowds, unit, target);
-    const auto p = targets::profile(ctx.world, ctx.state, target);
+    const auto p = fight::targets::profile(ctx.world, ctx.state, target);
     if (!p) return true;
     return !surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p);
 }
 
 bool has_room(const Context& ctx, const state::Unit& unit, const state::Target& target) {
     if (ctx.crowds) return surround::open_spot(*ctx.crowds, unit, target).has_value();
-    const auto p = targets::profile(ctx.world, ctx.state, target);
+    const auto p = fight::targets::profile(ctx.world, ctx.state, target);
     return p && surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p).has_value();
 }
 
@@ -376,7 +376,7 @@ Choice pick_target(const Context& ctx, const surround::Assignment& assignment, c
         if (!p || p->owner == unit.owner || forest::veiled(ctx.state, t, unit.owner)) {
             // The target is gone, a friend or out of sight: go on to where
             // the unit was heading, fighting on the way.
-            if (unit.goal && geometry::length(*unit.goal - unit.position) > 1.0f) {
+            if (unit.goal && map::geometry::length(*unit.goal - unit.position) > 1.0f) {
                 Unit onward = unit;
                 onward.order = Order{Order::AttackMove{*unit.goal}};
                 onward.target.reset();
@@ -398,11 +398,11 @@ Choice pick_target(const Context& ctx, const surround::Assignment& assignment, c
 
     if (unit.stance == Stance::Defensive) {
         const Vec2 guard = unit.post.value_or(unit.position);
-        return Choice{order, holding(ctx, unit, r, [&](const targets::Profile& p) {
+        return Choice{order, holding(ctx, unit, r, [&](const fight::targets::Profile& p) {
                           return edge_distance(p, guard) <= 12.0f;
                       })};
     }
-    return Choice{order, holding(ctx, unit, r, [&](const targets::Profile& p) {
+    return Choice{order, holding(ctx, unit, r, [&](const fight::targets::Profile& p) {
                       return usable_within(ctx.world, ctx.state, unit, p, 0.0f).has_value();
                   })};
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/num.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 
 namespace sim::systems::toss {
 
@@ -35,7 +35,7 @@ bool is_boss(const world::World& world, const std::string& kind) {
 
 Vec2 throw_direction(Vec2 origin, Vec2 start, state::UnitId id) {
     const Vec2 v = start - origin;
-    const float inv = 1.0f / geometry::length(v);
+    const float inv = 1.0f / map::geometry::length(v);
     if (inv > 0.0f && std::isfinite(inv)) return v * inv;
     // Standing on the push origin: any direction will do, but every machine
     // must pick the same one.

@@ -1,7 +1,7 @@
 // Units thrown through the air. A throw sends a unit on a straight line to a
 // landing point away from where the push came from; it takes fall damage on
 // landing, lies on the ground for a while and can neither fight nor cast
-// until it stands again (`modifiers::stunned` holds for the whole toss).
+// until it stands again (`rules::modifiers::stunned` holds for the whole toss).
 //
 // `toss` works out a flight without changing anything; `thrown` puts units
 // in the air; `land` makes the fall strikes of the units landing this tick,
@@ -23,7 +23,7 @@
 
 #include "sim/ids.h"
 #include "sim/state.h"
-#include "sim/systems/fight.h"
+#include "sim/systems/fight/fight.h"
 #include "sim/vec2.h"
 #include "sim/world.h"
 

@@ -9,11 +9,11 @@
 #include <variant>
 
 #include "core/num.h"
-#include "sim/combat.h"
+#include "sim/rules/combat.h"
 #include "sim/forest.h"
-#include "sim/geometry.h"
-#include "sim/heroes.h"
-#include "sim/modifiers.h"
+#include "sim/map/geometry.h"
+#include "sim/rules/heroes.h"
+#include "sim/rules/modifiers.h"
 
 namespace sim::systems::towers {
 
@@ -56,7 +56,7 @@ const state::Unit* nearest(const Context& c, const std::vector<UnitId>& ids, Vec
         const auto it = c.state.units.find(id);
         if (it == c.state.units.end()) continue;
         const state::Unit& unit = it->second;
-        const float d = geometry::length(unit.position - from);
+        const float d = map::geometry::length(unit.position - from);
         if (!ok(unit, d)) continue;
         if (!best || closer(d, id, best_d, best->id)) {
             best = &unit;
@@ -68,12 +68,12 @@ const state::Unit* nearest(const Context& c, const std::vector<UnitId>& ids, Vec
 
 float hit_damage(const Context& c, const state::Structure& structure, const Volley& volley, const state::Unit& target,
                  float falloff) {
-    const auto armor = modifiers::armor(c.world, c.state, target);
+    const auto armor = rules::modifiers::armor(c.world, c.state, target);
     const auto& classes = c.world.unit_def(target.kind)->stats.classes;
     const float heavy =
         volley.heavy && armor.pierce >= volley.heavy->pierce_armour_from ? volley.heavy->multiplier : 1.0f;
-    const float multiplier = modifiers::structure_attack_multiplier(c.world, c.state, structure);
-    return ((combat::volley(*volley.attack, armor, classes) * heavy) * multiplier) * falloff;
+    const float multiplier = rules::modifiers::structure_attack_multiplier(c.world, c.state, structure);
+    return ((rules::combat::volley(*volley.attack, armor, classes) * heavy) * multiplier) * falloff;
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ std::vector<state::Shot> shots_from(const Context& c, const state::Structure& st
     }
 
     const float speed = c.world.data().rules.combat.projectile_speed_mps;
-    const float flight_s = core::num::fmax(0.0f, geometry::length(first->position - source) / speed);
+    const float flight_s = core::num::fmax(0.0f, map::geometry::length(first->position - source) / speed);
     const std::uint64_t travel = std::max<std::uint64_t>(1, c.world.ticks(flight_s));
     const std::uint64_t lands = core::num::tick_add(c.state.tick, travel);
 
@@ -188,7 +188,7 @@ std::vector<state::Shot> shots_from(const Context& c, const state::Structure& st
 std::optional<Fired> salvo(const Context& c, const state::Structure& structure, const Volley& volley,
                            std::span<const Fortification> bonuses) {
     const Volley armed = fortified(volley, bonuses);
-    const float radius = modifiers::structure_def(c.world.data(), structure.kind).radius_m;
+    const float radius = rules::modifiers::structure_def(c.world.data(), structure.kind).radius_m;
     std::vector<state::Shot> shots = shots_from(c, structure, armed, structure.position, radius);
     if (shots.empty()) return std::nullopt;
     const float reload_s = armed.attack->reload_s / (1.0f + armed.reload_bonus);
@@ -214,7 +214,7 @@ Outcome advance(const world::World& world, State state) {
         if (structure.kind != StructureKind::Tower && structure.kind != StructureKind::Gate &&
             structure.kind != StructureKind::GateTower)
             continue;
-        const auto& own_attack = modifiers::structure_def(data, structure.kind).stats.attack;
+        const auto& own_attack = rules::modifiers::structure_def(data, structure.kind).stats.attack;
         const bool own_due = own_attack && state.tick >= structure.ready_at;
         const data::model::world::Crown* crown = nullptr;
         if (structure.kind == StructureKind::Tower && structure.crown && structure.crown->ready &&
@@ -224,7 +224,7 @@ Outcome advance(const world::World& world, State state) {
         }
         if (!own_due && !crown) continue;
 
-        const std::vector<Fortification> bonuses = heroes::fortifications(data, state, structure.seat);
+        const std::vector<Fortification> bonuses = rules::heroes::fortifications(data, state, structure.seat);
         Clocks clocks{id, std::nullopt, std::nullopt};
         if (own_due) {
             if (auto fired = salvo(c, structure, own_volley(*own_attack), bonuses)) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/num.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 #include "sim/systems/crowns.h"
 
 namespace sim::systems::vision {
@@ -22,7 +22,7 @@ std::uint64_t zone_sight(const world::World& world, const state::State& state, c
     const float radius = world.map().centre_zone_radius_m;
     for (const auto& [id, unit] : state.units) {
         if (unit.owner.seat != player.seat) continue;
-        if (geometry::length(unit.position - centre) <= radius)
+        if (map::geometry::length(unit.position - centre) <= radius)
             return core::num::tick_add(state.tick, world.ticks(centre_linger_s));
     }
     return player.centre_sight_until;

@@ -18,7 +18,7 @@
 #include "sim/bot/view.h"
 #include "sim/bot/woods.h"
 #include "sim/game_match.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ TEST(BotArmy, ARaidIsPlannedAtTheStagingPointOnlyFromRaidTimeAndWithAnArmy) {
     s.players[3].level = 2;
 
     const sim::map::MapGeometry& map = scene.world().map();
-    const Vec2 towards = sim::geometry::unit_or_zero(map.bases[2].gate - map.centre);
+    const Vec2 towards = sim::map::geometry::unit_or_zero(map.bases[2].gate - map.centre);
     const Vec2 staging = map.centre + towards * (map.middle_radius_m - 6.0f);
     const Decision d = scene.decide(s, scene.brain());
     EXPECT_EQ(d.plan, (Plan{staging, 2, false, false}));
@@ -507,8 +507,8 @@ std::pair<std::size_t, std::size_t> home_camps(const Scene& scene) {
     std::vector<std::size_t> order(camps.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return sim::geometry::length(camps[a].centre - scene.forecourt()) <
-               sim::geometry::length(camps[b].centre - scene.forecourt());
+        return sim::map::geometry::length(camps[a].centre - scene.forecourt()) <
+               sim::map::geometry::length(camps[b].centre - scene.forecourt());
     });
     return {order[0], order[1]};
 }
@@ -517,7 +517,7 @@ TEST(BotArmy, TheNearestCampGetsTheIdleUnitsNearestToIt) {
     Scene scene;
     const auto [near, next] = home_camps(scene);
     const auto& camps = scene.world().map().camps;
-    ASSERT_LE(sim::geometry::length(camps[next].centre - scene.forecourt()), 60.0f);
+    ASSERT_LE(sim::map::geometry::length(camps[next].centre - scene.forecourt()), 60.0f);
     const Vec2 camp = camps[near].centre;
     const UnitId far = scene.put(0, camp + Vec2{30, 0});
     const UnitId mid = scene.put(0, camp + Vec2{0, 10});

@@ -14,9 +14,9 @@
 
 #include "data/load.h"
 #include "sim/bot/view.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 #include "sim/game_match.h"
-#include "sim/modifiers.h"
+#include "sim/rules/modifiers.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ TEST(BotCrowns, TheFirstTowerIsTheOneNearestTheGate) {
     ASSERT_TRUE(tower);
     const Vec2 at = s.structures.at(*tower).position;
     for (const Vec2 site : base.towers)
-        EXPECT_LE(sim::geometry::length(at - base.gate), sim::geometry::length(site - base.gate));
+        EXPECT_LE(sim::map::geometry::length(at - base.gate), sim::map::geometry::length(site - base.gate));
 }
 
 TEST(BotCrowns, LevelGoldAndAChosenUpgradeCanHoldTheCrownBack) {
@@ -192,7 +192,7 @@ TEST(BotCrowns, LevelGoldAndAChosenUpgradeCanHoldTheCrownBack) {
             float best = -1;
             for (const auto& [id, st] : s.structures) {
                 if (st.seat != 0 || st.kind != sim::state::StructureKind::Tower) continue;
-                const float d = sim::geometry::length(st.position - base.gate);
+                const float d = sim::map::geometry::length(st.position - base.gate);
                 if (d > best) {
                     best = d;
                     farthest = id;
@@ -254,7 +254,7 @@ TEST(BotCrowns, PressureFromLegendsOrHeavyArmourCallsForTheBane) {
     ASSERT_TRUE(militia);
     State armoured = rich(m);
     std::erase_if(armoured.units, [&](const auto& entry) { return entry.first != *militia; });
-    const float armour = sim::modifiers::armor(m.world(), armoured, armoured.units.at(*militia)).pierce;
+    const float armour = sim::rules::modifiers::armor(m.world(), armoured, armoured.units.at(*militia)).pierce;
     for (const auto& [threshold, want] : std::vector<std::pair<float, std::string>>{
              {armour, "arcane"}, {std::nextafter(armour, 1e9f), "tesla"}}) {
         GameData h = d;

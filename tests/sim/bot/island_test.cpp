@@ -23,7 +23,7 @@ using sim::bot::island::counter_score;
 using sim::bot::island::hero;
 using sim::bot::view::View;
 using sim::command::Command;
-using sim::island::Spot;
+using sim::map::island::Spot;
 using sim::state::AvatarState;
 using sim::state::State;
 using sim::world::World;

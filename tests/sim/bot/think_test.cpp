@@ -73,7 +73,7 @@ State state_at(std::uint64_t tick, Phase phase) {
         p.seat = seat;
         // At a level's centre with no pedestals to weigh: the hero step is
         // quiet unless a test says otherwise.
-        p.avatar.value = sim::state::AvatarState::Standing{sim::island::Spot{sim::island::Spot::Centre{1}}};
+        p.avatar.value = sim::state::AvatarState::Standing{sim::map::island::Spot{sim::map::island::Spot::Centre{1}}};
         state.players.push_back(p);
     }
     return state;

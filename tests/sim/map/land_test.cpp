@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "data/load.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 
 namespace {
 
 using sim::Vec2;
-using sim::geometry::rotate_quarters;
+using sim::map::geometry::rotate_quarters;
 using namespace sim::map::land;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -199,9 +199,9 @@ TEST(LandShapes, BuildsTheQuarterFromTheLayout) {
     EXPECT_EQ(sh.middle_radius_m, 32.0f);
 
     // The pool lies 11 m behind the wonder, on the side away from the gate.
-    EXPECT_NEAR(sim::geometry::length(sh.pool_centre - sh.wonder), 11.0f, 1e-5f);
-    EXPECT_GT(sim::geometry::length(sh.pool_centre - sh.gate), sim::geometry::length(sh.wonder - sh.gate));
-    EXPECT_NEAR(sim::geometry::dot(sh.pool_across, sh.gate - sh.wonder), 0.0f, 1e-4f);
+    EXPECT_NEAR(sim::map::geometry::length(sh.pool_centre - sh.wonder), 11.0f, 1e-5f);
+    EXPECT_GT(sim::map::geometry::length(sh.pool_centre - sh.gate), sim::map::geometry::length(sh.wonder - sh.gate));
+    EXPECT_NEAR(sim::map::geometry::dot(sh.pool_across, sh.gate - sh.wonder), 0.0f, 1e-4f);
 }
 
 TEST(LandShapes, ClosedSideCorridorsDropTheirLanesButKeepTheirTowers) {
@@ -227,7 +227,7 @@ TEST(LandShapes, ClosedSideCorridorsDropTheirLanesButKeepTheirTowers) {
 
 TEST(LandZones, FrameZonesMeasureEachFeature) {
     const Shapes& sh = default_shapes();
-    const Vec2 u = sim::geometry::unit_or_zero(sh.gate - sh.wonder);
+    const Vec2 u = sim::map::geometry::unit_or_zero(sh.gate - sh.wonder);
     struct Case {
         const char* name;
         Vec2 p;
@@ -244,7 +244,7 @@ TEST(LandZones, FrameZonesMeasureEachFeature) {
         {"forecourt centre", sh.forecourt.centre, &Zones::forecourt, -9},
         {"middle", sh.centre, &Zones::middle, -32},
         {"pad", sh.spawn_pads[0], &Zones::pad, 0},
-        {"pad path start", sh.spawn_pads[0] + sim::geometry::unit_or_zero(sh.gate - sh.spawn_pads[0]) * 2.5f,
+        {"pad path start", sh.spawn_pads[0] + sim::map::geometry::unit_or_zero(sh.gate - sh.spawn_pads[0]) * 2.5f,
          &Zones::pad_path, 0},
         {"den clearing", {190, 100}, &Zones::den, -8},
         {"den lobe", {197, 93}, &Zones::den, -5},

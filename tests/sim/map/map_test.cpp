@@ -8,7 +8,7 @@
 #include <set>
 
 #include "data/load.h"
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 #include "sim/map/land.h"
 #include "default_content.h"
 
@@ -54,7 +54,7 @@ TEST(MapBuild, SeatsBasesAreQuarterTurnsOfSeatZeros) {
     for (std::uint8_t k = 0; k < 4; ++k) {
         const auto& b = map.bases[k];
         EXPECT_EQ(b.seat, k);
-        const auto turn = [&](Vec2 p) { return sim::geometry::rotate_quarters(p, map.centre, k); };
+        const auto turn = [&](Vec2 p) { return sim::map::geometry::rotate_quarters(p, map.centre, k); };
         EXPECT_EQ(b.gate, turn(b0.gate));
         EXPECT_EQ(b.wonder, turn(b0.wonder));
         ASSERT_EQ(b.towers.size(), b0.towers.size());
@@ -101,10 +101,10 @@ TEST(MapBuild, CampSitesQuarterByQuarter) {
         for (std::size_t d = 0; d < dens.size(); ++d) {
             const auto& site = map.camps[k * dens.size() + d];
             const Vec2 clearing{dens[d].clearing.centre[0], dens[d].clearing.centre[1]};
-            EXPECT_EQ(site.centre, sim::geometry::rotate_quarters(clearing, map.centre, k));
+            EXPECT_EQ(site.centre, sim::map::geometry::rotate_quarters(clearing, map.centre, k));
             EXPECT_EQ(site.radius_m, dens[d].clearing.radius_m);
             EXPECT_EQ(site.barbarians, dens[d].barbarians);
-            EXPECT_NEAR(sim::geometry::length(site.facing), 1.0f, 1e-6f);
+            EXPECT_NEAR(sim::map::geometry::length(site.facing), 1.0f, 1e-6f);
         }
     }
     // Both default dens' paths start at their own clearing centre: no
@@ -122,7 +122,7 @@ TEST(MapBuild, CampSitesQuarterByQuarter) {
     pathless.map.layout.dens[1].path.clear();
     const auto built = sim::map::build(pathless);
     ASSERT_TRUE(built);
-    const Vec2 toward = sim::geometry::unit_or_zero(built->centre - built->camps[1].centre);
+    const Vec2 toward = sim::map::geometry::unit_or_zero(built->centre - built->camps[1].centre);
     EXPECT_EQ(built->camps[1].facing, toward);
 }
 

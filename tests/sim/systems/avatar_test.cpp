@@ -9,7 +9,7 @@ namespace {
 
 namespace avatar = sim::systems::avatar;
 using sim::event::Event;
-using sim::island::Spot;
+using sim::map::island::Spot;
 using sim::state::AvatarState;
 using sim::state::PlayerState;
 using sim::state::State;

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "sim/geometry.h"
-#include "sim/systems/powers.h"
+#include "sim/map/geometry.h"
+#include "sim/systems/powers/powers.h"
 
 namespace {
 
@@ -426,7 +426,7 @@ TEST(Effects, LaunchThrowsEnemiesAwayByTheirShareAndReturnsTheStrikes) {
         EXPECT_EQ(u.toss->thrower, seat0);
         EXPECT_EQ(u.toss->from, before.units.at(UnitId{c.id}).position);
         EXPECT_EQ(u.toss->height, c.height) << c.id;
-        EXPECT_NEAR(sim::geometry::length(u.toss->to - c.lands), 0.0f, 1e-4f) << c.id;
+        EXPECT_NEAR(sim::map::geometry::length(u.toss->to - c.lands), 0.0f, 1e-4f) << c.id;
         EXPECT_EQ(u.hp, before.units.at(UnitId{c.id}).hp) << "damage lands later";
     }
     EXPECT_FALSE(after.units.at(UnitId{3}).toss.has_value()) << "own units stay";
@@ -470,7 +470,7 @@ TEST(Effects, RecallGathersIdleObedientUnitsRingByRing) {
     EXPECT_EQ(u6.march_goal, std::nullopt);
     EXPECT_FALSE(u6.engaged);
     const Unit& u8 = after.units.at(UnitId{8});
-    EXPECT_NEAR(sim::geometry::length(u8.position - Vec2{20.5f, 20.5f}), 1.3f, 1e-5f);
+    EXPECT_NEAR(sim::map::geometry::length(u8.position - Vec2{20.5f, 20.5f}), 1.3f, 1e-5f);
     EXPECT_NEAR(u8.position.y, 20.5f + 1.3f * std::sin(2 * 3.14159265f / 6), 1e-5f);
     for (std::uint32_t id : {2u, 3u, 4u, 5u, 7u})
         EXPECT_EQ(after.units.at(UnitId{id}), before.units.at(UnitId{id})) << id;

@@ -176,7 +176,7 @@ TEST(Necromancy, WithoutTheTraitManyDeathsDrawNothing) {
     data.factions.clear();
     const World plain(data, sim::map::MapGeometry{});
     const State state = four_seats({unit_of(30, "lich", seat0, {1, 0})});
-    sim::hits::Killed killed;
+    sim::systems::damage::hits::Killed killed;
     for (std::uint32_t id = 50; id < 60; ++id) killed.push_back({unit_of(id, "spear", seat1, {0, 0}), seat0});
     const necromancy::Risen out = necromancy::advance(plain, state, killed);
     EXPECT_EQ(out.state, state);
@@ -209,7 +209,7 @@ TEST(Necromancy, RisingsBecomeUnitsInOrderWithTheirEvents) {
     State state = four_seats({unit_of(30, "lich", seat0, {1, 0}), unit_of(31, "shade", seat2, {21, 0}),
                               unit_of(32, "voidling", seat0, {40, 0})});
     state.players[2].cards = {"harvest"};
-    const sim::hits::Killed killed = {{unit_of(50, "spear", seat1, {20, 0}), seat0},
+    const sim::systems::damage::hits::Killed killed = {{unit_of(50, "spear", seat1, {20, 0}), seat0},
                                       {unit_of(51, "spear", seat1, {40, 1}), seat0},
                                       {unit_of(52, "spear", seat1, {0, 0}), seat2}};
     const necromancy::Risen out = necromancy::advance(world(), state, killed);

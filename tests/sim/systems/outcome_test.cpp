@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/modifiers.h"
+#include "sim/rules/modifiers.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ TEST(Outcome, GateTowersRiseWithTheirGateSilently) {
         const Structure& st = after.structures.at(StructureId{id});
         EXPECT_TRUE(st.standing);
         EXPECT_EQ(st.rebuild_at, std::nullopt);
-        EXPECT_EQ(st.hp, sim::modifiers::structure_max_hp(world(), s, s.structures.at(StructureId{id})));
+        EXPECT_EQ(st.hp, sim::rules::modifiers::structure_max_hp(world(), s, s.structures.at(StructureId{id})));
     }
     EXPECT_EQ(after.structures.at(StructureId{22}).hp, 2250.0f);
     EXPECT_FALSE(after.structures.at(StructureId{24}).standing);

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "sim/geometry.h"
+#include "sim/map/geometry.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST(RingCover, VerdictsAgreeWithTheRoomTestEvenAtTheEdges) {
         // the edges between the cover's bins, where rounding would show.
         const std::vector<Vec2> aligned{{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.70710678f, 0.70710678f}};
         const Vec2 from = round % 2 == 0 ? aligned[static_cast<std::size_t>(round / 2) % aligned.size()]
-                                         : sim::geometry::unit_or_zero(attacker_at - centre);
+                                         : sim::map::geometry::unit_or_zero(attacker_at - centre);
         std::vector<Place> places;
         const int count = 1 + static_cast<int>(unit(rng) * 25);
         for (int k = 0; k < count; ++k) {
@@ -158,7 +158,7 @@ TEST(RingCover, PlacesAtTheCentreOrCoveringAllOrNothing) {
     // A place on the centre is at the same distance from every point; a
     // huge room takes all of them, a negative one none.
     const Vec2 centre{-40, 25};
-    const Vec2 from = sim::geometry::unit_or_zero(Vec2{0.3f, -0.8f});
+    const Vec2 from = sim::map::geometry::unit_or_zero(Vec2{0.3f, -0.8f});
     struct Case {
         const char* name;
         Place place;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/systems/commands.h"
-#include "sim/systems/orders.h"
+#include "sim/systems/commands/commands.h"
+#include "sim/systems/commands/orders.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "sim/geometry.h"
-#include "sim/systems/movement.h"
+#include "sim/map/geometry.h"
+#include "sim/systems/movement/movement.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ using sim::state::Target;
 using sim::state::Unit;
 using sim::world::World;
 namespace surround = sim::systems::surround;
-namespace targets = sim::systems::targets;
+namespace targets = sim::systems::fight::targets;
 using Slot = surround::Slot;
 
 UnitDef kind_with(std::optional<std::pair<AttackMode, float>> attack) {
@@ -135,7 +135,7 @@ TEST(Surround, AttackersFromOneSideFanOutOverTheRingInBearingOrder) {
         const Slot::Spot& spot = spot_of(slots, id);
         EXPECT_EQ(slots.at(UnitId{id}).target, Target::unit(UnitId{1}));
         EXPECT_FALSE(spot.approach);
-        EXPECT_NEAR(sim::geometry::length(spot.spot - centre), ring, 1e-4f);
+        EXPECT_NEAR(sim::map::geometry::length(spot.spot - centre), ring, 1e-4f);
         EXPECT_NEAR(std::fabs(degrees_of(spot.spot)), std::fabs(bearing), 1e-3f);
         EXPECT_EQ(degrees_of(spot.spot) > 0, bearing > 0);
     }
@@ -188,7 +188,7 @@ TEST(Surround, AFullRingMakesAttackersWaitOnTheOuterRingThenWhereTheyStand) {
     EXPECT_NEAR(first.x, 50.0f - outer, 1e-4f);
     EXPECT_EQ(first.y, 50.0f);
     const Vec2 second = std::get<Slot::Wait>(slots.at(UnitId{11}).slot.value).at;
-    EXPECT_NEAR(sim::geometry::length(second - centre), outer, 1e-4f);
+    EXPECT_NEAR(sim::map::geometry::length(second - centre), outer, 1e-4f);
     EXPECT_NEAR(degrees_of(second), 180.0f - 22.5f, 1e-3f);  // k = -2: 1.1 m from the first
 
     // Fill the outer ring as well: both wait where they stand.
@@ -238,7 +238,7 @@ TEST(Surround, WhoCountsAsMelee) {
             EXPECT_TRUE(slots.empty());
             EXPECT_EQ(open, centre);  // shooters and strangers aim at the centre
         } else {
-            EXPECT_NEAR(sim::geometry::length(spot_of(slots, 10).spot - centre), c.ring, 1e-4f);
+            EXPECT_NEAR(sim::map::geometry::length(spot_of(slots, 10).spot - centre), c.ring, 1e-4f);
             EXPECT_EQ(open, spot_of(slots, 10).spot);
         }
     }
@@ -431,7 +431,7 @@ TEST(Surround, OpenSpotAnswersAsTheSearchOverEveryBodyAndClaim) {
                 std::vector<surround::Circle> places = bodies;
                 index.visit_targeting(p->position, p->radius + 12.0f, target, [&](UnitId other, const Unit& u, float, Vec2) {
                     if (other == id || u.engaged || !u.goal) return;
-                    if (std::fabs(sim::geometry::length(*u.goal - p->position) - ring) <= 0.3f)
+                    if (std::fabs(sim::map::geometry::length(*u.goal - p->position) - ring) <= 0.3f)
                         places.push_back(surround::Circle{*u.goal, 0.5f});
                 });
                 const sim::systems::movement::Walker walker = sim::systems::movement::Walker::of(world(), s, a);

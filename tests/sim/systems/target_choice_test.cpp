@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/systems/fight.h"
+#include "sim/systems/fight/fight.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ using sim::state::Target;
 using sim::state::Unit;
 using sim::world::World;
 namespace fight = sim::systems::fight;
-namespace targets = sim::systems::targets;
+namespace targets = sim::systems::fight::targets;
 
 Attack attack(float range, float min_range = 0) {
     Attack a;

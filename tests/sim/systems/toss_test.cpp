@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "sim/modifiers.h"
-#include "sim/systems/damage.h"
+#include "sim/rules/modifiers.h"
+#include "sim/systems/damage/ledger.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ TEST(Toss, WithNoGroundTimeItStandsOnLanding) {
     u.toss = t;
     s.units[u.id] = u;
     // It may act in its landing tick and still takes its fall there.
-    EXPECT_FALSE(sim::modifiers::stunned(s, s.units.at(u.id)));
+    EXPECT_FALSE(sim::rules::modifiers::stunned(s, s.units.at(u.id)));
     EXPECT_EQ(toss::land(w, s).size(), 1u);
 }
 
@@ -314,7 +314,7 @@ TEST(TossScenario, AThrownUnitFliesLandsAndIsKilledByItsFallForTheThrower) {
 
     for (s.tick = 101; s.tick < 113; ++s.tick) {
         EXPECT_TRUE(toss::land(world(), s).empty());
-        EXPECT_TRUE(sim::modifiers::stunned(s, s.units.at(u.id)));
+        EXPECT_TRUE(sim::rules::modifiers::stunned(s, s.units.at(u.id)));
         s = toss::pin(std::move(s));
     }
     // Pinned at tick 112, twelve thirteenths along the line.
