@@ -22,6 +22,19 @@ expect "bad override"        1 EMPTY '^error: rules\.match\.playrs: unknown fiel
 expect "unknown option"      2 EMPTY '--bogus' -- run --bogus
 expect "seed not a number"   2 EMPTY '[Uu]sage' -- run --seed many
 expect "no subcommand"       2 EMPTY 'subcommand' --
+# Numbers that are not what they seem: refused with the usage, nothing played.
+expect "negative seed"       2 EMPTY 'must be a whole number from 0 to 18446744073709551615, is -1' -- run --seed=-1
+expect "seed past 2^64"      2 EMPTY 'must be a whole number' -- run --seed 18446744073709551616
+expect "seed with a sign"    2 EMPTY 'must be a whole number' -- replay --seed +3 --out "$scratch/s.json"
+expect "negative minutes"    2 EMPTY 'must be a finite number of minutes, 0 or more, is -5' -- run --minutes -5
+expect "minutes not a number" 2 EMPTY 'must be a finite number of minutes' -- run --minutes nan
+expect "infinite minutes"    2 EMPTY 'must be a finite number of minutes' -- balance --minutes inf
+expect "negative threads"    2 EMPTY 'must be a whole number' -- balance --threads -2
+expect "negative count"      2 EMPTY 'must be a whole number' -- balance --count -1
+expect "negative every"      2 EMPTY 'must be a whole number' -- replay --every -1 --out "$scratch/e.json"
+expect "threads capped"      0 '^samples: 1$' 'played 1 of 1' -- balance --count 1 --minutes 0.05 --threads 100000
+if "$tool" balance --help | grep -q "at most the machine's [0-9]* hardware threads"; then
+    echo "ok   help names the thread cap"; else echo "FAIL help names the thread cap"; failures=$((failures + 1)); fi
 
 expect "replay written"      0 '^wrote .*r\.json: [0-9]+ frames, [0-9]+ notes, ' EMPTY -- replay --minutes 0.6 --out "$scratch/r.json"
 expect "replay unwritable"   1 EMPTY '^error: cannot write ' -- replay --minutes 0 --out "$scratch/nowhere/r.json"

@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "arguments.h"
 #include "core/numtext.h"
 #include "data/file.h"
 #include "sim/game_match.h"
@@ -92,9 +94,15 @@ void write_replay(std::ostream& out, const sim::play::replay::Replay& r) {
 
 void add_replay_options(CLI::App& sub, ReplayArgs& args) {
     add_data_options(sub, args.source);
-    sub.add_option("--seed", args.seed, "match seed")->capture_default_str();
-    sub.add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
-    sub.add_option("--every", args.every, "ticks between frames (0 counts as 1)")->capture_default_str();
+    sub.add_option("--seed", args.seed, "match seed")
+        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
+    sub.add_option("--minutes", args.minutes, "match minutes to play at most")
+        ->check(match_minutes())
+        ->capture_default_str();
+    sub.add_option("--every", args.every, "ticks between frames (0 counts as 1)")
+        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
     sub.add_option("--out", args.out, "replay file to write (JSON)")->required();
 }
 
