@@ -43,7 +43,7 @@ template <class T>
 void read_and_write(const Value& v) {
     auto read = data::model::read<T>(v);
     if (!read) {
-        (void)read.error().message();
+        (void)read.error().path_text();
         return;
     }
     const std::string written = data::model::write(*read);
