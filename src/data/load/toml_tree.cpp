@@ -1,5 +1,6 @@
 #include "data/load/toml_tree.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -18,10 +19,15 @@ bool bare(char c) {
            c == '+' || c == ':';
 }
 
+std::size_t skip_string_from(std::string_view s, std::size_t i);
+
 // Skips the string that starts at s[i] (a quote) and returns the offset just
-// past it. Unterminated strings end at the line end (single-line) or the
-// text's end; the TOML reader reports them.
-std::size_t skip_string(std::string_view s, std::size_t i) {
+// past it, never past the text's end (an escape may be its last byte).
+// Unterminated strings end at the line end (single-line) or the text's end;
+// the TOML reader reports them.
+std::size_t skip_string(std::string_view s, std::size_t i) { return std::min(skip_string_from(s, i), s.size()); }
+
+std::size_t skip_string_from(std::string_view s, std::size_t i) {
     char q = s[i];
     bool basic = q == '"';
     if (s.substr(i, 3) == std::string_view(basic ? "\"\"\"" : "'''")) {

@@ -38,6 +38,15 @@ TEST(TomlTree, RefusesStrayCharactersWithTheirPlace) {
     }
 }
 
+// An escape as the last byte of the text, in an unterminated string of
+// either kind, once read past the end.
+TEST(TomlTree, AnEscapeAtTheVeryEndIsAnError) {
+    for (const char* text : {"a = \"\"\"x\\", "a = \"x\\", "\"\"\"\"arnholt def#0e= wa'_p = 1.0b\\"}) {
+        auto doc = load::toml_tree::parse(text);
+        EXPECT_FALSE(doc) << text;
+    }
+}
+
 TEST(TomlTree, AccentedTextInStringsKeysAndCommentsStillLoads) {
     const std::string text =
         "# Caf\xC3\xA9 de la for\xC3\xAAt\t(tab)\r\n"
