@@ -82,10 +82,10 @@ template <class R, class F>
     requires Listed<std::remove_cvref_t<R>>
 void each(R&& v, F&& f) {
     using T = std::remove_cvref_t<R>;
-    static constexpr auto field_names = names<T>();
+    [[maybe_unused]] static constexpr auto field_names = names<T>();
     std::apply(
         [&](auto&... field) {
-            std::size_t i = 0;
+            [[maybe_unused]] std::size_t i = 0;
             (f(field_names[i++], field), ...);
         },
         tie(v));
