@@ -38,7 +38,7 @@ namespace {
 
 using event::Event;
 using state::State;
-using systems::fight::Strike;
+using rules::Strike;
 
 template <class T>
 void append(std::vector<T>& to, std::vector<T>&& from) {
