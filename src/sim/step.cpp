@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/num.h"
+#include "sim/rules/strike.h"
 #include "sim/systems/avatar.h"
 #include "sim/systems/boss.h"
 #include "sim/systems/camps/upkeep.h"
