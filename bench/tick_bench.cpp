@@ -53,8 +53,6 @@ using sim::ids::UnitId;
 using sim::map::grid::Kind;
 using sim::state::State;
 using sim::state::StructureKind;
-using sim::step::Stage;
-using sim::step::stage_count;
 using sim::world::World;
 using Clock = std::chrono::steady_clock;
 
@@ -346,25 +344,20 @@ Scenario full_match() {
 // ---------------------------------------------------------------------------
 // Timing.
 
-constexpr std::array<const char*, stage_count> stage_names = {
-    "commands", "completions", "battle", "fighting", "abilities", "towers", "damage",
-    "upkeep",   "repair",      "movement", "groups", "woods",     "vision",
-};
-
 // Adds up the time of each stage; `mark` is set just before the tick starts.
 class StageClock final : public sim::step::Watcher {
 public:
-    void finished(Stage stage) override {
+    void finished(std::size_t stage) override {
         const Clock::time_point now = Clock::now();
-        totals_[static_cast<std::size_t>(stage)] += ms_between(mark, now);
+        totals_[stage] += ms_between(mark, now);
         mark = now;
     }
-    const std::array<double, stage_count>& totals() const { return totals_; }
+    const std::vector<double>& totals() const { return totals_; }
 
     Clock::time_point mark;
 
 private:
-    std::array<double, stage_count> totals_{};
+    std::vector<double> totals_ = std::vector<double>(sim::step::stage_count());
 };
 
 void run(benchmark::State& bench, const Scenario& scenario) {
@@ -409,8 +402,8 @@ void run(benchmark::State& bench, const Scenario& scenario) {
     bench.counters["max_ms"] = ms.back();
     bench.counters["ticks_per_s"] = total > 0 ? 1000.0 * n / total : 0.0;
     bench.counters["units"] = units / n;
-    for (std::size_t i = 0; i < stage_count; ++i)
-        bench.counters[std::string("stage_") + stage_names[i] + "_ms"] = stages.totals()[i] / n;
+    for (std::size_t i = 0; i < sim::step::stage_count(); ++i)
+        bench.counters["stage_" + std::string(sim::step::stage_name(i)) + "_ms"] = stages.totals()[i] / n;
 }
 
 void BM_TickMarches(benchmark::State& bench) { run(bench, marches(static_cast<std::size_t>(bench.range(0)))); }

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <string_view>
-#include <unordered_map>
 
 #include "core/num.h"
 #include "sim/forest.h"
@@ -63,13 +61,9 @@ bool watches(StructureKind kind) {
 Observers Observers::of(const world::World& world, const state::State& state, std::uint8_t seat) {
     const auto& data = world.data();
     std::vector<Source> sources;
-    // Armies hold a few kinds many times over: each kind is looked up once.
-    std::unordered_map<std::string_view, const data::model::unit::UnitDef*, world::KindHash> defs;
     for (const auto& [id, unit] : state.units) {
         if (unit.owner.seat != seat) continue;
-        const auto [known, fresh] = defs.try_emplace(unit.kind);
-        if (fresh) known->second = world.unit_def(unit.kind);
-        const auto* def = known->second;
+        const auto* def = world.facts(unit.kind).def;
         if (!def) continue;
         float radius = def->stats.los_m;
         if (unit.in_woods) radius = radius + rules::heroes::bonus(data, state, unit, CardStat::WoodsSight);

@@ -1,224 +1,188 @@
 #include "sim/step.h"
 
-#include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 #include "core/num.h"
-#include "sim/systems/camps/upkeep.h"
-#include "sim/systems/centre/xp.h"
-#include "sim/systems/damage/deaths.h"
-#include "sim/systems/disasters.h"
-#include "sim/systems/upkeep/end_of_tick.h"
-#include "sim/systems/damage/hits.h"
+#include "sim/rules/strike.h"
 #include "sim/systems/avatar.h"
 #include "sim/systems/boss.h"
+#include "sim/systems/camps/upkeep.h"
+#include "sim/systems/centre/xp.h"
 #include "sim/systems/commands/commands.h"
 #include "sim/systems/crowns.h"
+#include "sim/systems/damage/deaths.h"
+#include "sim/systems/damage/hits.h"
+#include "sim/systems/disasters.h"
 #include "sim/systems/fight/fight.h"
+#include "sim/systems/fight/targets.h"
 #include "sim/systems/forest.h"
-#include "sim/systems/movement/group.h"
 #include "sim/systems/levels.h"
 #include "sim/systems/morale.h"
+#include "sim/systems/movement/group.h"
 #include "sim/systems/movement/movement.h"
 #include "sim/systems/necromancy.h"
 #include "sim/systems/outcome.h"
 #include "sim/systems/phase.h"
+#include "sim/systems/production/spawn.h"
 #include "sim/systems/repair.h"
 #include "sim/systems/secondaries.h"
 #include "sim/systems/shop.h"
-#include "sim/systems/production/spawn.h"
-#include "sim/systems/fight/targets.h"
 #include "sim/systems/toss.h"
 #include "sim/systems/towers.h"
+#include "sim/systems/upkeep/end_of_tick.h"
 #include "sim/systems/vision.h"
 
 namespace sim::step {
+
+namespace {
 
 using event::Event;
 using state::State;
 using rules::Strike;
 
-namespace {
-
-void append(std::vector<Event>& to, std::vector<Event>&& from) {
+template <class T>
+void append(std::vector<T>& to, std::vector<T>&& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-void append(std::vector<Strike>& to, std::vector<Strike>&& from) {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-}
+// The tick in progress, handed from stage to stage. Each rule system is
+// given the state and hands it back with what it adds to the tick.
+struct Tick {
+    const world::World& world;
+    pathing::Pathing& pathing;
+    std::span<const command::Commanded> commands;
+    State state;
+    // Appended to in stage order; a rule system with nothing to say adds
+    // nothing.
+    std::vector<Event> events;
+    // Every hit and shot of the tick, resolved together by the damage stage.
+    std::vector<Strike> strikes;
+    std::vector<state::Shot> shots;
+    // Whether the battle is on, as the completions left the phase: the
+    // battle's own stages run only then, for the whole tick.
+    bool battle = false;
 
-// Every unit's ability charge grows by one tick, up to its ability's need;
-// a unit without an ability holds none. Then the units ready to cast, in
-// ascending id order, fixed before the first cast.
-std::vector<ids::UnitId> charge(const world::World& world, State& s) {
-    std::vector<ids::UnitId> ready;
-    for (auto& [id, unit] : s.units) {
-        const auto* ability = systems::secondaries::secondary(world, unit);
-        if (!ability) {
-            unit.secondary_timer = 0;
-            continue;
+    State take_state() { return std::move(state); }
+
+    // A rule system's result: the state it hands back, and the events,
+    // strikes and shots it adds when its result has them.
+    template <class R>
+    void take(R r) {
+        if constexpr (std::is_same_v<R, State>) {
+            state = std::move(r);
+        } else {
+            state = std::move(r.state);
+            if constexpr (requires(R& x) { x.events; }) append(events, std::move(r.events));
+            if constexpr (requires(R& x) { x.strikes; }) append(strikes, std::move(r.strikes));
+            if constexpr (requires(R& x) { x.shots; }) append(shots, std::move(r.shots));
         }
-        unit.secondary_timer = core::num::fmin(unit.secondary_timer + world.dt(), ability->mana_s);
-        if (world.data().powers.contains(ability->power) && unit.secondary_timer >= ability->mana_s)
-            ready.push_back(id);
     }
-    return ready;
+};
+
+void commands(Tick& t) { t.take(systems::commands::apply(t.world, t.pathing, t.take_state(), t.commands)); }
+
+// Purchases, crowns, phase, levels, avatar, production, boss arrival.
+void completions(Tick& t) {
+    t.take(systems::shop::finish(t.world, t.take_state()));
+    t.take(systems::crowns::finish(t.take_state()));
+    t.take(systems::phase::advance(t.world, t.take_state()));
+    t.take(systems::levels::advance(t.world, t.take_state()));
+    t.take(systems::avatar::advance(t.take_state()));
+    t.take(systems::production::spawn::advance(t.world, t.take_state()));
+    t.take(systems::boss::spawn(t.world, t.take_state()));
 }
+
+// Camp respawn, the disaster and centre experience.
+void battle(Tick& t) {
+    t.battle = t.state.phase.is_battle();
+    if (!t.battle) return;
+    t.take(systems::camps::upkeep::respawn(t.world, t.take_state()));
+    t.take(systems::disasters::advance(t.world, t.take_state()));
+    t.take(systems::centre::xp::advance(t.world, t.take_state()));
+}
+
+void fighting(Tick& t) { t.take(systems::fight::advance(t.world, t.take_state())); }
+
+void abilities(Tick& t) {
+    if (t.battle) t.take(systems::secondaries::advance(t.world, t.take_state()));
+}
+
+void towers(Tick& t) { t.take(systems::towers::advance(t.world, t.take_state())); }
+
+// Every hit of the tick by one road; then deaths, bounties and corpses,
+// necromancy, the boss, cleared camps and eliminations, which all read the
+// same deaths.
+void damage(Tick& t) {
+    // The leader is taken before the damage, which changes no player.
+    const auto leader = systems::fight::targets::leader(t.state);
+    auto struck = systems::damage::hits::resolve(t.world, t.take_state(), std::move(t.strikes), t.shots);
+    auto settled =
+        systems::damage::deaths::settle(t.world, std::move(struck.state), struck.killed, struck.razed, leader);
+    const std::vector<Event> deaths = settled.events;
+    append(t.events, std::move(settled.events));
+    t.take(systems::damage::deaths::bury(t.world, std::move(settled.state), struck.killed));
+    t.take(systems::necromancy::advance(t.world, t.take_state(), struck.killed));
+    t.take(systems::boss::settle(t.world, t.take_state(), deaths));
+    t.take(systems::camps::upkeep::clear(t.world, t.take_state(), deaths));
+    t.take(systems::outcome::advance(t.world, t.take_state(), deaths));
+}
+
+void upkeep(Tick& t) { t.take(systems::upkeep::end_of_tick::advance(t.world, t.take_state())); }
+
+void repair(Tick& t) { t.take(systems::repair::advance(t.world, t.take_state())); }
+
+void movement(Tick& t) { t.take(systems::movement::advance(t.world, t.pathing, t.take_state())); }
+
+// The toss pin, group orders, morale.
+void groups(Tick& t) {
+    t.take(systems::toss::pin(t.take_state()));
+    t.take(systems::movement::group::advance(t.take_state()));
+    t.take(systems::morale::advance(t.world, t.take_state()));
+}
+
+void woods(Tick& t) { t.take(systems::forest::advance(t.world, t.take_state())); }
+
+void vision(Tick& t) { t.take(systems::vision::advance(t.world, t.take_state())); }
+
+struct Stage {
+    std::string_view name;
+    void (*run)(Tick&);
+};
+
+// The tick: the players' commands first, the systems that move and watch
+// units last.
+constexpr Stage stages[] = {
+    {"commands", commands},
+    {"completions", completions},
+    {"battle", battle},
+    {"fighting", fighting},
+    {"abilities", abilities},
+    {"towers", towers},
+    {"damage", damage},
+    {"upkeep", upkeep},
+    {"repair", repair},
+    {"movement", movement},
+    {"groups", groups},
+    {"woods", woods},
+    {"vision", vision},
+};
 
 }  // namespace
 
+std::size_t stage_count() { return std::size(stages); }
+
+std::string_view stage_name(std::size_t stage) { return stage < std::size(stages) ? stages[stage].name : ""; }
+
 Stepped step(const world::World& world, pathing::Pathing& pathing, State s,
              std::span<const command::Commanded> commands, Watcher* watcher) {
-    const auto done = [watcher](Stage stage) {
-        if (watcher) watcher->finished(stage);
-    };
-    // The event groups, filled in order; a stage with nothing to say leaves
-    // its group empty.
-    std::vector<Event> events;
-    std::vector<Strike> strikes;
-
-    // The players' commands first.
-    {
-        auto applied = systems::commands::apply(world, pathing, std::move(s), commands);
-        s = std::move(applied.state);
-        append(events, std::move(applied.events));
-        append(strikes, std::move(applied.strikes));
+    Tick t{world, pathing, commands, std::move(s), {}, {}, {}};
+    for (std::size_t i = 0; i < std::size(stages); ++i) {
+        stages[i].run(t);
+        if (watcher) watcher->finished(i);
     }
-    done(Stage::Commands);
-    // Completions, phase, levels, avatar, production, boss arrival.
-    {
-        auto r = systems::shop::finish(world, std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::crowns::finish(std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::phase::advance(world, std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::levels::advance(world, std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::avatar::advance(std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::production::spawn::advance(world, std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::boss::spawn(world, std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    done(Stage::Completions);
-    const bool battle = s.phase.is_battle();
-    // Camp respawn, the disaster and centre experience, in battle only.
-    std::vector<Strike> disaster_strikes;
-    if (battle) {
-        s = systems::camps::upkeep::respawn(world, std::move(s));
-        auto shaken = systems::disasters::advance(world, std::move(s));
-        s = std::move(shaken.state);
-        append(events, std::move(shaken.events));
-        disaster_strikes = std::move(shaken.strikes);
-        s = systems::centre::xp::advance(world, std::move(s));
-    }
-    append(strikes, std::move(disaster_strikes));
-    done(Stage::Battle);
-    // Fighting.
-    std::vector<state::Shot> shots;
-    {
-        auto fought = systems::fight::advance(world, std::move(s));
-        s = std::move(fought.state);
-        append(strikes, std::move(fought.strikes));
-        shots = std::move(fought.shots);
-        append(events, std::move(fought.events));
-    }
-    done(Stage::Fighting);
-    // Secondary abilities, in battle only.
-    if (battle) {
-        const std::vector<ids::UnitId> ready = charge(world, s);
-        systems::secondaries::Running running{std::move(s), {}, {}};
-        for (const ids::UnitId id : ready) running = systems::secondaries::cast(world, std::move(running), id);
-        s = std::move(running.state);
-        append(strikes, std::move(running.strikes));
-        append(events, std::move(running.events));
-    }
-    done(Stage::Abilities);
-    // Towers.
-    {
-        auto fired = systems::towers::advance(world, std::move(s));
-        s = std::move(fired.state);
-        shots.insert(shots.end(), fired.shots.begin(), fired.shots.end());
-    }
-    done(Stage::Towers);
-    // Every hit of the tick by one road. The leader is taken before
-    // the damage, which changes no player.
-    const auto leader = systems::fight::targets::leader(s);
-    auto struck = systems::damage::hits::resolve(world, std::move(s), std::move(strikes), shots);
-    // Deaths, bounties and corpses.
-    std::vector<Event> deaths;
-    {
-        auto settled = systems::damage::deaths::settle(world, std::move(struck.state), struck.killed, struck.razed, leader);
-        s = systems::damage::deaths::bury(world, std::move(settled.state), struck.killed);
-        deaths = std::move(settled.events);
-    }
-    append(events, std::vector<Event>(deaths));
-    // Necromancy.
-    {
-        auto risen = systems::necromancy::advance(world, std::move(s), struck.killed);
-        s = std::move(risen.state);
-        append(events, std::move(risen.events));
-    }
-    // The boss, cleared camps, eliminations.
-    {
-        auto r = systems::boss::settle(world, std::move(s), deaths);
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::camps::upkeep::clear(world, std::move(s), deaths);
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    {
-        auto r = systems::outcome::advance(world, std::move(s), deaths);
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    done(Stage::Damage);
-    // End-of-tick upkeep.
-    {
-        auto r = systems::upkeep::end_of_tick::advance(world, std::move(s));
-        s = std::move(r.state);
-        append(events, std::move(r.events));
-    }
-    done(Stage::Upkeep);
-    // The systems that move and watch units, last.
-    s = systems::repair::advance(world, std::move(s));
-    done(Stage::Repair);
-    s = systems::movement::advance(world, pathing, std::move(s));
-    done(Stage::Movement);
-    s = systems::toss::pin(std::move(s));
-    s = systems::movement::group::advance(std::move(s));
-    s = systems::morale::advance(world, std::move(s));
-    done(Stage::Groups);
-    s = systems::forest::advance(world, std::move(s));
-    done(Stage::Woods);
-    s = systems::vision::advance(world, std::move(s));
-    done(Stage::Vision);
-    s.tick = core::num::tick_add(s.tick, 1);
-    return {std::move(s), std::move(events)};
+    t.state.tick = core::num::tick_add(t.state.tick, 1);
+    return {std::move(t.state), std::move(t.events)};
 }
 
 }  // namespace sim::step

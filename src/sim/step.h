@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,37 +24,24 @@ namespace sim::step {
 
 struct Stepped {
     state::State state;  // `tick` one higher
-    // Seventeen groups in a fixed order: commands, purchases, crowns, phase,
-    // levels, avatar, production, boss arrival, disaster, fighting, secondary
-    // abilities, deaths, necromancy, boss settlement, cleared camps,
-    // eliminations, end-of-tick upkeep.
+    // In the order of the stages and, within a stage, of its rule systems
+    // that raised them.
     std::vector<event::Event> events;
 };
 
-// The stages of a tick, in order, as a watcher sees them.
-enum class Stage : std::uint8_t {
-    Commands,
-    Completions,  // purchases, crowns, phase, levels, avatar, production, boss arrival
-    Battle,       // camp respawn, disaster, centre experience
-    Fighting,
-    Abilities,
-    Towers,
-    Damage,  // hits, deaths, corpses, necromancy, boss, camps, eliminations
-    Upkeep,
-    Repair,
-    Movement,
-    Groups,  // toss pin, group orders, morale
-    Woods,
-    Vision,
-};
-inline constexpr std::size_t stage_count = 13;
+// The tick is a fixed list of stages. A watcher knows a stage by its place
+// in that list: 0 for the commands, up to stage_count() - 1.
+std::size_t stage_count();
+// The stage's short lower-case name ("commands", "fighting", ...); empty
+// past the last stage.
+std::string_view stage_name(std::size_t stage);
 
 // Told when each stage has finished; benchmarks use it to time the stages
 // (the simulation itself reads no clock).
 class Watcher {
 public:
     virtual ~Watcher() = default;
-    virtual void finished(Stage stage) = 0;
+    virtual void finished(std::size_t stage) = 0;
 };
 
 Stepped step(const world::World& world, pathing::Pathing& pathing, state::State state,

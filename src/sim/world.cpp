@@ -1,9 +1,11 @@
 #include "sim/world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/num.h"
+#include "sim/pathing/flow_field.h"
 
 namespace sim::world {
 
@@ -22,7 +24,7 @@ World::World(const World& other)
 World::World(World&& other) noexcept
     : data_(std::move(other.data_)), map_(std::move(other.map_)), tick_rate_(other.tick_rate_), dt_(other.dt_) {
     index_kinds();
-    other.kinds_.clear();
+    other.forget_kinds();
 }
 
 World& World::operator=(const World& other) {
@@ -37,14 +39,65 @@ World& World::operator=(World&& other) noexcept {
     tick_rate_ = other.tick_rate_;
     dt_ = other.dt_;
     index_kinds();
-    other.kinds_.clear();
+    other.forget_kinds();
     return *this;
 }
 
+namespace {
+
+// The facts of a kind the data lacks.
+KindFacts missing() {
+    KindFacts f;
+    f.body = pathing::body_class(f.radius_m);
+    return f;
+}
+
+bool all_melee(const data::model::unit::UnitDef& def) {
+    return std::all_of(def.stats.attacks.begin(), def.stats.attacks.end(),
+                       [](const auto& entry) { return entry.second.range_m <= 1.0f; });
+}
+
+float reach_of(const data::model::unit::UnitDef& def) {
+    float longest = 0;
+    for (const auto& [mode, attack] : def.stats.attacks) longest = core::num::fmax(longest, attack.range_m);
+    return core::num::fmax(longest - 0.05f, 0.0f);
+}
+
+KindFacts facts_of(const data::model::GameData& data, const std::string& kind, const data::model::unit::UnitDef& def) {
+    KindFacts f;
+    f.def = &def;
+    f.faction = data.faction_of(def);
+    if (f.faction) f.flavour = f.faction->flavour;
+    f.radius_m = def.stats.radius_m;
+    f.body = pathing::body_class(f.radius_m);
+    f.melee = all_melee(def);
+    f.reach_m = f.melee ? reach_of(def) : 0.0f;
+    f.base_hp = def.stats.hp * f.flavour.hp;
+    f.housing = data.housing(kind);
+    if (f.housing)
+        f.housing_millis = core::num::sat_cast<std::uint32_t>(core::num::round_half_away(*f.housing * 1000.0f));
+    if (f.faction && f.faction->forest) f.forest = &*f.faction->forest;
+    if (f.faction && f.faction->morale && f.faction->morale->rallies(def.model)) f.rallies = &*f.faction->morale;
+    return f;
+}
+
+}  // namespace
+
 void World::index_kinds() {
-    kinds_.clear();
-    kinds_.reserve(data_.units.size());
-    for (const auto& [kind, def] : data_.units) kinds_.emplace(kind, Kind{&def, data_.faction_of(def)});
+    numbers_.clear();
+    numbers_.reserve(data_.units.size());
+    facts_.clear();
+    facts_.reserve(data_.units.size() + 1);
+    for (const auto& [kind, def] : data_.units) {
+        numbers_.emplace(kind, KindNo{static_cast<std::uint32_t>(facts_.size())});
+        facts_.push_back(facts_of(data_, kind, def));
+    }
+    facts_.push_back(missing());
+}
+
+void World::forget_kinds() {
+    numbers_.clear();
+    facts_.assign(1, missing());
 }
 
 std::uint64_t World::ticks(float seconds) const {
@@ -69,58 +122,26 @@ std::size_t KindHash::operator()(std::string_view s) const noexcept {
     return static_cast<std::size_t>(h);
 }
 
-const World::Kind* World::kind_of(const std::string& kind) const {
-    const auto it = kinds_.find(kind);
-    return it == kinds_.end() ? nullptr : &it->second;
+KindNo World::kind_no(std::string_view kind) const {
+    const auto it = numbers_.find(kind);
+    return it == numbers_.end() ? KindNo{static_cast<std::uint32_t>(facts_.size() - 1)} : it->second;
 }
 
-const data::model::unit::UnitDef* World::unit_def(const std::string& kind) const {
-    const Kind* k = kind_of(kind);
-    return k ? k->def : nullptr;
-}
+const data::model::unit::UnitDef* World::unit_def(const std::string& kind) const { return facts(kind).def; }
 
-float World::unit_radius(const std::string& kind) const {
-    const auto* def = unit_def(kind);
-    return def ? def->stats.radius_m : 0.5f;
-}
+float World::unit_radius(const std::string& kind) const { return facts(kind).radius_m; }
 
-float World::housing(const std::string& kind) const { return data_.housing(kind).value_or(0.0f); }
+float World::housing(const std::string& kind) const { return facts(kind).housing.value_or(0.0f); }
 
-std::uint32_t World::housing_millis(const std::string& kind) const {
-    const auto h = data_.housing(kind);
-    if (!h) return 0;
-    return core::num::sat_cast<std::uint32_t>(core::num::round_half_away(*h * 1000.0f));
-}
+std::uint32_t World::housing_millis(const std::string& kind) const { return facts(kind).housing_millis; }
 
-namespace {
+std::optional<float> World::base_hp(const std::string& kind) const { return facts(kind).base_hp; }
 
-// `GameData::flavour` of a kind, from the faction kept beside it.
-data::model::progression::Flavour flavour_of(const data::model::progression::Faction* faction) {
-    return faction ? faction->flavour : data::model::progression::Flavour{};
-}
+const data::model::progression::Faction* World::faction(const std::string& kind) const { return facts(kind).faction; }
 
-}  // namespace
+data::model::progression::Flavour World::flavour(const std::string& kind) const { return facts(kind).flavour; }
 
-std::optional<float> World::base_hp(const std::string& kind) const {
-    const Kind* k = kind_of(kind);
-    if (!k) return std::nullopt;
-    return k->def->stats.hp * flavour_of(k->faction).hp;
-}
-
-const data::model::progression::Faction* World::faction(const std::string& kind) const {
-    const Kind* k = kind_of(kind);
-    return k ? k->faction : nullptr;
-}
-
-data::model::progression::Flavour World::flavour(const std::string& kind) const {
-    const Kind* k = kind_of(kind);
-    return flavour_of(k ? k->faction : nullptr);
-}
-
-const data::model::progression::Forest* World::forest(const std::string& kind) const {
-    const auto* f = faction(kind);
-    return f && f->forest ? &*f->forest : nullptr;
-}
+const data::model::progression::Forest* World::forest(const std::string& kind) const { return facts(kind).forest; }
 
 const data::model::progression::Level* World::carousel(std::uint32_t level) const {
     const auto it = data_.levels.find(level);

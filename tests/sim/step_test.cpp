@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string_view>
 #include <stdexcept>
 
 #include "data/load.h"
@@ -69,6 +71,31 @@ TEST(Step, EventGroupsKeepTheirOrder) {
     const auto* died = std::get_if<Event::UnitDied>(&events[1].value);
     ASSERT_NE(died, nullptr);
     EXPECT_FALSE(next.units.contains(*placed));
+}
+
+// A watcher hears of every stage once per tick, in the order of the list,
+// and every stage has a name of its own.
+TEST(Step, AWatcherHearsEveryStageInOrder) {
+    struct Heard final : sim::step::Watcher {
+        std::vector<std::size_t> stages;
+        void finished(std::size_t stage) override { stages.push_back(stage); }
+    };
+    const Match m = fresh();
+    sim::pathing::Pathing pathing;
+    Heard heard;
+    auto [next, events] = sim::step::step(m.world(), pathing, m.state(), {}, &heard);
+    const std::size_t n = sim::step::stage_count();
+    ASSERT_EQ(heard.stages.size(), n);
+    std::set<std::string_view> names;
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(heard.stages[i], i);
+        EXPECT_FALSE(sim::step::stage_name(i).empty()) << i;
+        names.insert(sim::step::stage_name(i));
+    }
+    EXPECT_EQ(names.size(), n);
+    EXPECT_EQ(sim::step::stage_name(0), "commands");
+    EXPECT_EQ(sim::step::stage_name(n), "");
+    EXPECT_EQ(next.tick, m.state().tick + 1);
 }
 
 // Plays the opening and 40 s of battle with every avatar on a pedestal of

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/pathing/flow_field.h"
+
 #include <cmath>
 #include <limits>
 #include <initializer_list>
@@ -107,6 +109,58 @@ TEST(World, PerKindQueries) {
     EXPECT_EQ(w.carousel(3), nullptr);
 }
 
+// Numbers are the data's kinds in name order, then one for every missing
+// kind; the facts by number are those the per-kind queries give.
+TEST(World, KindsNumberedDenselyWithTheirFacts) {
+    GameData data = kinds_data();
+    data::model::progression::Morale morale;
+    morale.needed = 3;
+    morale.boosts.push_back({{data::model::unit::ModelClass::LightInfantry}, 0, {}, 1.0f});
+    data.factions["wild"].morale = morale;
+    data.units["spearman"].model = data::model::unit::ModelClass::LightInfantry;
+    data.units["spearman"].stats.attacks[data::model::unit::AttackMode::Melee].range_m = 0.8f;
+    data.units["brute"].stats.attacks[data::model::unit::AttackMode::Melee].range_m = 0.5f;
+    data.units["brute"].stats.attacks[data::model::unit::AttackMode::Ranged].range_m = 6.0f;
+    data.units["imp"].stats.radius_m = 1.6f;
+    const World w(std::move(data), {});
+
+    ASSERT_EQ(w.kind_count(), 5u);
+    const std::string_view names[] = {"brute", "imp", "spearman", "wolf"};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(w.kind_no(names[i]).value, i) << names[i];
+        EXPECT_EQ(w.facts(sim::world::KindNo{i}).def, &w.data().units.at(std::string(names[i])));
+    }
+    EXPECT_EQ(w.kind_no("ghost").value, 4u);
+    EXPECT_EQ(w.kind_no("").value, 4u);
+
+    const auto& spear = w.facts("spearman");
+    EXPECT_EQ(spear.radius_m, 0.6f);
+    EXPECT_EQ(spear.body, sim::pathing::body_class(0.6f));
+    EXPECT_TRUE(spear.melee);
+    EXPECT_EQ(spear.reach_m, 0.8f - 0.05f);
+    EXPECT_EQ(spear.rallies, &*w.data().factions.at("wild").morale);
+    EXPECT_EQ(spear.forest, w.forest("spearman"));
+    EXPECT_EQ(spear.base_hp, 150.0f);
+    EXPECT_EQ(spear.housing, 1.25f);
+
+    const auto& brute = w.facts("brute");
+    EXPECT_FALSE(brute.melee);  // one attack reaches past 1 m
+    EXPECT_EQ(brute.reach_m, 0.0f);
+    EXPECT_EQ(brute.rallies, nullptr);
+    EXPECT_EQ(w.facts("imp").body, sim::pathing::body_class(1.6f));
+    EXPECT_TRUE(w.facts("imp").melee);  // no attacks at all
+    EXPECT_EQ(w.facts("imp").reach_m, 0.0f);
+    EXPECT_EQ(w.facts("wolf").rallies, nullptr);  // no faction, no trait
+
+    const auto& ghost = w.facts("ghost");
+    EXPECT_EQ(ghost.def, nullptr);
+    EXPECT_EQ(ghost.radius_m, 0.5f);
+    EXPECT_EQ(ghost.body, sim::pathing::body_class(0.5f));
+    EXPECT_FALSE(ghost.melee);
+    EXPECT_EQ(ghost.base_hp, std::nullopt);
+    EXPECT_EQ(ghost.housing, std::nullopt);
+}
+
 // The kind hash reads only the ends of long names: names alike there must
 // still be told apart, and an empty name must hash like any other.
 TEST(World, KindsAlikeAtBothEndsStayApart) {
@@ -146,7 +200,12 @@ TEST(World, CopiesAndMovesLookUpTheirOwnKinds) {
         EXPECT_EQ(w->unit_radius("spearman"), 0.6f);
         EXPECT_EQ(w->faction("spearman"), &w->data().factions.at("wild"));
         EXPECT_EQ(w->unit_def("ghost"), nullptr);
+        EXPECT_EQ(w->kind_count(), 5u);
     }
+    // The world moved from answers every kind as missing.
+    EXPECT_EQ(moved.kind_count(), 1u);
+    EXPECT_EQ(moved.unit_def("spearman"), nullptr);
+    EXPECT_EQ(moved.unit_radius("spearman"), 0.5f);
 }
 
 TEST(World, SharedByReference) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,16 +17,6 @@ namespace {
 
 using data::model::progression::CardStat;
 using data::model::progression::Morale;
-
-// The morale trait that can rally the unit: its kind is known, its faction
-// has the trait and some boost lists its model class. None otherwise.
-const Morale* rallying_trait(const world::World& world, const state::Unit& unit) {
-    const auto* def = world.unit_def(unit.kind);
-    if (def == nullptr) return nullptr;
-    const auto* faction = world.data().faction_of(*def);
-    if (faction == nullptr || !faction->morale || !faction->morale->rallies(def->model)) return nullptr;
-    return &*faction->morale;
-}
 
 bool within(std::int32_t a, std::int32_t centre, std::int32_t n) {
     const std::int64_t d = std::int64_t{a} - std::int64_t{centre};
@@ -92,25 +81,19 @@ bool has_company(const Member& u, const std::vector<Member>& members, const std:
 }  // namespace
 
 state::State advance(const world::World& world, state::State state) {
-    // Per kind seen this tick, its trait (or none) and its number among the
-    // kinds; a band is one kind of one owner.
-    struct Kind {
-        const Morale* trait = nullptr;
-        std::uint32_t number = 0;
-    };
-    std::unordered_map<std::string_view, Kind, world::KindHash> kinds;
+    // A band is one kind of one owner.
     std::unordered_map<std::uint64_t, std::size_t> band_of;
     std::vector<Band> bands;
     bool any_rallied = false;
     for (const auto& [id, unit] : state.units) {
         any_rallied = any_rallied || unit.in_morale;
-        auto [k, fresh] = kinds.try_emplace(unit.kind);
-        if (fresh) k->second = Kind{rallying_trait(world, unit), static_cast<std::uint32_t>(kinds.size() - 1)};
-        if (k->second.trait == nullptr) continue;
+        const world::KindNo kind = world.kind_no(unit.kind);
+        const Morale* trait = world.facts(kind).rallies;
+        if (trait == nullptr) continue;
         const std::uint64_t owner = unit.owner.seat ? std::uint64_t{*unit.owner.seat} : 256;
-        const std::uint64_t key = (std::uint64_t{k->second.number} << 16) | owner;
+        const std::uint64_t key = (std::uint64_t{kind.value} << 16) | owner;
         auto [b, added] = band_of.try_emplace(key, bands.size());
-        if (added) bands.push_back(Band{k->second.trait, &unit, {}});
+        if (added) bands.push_back(Band{trait, &unit, {}});
         bands[b->second].members.push_back({id, unit.position, spatial::bucket_of(unit.position)});
     }
     // Nothing can be or is rallied: nothing to count.
@@ -130,7 +113,7 @@ state::State advance(const world::World& world, state::State state) {
         // A unit is never company enough on its own, whatever the data says.
         const std::uint32_t needed = core::num::sat_cast<std::uint32_t>(core::num::fmax(wanted, 2.0f));
         const float reach = (band.trait->radius_m + rules::heroes::bonus(data, state, u, CardStat::MoraleRadius)) +
-                            2.0f * world.unit_radius(u.kind);
+                            2.0f * world.facts(u.kind).radius_m;
 
         by_x.clear();
         odd.clear();

@@ -112,4 +112,21 @@ Running cast(const world::World& world, Running running, ids::UnitId id) {
     return running;
 }
 
+Running advance(const world::World& world, state::State state) {
+    // Who casts is fixed before the first cast.
+    std::vector<ids::UnitId> ready;
+    for (auto& [id, unit] : state.units) {
+        const auto* ability = secondary(world, unit);
+        if (!ability) {
+            unit.secondary_timer = 0;
+            continue;
+        }
+        unit.secondary_timer = core::num::fmin(unit.secondary_timer + world.dt(), ability->mana_s);
+        if (unit.secondary_timer >= ability->mana_s) ready.push_back(id);
+    }
+    Running running{std::move(state), {}, {}};
+    for (const ids::UnitId id : ready) running = cast(world, std::move(running), id);
+    return running;
+}
+
 }  // namespace sim::systems::secondaries

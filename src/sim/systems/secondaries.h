@@ -6,7 +6,7 @@
 // casts for the ready ones in ascending id, each cast seeing what the
 // earlier ones left; the strikes join the tick's strikes.
 //
-//   for (state::UnitId id : ready) running = secondaries::cast(world, std::move(running), id);
+//   auto running = secondaries::advance(world, std::move(state));
 #pragma once
 
 #include <vector>
@@ -37,5 +37,10 @@ struct Running {
 // appended and the unit's charge drops to 0. Otherwise nothing changes, and a
 // charged unit that found no aim keeps its charge for the next tick.
 Running cast(const world::World& world, Running running, ids::UnitId id);
+
+// One tick of abilities. Every unit's charge grows by one tick, up to its
+// ability's need; a unit without an ability holds none. Then the units ready
+// once all are charged cast in ascending id.
+Running advance(const world::World& world, state::State state);
 
 }  // namespace sim::systems::secondaries

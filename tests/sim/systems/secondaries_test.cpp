@@ -323,4 +323,29 @@ TEST(Secondaries, CastsOfOneTickFollowEachOtherInIdOrder) {
     EXPECT_EQ(tick.state.units.at(UnitId{4}).hp, 5.0f);
 }
 
+TEST(Secondaries, ATickChargesEveryAbilityThenTheReadyCast) {
+    // The warden fills up this tick and wards itself; the healer is full but
+    // finds nobody wounded and keeps its charge; the shouter does not fight
+    // and stays at its need; units without an ability hold no charge.
+    Unit warden = unit(1, seat0, {10, 10}, "warden", 100, 0.95f);
+    warden.engaged = true;
+    const Unit healer = unit(2, seat0, {20, 10}, "healer", 100, 1.95f);
+    const Unit filling = unit(3, seat0, {30, 10}, "healer", 100, 0.5f);
+    const Unit shouter = unit(4, seat1, {40, 10}, "shouter", 100, 7);
+    const Unit spear = unit(5, seat1, {50, 10}, "spear", 100, 3);
+    const Unit broken = unit(6, seat1, {60, 10}, "broken", 100, 3);
+    const secondaries::Running tick =
+        secondaries::advance(world(), running({warden, healer, filling, shouter, spear, broken}).state);
+
+    EXPECT_EQ(tick.events, (std::vector<Event>{cast_event(seat0, 1, "ward", {10, 10}, 1)}));
+    EXPECT_TRUE(tick.strikes.empty());
+    const auto charge = [&](std::uint32_t id) { return tick.state.units.at(UnitId{id}).secondary_timer; };
+    EXPECT_EQ(charge(1), 0.0f);
+    EXPECT_EQ(charge(2), 2.0f);
+    EXPECT_EQ(charge(3), 0.5f + world().dt());
+    EXPECT_EQ(charge(4), 1.0f);
+    EXPECT_EQ(charge(5), 0.0f);
+    EXPECT_EQ(charge(6), 0.0f);
+}
+
 }  // namespace

@@ -43,7 +43,7 @@ constexpr float two_pi = 6.28318530718f;
 
 Walker Walker::of(const world::World& world, const state::State& state, const state::Unit& unit) {
     return Walker{rules::modifiers::woods_share(world, state, unit), unit.owner,
-                  pathing::body_class(world.unit_radius(unit.kind))};
+                  world.facts(unit.kind).body};
 }
 
 std::uint8_t Walker::seat_byte() const { return owner.seat.value_or(pathing::neutral_seat); }
@@ -390,7 +390,7 @@ Vec2 reach(const world::World& world, pathing::Pathing& pathing, const state::St
 
 std::uint8_t bulk(const world::World& world, std::span<const state::Unit* const> units) {
     std::uint8_t body = 0;
-    for (const state::Unit* u : units) body = std::max(body, pathing::body_class(world.unit_radius(u->kind)));
+    for (const state::Unit* u : units) body = std::max(body, world.facts(u->kind).body);
     return body;
 }
 

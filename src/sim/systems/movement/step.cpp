@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -292,26 +291,15 @@ Context Context::build(const world::World& world, const state::State& state, con
     c.index = spatial::SpatialIndex::build(state.units);
     c.spans = movement::march::spans(state.units);
 
-    // One lookup in the game data per distinct kind, and one woods share
-    // per kind and owner: the share reads only the kind's forest trait and
-    // the owner's hero cards.
-    struct Kind {
-        float radius = 0;
-        std::uint8_t body = 0;
-        std::uint32_t number = 0;
-    };
-    std::unordered_map<std::string_view, Kind, world::KindHash> kinds;
-    // Speed terms likewise: they read the kind and the owner's seat only.
+    // One set of speed terms per kind and owner: they read only the kind
+    // (its woods trait among them) and the owner's hero cards.
     std::unordered_map<std::uint64_t, std::uint32_t> terms;
     c.entries.reserve(state.units.size());
     for (const auto& [id, u] : state.units) {
-        auto [it, fresh] = kinds.try_emplace(u.kind);
-        if (fresh) {
-            const float r = world.unit_radius(u.kind);
-            it->second = {r, pathing::body_class(r), static_cast<std::uint32_t>(kinds.size() - 1)};
-        }
+        const world::KindNo kind = world.kind_no(u.kind);
+        const world::KindFacts& facts = world.facts(kind);
         const std::uint16_t owner = owner_code(u.owner);
-        auto [w, first] = terms.try_emplace((std::uint64_t{it->second.number} << 16) | owner);
+        auto [w, first] = terms.try_emplace((std::uint64_t{kind.value} << 16) | owner);
         if (first) {
             w->second = static_cast<std::uint32_t>(c.speed_terms.size());
             c.speed_terms.push_back(rules::modifiers::speed_terms(world, state, u));
@@ -319,8 +307,8 @@ Context Context::build(const world::World& world, const state::State& state, con
         const std::optional<Vec2> h = heading_point(u);
         Entry e;
         e.unit = &u;
-        e.radius = it->second.radius;
-        e.body = it->second.body;
+        e.radius = facts.radius_m;
+        e.body = facts.body;
         e.engaged = u.engaged;
         e.owner = owner;
         e.position = u.position;
@@ -439,8 +427,9 @@ Stepped step(const Context& ctx, pathing::Pathing& pathing, const state::Unit& u
 
     const Context::Entry* self = ctx.find(u.id);
     if (self && self->unit != &u) self = nullptr;  // a unit from elsewhere: look its kind up
-    const float ru = self ? self->radius : world.unit_radius(u.kind);
-    const std::uint8_t body = self ? self->body : pathing::body_class(ru);
+    const world::KindFacts* facts = self ? nullptr : &world.facts(u.kind);
+    const float ru = self ? self->radius : facts->radius_m;
+    const std::uint8_t body = self ? self->body : facts->body;
 
     const std::uint16_t own = Context::owner_code(u.owner);
 
