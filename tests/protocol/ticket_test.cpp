@@ -98,7 +98,12 @@ TEST(TokenText, Refusals) {
         return with(1097, le);
     };
     std::string last_bits = text;
-    last_bits[last_bits.size() - 2] = last_bits[last_bits.size() - 2] == 'A' ? 'B' : 'A';
+    {
+        // The character before the padding keeps two unused bits; set one.
+        const std::string_view abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        char& c = last_bits[last_bits.size() - 2];
+        c = abc[abc.find(c) | 1];
+    }
 
     struct Case {
         const char* what;
