@@ -35,7 +35,7 @@ namespace sim::step {
 
 using event::Event;
 using state::State;
-using systems::fight::Strike;
+using rules::Strike;
 
 namespace {
 

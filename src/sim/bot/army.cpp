@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/num.h"
-#include "sim/bot/brain.h"
 #include "sim/bot/view.h"
 #include "sim/bot/woods.h"
 #include "sim/map/geometry.h"
@@ -81,7 +80,8 @@ std::vector<Vec2> attack_goals(const view::View& view, const std::optional<Plan>
 
 struct Context {
     const view::View& view;
-    const Brain& brain;
+    const std::optional<Plan>& plan;
+    std::uint64_t next_regroup;
     const data::model::world::Bots& bots;
     const map::MapGeometry& map;
     const map::Base& base;
@@ -106,7 +106,7 @@ std::optional<Decision> defend(const Context& c, const std::vector<Vec2>& goals)
                (no_order(u) || distance(u.position, c.base.forecourt_centre) <= reach);
     });
     if (defenders.empty()) return std::nullopt;
-    return Decision{std::nullopt, {*attack_move(defenders, *view::centroid(threats))}, c.brain.plan};
+    return Decision{std::nullopt, {*attack_move(defenders, *view::centroid(threats))}, c.plan};
 }
 
 // Step 2: out of the centre while a disaster is under way there.
@@ -115,7 +115,7 @@ std::optional<Decision> flee_disaster(const Context& c) {
     if (d.shocks == 0 && !d.warned) return std::nullopt;
     const float reach = c.map.centre_zone_radius_m + disaster_margin_m;
     const Units near = where(c.obedient, [&](const state::Unit& u) { return distance(u.position, c.map.centre) <= reach; });
-    Decision out{std::nullopt, {}, c.brain.plan};
+    Decision out{std::nullopt, {}, c.plan};
     if (!near.empty()) out.orders.push_back(Command{Command::Move{ids_of(near), c.base.forecourt_centre}});
     return out;
 }
@@ -125,15 +125,15 @@ std::optional<Decision> shadow_push(const Context& c, rng::Pcg32& rng) {
     const state::PlayerState& me = c.view.state.players[c.view.seat];
     if (!(me.blessings.shadow > c.now)) return std::nullopt;
     std::optional<std::uint8_t> target;
-    if (c.brain.plan && in_match(c.view.state, c.brain.plan->target))
-        target = c.brain.plan->target;
+    if (c.plan && in_match(c.view.state, c.plan->target))
+        target = c.plan->target;
     else
         target = pick_target(c.view, true, rng);
     if (!target) return std::nullopt;
     const state::Structure* wonder = c.view.wonder_of(*target);
     if (!wonder) return std::nullopt;
     Decision out{std::nullopt, {}, Plan{wonder->position, *target, true, true}};
-    if (c.now >= c.brain.next_regroup) {
+    if (c.now >= c.next_regroup) {
         const Units fresh = where(c.obedient, [](const state::Unit& u) { return !u.engaged; });
         if (auto order = attack_move(fresh, wonder->position)) out.orders.push_back(std::move(*order));
         out.regroup = c.regroup_at();
@@ -148,7 +148,7 @@ Decision carry_out(const Context& c, Plan plan) {
     const Vec2 w = wonder->position;
     const std::vector<Vec2> at_wonder{w};
     const std::vector<Vec2> raid_points{w, plan.point};
-    const bool reissue = c.now >= c.brain.next_regroup;
+    const bool reissue = c.now >= c.next_regroup;
 
     Decision out;
     if (reissue) out.regroup = c.regroup_at();
@@ -198,7 +198,7 @@ std::optional<Decision> raid(const Context& c, rng::Pcg32& rng) {
     const bool may_raid = all_in || c.now >= c.ticks(c.bots.raid_after_s);
     const std::uint64_t army = c.obedient.size();
 
-    if (const auto& plan = c.brain.plan) {
+    if (const auto& plan = c.plan) {
         const bool thinned = plan->committed && 2 * army < c.bots.raid_army_units;
         const bool overtaken = !plan->committed && outlevelled && plan->all_in;
         if (in_match(state, plan->target) && !thinned && !overtaken) return carry_out(c, *plan);
@@ -263,16 +263,14 @@ bool wardens_hold(const Context& c) {
     const state::State& state = c.view.state;
     if (armory_tiers(state.players[c.view.seat]) >= c.bots.warden_tiers) return false;
     if (c.now >= c.ticks(c.bots.warden_patience_s)) return false;
-    const std::string& kind = c.view.world.data().rules.opening_guards.unit;
-    return std::any_of(state.units.begin(), state.units.end(),
-                       [&](const auto& entry) { return entry.second.owner.is_neutral() && entry.second.kind == kind; });
+    return c.view.opening_guards_stand();
 }
 
 // Step 5: no raid; the idle units hunt, clear camps, wait in the woods or
 // take the centre.
 Decision peacetime(const Context& c) {
     const state::State& state = c.view.state;
-    const std::vector<Vec2> goals = attack_goals(c.view, c.brain.plan);
+    const std::vector<Vec2> goals = attack_goals(c.view, c.plan);
     Decision out{std::nullopt, {}, std::nullopt};
     const float near_centre = c.map.centre_zone_radius_m + near_centre_m;
 
@@ -392,16 +390,17 @@ std::optional<Command> gather(const world::World& world, std::uint8_t seat, cons
     return attack_move(used, map.centre);
 }
 
-Decision decide(const view::View& view, const Brain& brain, rng::Pcg32& rng) {
+Decision decide(const view::View& view, const std::optional<Plan>& plan, std::uint64_t next_regroup,
+                rng::Pcg32& rng) {
     const world::World& world = view.world;
     const map::MapGeometry& map = world.map();
     // A brain is made only for a seat with a base and a player.
     if (view.seat >= map.bases.size() || view.seat >= view.state.players.size())
-        return Decision{std::nullopt, {}, brain.plan};
-    const Context c{view, brain, world.data().bots, map, map.bases[view.seat], view.state.tick,
+        return Decision{std::nullopt, {}, plan};
+    const Context c{view, plan, next_regroup, world.data().bots, map, map.bases[view.seat], view.state.tick,
                     view.obedient_units()};
 
-    if (auto d = defend(c, attack_goals(view, brain.plan))) return std::move(*d);
+    if (auto d = defend(c, attack_goals(view, plan))) return std::move(*d);
     if (auto d = flee_disaster(c)) return std::move(*d);
     if (auto d = shadow_push(c, rng)) return std::move(*d);
     if (auto d = raid(c, rng)) return std::move(*d);

@@ -15,10 +15,6 @@ namespace sim::world {
 class World;
 }  // namespace sim::world
 
-namespace sim::bot {
-struct Brain;
-}  // namespace sim::bot
-
 namespace sim::bot::view {
 class View;
 }  // namespace sim::bot::view
@@ -49,7 +45,10 @@ struct Decision {
     bool operator==(const Decision&) const = default;
 };
 
-Decision decide(const view::View& view, const Brain& brain, rng::Pcg32& rng);
+// The army's orders of one think, from the raid plan and the first tick at
+// which raid orders may be re-issued that the bot keeps between thinks.
+Decision decide(const view::View& view, const std::optional<Plan>& plan, std::uint64_t next_regroup,
+                rng::Pcg32& rng);
 
 std::optional<std::uint8_t> pick_target(const view::View& view, bool all_in, rng::Pcg32& rng);
 

@@ -43,7 +43,7 @@ Thought think(const world::World& world, const state::State& state, Brain brain)
 
         if (std::optional<command::Command> cast = spend::power(view)) orders.push_back(std::move(*cast));
 
-        army::Decision army = army::decide(view, brain, rng);
+        army::Decision army = army::decide(view, brain.plan, brain.next_regroup, rng);
         for (command::Command& order : army.orders) orders.push_back(std::move(order));
         if (army.regroup) next.next_regroup = *army.regroup;
         next.plan = army.plan;

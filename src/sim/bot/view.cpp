@@ -1,5 +1,7 @@
 #include "sim/bot/view.h"
 
+#include <string>
+
 #include "core/num.h"
 #include "sim/map/geometry.h"
 #include "sim/rules/heroes.h"
@@ -43,6 +45,13 @@ Units View::enemy_players_units() const {
     for (const auto& [id, unit] : state.units)
         if (!owned_by(unit, seat) && !unit.owner.is_neutral() && sight.units.contains(id)) out.push_back(&unit);
     return out;
+}
+
+bool View::opening_guards_stand() const {
+    const std::string& kind = world.data().rules.opening_guards.unit;
+    for (const auto& [id, unit] : state.units)
+        if (unit.owner.is_neutral() && unit.kind == kind) return true;
+    return false;
 }
 
 float View::health(const state::Unit& unit) const {

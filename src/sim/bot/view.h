@@ -1,6 +1,7 @@
 // What a bot sees in one think: its own units whole, other seats' and
-// neutral units only where its seat sees them this tick, and the rest of
-// the state (players, structures, camps, the boss) directly. Built once per
+// neutral units only where its seat sees them this tick (save whether the
+// centre's opening guards still stand), and the rest of the state (players,
+// structures, camps, the boss) directly. Built once per
 // think and shared by all its decisions.
 #pragma once
 
@@ -39,6 +40,12 @@ public:
     Units enemy_players_units() const;
     // Hit points over maximum hit points, clamped to 0..1.
     float health(const state::Unit& unit) const;
+    // Whether a neutral unit of the opening guards' kind stands anywhere.
+    // Like the camps' guard lists, this is known without sight: every seat
+    // knows where and when the centre's guards are raised, and that they
+    // never come back; the seat's sight alone would forget them the moment
+    // its units leave the centre.
+    bool opening_guards_stand() const;
     // The seat's first standing wonder in id order.
     const state::Structure* wonder_of(std::uint8_t seat) const;
     // The seat's first standing gate in id order, if any.

@@ -6,7 +6,6 @@
 
 #include "core/num.h"
 #include "sim/map/geometry.h"
-#include "sim/map/land.h"
 
 namespace sim::map::grid {
 
@@ -22,27 +21,6 @@ char Terrain::picture() const {
         case Kind::Blocked: break;
     }
     return '#';
-}
-
-bool passable(Terrain t, const pathing::GateAccess& access, std::uint8_t seat) {
-    switch (t.kind) {
-        case Kind::Open: return true;
-        case Kind::Gate: {
-            const unsigned s = t.index & 0xffu;
-            if (s < 4 && access.gates_open[s]) return true;
-            return access.own_gate && s == seat;
-        }
-        case Kind::Woods: return access.woods_cost != 0;
-        case Kind::Bastion: {
-            const unsigned s = t.index & 0xffu;
-            const unsigned slot = (t.index >> 8) & 7u;
-            return s < 4 && ((access.bastions_open[s] >> slot) & 1u) != 0;
-        }
-        case Kind::Blocked:
-        case Kind::Water:
-        case Kind::Footing: break;
-    }
-    return false;
 }
 
 namespace {
@@ -173,19 +151,6 @@ Grid Grid::with_footings(const std::vector<Circle>& circles) const {
     return Grid(cover_open(*this, circles, Kind::Footing), side_, cell_m_);
 }
 
-Grid Grid::with_water(const land::Shapes& shapes, Vec2 centre) const {
-    std::vector<Terrain> cells = cells_;
-    for (std::uint32_t row = 0; row < side_; ++row) {
-        for (std::uint32_t column = 0; column < side_; ++column) {
-            Terrain& t = cells[std::size_t{column} + std::size_t{row} * side_];
-            if (t.kind != Kind::Open && t.kind != Kind::Woods) continue;
-            const Vec2 c = centre_of({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)});
-            if (land::deep_water(shapes, land::canonical(c, centre))) t = {Kind::Water, 0};
-        }
-    }
-    return Grid(std::move(cells), side_, cell_m_);
-}
-
 Cell Grid::raw_cell_of(Vec2 p) const {
     return {core::num::sat_cast<std::int32_t>(std::floor(p.x / cell_m_)),
             core::num::sat_cast<std::int32_t>(std::floor(p.y / cell_m_))};
@@ -195,26 +160,6 @@ std::optional<Cell> Grid::cell_of(Vec2 p) const {
     const Cell c = raw_cell_of(p);
     if (!contains(c.column, c.row)) return std::nullopt;
     return c;
-}
-
-std::vector<Step> Grid::neighbours(std::int32_t column, std::int32_t row, const pathing::GateAccess& access,
-                                   std::uint8_t seat) const {
-    const auto open = [&](std::int64_t c, std::int64_t r) {
-        if (c < INT32_MIN || c > INT32_MAX || r < INT32_MIN || r > INT32_MAX) return false;
-        const auto ci = static_cast<std::int32_t>(c);
-        const auto ri = static_cast<std::int32_t>(r);
-        return contains(ci, ri) && passable(terrain_at(ci, ri), access, seat);
-    };
-    std::vector<Step> out;
-    for (const auto& [dx, dy] : step_offsets) {
-        const std::int64_t c = std::int64_t{column} + dx;
-        const std::int64_t r = std::int64_t{row} + dy;
-        if (!open(c, r)) continue;
-        const bool diagonal = dx != 0 && dy != 0;
-        if (diagonal && !(open(c, row) && open(column, r))) continue;
-        out.push_back({{static_cast<std::int32_t>(c), static_cast<std::int32_t>(r)}, diagonal ? 14u : 10u});
-    }
-    return out;
 }
 
 bool Grid::open_within(Vec2 p, float radius_m) const {

@@ -11,12 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/pathing/gate_access.h"
 #include "sim/vec2.h"
-
-namespace sim::map::land {
-struct Shapes;
-}
 
 namespace sim::map::grid {
 
@@ -41,10 +36,6 @@ struct Terrain {
     // The character of the text picture: "#", ".", seat digit, ",", "~", "o", "b".
     char picture() const;
 };
-
-// Whether a walker of this seat byte (0..3, or 255 for neutral) with these
-// rights may enter a cell of this terrain. Off-grid cells are `Blocked`.
-bool passable(Terrain t, const pathing::GateAccess& access, std::uint8_t seat);
 
 struct Cell {
     std::int32_t column = 0;
@@ -103,11 +94,6 @@ struct QuarterShapes {
 // The four quarter samples of one cell, seat 0 first, into its terrain.
 Terrain combine(const QuarterSample samples[4]);
 
-struct Step {
-    Cell cell;
-    std::uint32_t cost = 0;  // 10 straight, 14 diagonal
-};
-
 class Grid {
 public:
     // The empty grid: no cells.
@@ -120,10 +106,10 @@ public:
     // cell the combination of its four quarter images.
     static Grid rasterize(float size_m, const QuarterShapes& shapes);
 
-    // Later passes; each returns a new grid and leaves this one alone.
+    // Later passes; each returns a new grid and leaves this one alone (the
+    // water pass is the land model's `land::with_water`).
     Grid with_obstacles(const std::vector<Circle>& circles) const;  // Open -> Blocked
     Grid with_footings(const std::vector<Circle>& circles) const;   // Open -> Footing
-    Grid with_water(const land::Shapes& shapes, Vec2 centre) const;  // Open, Woods -> Water
 
     std::uint32_t side() const { return side_; }
     float cell_m() const { return cell_m_; }
@@ -149,11 +135,6 @@ public:
     Vec2 centre_of(Cell c) const {
         return {(static_cast<float>(c.column) + 0.5f) * cell_m_, (static_cast<float>(c.row) + 0.5f) * cell_m_};
     }
-
-    // Passable cells one step away, straight steps first, never cutting a
-    // corner past an impassable side cell.
-    std::vector<Step> neighbours(std::int32_t column, std::int32_t row, const pathing::GateAccess& access,
-                                 std::uint8_t seat) const;
 
     // Some walkable cell within the radius, measured between cell centres
     // from the centre of the point's own cell.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/num.h"
 #include "data/model/game_data.h"
@@ -358,6 +360,23 @@ bool deep_water(const Shapes& sh, Vec2 p) {
     // shallow stream channel that crosses it.
     const float dip = z.open <= 0.0f ? channel(z) * -0.62f : 0.0f;
     return height_of(z, p) - dip < -0.45f;
+}
+
+grid::Grid with_water(const grid::Grid& grid, const Shapes& shapes, Vec2 centre) {
+    using grid::Kind;
+    using grid::Terrain;
+    const std::uint32_t side = grid.side();
+    std::vector<Terrain> cells = grid.cells();
+    for (std::uint32_t row = 0; row < side; ++row) {
+        for (std::uint32_t column = 0; column < side; ++column) {
+            Terrain& t = cells[std::size_t{column} + std::size_t{row} * side];
+            if (t.kind != Kind::Open && t.kind != Kind::Woods) continue;
+            const Vec2 c = grid.centre_of({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)});
+            if (deep_water(shapes, canonical(c, centre))) t = {Kind::Water, 0};
+        }
+    }
+    // Same side and cell size as a grid that exists, so always accepted.
+    return *grid::Grid::from_cells(std::move(cells), side, grid.cell_m());
 }
 
 }  // namespace sim::map::land

@@ -112,4 +112,8 @@ float height_of(const Zones& z, Vec2 p);
 
 bool deep_water(const Shapes& shapes, Vec2 p);
 
+// A copy of `grid` whose open and woods cells are water where the cell
+// centre, turned into seat 0's quarter about `centre`, is deep water.
+grid::Grid with_water(const grid::Grid& grid, const Shapes& shapes, Vec2 centre);
+
 }  // namespace sim::map::land

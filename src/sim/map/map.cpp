@@ -131,10 +131,10 @@ core::Result<MapGeometry, MapError> build(const data::model::GameData& data) {
     }
 
     const land::Shapes shapes = land::shapes(data);
-    g.grid = grid::Grid::rasterize(map.size_m, quarter_shapes(data, shapes))
-                 .with_obstacles(obstacles)
-                 .with_footings(footings)
-                 .with_water(shapes, centre);
+    g.grid = land::with_water(grid::Grid::rasterize(map.size_m, quarter_shapes(data, shapes))
+                                  .with_obstacles(obstacles)
+                                  .with_footings(footings),
+                              shapes, centre);
 
     for (unsigned k = 0; k < 4; ++k) {
         for (const auto& den : map.layout.dens) {
@@ -157,8 +157,5 @@ core::Result<MapGeometry, MapError> build(const data::model::GameData& data) {
     return g;
 }
 
-pathing::FlowField MapGeometry::flow_field(Vec2 goal, std::uint8_t seat, const pathing::GateAccess& access) const {
-    return pathing::FlowField::build_within(grid, goal, seat, access, std::nullopt);
-}
 
 }  // namespace sim::map

@@ -13,7 +13,6 @@
 
 #include "core/result.h"
 #include "sim/map/grid.h"
-#include "sim/pathing/flow_field.h"
 #include "sim/vec2.h"
 
 namespace data::model {
@@ -60,9 +59,6 @@ struct MapGeometry {
     float size_m = 0;
     float centre_zone_radius_m = 0;
     float middle_radius_m = 0;
-
-    // One field over this map's grid with no bound; bypasses the cache.
-    pathing::FlowField flow_field(Vec2 goal, std::uint8_t seat, const pathing::GateAccess& access) const;
 };
 
 core::Result<MapGeometry, MapError> build(const data::model::GameData& data);

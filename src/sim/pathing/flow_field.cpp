@@ -78,7 +78,7 @@ std::optional<Cell> snap(const Grid& grid, Cell goal, const GateAccess& access, 
                 if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
                 const Cell c{goal.column + dx, goal.row + dy};
                 if (!grid.contains(c.column, c.row)) continue;
-                if (!map::grid::passable(grid.terrain_at(c.column, c.row), access, seat)) continue;
+                if (!passable(grid.terrain_at(c.column, c.row), access, seat)) continue;
                 const std::int32_t d2 = dx * dx + dy * dy;
                 if (!best || d2 < best_d2) {
                     best = c;
@@ -298,7 +298,7 @@ FlowField FlowField::build_within(const Grid& grid, Vec2 goal_point, std::uint8_
                 if (!(t == last)) {
                     last = t;
                     last_bits = t.kind == Kind::Woods ? bit_woods : 0;
-                    if (map::grid::passable(t, access, seat)) last_bits |= bit_passable;
+                    if (passable(t, access, seat)) last_bits |= bit_passable;
                 }
                 out[c] = last_bits;
             }

@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "sim/map/grid.h"
 
 namespace sim::pathing {
 
@@ -41,6 +44,21 @@ struct GateAccess {
 
 // The seat byte of a neutral walker.
 inline constexpr std::uint8_t neutral_seat = 255;
+
+// Whether a walker of this seat byte (0..3, or 255 for neutral) with these
+// rights may enter a cell of this terrain. Off-grid cells are `Blocked`.
+bool passable(map::grid::Terrain t, const GateAccess& access, std::uint8_t seat);
+
+// A passable cell one step away and the cost of the step.
+struct Neighbour {
+    map::grid::Cell cell;
+    std::uint32_t cost = 0;  // 10 straight, 14 diagonal
+};
+
+// Passable cells one step away from (column, row) on `grid`, straight steps
+// first, never cutting a corner past an impassable side cell.
+std::vector<Neighbour> neighbours(const map::grid::Grid& grid, std::int32_t column, std::int32_t row,
+                                  const GateAccess& access, std::uint8_t seat);
 
 // A new field must join the comparison above.
 static_assert(sizeof(GateAccess) == 12, "GateAccess::operator== compares every field");

@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "sim/rules/modifiers.h"
+#include "sim/rules/structures.h"
 
 namespace sim::rules::heroes {
 
@@ -151,7 +151,7 @@ std::map<state::StructureId, state::Structure> reinforce(const world::World& wor
         if (s.seat != seat || !s.standing) continue;
         float share = stronghold_share(card.stronghold.effect, s.kind);
         if (s.kind == state::StructureKind::Tower) share += towers;
-        s.hp += rules::modifiers::structure_def(world.data(), s.kind).stats.hp * share;
+        s.hp += rules::structure_def(world.data(), s.kind).stats.hp * share;
     }
     return structures;
 }

@@ -302,18 +302,6 @@ bool undying(const state::State& state, const state::Unit& unit) {
     return false;
 }
 
-const data::model::world::Structure& structure_def(const GameData& data, StructureKind kind) {
-    const auto& s = data.structures;
-    switch (kind) {
-        case StructureKind::Tower: return s.tower;
-        case StructureKind::Gate: return s.gate;
-        case StructureKind::Wonder: return s.wonder;
-        case StructureKind::Pillar: return s.pillar;
-        case StructureKind::GateTower: return s.gate_tower;
-    }
-    return s.tower;
-}
-
 float fortified_hp(const world::World& world, const state::State& state, const state::Structure& structure) {
     const auto pick = gate_like(structure.kind) ? rules::heroes::Pick::GateHp : rules::heroes::Pick::StructureHp;
     return rules::heroes::fortified(world.data(), state, structure.seat, pick);

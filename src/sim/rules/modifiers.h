@@ -25,6 +25,7 @@
 #include "data/model/unit.h"
 #include "data/model/world/structures.h"
 #include "data/model/world/upgrades.h"
+#include "sim/rules/structures.h"
 #include "sim/state.h"
 #include "sim/world.h"
 
@@ -101,9 +102,6 @@ bool undying(const state::State& state, const state::Unit& unit);
 // "workshop.<line key>" in `upgrades`; an absent key is 0 tiers.
 float upgrades_bonus(const data::model::GameData& data, const std::map<std::string, std::uint32_t>& upgrades,
                      UpgradeTarget target, UpgradeStat stat);
-
-// The structure record of a kind: tower, gate, wonder, pillar or gate tower.
-const data::model::world::Structure& structure_def(const data::model::GameData& data, state::StructureKind kind);
 
 float structure_max_hp(const world::World& world, const state::State& state, const state::Structure& structure);
 // Each of hack, pierce and crush from 0 to 99.

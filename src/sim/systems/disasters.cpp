@@ -71,7 +71,7 @@ Shaken advance(const world::World& world, state::State state) {
         for (const state::UnitId id : struck) {
             const float amount = rules::modifiers::max_hp(world, state, state.units.at(id)) * rules.max_hp_fraction;
             out.strikes.push_back(
-                systems::fight::Strike{std::nullopt, state::Target::unit(id), amount, ids::Owner::neutral()});
+                rules::Strike{std::nullopt, state::Target::unit(id), amount, ids::Owner::neutral()});
         }
         if (rules.toss_m > 0.0f) {
             for (const state::UnitId id : struck) {

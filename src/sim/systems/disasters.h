@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "sim/event.h"
+#include "sim/rules/strike.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
 #include "sim/world.h"
 
 namespace sim::systems::disasters {
@@ -32,7 +32,7 @@ struct Shaken {
     // `DisasterWarning` then `DisasterStruck`, each at most once.
     std::vector<event::Event> events;
     // One per struck unit, ascending id, booked to the neutral side.
-    std::vector<systems::fight::Strike> strikes;
+    std::vector<rules::Strike> strikes;
 };
 
 // One tick of the disaster at the state's tick, in the battle phase only:

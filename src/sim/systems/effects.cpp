@@ -53,21 +53,21 @@ std::uint64_t ends(const world::World& world, const state::State& state, float s
 
 // One strike per unit that `affects` and the aim pick out, then, for a point
 // aim only, one per standing structure whose footprint reaches the radius.
-std::vector<fight::Strike> gather(const world::World& world, const state::State& state, ids::Owner caster,
+std::vector<rules::Strike> gather(const world::World& world, const state::State& state, ids::Owner caster,
                                   const powers::Aim& aim, float radius_m, pg::Affects affects,
                                   const DamageMap& damage) {
-    std::vector<fight::Strike> strikes;
+    std::vector<rules::Strike> strikes;
     for (const auto& [id, unit] : state.units) {
         if (!matches(affects, caster, unit.owner) || !aim.covers(world, unit, radius_m)) continue;
-        strikes.push_back(fight::Strike{std::nullopt, state::Target::unit(id),
+        strikes.push_back(rules::Strike{std::nullopt, state::Target::unit(id),
                                         reduced(rules::modifiers::armor(world, state, unit), damage), caster});
     }
     if (aim.unit) return strikes;
     for (const auto& [id, structure] : state.structures) {
         if (!structure.standing || !matches(affects, caster, structure)) continue;
-        const float reach = radius_m + rules::modifiers::structure_def(world.data(), structure.kind).radius_m;
+        const float reach = radius_m + rules::structure_def(world.data(), structure.kind).radius_m;
         if (!(map::geometry::length(structure.position - aim.point) <= reach)) continue;
-        strikes.push_back(fight::Strike{std::nullopt, state::Target::structure(id),
+        strikes.push_back(rules::Strike{std::nullopt, state::Target::structure(id),
                                         reduced(rules::modifiers::structure_armor(world, state, structure), damage),
                                         caster});
     }
@@ -91,16 +91,16 @@ state::State heal(const world::World& world, state::State state, ids::Owner cast
     return state;
 }
 
-std::vector<fight::Strike> drain(const world::World& world, state::State& state, ids::Owner caster,
+std::vector<rules::Strike> drain(const world::World& world, state::State& state, ids::Owner caster,
                                  const powers::Aim& aim, const pg::Drain& effect) {
-    std::vector<fight::Strike> strikes =
+    std::vector<rules::Strike> strikes =
         gather(world, state, caster, aim, effect.radius_m, pg::Affects::Enemies, DamageMap{0, 0, 0, effect.damage});
-    std::erase_if(strikes, [](const fight::Strike& s) {
+    std::erase_if(strikes, [](const rules::Strike& s) {
         return !std::holds_alternative<state::Target::Unit>(s.target.value);
     });
 
     float total = 0.0f;
-    for (const fight::Strike& s : strikes) {
+    for (const rules::Strike& s : strikes) {
         const auto it = state.units.find(std::get<state::Target::Unit>(s.target.value).id);
         if (it == state.units.end()) continue;
         const float floor = rules::modifiers::undying(state, it->second) ? 1.0f : 0.0f;
@@ -142,9 +142,9 @@ state::State enrage(const world::World& world, state::State state, ids::Owner ca
     return state;
 }
 
-std::vector<fight::Strike> launch(const world::World& world, state::State& state, ids::Owner caster,
+std::vector<rules::Strike> launch(const world::World& world, state::State& state, ids::Owner caster,
                                   const powers::Aim& aim, const pg::Launch& effect) {
-    std::vector<fight::Strike> strikes =
+    std::vector<rules::Strike> strikes =
         gather(world, state, caster, aim, effect.radius_m, pg::Affects::Enemies, effect.damage);
     std::vector<std::pair<state::UnitId, state::Toss>> throws;
     for (const auto& [id, unit] : state.units) {
@@ -202,12 +202,12 @@ state::State recall(const world::World& world, state::State state, ids::Owner ca
 
 // Applies one effect; damage comes back as strikes appended to `strikes`.
 state::State apply(const world::World& world, state::State state, ids::Owner caster, const powers::Aim& aim,
-                   const pg::Effect& effect, std::vector<fight::Strike>& strikes) {
+                   const pg::Effect& effect, std::vector<rules::Strike>& strikes) {
     const auto buff = [&](float radius_m, pg::Affects affects, BuffEffect what, float seconds) {
         const state::Buff b{std::move(what), ends(world, state, seconds)};
         return touch_units(world, std::move(state), caster, aim, radius_m, affects, b);
     };
-    const auto append = [&](std::vector<fight::Strike> more) {
+    const auto append = [&](std::vector<rules::Strike> more) {
         strikes.insert(strikes.end(), more.begin(), more.end());
     };
 
@@ -256,7 +256,7 @@ state::State apply(const world::World& world, state::State state, ids::Owner cas
 
 Unleashed unleash(const world::World& world, state::State state, ids::Owner caster, const pg::Power& power,
                   const powers::Aim& aim) {
-    std::vector<fight::Strike> strikes;
+    std::vector<rules::Strike> strikes;
     for (const pg::Effect& effect : power.effects) state = apply(world, std::move(state), caster, aim, effect, strikes);
     return Unleashed{std::move(state), std::move(strikes)};
 }

@@ -13,9 +13,9 @@
 
 #include "data/model/progression/power.h"
 #include "sim/ids.h"
+#include "sim/rules/strike.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
-#include "sim/systems/powers/powers.h"
+#include "sim/systems/powers/aim.h"
 #include "sim/world.h"
 
 namespace sim::systems::effects {
@@ -23,7 +23,7 @@ namespace sim::systems::effects {
 struct Unleashed {
     state::State state;
     // In the order the effects made them.
-    std::vector<fight::Strike> strikes;
+    std::vector<rules::Strike> strikes;
 };
 
 // The effects of `power` cast by `caster` at `aim`, one after the other in

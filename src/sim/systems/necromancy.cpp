@@ -69,7 +69,7 @@ bool raisable(const world::World& world, const std::string& kind) {
     return true;
 }
 
-Chosen choose(const world::World& world, state::State state, const systems::damage::hits::Killed& killed) {
+Chosen choose(const world::World& world, state::State state, const std::vector<std::pair<state::Unit, ids::Owner>>& killed) {
     Chosen out;
     const float reach = widest_reach(world);
     std::vector<const state::Unit*> candidates;
@@ -111,7 +111,7 @@ Risen rise(const world::World& world, state::State state, const std::vector<Risi
     return out;
 }
 
-Risen advance(const world::World& world, state::State state, const systems::damage::hits::Killed& killed) {
+Risen advance(const world::World& world, state::State state, const std::vector<std::pair<state::Unit, ids::Owner>>& killed) {
     Chosen chosen = choose(world, std::move(state), killed);
     return rise(world, std::move(chosen.state), chosen.risings);
 }

@@ -13,10 +13,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/event.h"
-#include "sim/systems/damage/hits.h"
+#include "sim/ids.h"
 #include "sim/state.h"
 #include "sim/vec2.h"
 #include "sim/world.h"
@@ -43,9 +44,10 @@ struct Chosen {
     std::vector<Rising> risings;
 };
 
-// Decides, in order of death, which of the tick's dead rise and for whom,
-// looking for necromancers among the state's (living) units.
-Chosen choose(const world::World& world, state::State state, const systems::damage::hits::Killed& killed);
+// Decides, in order of death, which of the tick's dead (each with whoever
+// killed it) rise and for whom, looking for necromancers among the state's
+// (living) units.
+Chosen choose(const world::World& world, state::State state, const std::vector<std::pair<state::Unit, ids::Owner>>& killed);
 
 struct Risen {
     state::State state;
@@ -57,6 +59,6 @@ struct Risen {
 Risen rise(const world::World& world, state::State state, const std::vector<Rising>& risings);
 
 // The necromancy stage of a tick: `choose`, then `rise`.
-Risen advance(const world::World& world, state::State state, const systems::damage::hits::Killed& killed);
+Risen advance(const world::World& world, state::State state, const std::vector<std::pair<state::Unit, ids::Owner>>& killed);
 
 }  // namespace sim::systems::necromancy

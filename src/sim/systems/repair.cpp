@@ -70,7 +70,7 @@ std::optional<Decision> decide(const world::World& world, const state::State& st
         return decision;
     }
     const float gap = map::geometry::length(unit.position - s.position) -
-                      rules::modifiers::structure_def(world.data(), s.kind).radius_m - world.unit_radius(unit.kind);
+                      rules::structure_def(world.data(), s.kind).radius_m - world.unit_radius(unit.kind);
     decision.kind = gap > 1.0f ? Kind::Walk : Kind::Reach;
     decision.to = s.position;
     return decision;

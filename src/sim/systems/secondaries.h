@@ -14,8 +14,8 @@
 #include "data/model/unit.h"
 #include "sim/event.h"
 #include "sim/ids.h"
+#include "sim/rules/strike.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
 #include "sim/world.h"
 
 namespace sim::systems::secondaries {
@@ -28,7 +28,7 @@ const data::model::unit::Secondary* secondary(const world::World& world, const s
 // What the tick has gathered so far.
 struct Running {
     state::State state;
-    std::vector<fight::Strike> strikes;
+    std::vector<rules::Strike> strikes;
     std::vector<event::Event> events;
 };
 

@@ -112,7 +112,7 @@ Completed complete(const world::World& world, State state, std::uint8_t seat, co
         } else {
             for (auto& [id, structure] : state.structures) {
                 if (structure.seat != seat || !structure.standing || !aimed_at(line->target, structure.kind)) continue;
-                structure.hp += x * rules::modifiers::structure_def(world.data(), structure.kind).stats.hp;
+                structure.hp += x * rules::structure_def(world.data(), structure.kind).stats.hp;
             }
         }
     }

@@ -295,7 +295,7 @@ std::optional<Target> nearest_of(const Context& ctx, const Unit& unit, float rad
     for (const auto& [id, s] : ctx.state.structures) {
         if (!s.standing || ids::Owner::of_seat(s.seat) == unit.owner) continue;
         const float edge = map::geometry::length(s.position - unit.position) -
-                           rules::modifiers::structure_def(ctx.world.data(), s.kind).radius_m;
+                           rules::structure_def(ctx.world.data(), s.kind).radius_m;
         if (!(edge <= radius)) continue;
         if (!pick || below(edge, pick_score)) {
             pick = Target::structure(id);

@@ -115,13 +115,13 @@ state::State pin(state::State state) {
     return state;
 }
 
-std::vector<fight::Strike> land(const world::World& world, const state::State& state) {
+std::vector<rules::Strike> land(const world::World& world, const state::State& state) {
     const float per_m = world.data().rules.toss.fall_hp_per_m;
-    std::vector<fight::Strike> falls;
+    std::vector<rules::Strike> falls;
     if (!(per_m > 0.0f)) return falls;
     for (const auto& [id, u] : state.units) {
         if (!u.toss || u.toss->lands != state.tick) continue;
-        falls.push_back(fight::Strike{std::nullopt, state::Target::unit(id), u.toss->height * per_m, u.toss->thrower});
+        falls.push_back(rules::Strike{std::nullopt, state::Target::unit(id), u.toss->height * per_m, u.toss->thrower});
     }
     return falls;
 }

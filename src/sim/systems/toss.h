@@ -11,7 +11,7 @@
 //
 //   if (auto t = toss::toss(world, state.tick, unit, toss::Push{origin, 3.0f, owner})) throws.emplace_back(unit.id, *t);
 //   state = toss::thrown(std::move(state), throws);
-//   for (fight::Strike s : toss::land(world, state)) strikes.push_back(s);
+//   for (rules::Strike s : toss::land(world, state)) strikes.push_back(s);
 //   state = toss::pin(std::move(state));   // right after movement
 #pragma once
 
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "sim/ids.h"
+#include "sim/rules/strike.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
 #include "sim/vec2.h"
 #include "sim/world.h"
 
@@ -60,6 +60,6 @@ state::State pin(state::State state);
 // One fall strike per unit (ascending id) whose toss lands at the state's
 // tick: height times `fall_hp_per_m`, booked to the thrower. None when the
 // fall damage rate is not positive.
-std::vector<fight::Strike> land(const world::World& world, const state::State& state);
+std::vector<rules::Strike> land(const world::World& world, const state::State& state);
 
 }  // namespace sim::systems::toss

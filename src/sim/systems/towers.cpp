@@ -188,7 +188,7 @@ std::vector<state::Shot> shots_from(const Context& c, const state::Structure& st
 std::optional<Fired> salvo(const Context& c, const state::Structure& structure, const Volley& volley,
                            std::span<const Fortification> bonuses) {
     const Volley armed = fortified(volley, bonuses);
-    const float radius = rules::modifiers::structure_def(c.world.data(), structure.kind).radius_m;
+    const float radius = rules::structure_def(c.world.data(), structure.kind).radius_m;
     std::vector<state::Shot> shots = shots_from(c, structure, armed, structure.position, radius);
     if (shots.empty()) return std::nullopt;
     const float reload_s = armed.attack->reload_s / (1.0f + armed.reload_bonus);
@@ -214,7 +214,7 @@ Outcome advance(const world::World& world, State state) {
         if (structure.kind != StructureKind::Tower && structure.kind != StructureKind::Gate &&
             structure.kind != StructureKind::GateTower)
             continue;
-        const auto& own_attack = rules::modifiers::structure_def(data, structure.kind).stats.attack;
+        const auto& own_attack = rules::structure_def(data, structure.kind).stats.attack;
         const bool own_due = own_attack && state.tick >= structure.ready_at;
         const data::model::world::Crown* crown = nullptr;
         if (structure.kind == StructureKind::Tower && structure.crown && structure.crown->ready &&

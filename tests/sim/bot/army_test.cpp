@@ -97,7 +97,7 @@ public:
     Decision decide(const State& s, const Brain& b) const {
         const View view(world(), s, 0);
         sim::rng::Pcg32 rng = b.rng;
-        return sim::bot::army::decide(view, b, rng);
+        return sim::bot::army::decide(view, b.plan, b.next_regroup, rng);
     }
 
 private:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/pathing/gate_access.h"
+
 namespace {
 
 using sim::Vec2;
@@ -179,7 +181,7 @@ TEST(Grid, ObstaclesAndFootingsCoverOnlyOpenGround) {
 TEST(Grid, NeighboursNeverCutCorners) {
     const Grid g = grid_of({"..#", "...", "..."});
     const GateAccess none;
-    const auto corner = g.neighbours(0, 0, none, 0);
+    const auto corner = sim::pathing::neighbours(g, 0, 0, none, 0);
     ASSERT_EQ(corner.size(), 3u);
     EXPECT_EQ(corner[0].cell, (Cell{1, 0}));
     EXPECT_EQ(corner[1].cell, (Cell{0, 1}));
@@ -187,7 +189,7 @@ TEST(Grid, NeighboursNeverCutCorners) {
     EXPECT_EQ(corner[2].cost, 14u);
     // (1, 0) -> (2, 1): the diagonal cell is open, but its side cell (2, 0)
     // is blocked, so the step would cut the corner.
-    for (const auto& s : g.neighbours(1, 0, none, 0)) EXPECT_NE(s.cell, (Cell{2, 1}));
+    for (const auto& s : sim::pathing::neighbours(g, 1, 0, none, 0)) EXPECT_NE(s.cell, (Cell{2, 1}));
 }
 
 TEST(Grid, PassabilityFollowsTheWalkersRights) {
@@ -222,7 +224,7 @@ TEST(Grid, PassabilityFollowsTheWalkersRights) {
         {{Kind::Blocked, 0}, woods, 0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sim::map::grid::passable(c.t, c.access, c.seat), c.passable)
+        EXPECT_EQ(sim::pathing::passable(c.t, c.access, c.seat), c.passable)
             << static_cast<int>(c.t.kind) << " " << c.t.index << " seat " << int(c.seat);
 }
 

@@ -204,7 +204,7 @@ TEST(MapBuild, WaterCoversOnlyOpenGroundAndWoods) {
                              {Kind::Gate, 1},    {Kind::Footing, 0}, {Kind::Bastion, 0x101}};
     for (const Terrain& kind : kinds) {
         const auto plain = *sim::map::grid::Grid::from_cells(std::vector<Terrain>(220 * 220, kind), 220, 1.0f);
-        const auto wet = plain.with_water(shapes, centre);
+        const auto wet = sim::map::land::with_water(plain, shapes, centre);
         const bool may_flood = kind.kind == Kind::Open || kind.kind == Kind::Woods;
         // The pool behind each wonder is deep on any walkable ground.
         EXPECT_EQ(wet.terrain(shapes.pool_centre).kind, may_flood ? Kind::Water : kind.kind);

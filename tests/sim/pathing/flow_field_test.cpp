@@ -383,7 +383,7 @@ std::uint32_t step_cost(const Grid& grid, const GateAccess& a, std::uint8_t seat
         for (const Cell& o : footprint(a.body, grid.cell_m())) {
             const Cell c{to.column + o.column, to.row + o.row};
             if (!grid.contains(c.column, c.row) ||
-                !sim::map::grid::passable(grid.terrain_at(c.column, c.row), a, seat)) {
+                !sim::pathing::passable(grid.terrain_at(c.column, c.row), a, seat)) {
                 return step * 4;
             }
         }
@@ -398,7 +398,7 @@ Reference reference(const Grid& grid, Cell goal, const GateAccess& a, std::uint8
     std::priority_queue<Item, std::vector<Item>, std::greater<>> heap;
     std::uint64_t order = 0;
     const auto ok = [&](std::int32_t c, std::int32_t r) {
-        return grid.contains(c, r) && sim::map::grid::passable(grid.terrain_at(c, r), a, seat);
+        return grid.contains(c, r) && sim::pathing::passable(grid.terrain_at(c, r), a, seat);
     };
     out.cost[goal.column + goal.row * side] = 0;
     heap.emplace(0, order++, goal.column + goal.row * side);

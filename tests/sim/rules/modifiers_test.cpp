@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "builders.h"
+
 namespace {
 
 namespace pm = data::model::progression;
@@ -145,10 +147,7 @@ GameData modifier_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(modifier_data(), {});
-    return w;
-}
+const World& world() { return sim_test::world_of<modifier_data>(); }
 
 // Seat 0 plays "jarl" with the given cards and upgrades; seat 1 is an
 // unknown hero; there is no player for seats 2 and 3.

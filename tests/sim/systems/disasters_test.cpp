@@ -26,7 +26,7 @@ using sim::state::PlayerState;
 using sim::state::State;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 using Event = sim::event::Event;
 namespace disasters = sim::systems::disasters;

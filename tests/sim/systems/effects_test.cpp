@@ -35,7 +35,7 @@ using sim::state::Structure;
 using sim::state::StructureKind;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::systems::powers::Aim;
 using sim::world::World;
 

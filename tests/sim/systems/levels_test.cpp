@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "builders.h"
+
 namespace {
 
 namespace levels = sim::systems::levels;
@@ -90,10 +92,7 @@ GameData level_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(level_data(), {});
-    return w;
-}
+const World& world() { return sim_test::world_of<level_data>(); }
 
 World world_with(const std::function<void(GameData&)>& edit) {
     GameData data = level_data();

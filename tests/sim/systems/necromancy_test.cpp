@@ -2,6 +2,8 @@
 // drawn, and what a successful rising leaves on the field.
 #include "sim/systems/necromancy.h"
 
+#include "sim/systems/damage/hits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

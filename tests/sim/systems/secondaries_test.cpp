@@ -1,6 +1,7 @@
 // Secondary abilities: which units have one, what they aim at, when they
 // cast, and how the casts of one tick follow each other.
 #include "sim/systems/secondaries.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using sim::state::Structure;
 using sim::state::StructureKind;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 
 const Owner seat0 = Owner::of_seat(0);
@@ -88,10 +89,7 @@ GameData secondaries_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(secondaries_data(), sim::map::MapGeometry{});
-    return w;
-}
+const World& world() { return sim_test::world_of<secondaries_data>(); }
 
 Unit unit(std::uint32_t id, Owner owner, Vec2 at, std::string kind, float hp = 100, float mana = 5) {
     Unit u;

@@ -27,7 +27,7 @@ using sim::state::Swing;
 using sim::state::Target;
 using sim::state::Toss;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 namespace toss = sim::systems::toss;
 

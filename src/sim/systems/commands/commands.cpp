@@ -20,10 +20,6 @@ using state::State;
 
 namespace {
 
-Applied refuse(State state, std::string reason) { return {std::move(state), {}, {}, std::move(reason)}; }
-
-Applied done(State state) { return {std::move(state), {}, {}, std::nullopt}; }
-
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 const command::Units* units_of(const Command& c) {
@@ -119,12 +115,6 @@ Applied change_setting(State state, std::uint8_t seat, std::span<const UnitId> u
 }
 
 }  // namespace
-
-Applied settle(State state, Result result) {
-    if (auto* reason = std::get_if<std::string>(&result)) return refuse(std::move(state), std::move(*reason));
-    auto& success = std::get<Success>(result);
-    return {std::move(state), {std::move(success.event)}, std::move(success.strikes), std::nullopt};
-}
 
 Applied order_units(State state, std::uint8_t seat, std::span<const UnitId> units, Order order) {
     if (!all_own(state, seat, units)) return refuse(std::move(state), not_own);

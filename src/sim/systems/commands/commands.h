@@ -18,35 +18,15 @@
 #include "sim/event.h"
 #include "sim/pathing/pathing.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
+#include "sim/systems/commands/applied.h"
 #include "sim/world.h"
 
 namespace sim::systems::commands {
 
-// The outcome of one command. A refused command has the unchanged state, no
-// events, no strikes and the reason.
-struct Applied {
-    state::State state;
-    std::vector<event::Event> events;
-    std::vector<fight::Strike> strikes;
-    std::optional<std::string> refusal;
-};
-
-// What a rule that either refuses or succeeds with one event reports.
-struct Success {
-    std::vector<fight::Strike> strikes;
-    event::Event event;
-};
-using Result = std::variant<std::string, Success>;
-
-// A refusal keeps `state` (the state the command found) and reports the
-// reason; a success takes `state` (the new state) with its one event.
-Applied settle(state::State state, Result result);
-
 struct Outcome {
     state::State state;
     std::vector<event::Event> events;
-    std::vector<fight::Strike> strikes;
+    std::vector<rules::Strike> strikes;
 };
 
 Outcome apply(const world::World& world, pathing::Pathing& pathing, state::State state,

@@ -26,10 +26,6 @@ using state::State;
 
 namespace {
 
-Applied refuse(State state, std::string reason) { return {std::move(state), {}, {}, std::move(reason)}; }
-
-Applied done(State state) { return {std::move(state), {}, {}, std::nullopt}; }
-
 constexpr const char* held = "the avatar is held after levelling up";
 constexpr const char* out_of_sight = "the target is gone or out of sight";
 

@@ -8,7 +8,7 @@
 #include "sim/command.h"
 #include "sim/pathing/pathing.h"
 #include "sim/state.h"
-#include "sim/systems/commands/commands.h"
+#include "sim/systems/commands/applied.h"
 #include "sim/world.h"
 
 namespace sim::systems::commands {

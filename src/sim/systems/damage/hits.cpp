@@ -15,7 +15,7 @@ namespace sim::systems::damage::hits {
 
 namespace {
 
-using systems::fight::Strike;
+using rules::Strike;
 
 struct SlowRecord {
     state::UnitId unit;

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "sim/ids.h"
+#include "sim/rules/strike.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
 #include "sim/world.h"
 
 namespace sim::systems::damage::hits {
@@ -37,7 +37,7 @@ using Razed = std::vector<std::pair<state::Structure, ids::Owner>>;
 // One strike per `Burn` buff still burning at the state's tick (units in id
 // order, buffs in list order): a tick's worth of its damage per second,
 // booked to the burn's owner.
-std::vector<systems::fight::Strike> burn_strikes(const world::World& world, const state::State& state);
+std::vector<rules::Strike> burn_strikes(const world::World& world, const state::State& state);
 
 struct Flight {
     // The state with the projectiles still in flight and the projectile
@@ -63,7 +63,7 @@ struct Struck {
 // direct hits from commands, disaster, fighting and secondary abilities in
 // that order; the fall strikes of landing units are added here. `shots` are
 // the fighting's shots, then the towers'.
-Struck resolve(const world::World& world, state::State state, std::vector<systems::fight::Strike> strikes,
+Struck resolve(const world::World& world, state::State state, std::vector<rules::Strike> strikes,
                std::span<const state::Shot> shots);
 
 }  // namespace sim::systems::damage::hits

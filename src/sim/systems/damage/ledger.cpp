@@ -16,7 +16,7 @@ bool undying_at(const state::Unit& unit, std::uint64_t now) {
     return false;
 }
 
-Ledger hit_structure(Ledger ledger, state::StructureId id, const fight::Strike& strike, std::uint64_t now) {
+Ledger hit_structure(Ledger ledger, state::StructureId id, const rules::Strike& strike, std::uint64_t now) {
     const auto it = ledger.structures.find(id);
     if (it == ledger.structures.end() || !it->second.standing) return ledger;
     state::Structure& s = it->second;
@@ -32,7 +32,7 @@ Ledger hit_structure(Ledger ledger, state::StructureId id, const fight::Strike& 
     return ledger;
 }
 
-Ledger hit_unit(Ledger ledger, state::UnitId id, const fight::Strike& strike, std::uint64_t now) {
+Ledger hit_unit(Ledger ledger, state::UnitId id, const rules::Strike& strike, std::uint64_t now) {
     const auto it = ledger.units.find(id);
     if (it == ledger.units.end()) return ledger;
     state::Unit& u = it->second;
@@ -53,7 +53,7 @@ Ledger hit_unit(Ledger ledger, state::UnitId id, const fight::Strike& strike, st
 
 }  // namespace
 
-Ledger hit(Ledger ledger, const fight::Strike& strike, std::uint64_t now) {
+Ledger hit(Ledger ledger, const rules::Strike& strike, std::uint64_t now) {
     if (const auto* s = std::get_if<state::Target::Structure>(&strike.target.value))
         return hit_structure(std::move(ledger), s->id, strike, now);
     const auto& u = std::get<state::Target::Unit>(strike.target.value);

@@ -8,7 +8,7 @@
 // strikes decides who lands the killing blow.
 //
 //   damage::Ledger ledger{state.units, state.structures};
-//   for (const fight::Strike& s : strikes) ledger = damage::hit(std::move(ledger), s, state.tick);
+//   for (const rules::Strike& s : strikes) ledger = damage::hit(std::move(ledger), s, state.tick);
 //   const auto lead = fight::targets::leader(state);
 //   for (const auto& [dead, killer] : ledger.killed) gold = damage::bounty(world, dead, lead);
 #pragma once
@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "sim/ids.h"
+#include "sim/rules/strike.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
 #include "sim/world.h"
 
 namespace sim::systems::damage {
@@ -46,7 +46,7 @@ struct Ledger {
 // missing (or already killed this tick) or a structure that is missing or
 // not standing changes nothing. A unit under an undying buff is not brought
 // below 1 hit point by a hit.
-Ledger hit(Ledger ledger, const fight::Strike& strike, std::uint64_t now);
+Ledger hit(Ledger ledger, const rules::Strike& strike, std::uint64_t now);
 
 // The gold a dead unit is worth to its killer: its kind's cost value times
 // the bounty fraction, raised by the leader bonus when the unit belongs to

@@ -165,7 +165,7 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
             slow = ambush->slow;
         }
         if (weapon->mode == AttackMode::Melee) {
-            out.strike = Strike{slow, *t, amount, unit.owner};
+            out.strike = rules::Strike{slow, *t, amount, unit.owner};
         } else {
             const float speed = world.data().rules.combat.projectile_speed_mps;
             const float flight_s = map::geometry::length(unit.position - p->position) / speed;
@@ -229,9 +229,9 @@ Outcome advance(const world::World& world, state::State state) {
         }
         Acted acted = act(ctx, assignment, unit);
         if (acted.strike) {
-            const Strike& blow = *acted.strike;
+            const rules::Strike& blow = *acted.strike;
             if (auto spikes = spiked(world, state, unit, blow)) out.strikes.push_back(*spikes);
-            std::vector<Strike> hits = splashed(world, state, index, unit, blow);
+            std::vector<rules::Strike> hits = splashed(world, state, index, unit, blow);
             hits.push_back(blow);
             out.strikes.insert(out.strikes.end(), hits.begin(), hits.end());
             if (auto slammed = slam(world, state, unit, hits)) {

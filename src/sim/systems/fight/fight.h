@@ -1,5 +1,5 @@
-// Fighting: the record every damaging rule produces, what each unit attacks
-// this tick, and the blows and shots of one tick.
+// Fighting: what each unit attacks this tick, and the blows and shots of
+// one tick.
 //
 // Every unit judges the state as the fight found it, so the outcome does not
 // depend on the order the units are taken in; that order only decides the
@@ -16,27 +16,16 @@
 #include "data/model/unit.h"
 #include "sim/event.h"
 #include "sim/ids.h"
+#include "sim/rules/strike.h"
 #include "sim/spatial.h"
 #include "sim/state.h"
 #include "sim/state/field.h"
 #include "sim/state/kinds.h"
-#include "sim/systems/surround.h"
 #include "sim/systems/fight/targets.h"
+#include "sim/systems/surround.h"
 #include "sim/world.h"
 
 namespace sim::systems::fight {
-
-// One hit waiting to be applied: the rules that hurt something make strikes,
-// and the tick hands all of a tick's strikes to the damage rules, so every
-// hit reaches the state by one road.
-struct Strike {
-    std::optional<state::SlowHit> slow;
-    state::Target target;
-    float amount = 0;
-    ids::Owner source;
-
-    bool operator==(const Strike&) const = default;
-};
 
 // What every unit's decision of one tick reads: the world, the state as the
 // fight found it and a neighbour index of its units. `crowds`, when given,
@@ -101,7 +90,7 @@ bool has_room(const Context& ctx, const state::Unit& unit, const state::Target& 
 // fires.
 struct Acted {
     state::Unit unit;
-    std::optional<Strike> strike;
+    std::optional<rules::Strike> strike;
     std::optional<state::Shot> shot;
     bool operator==(const Acted&) const = default;
 };
@@ -114,7 +103,7 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
 struct Outcome {
     state::State state;
     // Per unit in id order: the gate's spikes, the splash, then the blow.
-    std::vector<Strike> strikes;
+    std::vector<rules::Strike> strikes;
     std::vector<state::Shot> shots;
     // Only slams.
     std::vector<event::Event> events;

@@ -33,9 +33,9 @@ const data::model::unit::Attack* melee_of(const world::World& world, const state
 
 }  // namespace
 
-std::vector<Strike> splashed(const world::World& world, const state::State& state, const spatial::SpatialIndex& index,
-                             const state::Unit& attacker, const Strike& strike) {
-    std::vector<Strike> out;
+std::vector<rules::Strike> splashed(const world::World& world, const state::State& state, const spatial::SpatialIndex& index,
+                             const state::Unit& attacker, const rules::Strike& strike) {
+    std::vector<rules::Strike> out;
     const auto* def = world.unit_def(attacker.kind);
     const auto* melee = def ? melee_attack(*def) : nullptr;
     if (!melee || !melee->splash) return out;
@@ -56,13 +56,13 @@ std::vector<Strike> splashed(const world::World& world, const state::State& stat
         if (!(edge <= radius)) continue;
         const rules::combat::Matchup m{side, rules::combat::Side{other->classes, other->role, other->faction}};
         const float amount = rules::combat::strike(data.counters, *melee, other->armor, m) * factor;
-        out.push_back(Strike{std::nullopt, state::Target::unit(id), amount, attacker.owner});
+        out.push_back(rules::Strike{std::nullopt, state::Target::unit(id), amount, attacker.owner});
     }
     return out;
 }
 
 std::optional<Slammed> slam(const world::World& world, const state::State& state, const state::Unit& attacker,
-                            std::span<const Strike> hits) {
+                            std::span<const rules::Strike> hits) {
     const auto* melee = melee_of(world, attacker);
     if (!melee || !(melee->windup_share > 0.0f) || hits.empty()) return std::nullopt;
     const auto struck = fight::targets::profile(world, state, hits.back().target);
@@ -75,13 +75,13 @@ std::optional<Slammed> slam(const world::World& world, const state::State& state
 
     // A unit hit more than once by the slam is thrown once, by all of it.
     std::set<state::UnitId> done;
-    for (const Strike& h : hits) {
+    for (const rules::Strike& h : hits) {
         const auto* u = std::get_if<state::Target::Unit>(&h.target.value);
         if (!u || !done.insert(u->id).second) continue;
         const auto it = state.units.find(u->id);
         if (it == state.units.end()) continue;
         float total = 0.0f;
-        for (const Strike& other : hits)
+        for (const rules::Strike& other : hits)
             if (other.target == h.target) total += other.amount;
         const float full = core::num::fmax(rules::modifiers::max_hp(world, state, it->second), 1.0f);
         const float distance = total / full * d;
@@ -91,8 +91,8 @@ std::optional<Slammed> slam(const world::World& world, const state::State& state
     return out;
 }
 
-std::optional<Strike> spiked(const world::World& world, const state::State& state, const state::Unit& attacker,
-                             const Strike& strike) {
+std::optional<rules::Strike> spiked(const world::World& world, const state::State& state, const state::Unit& attacker,
+                             const rules::Strike& strike) {
     const auto* s = std::get_if<state::Target::Structure>(&strike.target.value);
     if (!s) return std::nullopt;
     const auto it = state.structures.find(s->id);
@@ -101,7 +101,7 @@ std::optional<Strike> spiked(const world::World& world, const state::State& stat
     if (gate.kind != state::StructureKind::Gate || !gate.standing) return std::nullopt;
     const float x = rules::heroes::fortified(world.data(), state, gate.seat, rules::heroes::Pick::Spikes);
     if (!(x > 0.0f)) return std::nullopt;
-    return Strike{std::nullopt, state::Target::unit(attacker.id), x, ids::Owner::of_seat(gate.seat)};
+    return rules::Strike{std::nullopt, state::Target::unit(attacker.id), x, ids::Owner::of_seat(gate.seat)};
 }
 
 }  // namespace sim::systems::fight

@@ -10,7 +10,7 @@
 // applies the throws after every unit has acted.
 //
 //   auto spikes = fight::spiked(world, state, attacker, blow);
-//   std::vector<fight::Strike> hits = fight::splashed(world, state, index, attacker, blow);
+//   std::vector<rules::Strike> hits = fight::splashed(world, state, index, attacker, blow);
 //   hits.push_back(blow);
 //   if (auto slam = fight::slam(world, state, attacker, hits)) events.push_back(slam->event);
 #pragma once
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "sim/event.h"
+#include "sim/rules/strike.h"
 #include "sim/spatial.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
 #include "sim/world.h"
 
 namespace sim::systems::fight {
@@ -34,8 +34,8 @@ namespace sim::systems::fight {
 // woods do not shelter anyone and structures are never splashed. Empty when
 // the attacker has no melee splash or the target cannot be attacked.
 // `index` is the fight's snapshot of the units.
-std::vector<Strike> splashed(const world::World& world, const state::State& state, const spatial::SpatialIndex& index,
-                             const state::Unit& attacker, const Strike& strike);
+std::vector<rules::Strike> splashed(const world::World& world, const state::State& state, const spatial::SpatialIndex& index,
+                             const state::Unit& attacker, const rules::Strike& strike);
 
 // A slam and the units it throws.
 struct Slammed {
@@ -50,11 +50,11 @@ struct Slammed {
 // each unit hit is thrown once, away from the attacker, by the share of its
 // maximum hit points the slam's hits on it took away.
 std::optional<Slammed> slam(const world::World& world, const state::State& state, const state::Unit& attacker,
-                            std::span<const Strike> hits);
+                            std::span<const rules::Strike> hits);
 
 // The strike a standing gate deals back to a unit whose blow hits it, when
 // the gate's seat holds a positive spikes bonus; booked to that seat.
-std::optional<Strike> spiked(const world::World& world, const state::State& state, const state::Unit& attacker,
-                             const Strike& strike);
+std::optional<rules::Strike> spiked(const world::World& world, const state::State& state, const state::Unit& attacker,
+                             const rules::Strike& strike);
 
 }  // namespace sim::systems::fight

@@ -63,7 +63,7 @@ Profile unit_profile(const world::World& world, const state::State& state, const
 }
 
 Profile structure_profile(const world::World& world, const state::State& state, const Structure& structure) {
-    const auto& def = rules::modifiers::structure_def(world.data(), structure.kind);
+    const auto& def = rules::structure_def(world.data(), structure.kind);
     Profile p;
     p.classes = def.classes;
     p.position = structure.position;
@@ -89,7 +89,7 @@ std::optional<Footprint> footprint(const world::World& world, const state::State
     if (!found) return std::nullopt;
     if (found->unit) return Footprint{found->unit->position, found->unit_def->stats.radius_m};
     return Footprint{found->structure->position,
-                     rules::modifiers::structure_def(world.data(), found->structure->kind).radius_m};
+                     rules::structure_def(world.data(), found->structure->kind).radius_m};
 }
 
 std::optional<std::uint8_t> leader(const state::State& state) {

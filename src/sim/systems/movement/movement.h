@@ -125,7 +125,7 @@ public:
         // Neighbouring cells mostly hold the same terrain.
         if (!(t == last_terrain_)) {
             last_terrain_ = t;
-            last_passable_ = map::grid::passable(t, access_, seat_);
+            last_passable_ = pathing::passable(t, access_, seat_);
         }
         return last_passable_;
     }

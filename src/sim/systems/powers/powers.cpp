@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/num.h"
-#include "sim/map/geometry.h"
 #include "sim/systems/effects.h"
 
 namespace sim::systems::powers {
@@ -15,11 +14,6 @@ using data::model::progression::Power;
 std::string recharging(const std::string& shown) { return shown + " is still recharging"; }
 
 }  // namespace
-
-bool Aim::covers(const world::World& world, const state::Unit& target, float radius_m) const {
-    if (unit) return target.id == *unit;
-    return map::geometry::length(target.position - point) <= radius_m + world.unit_radius(target.kind);
-}
 
 core::Result<const Power*, std::string> ready(const std::map<std::string, Power>& powers, const state::State& state,
                                               std::uint8_t seat, const std::string& name) {

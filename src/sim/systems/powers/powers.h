@@ -21,29 +21,12 @@
 #include "data/model/progression/power.h"
 #include "sim/event.h"
 #include "sim/ids.h"
+#include "sim/rules/strike.h"
 #include "sim/state.h"
-#include "sim/systems/fight/fight.h"
-#include "sim/systems/powers/raise.h"
-#include "sim/vec2.h"
+#include "sim/systems/powers/aim.h"
 #include "sim/world.h"
 
 namespace sim::systems::powers {
-
-// Where a power is aimed. A cast on a unit sets `unit` and puts the unit's
-// position in `point`; a cast on the ground leaves `unit` empty. Only
-// `unit` tells the two apart.
-struct Aim {
-    std::optional<ids::UnitId> unit;
-    Vec2 point;
-
-    // A unit aim covers exactly its unit, whatever the radius. A point aim
-    // covers a unit whose centre lies within `radius_m` plus the unit's body
-    // radius of the point (bounds included), so a radius of 0 still reaches
-    // a body over the point.
-    bool covers(const world::World& world, const state::Unit& unit, float radius_m) const;
-
-    bool operator==(const Aim&) const = default;
-};
 
 // The power `name` of the data's `powers` when `seat` may cast it now, else
 // the refusal sentence. Checked in this order: the battle has started, the
@@ -60,7 +43,7 @@ core::Result<const data::model::progression::Power*, std::string> ready(
 // `PowerCast` event.
 struct Released {
     state::State state;
-    std::vector<fight::Strike> strikes;
+    std::vector<rules::Strike> strikes;
     event::Event event;
 };
 

@@ -2,6 +2,8 @@
 // level-up, the card choice and power casts, through the command frame.
 #include "sim/systems/commands/orders.h"
 
+#include "sim/systems/commands/commands.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 // Settling a tick's dead: the reports and who they are paid to, and which
 // bodies stay on the ground for how long.
 #include "sim/systems/damage/deaths.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,7 @@ GameData deaths_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(deaths_data(), sim::map::MapGeometry{});
-    return w;
-}
+const World& world() { return sim_test::world_of<deaths_data>(); }
 
 Unit dead_unit(std::uint32_t id, Owner owner, std::string kind = "spear", Vec2 at = {}) {
     Unit u;

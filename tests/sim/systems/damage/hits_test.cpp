@@ -2,6 +2,7 @@
 // arrive, and what the survivors carry away (slows, burns, rage), and what
 // becomes of fallen structures.
 #include "sim/systems/damage/hits.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ using sim::state::Structure;
 using sim::state::StructureKind;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 
 constexpr std::uint64_t now = 50;
@@ -55,10 +56,7 @@ GameData hits_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(hits_data(), sim::map::MapGeometry{});
-    return w;
-}
+const World& world() { return sim_test::world_of<hits_data>(); }
 
 Unit unit_of(std::uint32_t id, float hp, std::string kind = "spear") {
     Unit u;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/systems/fight/targets.h"
+#include "builders.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using sim::state::Structure;
 using sim::state::StructureKind;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 namespace damage = sim::systems::damage;
 
@@ -40,10 +41,7 @@ GameData priced_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(priced_data(), {});
-    return w;
-}
+const World& world() { return sim_test::world_of<priced_data>(); }
 
 Unit unit_of(std::uint32_t id, float hp, Owner owner = Owner::of_seat(1), std::string kind = "spear") {
     Unit u;

@@ -42,7 +42,7 @@ using sim::state::StructureKind;
 using sim::state::Swing;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 namespace fight = sim::systems::fight;
 namespace surround = sim::systems::surround;

@@ -10,6 +10,7 @@
 
 #include "data/model/progression/hero.h"
 #include "sim/systems/damage/ledger.h"
+#include "builders.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using sim::state::Structure;
 using sim::state::StructureKind;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 namespace fight = sim::systems::fight;
 
@@ -110,15 +111,7 @@ GameData splash_data() {
 }
 
 // Open ground everywhere, 1 m cells, so that throws land where they aim.
-const World& world() {
-    static const World w = [] {
-        sim::map::MapGeometry map;
-        map.grid = *sim::map::grid::Grid::from_cells(
-            std::vector<sim::map::grid::Terrain>(100 * 100, {sim::map::grid::Kind::Open, 0}), 100, 1.0f);
-        return World(splash_data(), std::move(map));
-    }();
-    return w;
-}
+const World& world() { return sim_test::world_of<splash_data>(100); }
 
 Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
     Unit u;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/rules/modifiers.h"
+#include "builders.h"
 
 namespace {
 
@@ -62,10 +63,7 @@ GameData target_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(target_data(), {});
-    return w;
-}
+const World& world() { return sim_test::world_of<target_data>(); }
 
 Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
     Unit u;

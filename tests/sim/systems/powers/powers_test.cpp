@@ -1,6 +1,7 @@
 // Hero powers: which casts are refused and with what sentence, and what a
 // release leaves: the effects, the seat's new ready tick and the event.
 #include "sim/systems/powers/powers.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using sim::state::Phase;
 using sim::state::State;
 using sim::state::Target;
 using sim::state::Unit;
-using sim::systems::fight::Strike;
+using sim::rules::Strike;
 using sim::world::World;
 
 constexpr std::uint64_t never = std::numeric_limits<std::uint64_t>::max();
@@ -55,10 +56,7 @@ GameData powers_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(powers_data(), sim::map::MapGeometry{});
-    return w;
-}
+const World& world() { return sim_test::world_of<powers_data>(); }
 
 Unit unit(std::uint32_t id, Owner owner, Vec2 at) {
     Unit u;

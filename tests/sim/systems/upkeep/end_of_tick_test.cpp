@@ -1,5 +1,6 @@
 #include "sim/systems/upkeep/end_of_tick.h"
 #include "sim/systems/effects.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,7 @@ GameData upkeep_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(upkeep_data(), {});
-    return w;
-}
+const World& world() { return sim_test::world_of<upkeep_data>(); }
 
 Buff heal(float share, std::uint64_t until) { return Buff{BuffEffect{BuffEffect::Heal{share}}, until}; }
 Buff lifetime(std::uint64_t until) { return Buff{BuffEffect{BuffEffect::Lifetime{}}, until}; }

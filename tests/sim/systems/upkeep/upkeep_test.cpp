@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/rules/modifiers.h"
+#include "builders.h"
 
 namespace {
 
@@ -69,10 +70,7 @@ GameData upkeep_data() {
     return data;
 }
 
-const World& world() {
-    static const World w(upkeep_data(), {});
-    return w;
-}
+const World& world() { return sim_test::world_of<upkeep_data>(); }
 
 State state_with(std::vector<std::string> cards) {
     State s;
