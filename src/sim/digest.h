@@ -2,14 +2,14 @@
 // comparing runs: two machines, two builds or a replay agree on a tick exactly
 // when their digests do (up to the odds of a 64-bit collision).
 //
-// The digest is FNV-1a 64 over one canonical byte stream in the compact
-// binary encoding (core::bin): every field in declared order, maps in key
-// order, lists with their length first, optionals with a presence byte,
-// variants with their index, texts with their length and floats by their bit
-// patterns, so -0 differs from 0 and every NaN payload is kept apart. Records
-// that have a wire encoding are fed through it; the others are fed field by
-// field here. A digest is not a wire format: it may change whenever the state
-// records do.
+// The digest is FNV-1a 64 over the state's encoding in the compact binary
+// form derived from the records' field lists (core/fields_bin.h): every field
+// in list order, maps in key order, lists with their length first, optionals
+// with a presence byte, variants with their index, texts with their length and
+// floats by their bit patterns, so -0 differs from 0 and every NaN payload is
+// kept apart. A field left out of its record's list is left out of the digest
+// too; the field-coverage tests catch that. A digest is not a wire format: it
+// may change whenever the state records do.
 #pragma once
 
 #include <cstdint>

@@ -8,15 +8,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <variant>
 
 #include "core/bin.h"
-#include "sim/command.h"
+#include "core/fields.h"
+#include "core/fields_bin.h"
 #include "sim/ids.h"
 #include "sim/map/island.h"
 #include "sim/state/kinds.h"
+#include "sim/state/shop.h"
 #include "sim/vec2.h"
 
 namespace sim::event {
@@ -25,35 +26,30 @@ using sim::ids::Owner;
 using sim::ids::StructureId;
 using sim::ids::UnitId;
 
-// Lists a record's fields in wire order, for the generic reader and writer.
-#define VH_EVENT_FIELDS(...)                                    \
-    auto tie() { return std::tie(__VA_ARGS__); }                \
-    auto tie() const { return std::tie(__VA_ARGS__); }
-
 struct Event {
     // The opening hold ended and the battle began.
     struct BattleStarted {
-        VH_EVENT_FIELDS()
+        VH_FIELDS(BattleStarted)
         bool operator==(const BattleStarted&) const = default;
     };
     struct AvatarArrived {
         std::uint8_t seat = 0;
         sim::map::island::Spot spot;
-        VH_EVENT_FIELDS(seat, spot)
+        VH_FIELDS(AvatarArrived, seat, spot)
         bool operator==(const AvatarArrived&) const = default;
     };
     struct UnitSpawned {
         UnitId unit;
         std::uint8_t seat = 0;
         std::string kind;
-        VH_EVENT_FIELDS(unit, seat, kind)
+        VH_FIELDS(UnitSpawned, unit, seat, kind)
         bool operator==(const UnitSpawned&) const = default;
     };
     // A refused command; `reason` is the refusal sentence.
     struct Rejected {
         std::uint8_t seat = 0;
         std::string reason;
-        VH_EVENT_FIELDS(seat, reason)
+        VH_FIELDS(Rejected, seat, reason)
         bool operator==(const Rejected&) const = default;
     };
     // `killer` is absent for a unit whose time ran out; `bounty` is the gold
@@ -63,7 +59,7 @@ struct Event {
         Owner owner;
         std::optional<Owner> killer;
         float bounty = 0;
-        VH_EVENT_FIELDS(unit, owner, killer, bounty)
+        VH_FIELDS(UnitDied, unit, owner, killer, bounty)
         bool operator==(const UnitDied&) const = default;
     };
     struct StructureDestroyed {
@@ -71,34 +67,34 @@ struct Event {
         sim::state::StructureKind kind = sim::state::StructureKind::Tower;
         std::uint8_t seat = 0;
         std::optional<Owner> by;
-        VH_EVENT_FIELDS(structure, kind, seat, by)
+        VH_FIELDS(StructureDestroyed, structure, kind, seat, by)
         bool operator==(const StructureDestroyed&) const = default;
     };
     struct PillarRestored {
         std::uint8_t seat = 0;
         StructureId pillar;
-        VH_EVENT_FIELDS(seat, pillar)
+        VH_FIELDS(PillarRestored, seat, pillar)
         bool operator==(const PillarRestored&) const = default;
     };
     struct GateRebuilt {
         std::uint8_t seat = 0;
-        VH_EVENT_FIELDS(seat)
+        VH_FIELDS(GateRebuilt, seat)
         bool operator==(const GateRebuilt&) const = default;
     };
     struct PlayerEliminated {
         std::uint8_t seat = 0;
-        VH_EVENT_FIELDS(seat)
+        VH_FIELDS(PlayerEliminated, seat)
         bool operator==(const PlayerEliminated&) const = default;
     };
     struct MatchFinished {
         std::optional<std::uint8_t> winner;  // absent when nobody won
-        VH_EVENT_FIELDS(winner)
+        VH_FIELDS(MatchFinished, winner)
         bool operator==(const MatchFinished&) const = default;
     };
     struct LevelReached {
         std::uint8_t seat = 0;
         std::uint32_t level = 0;
-        VH_EVENT_FIELDS(seat, level)
+        VH_FIELDS(LevelReached, seat, level)
         bool operator==(const LevelReached&) const = default;
     };
     // A chosen card is known by its power from then on.
@@ -106,7 +102,7 @@ struct Event {
         std::uint8_t seat = 0;
         std::uint32_t level = 0;
         std::string power;
-        VH_EVENT_FIELDS(seat, level, power)
+        VH_FIELDS(CardChosen, seat, level, power)
         bool operator==(const CardChosen&) const = default;
     };
     struct PowerCast {
@@ -114,7 +110,7 @@ struct Event {
         std::string power;
         Vec2 at;
         std::optional<UnitId> target;
-        VH_EVENT_FIELDS(seat, power, at, target)
+        VH_FIELDS(PowerCast, seat, power, at, target)
         bool operator==(const PowerCast&) const = default;
     };
     // A unit used its secondary ability (a power key).
@@ -124,61 +120,61 @@ struct Event {
         std::string ability;
         Vec2 at;
         std::optional<UnitId> target;
-        VH_EVENT_FIELDS(owner, unit, ability, at, target)
+        VH_FIELDS(UnitCast, owner, unit, ability, at, target)
         bool operator==(const UnitCast&) const = default;
     };
     struct Slam {
         Owner owner;
         UnitId unit;
         Vec2 at;
-        VH_EVENT_FIELDS(owner, unit, at)
+        VH_FIELDS(Slam, owner, unit, at)
         bool operator==(const Slam&) const = default;
     };
     struct ResearchStarted {
         std::uint8_t seat = 0;
-        sim::command::Shop shop = sim::command::Shop::Armory;
+        sim::state::Shop shop = sim::state::Shop::Armory;
         std::string line;
         std::uint32_t tier = 0;
-        VH_EVENT_FIELDS(seat, shop, line, tier)
+        VH_FIELDS(ResearchStarted, seat, shop, line, tier)
         bool operator==(const ResearchStarted&) const = default;
     };
     struct UpgradeBought {
         std::uint8_t seat = 0;
-        sim::command::Shop shop = sim::command::Shop::Armory;
+        sim::state::Shop shop = sim::state::Shop::Armory;
         std::string line;
         std::uint32_t tier = 0;
-        VH_EVENT_FIELDS(seat, shop, line, tier)
+        VH_FIELDS(UpgradeBought, seat, shop, line, tier)
         bool operator==(const UpgradeBought&) const = default;
     };
     struct GuardsSpawned {
         std::uint32_t count = 0;
-        VH_EVENT_FIELDS(count)
+        VH_FIELDS(GuardsSpawned, count)
         bool operator==(const GuardsSpawned&) const = default;
     };
     // `boss` counts bosses from 0 and selects the boss era.
     struct BossAppeared {
         std::uint32_t boss = 0;
-        VH_EVENT_FIELDS(boss)
+        VH_FIELDS(BossAppeared, boss)
         bool operator==(const BossAppeared&) const = default;
     };
     struct BossSlain {
         std::uint8_t seat = 0;
         std::uint32_t boss = 0;
-        VH_EVENT_FIELDS(seat, boss)
+        VH_FIELDS(BossSlain, seat, boss)
         bool operator==(const BossSlain&) const = default;
     };
     struct CrownStarted {
         std::uint8_t seat = 0;
         StructureId tower;
         std::string crown;
-        VH_EVENT_FIELDS(seat, tower, crown)
+        VH_FIELDS(CrownStarted, seat, tower, crown)
         bool operator==(const CrownStarted&) const = default;
     };
     struct CrownReady {
         std::uint8_t seat = 0;
         StructureId tower;
         std::string crown;
-        VH_EVENT_FIELDS(seat, tower, crown)
+        VH_FIELDS(CrownReady, seat, tower, crown)
         bool operator==(const CrownReady&) const = default;
     };
     // `camp` is the camp's number in the match's camp list, `kind` its kind.
@@ -187,20 +183,20 @@ struct Event {
         std::uint8_t seat = 0;
         std::uint32_t gold = 0;
         std::string kind;
-        VH_EVENT_FIELDS(camp, seat, gold, kind)
+        VH_FIELDS(CampCleared, camp, seat, gold, kind)
         bool operator==(const CampCleared&) const = default;
     };
     struct DisasterWarning {
         std::string kind;
         float seconds = 0;
-        VH_EVENT_FIELDS(kind, seconds)
+        VH_FIELDS(DisasterWarning, kind, seconds)
         bool operator==(const DisasterWarning&) const = default;
     };
     // `shock` counts the shocks of this disaster from 1.
     struct DisasterStruck {
         std::string kind;
         std::uint32_t shock = 0;
-        VH_EVENT_FIELDS(kind, shock)
+        VH_FIELDS(DisasterStruck, kind, shock)
         bool operator==(const DisasterStruck&) const = default;
     };
     // `seat` took `gold` from seat `from`.
@@ -208,7 +204,7 @@ struct Event {
         std::uint8_t seat = 0;
         std::uint8_t from = 0;
         std::uint32_t gold = 0;
-        VH_EVENT_FIELDS(seat, from, gold)
+        VH_FIELDS(Spoils, seat, from, gold)
         bool operator==(const Spoils&) const = default;
     };
     // A fallen unit rose again as `unit` of the seat.
@@ -216,7 +212,7 @@ struct Event {
         UnitId unit;
         std::uint8_t seat = 0;
         Vec2 at;
-        VH_EVENT_FIELDS(unit, seat, at)
+        VH_FIELDS(Raised, unit, seat, at)
         bool operator==(const Raised&) const = default;
     };
 
@@ -229,6 +225,7 @@ struct Event {
     static constexpr std::uint32_t variant_count = std::variant_size_v<Variant>;
 
     Variant value = BattleStarted{};
+    VH_FIELDS(Event, value)
 
     Event() = default;
     template <class V>
@@ -238,13 +235,11 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
-#undef VH_EVENT_FIELDS
-
 void encode(core::bin::Writer& w, const Event& v);
 
 template <class T>
-core::bin::Decoded<T> decode(core::bin::Reader& r);
-template <>
-core::bin::Decoded<Event> decode<Event>(core::bin::Reader& r);
+core::bin::Decoded<T> decode(core::bin::Reader& r) {
+    return core::bin::get<T>(r);
+}
 
 }  // namespace sim::event

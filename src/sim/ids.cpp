@@ -13,39 +13,30 @@ std::ostream& operator<<(std::ostream& os, UnitId id) { return os << to_string(i
 std::ostream& operator<<(std::ostream& os, StructureId id) { return os << to_string(id); }
 std::ostream& operator<<(std::ostream& os, const Owner& o) { return os << to_string(o); }
 
-void encode(core::bin::Writer& w, UnitId id) { w.u32(id.value); }
-void encode(core::bin::Writer& w, StructureId id) { w.u32(id.value); }
-void encode(core::bin::Writer& w, const Owner& o) {
-    if (o.seat) {
+void encode(core::bin::Writer& w, UnitId id) { core::bin::put(w, id); }
+void encode(core::bin::Writer& w, StructureId id) { core::bin::put(w, id); }
+void encode(core::bin::Writer& w, const Owner& o) { core::bin::put(w, o); }
+
+}  // namespace sim::ids
+
+namespace core::bin {
+
+void Codec<sim::ids::Owner>::put(Writer& w, const sim::ids::Owner& v) {
+    if (v.seat) {
         w.index(0);
-        w.u8(*o.seat);
+        w.u8(*v.seat);
     } else {
         w.index(1);
     }
 }
 
-template <>
-core::bin::Decoded<UnitId> decode<UnitId>(core::bin::Reader& r) {
-    auto v = r.u32();
-    if (!v) return core::unexpected(v.error());
-    return UnitId{*v};
-}
-
-template <>
-core::bin::Decoded<StructureId> decode<StructureId>(core::bin::Reader& r) {
-    auto v = r.u32();
-    if (!v) return core::unexpected(v.error());
-    return StructureId{*v};
-}
-
-template <>
-core::bin::Decoded<Owner> decode<Owner>(core::bin::Reader& r) {
+Decoded<sim::ids::Owner> Codec<sim::ids::Owner>::get(Reader& r) {
     auto i = r.index(2);
     if (!i) return core::unexpected(i.error());
-    if (*i == 1) return Owner::neutral();
+    if (*i == 1) return sim::ids::Owner::neutral();
     auto s = r.u8();
     if (!s) return core::unexpected(s.error());
-    return Owner::of_seat(*s);
+    return sim::ids::Owner::of_seat(*s);
 }
 
-}  // namespace sim::ids
+}  // namespace core::bin

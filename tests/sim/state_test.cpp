@@ -59,8 +59,8 @@ PlayerState busy_player() {
     p.choice_deadline = 9000;
     p.powers = {{"bolt", 0}, {"ember", 123456789012ULL}};
     p.upgrades = {{"armory.blades", 2}, {"workshop.axles", 1}};
-    p.research = {{"armory.shields", Research{sim::command::Shop::Armory, "shields", 1, 100, 700}},
-                  {"workshop.wheels", Research{sim::command::Shop::Workshop, "wheels", 3, 5, 6}}};
+    p.research = {{"armory.shields", Research{Shop::Armory, "shields", 1, 100, 700}},
+                  {"workshop.wheels", Research{Shop::Workshop, "wheels", 3, 5, 6}}};
     p.stroll_point = Vec2{0.5f, 0.25f};
     p.blessings = Blessings{1, 200, 30000, 4000000000ULL};
     p.centre_sight_until = 640;
@@ -118,7 +118,7 @@ TEST(PlayerStateWire, SmallRecordsAreByteExact) {
         {"spread", encoded(Formation::Spread), bytes({0x02})},
         {"standing", encoded(AvatarState{AvatarState::Standing{Spot{Spot::Pedestal{2, 5}}}}),
          bytes({0x00, 0x01, 0x02, 0x05})},
-        {"research", encoded(Research{sim::command::Shop::Workshop, "x", 2, 3, 200}),
+        {"research", encoded(Research{Shop::Workshop, "x", 2, 3, 200}),
          bytes({0x01, 0x01, 'x', 0x02, 0x03, 0xC8, 0x01})},
     };
     for (const auto& c : cases) {

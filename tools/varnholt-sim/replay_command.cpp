@@ -7,12 +7,15 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "sim/play/balance.h"
 #include "sim/game_match.h"
@@ -35,61 +38,62 @@ Json number(float v) {
     return d;
 }
 
-Json point(sim::Vec2 p) { return Json::array({number(p.x), number(p.y)}); }
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
 
-Json header_json(const sim::play::replay::Header& h) {
-    Json bases = Json::array();
-    for (const auto& b : h.bases) {
-        Json courtyard = Json::array();
-        for (const auto& p : b.courtyard) courtyard.push_back(point(p));
-        bases.push_back(Json{{"courtyard", std::move(courtyard)},
-                             {"wall", Json::array({point(b.wall[0]), point(b.wall[1])})},
-                             {"gate", point(b.gate)},
-                             {"forecourt", point(b.forecourt)},
-                             {"forecourt_radius_m", number(b.forecourt_radius_m)},
-                             {"seat", b.seat}});
+// The JSON form of a replay value, walked through the field lists: records as
+// objects in list order, points as [x, y], lists and arrays as arrays, an
+// absent value as null.
+template <class T>
+Json to_json(const T& v) {
+    if constexpr (std::is_same_v<T, float>) {
+        return number(v);
+    } else if constexpr (std::is_same_v<T, sim::Vec2>) {
+        return Json::array({number(v.x), number(v.y)});
+    } else if constexpr (core::fields::Listed<T>) {
+        Json out = Json::object();
+        core::fields::each(v, [&](std::string_view name, const auto& field) {
+            out[std::string(name)] = to_json(field);
+        });
+        return out;
+    } else if constexpr (IsVector<T>::value || std::is_array_v<T> || requires { std::tuple_size<T>::value; }) {
+        Json out = Json::array();
+        for (const auto& e : v) out.push_back(to_json(e));
+        return out;
+    } else if constexpr (requires { v.has_value(); }) {
+        return v ? to_json(*v) : Json(nullptr);
+    } else {
+        return Json(v);
     }
-    Json kinds = Json::array();
-    for (const auto& k : h.kinds)
-        kinds.push_back(
-            Json{{"key", k.key}, {"name", k.name}, {"radius_m", number(k.radius_m)}, {"los_m", number(k.los_m)}});
-    return Json{{"picture", h.picture},
-                {"bases", std::move(bases)},
-                {"kinds", std::move(kinds)},
-                {"heroes", h.heroes},
-                {"xp_steps", h.xp_steps},
-                {"every", h.every},
-                {"tick_rate", h.tick_rate},
-                {"size_m", number(h.size_m)},
-                {"centre", point(h.centre)},
-                {"centre_zone_radius_m", number(h.centre_zone_radius_m)}};
 }
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// The whole replay, frame by frame, so that a long recording is never held
-// twice over as a JSON tree:
+// The whole replay, field by field as its list goes, with the frames written
+// one at a time, so that a long recording is never held twice over as a JSON
+// tree:
 //   {"format":"varnholt-replay","version":1,"header":{...},"frames":[...],
 //    "notes":[...],"minutes":..,"winner":N|null,"finished":bool}
 void write_replay(std::ostream& out, const sim::play::replay::Replay& r) {
-    out << R"({"format":"varnholt-replay","version":1,"header":)" << dump(header_json(r.header))
-        << R"(,"frames":[)";
-    bool first = true;
-    for (const auto& f : r.frames) {
-        if (!first) out << ',';
-        first = false;
-        out << dump(Json{{"tick", f.tick},
-                         {"disaster", f.disaster},
-                         {"units", f.units},
-                         {"structures", f.structures},
-                         {"players", f.players},
-                         {"projectiles", f.projectiles}});
-    }
-    Json notes = Json::array();
-    for (const auto& n : r.notes) notes.push_back(Json{{"tick", n.tick}, {"text", n.text}});
-    out << R"(],"notes":)" << dump(notes) << R"(,"minutes":)" << dump(number(r.minutes)) << R"(,"winner":)"
-        << dump(r.winner ? Json(*r.winner) : Json(nullptr)) << R"(,"finished":)" << dump(Json(r.finished))
-        << "}\n";
+    out << R"({"format":"varnholt-replay","version":1)";
+    core::fields::each(r, [&](std::string_view name, const auto& field) {
+        out << ",\"" << name << "\":";
+        if constexpr (IsVector<std::remove_cvref_t<decltype(field)>>::value) {
+            out << '[';
+            bool first = true;
+            for (const auto& e : field) {
+                if (!first) out << ',';
+                first = false;
+                out << dump(to_json(e));
+            }
+            out << ']';
+        } else {
+            out << dump(to_json(field));
+        }
+    });
+    out << "}\n";
 }
 
 std::string errno_text(int e) {

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/bin.h"
+#include "core/fields.h"
+#include "core/fields_bin.h"
 #include "sim/vec2.h"
 
 namespace sim::world {
@@ -30,15 +32,18 @@ namespace sim::map::island {
 struct Spot {
     struct Centre {
         std::uint32_t level = 0;
+        VH_FIELDS(Centre, level)
         bool operator==(const Centre&) const = default;
     };
     struct Pedestal {
         std::uint32_t level = 0;
         std::uint64_t index = 0;
+        VH_FIELDS(Pedestal, level, index)
         bool operator==(const Pedestal&) const = default;
     };
 
     std::variant<Centre, Pedestal> at = Centre{};
+    VH_FIELDS(Spot, at)
 
     std::uint32_t level() const;
     bool operator==(const Spot&) const = default;
@@ -46,9 +51,9 @@ struct Spot {
 
 void encode(core::bin::Writer& w, const Spot& s);
 template <class T>
-core::bin::Decoded<T> decode(core::bin::Reader& r);
-template <>
-core::bin::Decoded<Spot> decode<Spot>(core::bin::Reader& r);
+core::bin::Decoded<T> decode(core::bin::Reader& r) {
+    return core::bin::get<T>(r);
+}
 
 // One point of an avatar's path. Consecutive steps on one level are walked
 // in a straight line; a step on another level than the one before is a

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "sim/event.h"
 #include "sim/game_match.h"
 #include "sim/map/grid.h"
@@ -51,6 +52,7 @@ struct Kind {
     float radius_m = 0;
     float los_m = 0;
 
+    VH_FIELDS(Kind, key, name, radius_m, los_m)
     bool operator==(const Kind&) const = default;
 };
 
@@ -63,6 +65,7 @@ struct BaseOutline {
     float forecourt_radius_m = 0;
     std::uint8_t seat = 0;
 
+    VH_FIELDS(BaseOutline, courtyard, wall, gate, forecourt, forecourt_radius_m, seat)
     bool operator==(const BaseOutline&) const = default;
 };
 
@@ -78,6 +81,8 @@ struct Header {
     Vec2 centre;
     float centre_zone_radius_m = 0;
 
+    VH_FIELDS(Header, picture, bases, kinds, heroes, xp_steps, every, tick_rate, size_m, centre,
+              centre_zone_radius_m)
     bool operator==(const Header&) const = default;
 };
 
@@ -106,6 +111,8 @@ struct Frame {
     // else 0.
     std::uint8_t disaster = 0;
 
+    // The tick first, so that a reader of the stored form meets it first.
+    VH_FIELDS(Frame, tick, disaster, units, structures, players, projectiles)
     bool operator==(const Frame&) const = default;
 };
 
@@ -113,6 +120,7 @@ struct Note {
     std::string text;
     std::uint64_t tick = 0;
 
+    VH_FIELDS(Note, tick, text)
     bool operator==(const Note&) const = default;
 };
 
@@ -124,6 +132,7 @@ struct Replay {
     std::optional<std::uint8_t> winner;
     bool finished = false;
 
+    VH_FIELDS(Replay, header, frames, notes, minutes, winner, finished)
     bool operator==(const Replay&) const = default;
 };
 

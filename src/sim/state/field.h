@@ -29,6 +29,7 @@ struct CrownState {
     // Seats that have seen the tower, bit s for seat s.
     std::uint8_t scouted = 0;
 
+    VH_FIELDS(CrownState, crown, ready_at, ready, started, volley_at, scouted)
     bool operator==(const CrownState&) const = default;
 };
 
@@ -52,6 +53,8 @@ struct Structure {
     // Hidden from other seats outside their sight and memory.
     bool fogged = false;
 
+    VH_FIELDS(Structure, id, kind, seat, position, hp, standing, crown, last_hit, rebuild_at, falls, ready_at,
+              fogged)
     bool operator==(const Structure&) const = default;
 };
 
@@ -59,6 +62,7 @@ struct SlowHit {
     std::uint64_t duration = 0;  // ticks
     float factor = 1;            // speed factor applied
 
+    VH_FIELDS(SlowHit, duration, factor)
     bool operator==(const SlowHit&) const = default;
 };
 
@@ -66,6 +70,7 @@ struct BurnHit {
     std::uint64_t duration = 0;  // ticks
     float dps = 0;
 
+    VH_FIELDS(BurnHit, duration, dps)
     bool operator==(const BurnHit&) const = default;
 };
 
@@ -82,6 +87,7 @@ struct Shot {
     Owner owner;  // also credited with any burn it causes
     data::model::world::ShotKind kind = data::model::world::ShotKind::Arrow;
 
+    VH_FIELDS(Shot, slow, burn, target, at, fired_at, arrives, damage, owner, kind)
     bool operator==(const Shot&) const = default;
 };
 
@@ -98,6 +104,7 @@ struct Projectile {
     Owner owner;
     data::model::world::ShotKind kind = data::model::world::ShotKind::Arrow;
 
+    VH_FIELDS(Projectile, slow, burn, target, at, fired_at, arrives, id, damage, owner, kind)
     bool operator==(const Projectile&) const = default;
 };
 
@@ -109,6 +116,7 @@ struct Reveal {
     std::uint8_t seat = 0;
 
     bool active(std::uint64_t tick) const { return tick < until; }
+    VH_FIELDS(Reveal, at, until, radius_m, seat)
     bool operator==(const Reveal&) const = default;
 };
 
@@ -118,6 +126,7 @@ struct Corpse {
     std::uint64_t died = 0;
     bool used = false;
 
+    VH_FIELDS(Corpse, at, died, used)
     bool operator==(const Corpse&) const = default;
 };
 
@@ -133,6 +142,7 @@ struct CampState {
     // Index of the current kind within the chosen kind list.
     std::size_t kind = 0;
 
+    VH_FIELDS(CampState, pack, raise_at, guards, kind)
     bool operator==(const CampState&) const = default;
 };
 
@@ -142,6 +152,7 @@ struct BossState {
     // Bosses settled so far; picks the boss era.
     std::uint32_t number = 0;
 
+    VH_FIELDS(BossState, next_at, current, number)
     bool operator==(const BossState&) const = default;
 };
 
@@ -150,6 +161,7 @@ struct DisasterState {
     std::uint32_t shocks = 0;  // dealt in the current disaster
     bool warned = false;
 
+    VH_FIELDS(DisasterState, next_at, shocks, warned)
     bool operator==(const DisasterState&) const = default;
 };
 
@@ -172,7 +184,13 @@ struct March {
     // The gathering phase is over.
     bool set_off = false;
 
+    VH_FIELDS(March, stalled_since, woods, pivot, heading, facing, destination, started, speed, owner, set_off)
     bool operator==(const March&) const = default;
 };
 
 }  // namespace sim::state
+
+template <>
+struct core::bin::Codec<data::model::world::ShotKind>
+    : EnumCodec<data::model::world::ShotKind,
+                static_cast<std::uint32_t>(data::model::EnumInfo<data::model::world::ShotKind>::names.size())> {};

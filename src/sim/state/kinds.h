@@ -9,6 +9,8 @@
 #include <variant>
 
 #include "core/bin.h"
+#include "core/fields.h"
+#include "core/fields_bin.h"
 #include "sim/ids.h"
 
 namespace sim::state {
@@ -20,17 +22,21 @@ using sim::ids::UnitId;
 struct Phase {
     struct Opening {
         std::uint64_t until = 0;  // tick at which the opening hold ends
+        VH_FIELDS(Opening, until)
         bool operator==(const Opening&) const = default;
     };
     struct Battle {
+        VH_FIELDS(Battle)
         bool operator==(const Battle&) const = default;
     };
     struct Finished {
         std::optional<std::uint8_t> winner;  // absent when nobody won
+        VH_FIELDS(Finished, winner)
         bool operator==(const Finished&) const = default;
     };
 
     std::variant<Opening, Battle, Finished> value = Opening{};
+    VH_FIELDS(Phase, value)
 
     bool is_battle() const { return std::holds_alternative<Battle>(value); }
     bool operator==(const Phase&) const = default;
@@ -43,14 +49,17 @@ enum class Stance : std::uint8_t { Aggressive, Defensive, Hold };
 struct Target {
     struct Unit {
         UnitId id;
+        VH_FIELDS(Unit, id)
         bool operator==(const Unit&) const = default;
     };
     struct Structure {
         StructureId id;
+        VH_FIELDS(Structure, id)
         bool operator==(const Structure&) const = default;
     };
 
     std::variant<Unit, Structure> value = Unit{};
+    VH_FIELDS(Target, value)
 
     static Target unit(UnitId id) { return Target{Unit{id}}; }
     static Target structure(StructureId id) { return Target{Structure{id}}; }
@@ -74,17 +83,17 @@ void encode(core::bin::Writer& w, const Target& v);
 void encode(core::bin::Writer& w, StructureKind v);
 void encode(core::bin::Writer& w, Formation v);
 
+// Reads any state record or enumeration.
 template <class T>
-core::bin::Decoded<T> decode(core::bin::Reader& r);
-template <>
-core::bin::Decoded<Phase> decode<Phase>(core::bin::Reader& r);
-template <>
-core::bin::Decoded<Stance> decode<Stance>(core::bin::Reader& r);
-template <>
-core::bin::Decoded<Target> decode<Target>(core::bin::Reader& r);
-template <>
-core::bin::Decoded<StructureKind> decode<StructureKind>(core::bin::Reader& r);
-template <>
-core::bin::Decoded<Formation> decode<Formation>(core::bin::Reader& r);
+core::bin::Decoded<T> decode(core::bin::Reader& r) {
+    return core::bin::get<T>(r);
+}
 
 }  // namespace sim::state
+
+template <>
+struct core::bin::Codec<sim::state::Stance> : EnumCodec<sim::state::Stance, 3> {};
+template <>
+struct core::bin::Codec<sim::state::StructureKind> : EnumCodec<sim::state::StructureKind, 5> {};
+template <>
+struct core::bin::Codec<sim::state::Formation> : EnumCodec<sim::state::Formation, 3> {};

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/fields_bin.h"
 #include "sim/rng.h"
 #include "sim/state/field.h"
 #include "sim/state/kinds.h"
@@ -44,7 +45,16 @@ struct State {
     // Per island level: the tick at which its post-level-up hold ends.
     std::map<std::uint32_t, std::uint64_t> level_holds;
 
+    VH_FIELDS(State, tick, phase, rng, players, units, structures, marches, projectiles, reveals, remembered, camps,
+              boss, disaster, next_id, next_projectile_id, next_march, corpses, level_holds)
     bool operator==(const State&) const = default;
 };
 
 }  // namespace sim::state
+
+// The generator's two words, state first; a digest takes it whole.
+template <>
+struct core::bin::Codec<sim::rng::Pcg32> {
+    static void put(Writer& w, const sim::rng::Pcg32& v);
+    static Decoded<sim::rng::Pcg32> get(Reader& r);
+};

@@ -12,9 +12,9 @@
 #include "core/bin.h"
 #include "data/model/game_data.h"
 #include "data/model/rules.h"
-#include "sim/command.h"
 #include "sim/map/island.h"
 #include "sim/state/kinds.h"
+#include "sim/state/shop.h"
 #include "sim/state/unit.h"
 #include "sim/vec2.h"
 
@@ -22,12 +22,13 @@ namespace sim::state {
 
 // A purchase under way in an upgrade shop.
 struct Research {
-    sim::command::Shop shop = sim::command::Shop::Armory;
+    Shop shop = Shop::Armory;
     std::string line;
     std::uint32_t tier = 0;
     std::uint64_t started = 0;
     std::uint64_t done_at = 0;  // completes once the tick has reached it
 
+    VH_FIELDS(Research, shop, line, tier, started, done_at)
     bool operator==(const Research&) const = default;
 };
 
@@ -45,6 +46,7 @@ struct Blessings {
     // kinds already lasting as long or longer keep their tick.
     Blessings granted(const std::vector<data::model::rules::Blessing>& kinds, std::uint64_t until) const;
 
+    VH_FIELDS(Blessings, fire, frost, storm, shadow)
     bool operator==(const Blessings&) const = default;
 };
 
@@ -52,6 +54,7 @@ struct Blessings {
 struct AvatarState {
     struct Standing {
         sim::map::island::Spot spot;
+        VH_FIELDS(Standing, spot)
         bool operator==(const Standing&) const = default;
     };
     struct Walking {
@@ -60,6 +63,7 @@ struct AvatarState {
         std::uint64_t arrives = 0;
         // The free point the walk started from; absent when it started at a spot.
         std::optional<Vec2> point;
+        VH_FIELDS(Walking, from, to, arrives, point)
         bool operator==(const Walking&) const = default;
     };
     // Held on an island level (during the opening or after a level-up) and
@@ -67,11 +71,13 @@ struct AvatarState {
     struct Held {
         std::uint32_t level = 1;
         std::uint64_t until = 0;
+        VH_FIELDS(Held, level, until)
         bool operator==(const Held&) const = default;
     };
 
     std::variant<Standing, Walking, Held> value = Held{};
 
+    VH_FIELDS(AvatarState, value)
     bool operator==(const AvatarState&) const = default;
 };
 
@@ -117,6 +123,9 @@ struct PlayerState {
     // kind missing from the data take none.
     float population(const std::map<UnitId, Unit>& units, const data::model::GameData& data) const;
 
+    VH_FIELDS(PlayerState, seat, hero, in_match, level, xp, xp_rate, gold, avatar, spawn_budget, waves, pad_cursor,
+              pillar_rallies, cards, pending, choice_deadline, powers, upgrades, research, stroll_point, blessings,
+              centre_sight_until)
     bool operator==(const PlayerState&) const = default;
 };
 
@@ -124,14 +133,5 @@ void encode(core::bin::Writer& w, const Research& v);
 void encode(core::bin::Writer& w, const Blessings& v);
 void encode(core::bin::Writer& w, const AvatarState& v);
 void encode(core::bin::Writer& w, const PlayerState& v);
-
-template <>
-core::bin::Decoded<Research> decode<Research>(core::bin::Reader& r);
-template <>
-core::bin::Decoded<Blessings> decode<Blessings>(core::bin::Reader& r);
-template <>
-core::bin::Decoded<AvatarState> decode<AvatarState>(core::bin::Reader& r);
-template <>
-core::bin::Decoded<PlayerState> decode<PlayerState>(core::bin::Reader& r);
 
 }  // namespace sim::state

@@ -19,27 +19,33 @@ using sim::ids::Owner;
 // The order a unit is carrying out, or one queued after it.
 struct Order {
     struct Idle {
+        VH_FIELDS(Idle)
         bool operator==(const Idle&) const = default;
     };
     struct Move {
         Vec2 to;
+        VH_FIELDS(Move, to)
         bool operator==(const Move&) const = default;
     };
     struct AttackMove {
         Vec2 to;
+        VH_FIELDS(AttackMove, to)
         bool operator==(const AttackMove&) const = default;
     };
     struct Attack {
         Target target;
+        VH_FIELDS(Attack, target)
         bool operator==(const Attack&) const = default;
     };
     struct Repair {
         StructureId structure;
+        VH_FIELDS(Repair, structure)
         bool operator==(const Repair&) const = default;
     };
 
     std::variant<Idle, Move, AttackMove, Attack, Repair> value = Idle{};
 
+    VH_FIELDS(Order, value)
     bool operator==(const Order&) const = default;
 };
 
@@ -49,6 +55,7 @@ struct Swing {
     std::uint64_t started = 0;
     std::uint64_t strikes = 0;
 
+    VH_FIELDS(Swing, target, started, strikes)
     bool operator==(const Swing&) const = default;
 };
 
@@ -71,6 +78,7 @@ struct Toss {
     // Height above ground at `tick`: a parabola peaking at `height`.
     float height_at(std::uint64_t tick) const;
 
+    VH_FIELDS(Toss, from, to, started, lands, stands, height, thrower)
     bool operator==(const Toss&) const = default;
 };
 
@@ -79,38 +87,47 @@ struct Toss {
 struct BuffEffect {
     struct AttackFactor {
         float factor = 1;
+        VH_FIELDS(AttackFactor, factor)
         bool operator==(const AttackFactor&) const = default;
     };
     struct ArmorPoints {
         float points = 0;
+        VH_FIELDS(ArmorPoints, points)
         bool operator==(const ArmorPoints&) const = default;
     };
     struct SpeedFactor {
         float factor = 1;
+        VH_FIELDS(SpeedFactor, factor)
         bool operator==(const SpeedFactor&) const = default;
     };
     struct Burn {
         Owner owner;
         float dps = 0;
+        VH_FIELDS(Burn, owner, dps)
         bool operator==(const Burn&) const = default;
     };
     struct Stun {
+        VH_FIELDS(Stun)
         bool operator==(const Stun&) const = default;
     };
     struct Undying {
+        VH_FIELDS(Undying)
         bool operator==(const Undying&) const = default;
     };
     struct Lifesteal {
         float share = 0;
+        VH_FIELDS(Lifesteal, share)
         bool operator==(const Lifesteal&) const = default;
     };
     // Restores this share of maximum hit points when the buff's time comes.
     struct Heal {
         float share = 0;
+        VH_FIELDS(Heal, share)
         bool operator==(const Heal&) const = default;
     };
     // The unit leaves the battlefield when the buff's time comes.
     struct Lifetime {
+        VH_FIELDS(Lifetime)
         bool operator==(const Lifetime&) const = default;
     };
 
@@ -121,6 +138,7 @@ struct BuffEffect {
     // one that shows none.
     std::uint32_t status_bit() const;
 
+    VH_FIELDS(BuffEffect, value)
     bool operator==(const BuffEffect&) const = default;
 };
 
@@ -129,6 +147,7 @@ struct Buff {
     std::uint64_t until = 0;
 
     bool active(std::uint64_t tick) const { return tick < until; }
+    VH_FIELDS(Buff, effect, until)
     bool operator==(const Buff&) const = default;
 };
 
@@ -176,6 +195,9 @@ struct Unit {
     bool in_morale = false;
     bool repairing = false;
 
+    VH_FIELDS(Unit, id, kind, owner, position, hp, order, queue, target, engaged, swing, toss, buffs, march,
+              march_goal, slot, in_formation, post, formation, stance, rage, rage_until, secondary_timer, in_woods,
+              revealed_until, detected_by, ambush_until, stuck_ticks, ready_at, goal, pace, in_morale, repairing)
     bool operator==(const Unit&) const = default;
 };
 
