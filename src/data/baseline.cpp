@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/text.h"
+#include "data/file.h"
 
 namespace data::baseline {
 
@@ -131,7 +131,7 @@ core::Result<std::pair<std::string, BaselineUnit>, error::DataError> baseline_un
 }
 
 core::Result<Baseline, error::DataError> read(const std::filesystem::path& file) {
-    auto text = text::read_file(file);
+    auto text = file::read_text(file);
     if (!text) return core::unexpected(error::DataError(error::Read{file, text.error()}));
     auto parsed = raw::parse(*text);
     if (!parsed) return core::unexpected(table_error(parsed.error()));

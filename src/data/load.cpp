@@ -1,7 +1,7 @@
 #include "data/load.h"
 
 #include "data/load/toml_tree.h"
-#include "data/text.h"
+#include "data/file.h"
 #include "data/tree/tree.h"
 
 namespace data::load {
@@ -58,7 +58,7 @@ error::DataError unit_error(std::string_view name, std::string message) {
 }
 
 core::Result<tree::Value, error::DataError> parse_toml(const std::filesystem::path& file) {
-    auto text = text::read_file(file);
+    auto text = file::read_text(file);
     if (!text) return core::unexpected(error::DataError(error::Read{file, text.error()}));
     auto doc = toml_tree::parse(*text);
     if (!doc) return core::unexpected(error::DataError(error::Toml{file, doc.error()}));

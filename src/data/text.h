@@ -1,23 +1,14 @@
-// Reading data files as text and naming places in them, shared by the TOML
-// and JSON readers of the loader.
+// Naming places in data files, shared by the TOML and JSON readers of the
+// loader (the files themselves are read with data::file::read_text).
 //
-//   auto text = data::text::read_file(path);          // or the system's error text
 //   auto at = data::text::position(*text, offset);    // 1-based line and column
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "core/result.h"
-
 namespace data::text {
-
-// The whole file, which must be UTF-8; otherwise a short description of why
-// it could not be read (the system's error text where there is one).
-core::Result<std::string, std::string> read_file(const std::filesystem::path& path);
 
 struct Position {
     std::size_t line = 1;    // 1-based

@@ -1,5 +1,8 @@
 #include "sim/game_match.h"
 
+#include <algorithm>
+
+#include "data/limits.h"
 #include "sim/step.h"
 
 namespace sim::game_match {
@@ -26,6 +29,27 @@ std::optional<SetupError> check_heroes(const data::model::GameData& data, const 
     if (setup.heroes.size() != seats) return SetupError{SetupError::HeroCount{setup.heroes.size(), seats}};
     for (const std::string& hero : setup.heroes)
         if (!data.heroes.contains(hero)) return SetupError{SetupError::UnknownHero{hero}};
+    return std::nullopt;
+}
+
+// Values that become a loop or an allocation per unit: the tick rate (every
+// tick is a whole step of the match) and the units one rule makes at once.
+std::optional<SetupError> check_budgets(const data::model::GameData& data) {
+    const auto& rules = data.rules;
+    std::uint32_t warmup = 0;
+    for (std::uint32_t wave : rules.spawning.warmup_waves) warmup = std::max(warmup, wave);
+    const struct {
+        const char* path;
+        std::uint64_t value;
+        std::uint64_t limit;
+    } budgets[] = {
+        {"rules.simulation.tick_hz", rules.simulation.tick_hz, data::limits::max_tick_hz},
+        {"rules.opening_guards.count", rules.opening_guards.count, data::limits::max_spawned},
+        {"rules.spawning.wave_size", rules.spawning.wave_size, data::limits::max_spawned},
+        {"rules.spawning.warmup_waves", warmup, data::limits::max_spawned},
+    };
+    for (const auto& b : budgets)
+        if (b.value > b.limit) return SetupError{SetupError::Budget{b.path, b.value, b.limit}};
     return std::nullopt;
 }
 
@@ -71,12 +95,21 @@ std::map<ids::StructureId, Structure> first_structures(const data::model::GameDa
 
 std::string SetupError::message() const {
     return std::visit(overloaded{
-                          [](const Layout& e) { return map::MapError{e.players}.message(); },
+                          [](const Layout& e) {
+                              return map::MapError{map::MapError::Players{e.players}}.message();
+                          },
                           [](const HeroCount& e) {
                               return "expected one hero per seat (" + std::to_string(e.expected) + "), got " +
                                      std::to_string(e.given);
                           },
                           [](const UnknownHero& e) { return "unknown hero " + e.name; },
+                          [](const MapTooLarge& e) {
+                              return map::MapError{map::MapError::TooLarge{e.size_m}}.message();
+                          },
+                          [](const Budget& e) {
+                              return e.path + " is " + std::to_string(e.value) + ", past the match's budget of " +
+                                     std::to_string(e.limit);
+                          },
                       },
                       value);
 }
@@ -93,13 +126,20 @@ std::string PlaceError::message() const {
 
 core::Result<Match, SetupError> Match::create(data::model::GameData data, Setup setup) {
     if (auto error = check_heroes(data, setup)) return core::unexpected(*error);
+    if (auto error = check_budgets(data)) return core::unexpected(*error);
     auto map = map::build(data);
-    if (!map) return core::unexpected(SetupError{SetupError::Layout{map.error().players}});
+    if (!map) {
+        if (const auto* p = std::get_if<map::MapError::Players>(&map.error().value))
+            return core::unexpected(SetupError{SetupError::Layout{p->players}});
+        return core::unexpected(
+            SetupError{SetupError::MapTooLarge{std::get<map::MapError::TooLarge>(map.error().value).size_m}});
+    }
     return on_map(std::move(data), std::move(setup), *std::move(map));
 }
 
 core::Result<Match, SetupError> Match::on_map(data::model::GameData data, Setup setup, map::MapGeometry map) {
     if (auto error = check_heroes(data, setup)) return core::unexpected(*error);
+    if (auto error = check_budgets(data)) return core::unexpected(*error);
     auto world = std::make_shared<const world::World>(std::move(data), std::move(map));
     const auto& d = world->data();
     const auto& rules = d.rules;

@@ -45,7 +45,19 @@ struct SetupError {
     struct UnknownHero {
         std::string name;
     };
-    std::variant<Layout, HeroCount, UnknownHero> value;
+    // The map's grid is past its cell budget.
+    struct MapTooLarge {
+        float size_m = 0;
+    };
+    // A value of the data that would make the match take memory or time
+    // without bound (the checker reports the same values; the match does
+    // not rely on it having run).
+    struct Budget {
+        std::string path;  // the value's dotted path in the data
+        std::uint64_t value = 0;
+        std::uint64_t limit = 0;
+    };
+    std::variant<Layout, HeroCount, UnknownHero, MapTooLarge, Budget> value;
 
     std::string message() const;
 };

@@ -16,42 +16,8 @@ using sim::ids::UnitId;
 
 // Up to this many results a straight insertion sort beats the general sort.
 constexpr std::size_t insertion_sort_max = 20;
-// From this many pairs on, `sort_by_key` sorts by radix.
-constexpr std::size_t radix_sort_min = 512;
 // The dense bucket table may always take this many cells.
 constexpr std::int64_t dense_floor = 4096;
-
-// Sorts (key, entry) pairs whose entries come ascending and whose keys
-// have at most 33 bits, as `std::sort` would order them: a stable sort by
-// key alone leaves the entries of a key ascending, so the keys are sorted
-// 11 bits at a time, least significant first, each pass stable, and a pass
-// whose digits are all alike is passed over. An index is built several
-// times a tick, and the general sort of its pairs cost more than the rest
-// of the build.
-void sort_by_key(std::vector<std::pair<std::uint64_t, std::uint32_t>>& pairs) {
-    // A short list sorts faster than the passes clear their counts.
-    if (pairs.size() < radix_sort_min) {
-        std::sort(pairs.begin(), pairs.end());
-        return;
-    }
-    constexpr unsigned digit_bits = 11;
-    constexpr std::uint64_t digit_mask = (std::uint64_t{1} << digit_bits) - 1;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> other(pairs.size());
-    std::vector<std::uint32_t> starts(std::size_t{1} << digit_bits);
-    for (unsigned shift = 0; shift < 3 * digit_bits; shift += digit_bits) {
-        std::fill(starts.begin(), starts.end(), 0u);
-        for (const auto& p : pairs) ++starts[(p.first >> shift) & digit_mask];
-        if (starts[(pairs[0].first >> shift) & digit_mask] == pairs.size()) continue;
-        std::uint32_t at = 0;
-        for (std::uint32_t& s : starts) {
-            const std::uint32_t count = s;
-            s = at;
-            at += count;
-        }
-        for (const auto& p : pairs) other[starts[(p.first >> shift) & digit_mask]++] = p;
-        pairs.swap(other);
-    }
-}
 
 void sort_ascending(std::vector<UnitId>& ids) {
     if (ids.size() <= insertion_sort_max) {
@@ -138,8 +104,6 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
     index.units_.resize(units.size());
     index.positions_.resize(units.size());
     index.owners_.resize(units.size());
-    // Per entry: 1 when the unit has a goal and is not engaged.
-    std::vector<std::uint8_t> walking(units.size());
     for (const Placed& p : placed) {
         Bucket& b = index.buckets_[p.slot];
         const std::uint32_t at = b.end++;
@@ -149,28 +113,7 @@ SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units
         index.units_[at] = p.unit;
         index.positions_[at] = p.unit->position;
         index.owners_[at] = owner;
-        walking[at] = p.unit->goal && !p.unit->engaged ? 1 : 0;
     }
-    index.settled_.reserve(units.size());
-    for (Bucket& b : index.buckets_) {
-        b.settled_begin = static_cast<std::uint32_t>(index.settled_.size());
-        for (std::uint32_t i = b.begin; i < b.end; ++i)
-            if (walking[i] == 0) index.settled_.push_back(i);
-        b.settled_end = static_cast<std::uint32_t>(index.settled_.size());
-    }
-    for (std::uint32_t i = 0; i < index.units_.size(); ++i) {
-        if (index.units_[i]->target) index.by_target_.emplace_back(target_key(*index.units_[i]->target), i);
-    }
-    // Keys have 33 bits: the kind of target above the id.
-    sort_by_key(index.by_target_);
-    return index;
-}
-
-SpatialIndex SpatialIndex::build(const std::map<UnitId, sim::state::Unit>& units,
-                                 const std::function<float(const sim::state::Unit&)>& radius_of) {
-    SpatialIndex index = build(units);
-    index.radii_.reserve(index.units_.size());
-    for (const sim::state::Unit* u : index.units_) index.radii_.push_back(radius_of(*u));
     return index;
 }
 

@@ -9,18 +9,18 @@
 // `visit` walks the same units without sorting them, for callers whose
 // result does not hang on the order they meet the units in; it hands out
 // the units of the map the index was built from, so that map must outlive
-// the index unchanged while `visit` is used.
+// the index unchanged while `visit` is used. Rules that keep facts of their
+// own per unit read the index's entries and buckets directly (`entries_of`,
+// `each_bucket_of`).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "core/num.h"
@@ -54,15 +54,6 @@ public:
     // Every unit goes into the bucket of its position, whatever its kind,
     // owner, health or state.
     static SpatialIndex build(const std::map<sim::ids::UnitId, sim::state::Unit>& units);
-    // The same, keeping each unit's body radius (`radius_of`, asked once per
-    // unit) for `visit`: rules that weigh many bodies per query then skip
-    // the game-data lookup of every one.
-    static SpatialIndex build(const std::map<sim::ids::UnitId, sim::state::Unit>& units,
-                              const std::function<float(const sim::state::Unit&)>& radius_of);
-
-    // Whether the index was built with body radii.
-    bool has_radii() const { return !radii_.empty() || ids_.empty(); }
-
     // The square of buckets `near(point, radius_m)` walks: a unit is among
     // those it lists exactly when the square has the unit's bucket
     // (`bucket_of` its position).
@@ -87,46 +78,13 @@ public:
     // per unit per tick reuses one allocation.
     void near_into(Vec2 point, float radius_m, std::vector<sim::ids::UnitId>& out) const;
 
-    // Calls `fn(UnitId, const state::Unit&, float radius, Vec2 position)` for
-    // every unit `near` would list, in no particular order. The radius is
-    // the one kept at build, 0 when none was; the position is the unit's,
-    // kept in the index so that a caller that judges by distance first need
-    // not reach into the unit at all.
+    // Calls `fn(UnitId, const state::Unit&, Vec2 position)` for every unit
+    // `near` would list, in no particular order. The position is the
+    // unit's, kept in the index so that a caller that judges by distance
+    // first need not reach into the unit at all.
     template <class Fn>
     void visit(Vec2 point, float radius_m, Fn&& fn) const {
         each_bucket(point, radius_m, [&](const Bucket& b) { units_in(b, [](std::uint32_t) { return true; }, fn); });
-    }
-
-    // `visit` less the units walking somewhere (with a goal and not
-    // engaged), passed over by flags the index keeps, without reaching into
-    // them: rules that weigh the bodies standing round a point skip the
-    // walkers, which will have moved on.
-    template <class Fn>
-    void visit_settled(Vec2 point, float radius_m, Fn&& fn) const {
-        const bool radii = !radii_.empty();
-        each_bucket(point, radius_m, [&](const Bucket& b) {
-            for (std::uint32_t k = b.settled_begin; k < b.settled_end; ++k) {
-                const std::uint32_t i = settled_[k];
-                fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
-            }
-        });
-    }
-
-    // `visit_settled` over the buckets that hold some point of the box from
-    // `lo` to `hi`, in no particular order: every unit standing in the box
-    // is handed out, and some near it. A caller that wants the units within
-    // a short reach of a point need not walk the whole square round it.
-    template <class Fn>
-    void visit_settled_box(Vec2 lo, Vec2 hi, Fn&& fn) const {
-        const bool radii = !radii_.empty();
-        const BucketKey from = bucket_of(lo);
-        const BucketKey to = bucket_of(hi);
-        each_bucket_in(from.x, to.x, from.y, to.y, [&](const Bucket& b) {
-            for (std::uint32_t k = b.settled_begin; k < b.settled_end; ++k) {
-                const std::uint32_t i = settled_[k];
-                fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
-            }
-        });
     }
 
     // The units `visit` would hand out, ring by ring: the point's own bucket
@@ -164,24 +122,38 @@ public:
         visit_rings_of_others(point, radius_m, owner, fn, done, [](const BucketKey&) { return false; });
     }
 
-    // The units `visit` would hand out whose `target` is `target`, the same
-    // way: a rule that cares only about the attackers of one target need not
-    // walk the whole crowd round it.
+    // Every unit of the index is an entry, numbered from 0 to `size()`; the
+    // entries of bucket b (numbered from 0 to `bucket_count()`) are those
+    // of `entries_of(b)`, ascending by id. Entries and buckets are numbered
+    // once per build and stay as they are.
+    std::uint32_t size() const { return static_cast<std::uint32_t>(ids_.size()); }
+    std::uint32_t bucket_count() const { return static_cast<std::uint32_t>(buckets_.size()); }
+    std::pair<std::uint32_t, std::uint32_t> entries_of(std::uint32_t bucket) const {
+        return {buckets_[bucket].begin, buckets_[bucket].end};
+    }
+    sim::ids::UnitId id_at(std::uint32_t entry) const { return ids_[entry]; }
+    const sim::state::Unit& unit_at(std::uint32_t entry) const { return *units_[entry]; }
+    Vec2 position_at(std::uint32_t entry) const { return positions_[entry]; }
+
+    // Calls `fn(std::uint32_t bucket)` for every existing bucket of the
+    // square `near(point, radius_m)` walks, in the order `visit` walks them.
     template <class Fn>
-    void visit_targeting(Vec2 point, float radius_m, const sim::state::Target& target, Fn&& fn) const {
-        const Square sq = square(point, radius_m);
-        if (sq.n < 0) return;
-        const std::uint64_t key = target_key(target);
-        auto it = std::lower_bound(by_target_.begin(), by_target_.end(), std::pair<std::uint64_t, std::uint32_t>{key, 0});
-        for (; it != by_target_.end() && it->first == key; ++it) {
-            const std::uint32_t i = it->second;
-            if (!sq.has(bucket_of(positions_[i]))) continue;
-            fn(ids_[i], *units_[i], radii_.empty() ? 0.0f : radii_[i], positions_[i]);
-        }
+    void each_bucket_of(Vec2 point, float radius_m, Fn&& fn) const {
+        each_bucket(point, radius_m, [&](const Bucket& b) { fn(number_of(b)); });
+    }
+    // The same for the buckets that hold some point of the box from `lo` to
+    // `hi`: every unit standing in the box is in one of them.
+    template <class Fn>
+    void each_bucket_of_box(Vec2 lo, Vec2 hi, Fn&& fn) const {
+        const BucketKey from = bucket_of(lo);
+        const BucketKey to = bucket_of(hi);
+        each_bucket_in(from.x, to.x, from.y, to.y, [&](const Bucket& b) { fn(number_of(b)); });
     }
 
 private:
     struct Bucket;
+
+    std::uint32_t number_of(const Bucket& b) const { return static_cast<std::uint32_t>(&b - buckets_.data()); }
 
     // `visit_rings` over the entries `keep(i)` lets through; `passed(b)`
     // may tell a bucket none of whose entries are to be walked.
@@ -192,11 +164,10 @@ private:
         if (n < 0 || buckets_.empty()) return;
         // The loop of `units_in`, spelt out: the walk is hot enough that the
         // compiler's inlining of it into the callers matters.
-        const bool radii = !radii_.empty();
         const auto kept_in = [&](const Bucket& b) {
             if (passed(b)) return;
             for (std::uint32_t i = b.begin; i < b.end; ++i)
-                if (keep(i)) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+                if (keep(i)) fn(ids_[i], *units_[i], positions_[i]);
         };
         const std::uint64_t side = 2 * static_cast<std::uint64_t>(n) + 1;
         if (side > 15 && (side > buckets_.size() || side * side > buckets_.size())) {
@@ -230,20 +201,14 @@ private:
     // through.
     template <class Keep, class Fn>
     void units_in(const Bucket& b, const Keep& keep, Fn& fn) const {
-        const bool radii = !radii_.empty();
         for (std::uint32_t i = b.begin; i < b.end; ++i)
-            if (keep(i)) fn(ids_[i], *units_[i], radii ? radii_[i] : 0.0f, positions_[i]);
+            if (keep(i)) fn(ids_[i], *units_[i], positions_[i]);
     }
 
     // An owner as one number: the seat, or a value no seat has.
     static std::uint16_t owner_key(const sim::ids::Owner& o) { return o.seat ? *o.seat : std::uint16_t{0xFFFF}; }
     // No owner has this key: a bucket's units have more than one owner.
     static constexpr std::uint16_t mixed_owners = 0xFFFE;
-
-    static std::uint64_t target_key(const sim::state::Target& t) {
-        if (const auto* u = std::get_if<sim::state::Target::Unit>(&t.value)) return std::uint64_t{u->id.value};
-        return (std::uint64_t{1} << 32) | std::get<sim::state::Target::Structure>(t.value).id.value;
-    }
 
     struct KeyHash {
         std::size_t operator()(const BucketKey& k) const {
@@ -261,10 +226,6 @@ private:
         std::uint32_t end = 0;
         // The `owner_key` all its units share, or `mixed_owners`.
         std::uint16_t sole_owner = mixed_owners;
-        // Its entries that are not walking, settled_[settled_begin,
-        // settled_end), ascending.
-        std::uint32_t settled_begin = 0;
-        std::uint32_t settled_end = 0;
     };
 
     // Buckets in the order their first unit was met; this order, not the
@@ -277,15 +238,6 @@ private:
     std::vector<Vec2> positions_;
     // The owner of each entry of `ids_` (`owner_key`).
     std::vector<std::uint16_t> owners_;
-    // The entries whose unit is not walking somewhere (has no goal, or is
-    // engaged), bucket by bucket: a crowd round a fight is mostly attackers
-    // walking to their places, and the rules that weigh the bodies standing
-    // round a point need not pass over each of them.
-    std::vector<std::uint32_t> settled_;
-    // (target key, entry) for every unit with a target, ascending.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_target_;
-    // The body radius of each entry of `ids_`; empty when built without.
-    std::vector<float> radii_;
     // Bucket key -> position in `buckets_`, kept only when there is no
     // dense table. Looked up only, never walked.
     std::unordered_map<BucketKey, std::uint32_t, KeyHash> slot_unordered_;

@@ -32,6 +32,14 @@ Match fresh(std::uint64_t seed = 7) {
 TEST(MatchSetup, RefusesWithTheFirstFailingCheck) {
     auto two_players = default_data();
     two_players.rules.match.players = 2;
+    auto huge_map = default_data();
+    huge_map.map.size_m = 15000.0f;
+    auto endless_ticks = default_data();
+    endless_ticks.rules.simulation.tick_hz = 4294967295u;
+    auto guards = default_data();
+    guards.rules.opening_guards.count = 4294967295u;
+    auto wave = default_data();
+    wave.rules.spawning.warmup_waves = {2, 1001};
     struct Case {
         const char* name;
         const data::model::GameData* data;
@@ -45,6 +53,12 @@ TEST(MatchSetup, RefusesWithTheFirstFailingCheck) {
         {"first unknown", &default_data(), {"aldric", "b", "ilyra", "d"}, "unknown hero b"},
         {"count before names on a bad layout", &two_players, {"x"}, "expected one hero per seat (4), got 1"},
         {"layout", &two_players, four, "the map layout supports 4 players, not 2"},
+        {"map past the cell budget", &huge_map, four, "a map of 15000 m is past the budget of 4000000 grid cells"},
+        {"endless tick rate", &endless_ticks, four,
+         "rules.simulation.tick_hz is 4294967295, past the match's budget of 1000"},
+        {"four billion guards", &guards, four,
+         "rules.opening_guards.count is 4294967295, past the match's budget of 1000"},
+        {"a huge warm-up wave", &wave, four, "rules.spawning.warmup_waves is 1001, past the match's budget of 1000"},
     };
     for (const Case& c : cases) {
         auto m = Match::create(*c.data, {c.heroes, 1});

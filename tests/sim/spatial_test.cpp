@@ -219,12 +219,11 @@ TEST(SpatialNear, MatchesBucketDefinitionOnRandomCrowds) {
 
 namespace {
 
-// The unsorted walks hand out exactly what `near` lists (and, for
-// `visit_targeting`, only the attackers of the target), with the kept
-// radius and position of each unit, on crowds dense enough for the dense
-// bucket table and sparse enough (far-flung units) for the hash lookups.
+// The unsorted walks hand out exactly what `near` lists, with the position
+// of each unit, and the buckets of a square hand out the same entries, on
+// crowds dense enough for the dense bucket table and sparse enough
+// (far-flung units) for the hash lookups.
 TEST(SpatialVisit, MatchesNearOnRandomCrowds) {
-    using sim::state::Target;
     std::mt19937 rng(20261218);
     for (int round = 0; round < 40; ++round) {
         const int count = 1 + static_cast<int>(rng() % 300);
@@ -236,94 +235,29 @@ TEST(SpatialVisit, MatchesNearOnRandomCrowds) {
             id += 1 + rng() % 3;
             list.push_back({id, Vec2{coord(rng), coord(rng)}});
         }
-        Units units = units_at(list);
-        // Target ids that differ in every 11-bit digit of the index's keys,
-        // and structures, whose keys set a bit above the ids.
-        const std::array<std::uint32_t, 6> targeted{1, 2, 2049, 4194305, 4196353, 0xFFFFFFFFu};
-        const auto target_of = [&](std::uint32_t pick) {
-            return pick % 4 == 3 ? Target::structure(sim::ids::StructureId{targeted[pick % targeted.size()]})
-                                 : Target::unit(UnitId{targeted[pick % targeted.size()]});
-        };
-        for (auto& [uid, u] : units) {
-            if (rng() % 4 != 0) u.target = target_of(static_cast<std::uint32_t>(rng()));
-        }
-        const SpatialIndex plain = SpatialIndex::build(units);
-        const SpatialIndex bodies =
-            SpatialIndex::build(units, [](const Unit& u) { return 0.25f * static_cast<float>(u.id.value % 7); });
-        EXPECT_TRUE(bodies.has_radii());
-        EXPECT_EQ(plain.has_radii(), units.empty());
+        const Units units = units_at(list);
+        const SpatialIndex index = SpatialIndex::build(units);
         for (int q = 0; q < 20; ++q) {
             const Vec2 at{coord(rng), coord(rng)};
             const float radius = std::uniform_real_distribution<float>(-3.0f, 40.0f)(rng);
-            const Target target = target_of(static_cast<std::uint32_t>(q));
-            const std::vector<UnitId> want = plain.near(at, radius);
-            std::vector<std::uint32_t> want_targeting;
-            for (UnitId w : want)
-                if (units.at(w).target == target) want_targeting.push_back(w.value);
-
-            std::vector<std::uint32_t> seen;
-            std::vector<std::uint32_t> seen_targeting;
-            bodies.visit(at, radius, [&](UnitId uid, const Unit& u, float body, Vec2 pos) {
+            const std::vector<UnitId> want = index.near(at, radius);
+            std::vector<std::uint32_t> seen, entries;
+            index.visit(at, radius, [&](UnitId uid, const Unit& u, Vec2 pos) {
                 EXPECT_EQ(&u, &units.at(uid));
-                EXPECT_EQ(body, 0.25f * static_cast<float>(uid.value % 7));
                 EXPECT_EQ(pos, u.position);
                 seen.push_back(uid.value);
             });
-            bodies.visit_targeting(at, radius, target, [&](UnitId uid, const Unit&, float, Vec2) {
-                seen_targeting.push_back(uid.value);
+            index.each_bucket_of(at, radius, [&](std::uint32_t b) {
+                const auto [begin, end] = index.entries_of(b);
+                for (std::uint32_t e = begin; e < end; ++e) {
+                    EXPECT_EQ(index.position_at(e), index.unit_at(e).position);
+                    entries.push_back(index.id_at(e).value);
+                }
             });
             std::sort(seen.begin(), seen.end());
-            std::sort(seen_targeting.begin(), seen_targeting.end());
+            std::sort(entries.begin(), entries.end());
             ASSERT_EQ(seen, raw(want)) << "round " << round << " query " << q;
-            ASSERT_EQ(seen_targeting, want_targeting) << "round " << round << " query " << q;
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// A box hands out the units not walking somewhere of every bucket from the
-// bucket of its low corner to that of its high one, on crowds for the dense
-// table and for the hash lookups, for boxes small, inverted and as wide as
-// the plane.
-TEST(SpatialVisitBox, HandsOutTheSettledUnitsOfTheBucketsOfTheBox) {
-    std::mt19937 rng(20261219);
-    const float inf = std::numeric_limits<float>::infinity();
-    for (int round = 0; round < 30; ++round) {
-        const int count = 1 + static_cast<int>(rng() % 300);
-        const float span = round % 3 == 2 ? 1e6f : 4.0f + static_cast<float>(rng() % 100);
-        std::uniform_real_distribution<float> coord(-span, span);
-        std::vector<std::pair<std::uint32_t, Vec2>> list;
-        for (std::uint32_t id = 1; id <= static_cast<std::uint32_t>(count); ++id)
-            list.push_back({id * 3, Vec2{coord(rng), coord(rng)}});
-        Units units = units_at(list);
-        for (auto& [uid, u] : units) {
-            if (rng() % 3 == 0) u.goal = u.position;
-            u.engaged = rng() % 4 == 0;
-        }
-        const SpatialIndex index = SpatialIndex::build(units);
-        for (int q = 0; q < 25; ++q) {
-            const Vec2 at{coord(rng), coord(rng)};
-            const float reach = std::uniform_real_distribution<float>(-2.0f, 12.0f)(rng);
-            Vec2 lo = at - Vec2{reach, reach};
-            Vec2 hi = at + Vec2{reach, reach};
-            if (q == 0) lo = Vec2{-inf, -inf}, hi = Vec2{inf, inf};
-            const BucketKey from = bucket_of(lo);
-            const BucketKey to = bucket_of(hi);
-            std::vector<std::uint32_t> want, seen;
-            for (const auto& [uid, u] : units) {
-                const BucketKey b = bucket_of(u.position);
-                if (!(u.goal && !u.engaged) && b.x >= from.x && b.x <= to.x && b.y >= from.y && b.y <= to.y)
-                    want.push_back(uid.value);
-            }
-            index.visit_settled_box(lo, hi, [&](UnitId uid, const Unit& u, float, Vec2 p) {
-                EXPECT_EQ(p, u.position);
-                seen.push_back(uid.value);
-            });
-            std::sort(seen.begin(), seen.end());
-            ASSERT_EQ(seen, want) << "round " << round << " query " << q << " reach " << reach;
+            ASSERT_EQ(entries, raw(want)) << "round " << round << " query " << q;
         }
     }
 }
@@ -373,7 +307,7 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
                 const auto stop_at = static_cast<std::int64_t>(rng() % 4);
                 index.visit_rings(
                     at, radius,
-                    [&](UnitId uid, const Unit& u, float, Vec2) {
+                    [&](UnitId uid, const Unit& u, Vec2) {
                         if (!(u.owner == owner)) all.push_back(uid.value);
                     },
                     [&](std::int64_t k) {
@@ -382,7 +316,7 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
                     });
                 index.visit_rings_of_others(
                     at, radius, owner,
-                    [&](UnitId uid, const Unit& u, float, Vec2) {
+                    [&](UnitId uid, const Unit& u, Vec2) {
                         EXPECT_FALSE(u.owner == owner);
                         others.push_back(uid.value);
                     },
@@ -400,25 +334,16 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
                 for (const std::uint32_t id : all)
                     if (!odd(bucket_of(list_at(id)))) want.push_back(id);
                 index.visit_rings_of_others(
-                    at, radius, owner, [&](UnitId uid, const Unit&, float, Vec2) { even.push_back(uid.value); },
+                    at, radius, owner, [&](UnitId uid, const Unit&, Vec2) { even.push_back(uid.value); },
                     [&](std::int64_t k) { return k == stop_at; }, odd);
                 ASSERT_EQ(even, want) << "round " << round << " query " << q;
-            }
-            // Leaving the walkers out hands out the others.
-            {
-                std::vector<std::uint32_t> settled, want;
-                index.visit(at, radius, [&](UnitId uid, const Unit& u, float, Vec2) {
-                    if (!(u.goal && !u.engaged)) want.push_back(uid.value);
-                });
-                index.visit_settled(at, radius, [&](UnitId uid, const Unit&, float, Vec2) { settled.push_back(uid.value); });
-                ASSERT_EQ(settled, want) << "round " << round << " query " << q;
             }
             std::vector<std::uint32_t> seen;
             std::int64_t ring = 0;
             bool asked = false;
             index.visit_rings(
                 at, radius,
-                [&](UnitId uid, const Unit& u, float, Vec2 pos) {
+                [&](UnitId uid, const Unit& u, Vec2 pos) {
                     EXPECT_EQ(pos, u.position);
                     seen.push_back(uid.value);
                     if (!asked) return;
@@ -440,7 +365,7 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
             std::vector<std::uint32_t> first;
             bool walked = false;
             index.visit_rings(
-                at, radius, [&](UnitId uid, const Unit&, float, Vec2) { first.push_back(uid.value); },
+                at, radius, [&](UnitId uid, const Unit&, Vec2) { first.push_back(uid.value); },
                 [&](std::int64_t) {
                     walked = true;
                     return true;

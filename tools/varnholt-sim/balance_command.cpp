@@ -1,9 +1,11 @@
 #include "balance_command.h"
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <utility>
 
+#include "arguments.h"
 #include "core/numtext.h"
 #include "sim/play/balance.h"
 
@@ -59,11 +61,20 @@ std::string batch_text(const sim::play::balance::Summary& summary, const std::ve
 
 void add_balance_options(CLI::App& sub, BalanceArgs& args) {
     add_data_options(sub, args.source);
-    sub.add_option("--threads", args.threads, "matches played at once (0 plays one at a time)")
+    sub.add_option("--threads", args.threads,
+                   "matches played at once, at most the machine's " + std::to_string(hardware_threads()) +
+                       " hardware threads (0 plays one at a time)")
+        ->check(whole_number(std::numeric_limits<unsigned>::max()))
         ->capture_default_str();
-    sub.add_option("--first", args.first, "seed of the first match")->capture_default_str();
-    sub.add_option("--count", args.count, "number of matches, one per seed from --first on")->capture_default_str();
-    sub.add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
+    sub.add_option("--first", args.first, "seed of the first match")
+        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
+    sub.add_option("--count", args.count, "number of matches, one per seed from --first on")
+        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
+    sub.add_option("--minutes", args.minutes, "match minutes to play at most")
+        ->check(match_minutes())
+        ->capture_default_str();
     std::string footer = "The leader forecast asks whether the seat leading (level, then experience) at minute ";
     core::numtext::append_plain_f32(footer, args.checkpoint);
     footer += " goes on to win.";
@@ -82,7 +93,9 @@ int balance_command(const BalanceArgs& args) {
         std::cerr << "\rplayed " << done << " of " << total << " matches" << std::flush;
         shown = true;
     };
-    auto batch = sim::play::balance::run(*data, args.first, end, args.minutes, args.checkpoint, args.threads,
+    // A thread per match past the machine's threads only costs memory.
+    const unsigned threads = std::min(args.threads, hardware_threads());
+    auto batch = sim::play::balance::run(*data, args.first, end, args.minutes, args.checkpoint, threads,
                                    progress);
     if (shown) std::cerr << '\n';
     if (!batch) return fail(batch.error().message());

@@ -17,11 +17,13 @@
 // usage and exit with 2.
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "arguments.h"
 #include "balance_command.h"
 #include "game_data_source.h"
 #include "replay_command.h"
@@ -64,8 +66,12 @@ int main(int argc, char** argv) {
     int code = 0;
     CLI::App* sub = app.add_subcommand("run", "play one match with a bot in every seat and print its report");
     add_data_options(*sub, args.source);
-    sub->add_option("--seed", args.seed, "match seed")->capture_default_str();
-    sub->add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
+    sub->add_option("--seed", args.seed, "match seed")
+        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
+    sub->add_option("--minutes", args.minutes, "match minutes to play at most")
+        ->check(match_minutes())
+        ->capture_default_str();
     sub->add_option("--heroes", args.heroes, "one hero per seat, seat 0 first, comma-separated")
         ->delimiter(',')
         ->allow_extra_args(false);

@@ -1,11 +1,8 @@
 #include "replay_command.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -15,10 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arguments.h"
 #include "core/fields.h"
 #include "core/numtext.h"
-#include "sim/play/balance.h"
+#include "data/file.h"
 #include "sim/game_match.h"
+#include "sim/play/balance.h"
 #include "sim/play/replay.h"
 #include "sim/play/runner.h"
 #include "sim/state/match_state.h"
@@ -96,52 +95,19 @@ void write_replay(std::ostream& out, const sim::play::replay::Replay& r) {
     out << "}\n";
 }
 
-std::string errno_text(int e) {
-    return e != 0 ? std::generic_category().message(e) : std::string("the write failed");
-}
-
-// Writes beside the target and renames over it, so that a failed write
-// leaves either the old file or none, never half of the new one. Returns the
-// reason on failure.
-std::optional<std::string> write_whole(const std::filesystem::path& target, const sim::play::replay::Replay& replay) {
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    std::error_code ignored;
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return errno_text(errno);
-        write_replay(out, replay);
-        out.flush();
-        if (!out) {
-            const std::string why = errno_text(errno);
-            out.close();
-            std::filesystem::remove(temporary, ignored);
-            return why;
-        }
-        out.close();
-        if (!out) {
-            const std::string why = errno_text(errno);
-            std::filesystem::remove(temporary, ignored);
-            return why;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ignored);
-        return ec.message();
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 void add_replay_options(CLI::App& sub, ReplayArgs& args) {
     add_data_options(sub, args.source);
-    sub.add_option("--seed", args.seed, "match seed")->capture_default_str();
-    sub.add_option("--minutes", args.minutes, "match minutes to play at most")->capture_default_str();
-    sub.add_option("--every", args.every, "ticks between frames (0 counts as 1)")->capture_default_str();
+    sub.add_option("--seed", args.seed, "match seed")
+        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
+    sub.add_option("--minutes", args.minutes, "match minutes to play at most")
+        ->check(match_minutes())
+        ->capture_default_str();
+    sub.add_option("--every", args.every, "ticks between frames (0 counts as 1)")
+        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
     sub.add_option("--out", args.out, "replay file to write (JSON)")->required();
 }
 
@@ -171,7 +137,8 @@ int replay_command(const ReplayArgs& args) {
     if (!report) return fail(report.error().message());
     const sim::play::replay::Replay replay = std::move(recorder).finish(last ? *last : *start, *report);
 
-    if (auto why = write_whole(args.out, replay)) return fail("cannot write " + args.out + ": " + *why);
+    auto written = data::file::write_whole(args.out, [&](std::ostream& out) { write_replay(out, replay); });
+    if (!written) return fail("cannot write " + args.out + ": " + written.error());
 
     std::cout << "wrote " << args.out << ": " << replay.frames.size() << " frames, " << replay.notes.size()
               << " notes, " << core::numtext::plain_f32(replay.minutes) << " minutes, winner: "

@@ -1,10 +1,13 @@
 #include "data/load/toml_tree.h"
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include <toml++/toml.h>
 
+#include "core/bin.h"
 #include "data/text.h"
 
 namespace data::load::toml_tree {
@@ -16,10 +19,15 @@ bool bare(char c) {
            c == '+' || c == ':';
 }
 
+std::size_t skip_string_from(std::string_view s, std::size_t i);
+
 // Skips the string that starts at s[i] (a quote) and returns the offset just
-// past it. Unterminated strings end at the line end (single-line) or the
-// text's end; the TOML reader reports them.
-std::size_t skip_string(std::string_view s, std::size_t i) {
+// past it, never past the text's end (an escape may be its last byte).
+// Unterminated strings end at the line end (single-line) or the text's end;
+// the TOML reader reports them.
+std::size_t skip_string(std::string_view s, std::size_t i) { return std::min(skip_string_from(s, i), s.size()); }
+
+std::size_t skip_string_from(std::string_view s, std::size_t i) {
     char q = s[i];
     bool basic = q == '"';
     if (s.substr(i, 3) == std::string_view(basic ? "\"\"\"" : "'''")) {
@@ -144,6 +152,40 @@ std::size_t too_deep(std::string_view s) {
     return std::string_view::npos;
 }
 
+// TOML allows characters past ASCII only inside strings and comments, and
+// control characters (other than tab, and line ends) nowhere. The TOML reader
+// does not check either on every path and misbehaves on some of them, so
+// such text is refused here, before the reader sees it. Returns the error
+// text with its place, or nothing.
+std::optional<std::string> stray_character(std::string_view s) {
+    auto control = [](unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F; };
+    auto control_error = [&](std::size_t at) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        const auto c = static_cast<unsigned char>(s[at]);
+        return std::string("control character U+00") + hex[c >> 4] + hex[c & 0xF] + " is not allowed" +
+               text::at(s, at);
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '"' || c == '\'') {
+            const std::size_t end = skip_string(s, i);
+            for (std::size_t k = i; k < end; ++k)
+                if (control(static_cast<unsigned char>(s[k]))) return control_error(k);
+            i = end;
+        } else if (c == '#') {
+            for (; i < s.size() && s[i] != '\n'; ++i)
+                if (control(static_cast<unsigned char>(s[i]))) return control_error(i);
+        } else if (control(c)) {
+            return control_error(i);
+        } else if (c >= 0x80) {
+            return "characters past ASCII are allowed only in strings and comments" + text::at(s, i);
+        } else {
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
 tree::Value convert(const ::toml::node& n);
 
 tree::Value convert_table(const ::toml::table& t) {
@@ -182,6 +224,8 @@ tree::Value convert(const ::toml::node& n) {
 }  // namespace
 
 core::Result<tree::Value, std::string> parse(std::string_view text) {
+    if (!core::bin::valid_utf8(text)) return core::unexpected(std::string("not valid UTF-8 text"));
+    if (auto stray = stray_character(text)) return core::unexpected(std::move(*stray));
     if (std::size_t at = too_deep(text); at != std::string_view::npos)
         return core::unexpected("nested deeper than " + std::to_string(max_depth) + " levels" + text::at(text, at));
     try {

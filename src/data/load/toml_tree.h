@@ -17,6 +17,9 @@ namespace data::load::toml_tree {
 inline constexpr int max_depth = 128;
 
 // The document, or the error text with its place: "{what} at line {} column {}".
+// Text that is not UTF-8, that has characters past ASCII outside strings and
+// comments, or control characters other than tab and line ends, is refused
+// before it is parsed.
 core::Result<tree::Value, std::string> parse(std::string_view text);
 
 }  // namespace data::load::toml_tree

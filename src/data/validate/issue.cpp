@@ -4,11 +4,18 @@
 #include <utility>
 
 #include "core/numtext.h"
+#include "data/limits.h"
 
 namespace data::validate {
 
 std::string to_string(const Issue& issue) {
     return issue.path + ": " + issue.message;
+}
+
+std::optional<Issue> at_most_spawned(std::uint32_t v, std::string path) {
+    return require(v <= limits::max_spawned, std::move(path),
+                   "must be at most " + std::to_string(limits::max_spawned) + " (units made at once), is " +
+                       std::to_string(v));
 }
 
 std::optional<Issue> require(bool ok, std::string path, std::string message) {

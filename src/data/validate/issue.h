@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ std::optional<Issue> positive(float v, std::string path);
 
 // Finite and not below 0 (both zeros pass); the message carries the value.
 std::optional<Issue> non_negative(float v, std::string path);
+
+// At most data::limits::max_spawned: a count of units or shots one rule
+// makes at once. The message names the bound and the value.
+std::optional<Issue> at_most_spawned(std::uint32_t v, std::string path);
 
 // Appends the issue when there is one.
 void push(std::vector<Issue>& out, std::optional<Issue> issue);

@@ -103,6 +103,7 @@ std::optional<Issue> kind_issue(const model::GameData& data, const mp::Effect& e
                 const model::unit::UnitDef* unit = find_unit(data, f.unit);
                 if (f.count == 0 || unit == nullptr || !unit->summoned)
                     return fail(f.unit + " must be a summoned unit and the count above 0");
+                if (auto issue = at_most_spawned(f.count, path)) return fail("the count " + issue->message);
                 // Raised units follow the corpse rules, not their summoner.
                 if (unit->raised)
                     return fail(f.unit + " is raised from bodies; summon a unit that answers its caller");
@@ -116,6 +117,7 @@ std::optional<Issue> kind_issue(const model::GameData& data, const mp::Effect& e
                 const model::unit::UnitDef* unit = find_unit(data, f.unit);
                 if (f.count == 0 || unit == nullptr || !unit->raised)
                     return fail(f.unit + " must be a raised unit and the count above 0");
+                if (auto issue = at_most_spawned(f.count, path)) return fail("the count " + issue->message);
                 if (auto issue = positive(f.window_s, path)) return issue;
                 if (!(f.count_per_level >= 0.0f && f.duration_per_level_s >= 0.0f))
                     return fail("level bonuses cannot be negative");

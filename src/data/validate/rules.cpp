@@ -1,10 +1,12 @@
 #include "data/validate/rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "data/limits.h"
 #include "data/model/game_data.h"
 
 namespace data::validate::rules {
@@ -17,6 +19,7 @@ using model::world::Point;
 std::optional<Issue> count(std::uint32_t v, std::string path) {
     return require(v != 0, std::move(path), "must be above 0");
 }
+
 
 // A count tested like a float, so a zero count reads "... is 0".
 template <class U>
@@ -93,6 +96,10 @@ std::vector<Issue> check(const model::GameData& data) {
     auto add = [&out](std::optional<Issue> issue) { push(out, std::move(issue)); };
 
     add(count(r.simulation.tick_hz, "rules.simulation.tick_hz"));
+    add(require(r.simulation.tick_hz <= limits::max_tick_hz, "rules.simulation.tick_hz",
+                "must be at most " + std::to_string(limits::max_tick_hz) +
+                    " (ticks per second, each a whole step of the match), is " +
+                    std::to_string(r.simulation.tick_hz)));
     add(require(r.match.players >= 2, "rules.match.players", "needs at least 2 players"));
     add(count(r.match.population_cap, "rules.match.population_cap"));
     add(non_negative(r.match.opening_hold_s, "rules.match.opening_hold_s"));
@@ -101,10 +108,16 @@ std::vector<Issue> check(const model::GameData& data) {
     add(positive(r.spawning.housing_per_second, "rules.spawning.housing_per_second"));
     add(positive(r.spawning.wave_interval_s, "rules.spawning.wave_interval_s"));
     add(positive_count(r.spawning.wave_size, "rules.spawning.wave_size"));
+    add(at_most_spawned(r.spawning.wave_size, "rules.spawning.wave_size"));
     {
         bool ok = true;
-        for (std::uint32_t wave : r.spawning.warmup_waves) ok = ok && wave != 0;
+        std::uint32_t largest = 0;
+        for (std::uint32_t wave : r.spawning.warmup_waves) {
+            ok = ok && wave != 0;
+            largest = std::max(largest, wave);
+        }
         add(require(ok, "rules.spawning.warmup_waves", "every warm-up wave needs at least one unit"));
+        add(at_most_spawned(largest, "rules.spawning.warmup_waves"));
     }
     add(non_negative(r.unit_value.favor_weight, "rules.unit_value.favor_weight"));
     add(positive(r.centre_xp.pool_per_second, "rules.centre_xp.pool_per_second"));
@@ -117,6 +130,7 @@ std::vector<Issue> check(const model::GameData& data) {
     add(non_negative(r.gold.leader_bonus, "rules.gold.leader_bonus"));
     add(positive(r.combat.projectile_speed_mps, "rules.combat.projectile_speed_mps"));
     add(neutral_unit(data, r.opening_guards.unit, "rules.opening_guards.unit"));
+    add(at_most_spawned(r.opening_guards.count, "rules.opening_guards.count"));
     add(require(!lay.main_corridor_towers.empty() || !lay.side_corridor_towers.empty(),
                 "map.layout.main_corridor_towers", "needs at least one tower"));
 
@@ -131,6 +145,9 @@ std::vector<Issue> check(const model::GameData& data) {
     add(non_negative(mm.bot_takeover_after_s, "matchmaking.bot_takeover_after_s"));
 
     add(positive(size, "map.size_m"));
+    add(require(!(std::isfinite(size) && size > limits::max_map_size_m), "map.size_m",
+                "must be at most " + num(limits::max_map_size_m) + " (m, a grid cell per square metre), is " +
+                    num(size)));
     add(below_size(map.main_corridor_width_m, size, "map.main_corridor_width_m"));
     add(below_size(map.side_corridor_width_m, size, "map.side_corridor_width_m"));
     add(below_size(map.middle_diameter_m, size, "map.middle_diameter_m"));

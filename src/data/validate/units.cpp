@@ -64,6 +64,7 @@ std::vector<Issue> attack(const std::string& prefix, const model::unit::Attack& 
     push(out, require(finite_at_least_0(a.min_range_m) && a.min_range_m <= a.range_m, prefix + ".min_range_m",
                       "must be between 0 and the range"));
     push(out, require(a.projectiles >= 1, prefix + ".projectiles", "must be at least 1"));
+    push(out, at_most_spawned(a.projectiles, prefix + ".projectiles"));
     {
         const auto& d = a.damage;
         const bool each = finite_at_least_0(d.hack) && finite_at_least_0(d.pierce) && finite_at_least_0(d.crush) &&

@@ -1,5 +1,10 @@
 #include "sim/map/map.h"
 
+#include <algorithm>
+
+#include "core/num.h"
+#include "core/numtext.h"
+#include "data/limits.h"
 #include "data/model/game_data.h"
 #include "sim/map/geometry.h"
 #include "sim/map/land.h"
@@ -36,7 +41,11 @@ std::array<Vec2, 2> gate_tower_points(const data::model::world::MapParams& map) 
 }  // namespace
 
 std::string MapError::message() const {
-    return "the map layout supports " + std::to_string(layout_players) + " players, not " + std::to_string(players);
+    if (const auto* p = std::get_if<Players>(&value))
+        return "the map layout supports " + std::to_string(layout_players) + " players, not " +
+               std::to_string(p->players);
+    return "a map of " + core::numtext::plain_f32(std::get<TooLarge>(value).size_m) + " m is past the budget of " +
+           std::to_string(data::limits::max_grid_cells) + " grid cells";
 }
 
 std::vector<Vec2> vecs(const std::vector<Vec2>& points) { return points; }
@@ -115,8 +124,13 @@ grid::QuarterShapes quarter_shapes(const data::model::GameData& data, const land
 }  // namespace
 
 core::Result<MapGeometry, MapError> build(const data::model::GameData& data) {
-    if (data.rules.match.players != layout_players) return core::unexpected(MapError{data.rules.match.players});
+    if (data.rules.match.players != layout_players)
+        return core::unexpected(MapError{MapError::Players{data.rules.match.players}});
     const auto& map = data.map;
+    // The grid's side in cells, as the grid itself rounds it.
+    const std::uint64_t side =
+        std::max<std::uint32_t>(1, core::num::sat_cast<std::uint32_t>(core::num::round_half_away(map.size_m)));
+    if (side * side > data::limits::max_grid_cells) return core::unexpected(MapError{MapError::TooLarge{map.size_m}});
     const Vec2 centre{map.size_m * 0.5f, map.size_m * 0.5f};
 
     MapGeometry g;

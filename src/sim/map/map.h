@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/result.h"
@@ -45,10 +46,20 @@ struct CampSite {
     std::uint32_t barbarians = 0;
 };
 
-// The map layout is made for four players; any other count is refused.
+// Why a map cannot be built: the layout is made for four players, and the
+// terrain grid (about a cell per square metre) must stay within a cell
+// budget, since a data file could otherwise ask for more memory than there is.
 struct MapError {
-    std::uint32_t players = 0;
-    std::string message() const;  // "the map layout supports 4 players, not {}"
+    struct Players {
+        std::uint32_t players = 0;
+    };
+    struct TooLarge {
+        float size_m = 0;
+    };
+    std::variant<Players, TooLarge> value;
+    // "the map layout supports 4 players, not {}", or
+    // "a map of {} m is past the budget of {} grid cells"
+    std::string message() const;
 };
 
 struct MapGeometry {

@@ -100,6 +100,30 @@ TEST(CheckRules, EveryPlainBoundNamesItsOwnPath) {
     }
 }
 
+// Values that become an allocation or a loop in a match have an upper bound;
+// the bound itself passes.
+TEST(CheckRules, UpperBoundsOnWhatBecomesMemoryOrTime) {
+    const std::string spawned = "must be at most 1000 (units made at once), is ";
+    test::run_cases(
+        {
+            {"a huge map", [](GameData& d) { d.map.size_m = 15000.0f; },
+             {{"map.size_m", "must be at most 2000 (m, a grid cell per square metre), is 15000"}}},
+            {"the largest map", [](GameData& d) { d.map.size_m = 2000.0f; }, {}},
+            {"an endless tick rate", [](GameData& d) { d.rules.simulation.tick_hz = 4294967295u; },
+             {{"rules.simulation.tick_hz",
+               "must be at most 1000 (ticks per second, each a whole step of the match), is 4294967295"}}},
+            {"the fastest tick rate", [](GameData& d) { d.rules.simulation.tick_hz = 1000; }, {}},
+            {"four billion guards", [](GameData& d) { d.rules.opening_guards.count = 4294967295u; },
+             {{"rules.opening_guards.count", spawned + "4294967295"}}},
+            {"a thousand guards", [](GameData& d) { d.rules.opening_guards.count = 1000; }, {}},
+            {"a huge wave", [](GameData& d) { d.rules.spawning.wave_size = 1001; },
+             {{"rules.spawning.wave_size", spawned + "1001"}}},
+            {"a huge warm-up wave", [](GameData& d) { d.rules.spawning.warmup_waves = {2, 5000, 3}; },
+             {{"rules.spawning.warmup_waves", spawned + "5000"}}},
+        },
+        rules::check);
+}
+
 TEST(CheckRules, CountsAndPlayers) {
     test::run_cases(
         {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "data/load.h"
 #include "sim/map/geometry.h"
 #include "sim/map/land.h"
+#include "core/numtext.h"
 #include "default_content.h"
 
 namespace {
@@ -35,10 +37,28 @@ TEST(MapBuild, RefusesAnyPlayerCountButFour) {
         data.rules.match.players = players;
         const auto built = sim::map::build(data);
         ASSERT_FALSE(built);
-        EXPECT_EQ(built.error().players, players);
+        EXPECT_EQ(std::get<sim::map::MapError::Players>(built.error().value).players, players);
         EXPECT_EQ(built.error().message(),
                   "the map layout supports 4 players, not " + std::to_string(players));
     }
+}
+
+// The grid has about a cell per square metre; a map past the cell budget is
+// refused before anything is allocated, and the largest one allowed builds.
+TEST(MapBuild, RefusesAGridPastTheCellBudget) {
+    for (float size : {15000.0f, 2000.6f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        auto data = default_data();
+        data.map.size_m = size;
+        const auto built = sim::map::build(data);
+        ASSERT_FALSE(built) << size;
+        EXPECT_EQ(built.error().message(), "a map of " + core::numtext::plain_f32(size) +
+                                               " m is past the budget of 4000000 grid cells");
+    }
+    auto data = default_data();
+    data.map.size_m = 2000.4f;
+    const auto built = sim::map::build(data);
+    ASSERT_TRUE(built) << built.error().message();
+    EXPECT_EQ(built->grid.side(), 2000u);
 }
 
 TEST(MapBuild, SeatsBasesAreQuarterTurnsOfSeatZeros) {

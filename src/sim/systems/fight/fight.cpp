@@ -11,6 +11,7 @@
 #include "sim/rules/modifiers.h"
 #include "sim/systems/camps/camps.h"
 #include "sim/systems/fight/splash.h"
+#include "sim/systems/melee/rule.h"
 #include "sim/systems/toss.h"
 #include "sim/systems/movement/wander.h"
 
@@ -63,24 +64,22 @@ Unit without_target(const Context& ctx, Unit a) {
 
 // Where an attacker out of reach walks: its slot round the target, else a
 // free spot on the ring, else a place to wait.
-Vec2 approach_point(const Context& ctx, const surround::Assignment& assignment, const Unit& a, const Target& t,
+Vec2 approach_point(const Context& ctx, const melee::Assignment& assignment, const Unit& a, const Target& t,
                     const fight::targets::Profile& p) {
     if (const auto it = assignment.find(a.id); it != assignment.end() && it->second.target == t) {
-        if (const auto* spot = std::get_if<surround::Slot::Spot>(&it->second.slot.value)) {
+        if (const auto* spot = std::get_if<melee::Slot::Spot>(&it->second.slot.value)) {
             if (spot->approach && map::geometry::length(*spot->approach - a.position) > 0.4f) return *spot->approach;
             return spot->spot;
         }
-        return std::get<surround::Slot::Wait>(it->second.slot.value).at;
+        return std::get<melee::Slot::Wait>(it->second.slot.value).at;
     }
-    const auto spot = ctx.crowds ? surround::open_spot(*ctx.crowds, a, t)
-                                 : surround::open_spot(ctx.world, ctx.state, ctx.index, a, t, p);
-    if (spot) return *spot;
-    return surround::waiting_spot(ctx.world, a, p);
+    if (const auto spot = ctx.crowds.open_spot(a, t)) return *spot;
+    return melee::waiting_spot(ctx.world, a, p);
 }
 
 }  // namespace
 
-Acted act(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit) {
+Acted act(const Context& ctx, const melee::Assignment& assignment, const state::Unit& unit) {
     const world::World& world = ctx.world;
     const state::State& state = ctx.state;
     const std::uint64_t now = state.tick;
@@ -103,14 +102,10 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
     const Choice choice = pick_target(ctx, assignment, unit);
     a.order = choice.order;
     std::optional<Target> t = choice.target;
-    // The tick's shared profile when there is one, else one made here.
-    std::optional<fight::targets::Profile> own;
+    // The tick's shared profile.
     const fight::targets::Profile* p = nullptr;
-    if (t && ctx.crowds) {
-        if (const auto& shared = ctx.crowds->profile(*t)) p = &*shared;
-    } else if (t) {
-        own = fight::targets::profile(world, state, *t);
-        if (own) p = &*own;
+    if (t) {
+        if (const auto& shared = ctx.crowds.profile(*t)) p = &*shared;
     }
 
     // The wild do not follow a target out of their circle.
@@ -205,11 +200,11 @@ Acted act(const Context& ctx, const surround::Assignment& assignment, const stat
 }
 
 Outcome advance(const world::World& world, state::State state) {
-    const spatial::SpatialIndex index =
-        spatial::SpatialIndex::build(state.units, [&world](const Unit& u) { return world.unit_radius(u.kind); });
-    surround::Crowds crowds(world, state, index);
-    const surround::Assignment assignment = surround::assign(crowds);
-    const Context ctx{world, state, index, &crowds};
+    const spatial::SpatialIndex index = spatial::SpatialIndex::build(state.units);
+    const melee::Bodies bodies = melee::Bodies::build(world, index);
+    melee::Crowds crowds(world, state, bodies);
+    const melee::Assignment assignment = crowds.assign();
+    const Context ctx{world, state, index, crowds};
 
     Outcome out;
     // Every unit acts on the state as it entered the stage, so the acted

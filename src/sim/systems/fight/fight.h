@@ -22,20 +22,21 @@
 #include "sim/state/field.h"
 #include "sim/state/kinds.h"
 #include "sim/systems/fight/targets.h"
-#include "sim/systems/surround.h"
+#include "sim/systems/melee/crowds.h"
+#include "sim/systems/melee/slot.h"
 #include "sim/world.h"
 
 namespace sim::systems::fight {
 
 // What every unit's decision of one tick reads: the world, the state as the
-// fight found it and a neighbour index of its units. `crowds`, when given,
-// is built on the same three and shares the melee-room searches of the
-// tick between units; the decisions are the same with or without it.
+// fight found it and a neighbour index of its units, and the melee crowds
+// built on the same three, which share the targets' profiles and the
+// melee-room searches of the tick between units.
 struct Context {
     const world::World& world;
     const state::State& state;
     const spatial::SpatialIndex& index;
-    surround::Crowds* crowds = nullptr;
+    melee::Crowds& crowds;
 };
 
 // ---------------------------------------------------------------------------
@@ -51,7 +52,7 @@ struct Choice {
 
 // The unit's order and target for this tick, from its order, stance, last
 // target, what it can see and whether melee room is left at the target.
-Choice pick_target(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit);
+Choice pick_target(const Context& ctx, const melee::Assignment& assignment, const state::Unit& unit);
 
 // The nearest enemy unit the unit may go for within `radius` (not `except`,
 // not hidden from it, not a camp guard it cannot draw out), ties to the
@@ -78,7 +79,7 @@ std::optional<state::Target> reachable_near(const Context& ctx, const state::Uni
                                             const std::optional<state::Target>& except);
 
 // Whether a melee unit that is not yet engaged finds no room at the target.
-bool crowded(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit,
+bool crowded(const Context& ctx, const melee::Assignment& assignment, const state::Unit& unit,
              const state::Target& target);
 // Whether the target can be attacked and has melee room for the unit.
 bool has_room(const Context& ctx, const state::Unit& unit, const state::Target& target);
@@ -98,7 +99,7 @@ struct Acted {
 // One unit's fight this tick: finish or hold a wind-up, choose a target,
 // walk toward it or, within reach, strike, wind up or fire as the reload
 // allows.
-Acted act(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit);
+Acted act(const Context& ctx, const melee::Assignment& assignment, const state::Unit& unit);
 
 struct Outcome {
     state::State state;

@@ -162,7 +162,7 @@ void gather_neighbours(const Context& ctx, const state::Unit& u, Vec2 p, float r
             }
         }
     } else {
-    ctx.index.visit(p, ru + 2.0f, [&](ids::UnitId id, const state::Unit&, float, Vec2 at) {
+    ctx.index.visit(p, ru + 2.0f, [&](ids::UnitId id, const state::Unit&, Vec2 at) {
         if (id == u.id) return;
         if (far) {
             const float ax = std::abs(at.x - p.x);

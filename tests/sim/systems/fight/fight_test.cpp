@@ -45,7 +45,7 @@ using sim::state::Unit;
 using sim::rules::Strike;
 using sim::world::World;
 namespace fight = sim::systems::fight;
-namespace surround = sim::systems::surround;
+namespace melee = sim::systems::melee;
 
 Attack attack(float range, float reload, float hack, float windup = 0) {
     Attack a;
@@ -172,9 +172,22 @@ State field(const std::vector<Unit>& units, std::uint64_t tick = 100) {
 
 Target unit_t(std::uint32_t id) { return Target::unit(UnitId{id}); }
 
-fight::Acted act_of(const State& s, std::uint32_t id, const surround::Assignment& slots = {}) {
-    const SpatialIndex index = SpatialIndex::build(s.units);
-    return fight::act(fight::Context{world(), s, index}, slots, s.units.at(UnitId{id}));
+// The fight's context over a state, which must outlive it.
+struct Fighting {
+    explicit Fighting(const State& s)
+        : index(SpatialIndex::build(s.units)),
+          bodies(melee::Bodies::build(world(), index)),
+          crowds(world(), s, bodies),
+          ctx{world(), s, index, crowds} {}
+    SpatialIndex index;
+    melee::Bodies bodies;
+    melee::Crowds crowds;
+    fight::Context ctx;
+};
+
+fight::Acted act_of(const State& s, std::uint32_t id, const melee::Assignment& slots = {}) {
+    Fighting f(s);
+    return fight::act(f.ctx, slots, s.units.at(UnitId{id}));
 }
 
 // One tick of fighting, with the strikes applied; the clock moves on.
@@ -345,24 +358,24 @@ TEST(Fight, WhereAnAttackerOutOfReachWalks) {
     const Vec2 approach{21.75f, 20};
     struct Case {
         const char* name;
-        std::optional<surround::Placed> slot;
+        std::optional<melee::Placed> slot;
         Vec2 at;
         Vec2 want;
     };
     const std::vector<Case> cases{
-        {"its spot", surround::Placed{unit_t(2), {surround::Slot::Spot{spot, std::nullopt}}}, {10, 20}, spot},
-        {"the approach first", surround::Placed{unit_t(2), {surround::Slot::Spot{spot, approach}}}, {10, 20},
+        {"its spot", melee::Placed{unit_t(2), {melee::Slot::Spot{spot, std::nullopt}}}, {10, 20}, spot},
+        {"the approach first", melee::Placed{unit_t(2), {melee::Slot::Spot{spot, approach}}}, {10, 20},
          approach},
-        {"then the spot", surround::Placed{unit_t(2), {surround::Slot::Spot{spot, approach}}}, {21.4f, 20}, spot},
-        {"its waiting place", surround::Placed{unit_t(2), {surround::Slot::Wait{{30, 30}}}}, {10, 20}, {30, 30}},
-        {"a slot for another target is not used", surround::Placed{unit_t(3), {surround::Slot::Wait{{30, 30}}}},
+        {"then the spot", melee::Placed{unit_t(2), {melee::Slot::Spot{spot, approach}}}, {21.4f, 20}, spot},
+        {"its waiting place", melee::Placed{unit_t(2), {melee::Slot::Wait{{30, 30}}}}, {10, 20}, {30, 30}},
+        {"a slot for another target is not used", melee::Placed{unit_t(3), {melee::Slot::Wait{{30, 30}}}},
          {10, 20}, {25 - 1.95f, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Unit a = unit_of(1, "foot", seat0, c.at);
         a.order = Order{Order::Attack{unit_t(2)}};
-        surround::Assignment slots;
+        melee::Assignment slots;
         if (c.slot) slots[a.id] = *c.slot;
         const auto out = act_of(field({a, dummy(2, {25, 20}), dummy(3, {60, 60})}), 1, slots);
         ASSERT_TRUE(out.unit.goal);

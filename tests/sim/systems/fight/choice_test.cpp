@@ -29,6 +29,7 @@ using sim::state::Target;
 using sim::state::Unit;
 using sim::world::World;
 namespace fight = sim::systems::fight;
+namespace melee = sim::systems::melee;
 namespace targets = sim::systems::fight::targets;
 
 Attack attack(float range, float min_range = 0) {
@@ -137,10 +138,23 @@ State field(const std::vector<Unit>& units, const std::vector<Structure>& struct
 Target unit_t(std::uint32_t id) { return Target::unit(UnitId{id}); }
 Target structure_t(std::uint32_t id) { return Target::structure(StructureId{id}); }
 
+// The fight's context over a state, which must outlive it.
+struct Fighting {
+    explicit Fighting(const State& s)
+        : index(SpatialIndex::build(s.units)),
+          bodies(melee::Bodies::build(world(), index)),
+          crowds(world(), s, bodies),
+          ctx{world(), s, index, crowds} {}
+    SpatialIndex index;
+    melee::Bodies bodies;
+    melee::Crowds crowds;
+    fight::Context ctx;
+};
+
 // The unit 1's choice in this state.
-fight::Choice choose(const State& s, const sim::systems::surround::Assignment& slots = {}) {
-    const SpatialIndex index = SpatialIndex::build(s.units);
-    return fight::pick_target(fight::Context{world(), s, index}, slots, s.units.at(UnitId{1}));
+fight::Choice choose(const State& s, const melee::Assignment& slots = {}) {
+    Fighting f(s);
+    return fight::pick_target(f.ctx, slots, s.units.at(UnitId{1}));
 }
 
 TEST(Acquire, NearestFairTargetInSight) {
@@ -189,8 +203,8 @@ TEST(Acquire, NearestFairTargetInSight) {
         std::vector<Unit> units = c.others;
         units.push_back(c.seeker);
         const State s = field(units, c.structures);
-        const SpatialIndex index = SpatialIndex::build(s.units);
-        EXPECT_EQ(fight::acquire_except(fight::Context{world(), s, index}, c.seeker, 10, c.except), c.want);
+        Fighting f(s);
+        EXPECT_EQ(fight::acquire_except(f.ctx, c.seeker, 10, c.except), c.want);
     }
 }
 
@@ -384,9 +398,9 @@ TEST(PickTarget, TheNearestEnemyIsFoundWhereverTheNineMetFirstStand) {
         units.push_back(unit_of(30, "foot", seat1, c.nearest));
         const State s = field(units);
         EXPECT_EQ(choose(s).target, unit_t(30));
-        const SpatialIndex index = SpatialIndex::build(s.units);
+        Fighting f(s);
         EXPECT_EQ(
-            fight::acquire_except(fight::Context{world(), s, index}, s.units.at(UnitId{1}), 10.0f, std::nullopt),
+            fight::acquire_except(f.ctx, s.units.at(UnitId{1}), 10.0f, std::nullopt),
             unit_t(30));
     }
 }
@@ -410,17 +424,17 @@ TEST(PickTarget, AMeleeUnitAtAFullRingTurnsToAnEnemyWithRoom) {
     s.units[UnitId{12}] = unit_of(12, "foot", seat1, {50, 57});
     EXPECT_EQ(choose(s).target, unit_t(12));
 
-    const SpatialIndex index = SpatialIndex::build(s.units);
-    const fight::Context ctx{world(), s, index};
+    Fighting f(s);
+    const fight::Context& ctx = f.ctx;
     EXPECT_TRUE(fight::crowded(ctx, {}, a, unit_t(11)));
     EXPECT_FALSE(fight::has_room(ctx, a, unit_t(11)));
     EXPECT_TRUE(fight::has_room(ctx, a, unit_t(12)));
     // The tick's own slot decides when it is for this target.
-    sim::systems::surround::Assignment slots;
-    slots[a.id] = {unit_t(11), {sim::systems::surround::Slot::Spot{{48, 50}, std::nullopt}}};
+    melee::Assignment slots;
+    slots[a.id] = {unit_t(11), {melee::Slot::Spot{{48, 50}, std::nullopt}}};
     EXPECT_FALSE(fight::crowded(ctx, slots, a, unit_t(11)));
     EXPECT_EQ(choose(s, slots).target, unit_t(11));
-    slots[a.id] = {unit_t(11), {sim::systems::surround::Slot::Wait{{44, 50}}}};
+    slots[a.id] = {unit_t(11), {melee::Slot::Wait{{44, 50}}}};
     EXPECT_TRUE(fight::crowded(ctx, slots, a, unit_t(11)));
     // Engaged or shooting units are never crowded.
     Unit engaged = a;

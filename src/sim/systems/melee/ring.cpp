@@ -1,4 +1,4 @@
-#include "sim/systems/ring.h"
+#include "sim/systems/melee/ring.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-namespace sim::systems::ring {
+namespace sim::systems::melee {
 
 namespace {
 
@@ -308,4 +308,4 @@ bool Cover::all_taken(std::uint32_t attacker) {
     return true;
 }
 
-}  // namespace sim::systems::ring
+}  // namespace sim::systems::melee

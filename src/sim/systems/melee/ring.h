@@ -26,7 +26,7 @@
 
 #include "sim/vec2.h"
 
-namespace sim::systems::ring {
+namespace sim::systems::melee {
 
 // The 32 turns tried round a bearing, in the order they are tried: 0, then
 // one step clockwise and one counter-clockwise, two steps each way, ...,
@@ -224,4 +224,4 @@ private:
     std::vector<Link> links_;
 };
 
-}  // namespace sim::systems::ring
+}  // namespace sim::systems::melee

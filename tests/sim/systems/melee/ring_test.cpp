@@ -1,4 +1,4 @@
-#include "sim/systems/ring.h"
+#include "sim/systems/melee/ring.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 using sim::Vec2;
-namespace ring = sim::systems::ring;
+namespace ring = sim::systems::melee;
 
 struct Place {
     std::uint32_t owner;

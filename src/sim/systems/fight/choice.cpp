@@ -31,35 +31,19 @@ float sight(const world::World& world, const Unit& unit) {
 
 float edge_distance(const fight::targets::Profile& p, Vec2 from) { return map::geometry::length(p.position - from) - p.radius; }
 
-// A target's profile: the tick's shared one when the context has them, else
-// one of its own.
-class ProfileOf {
-public:
-    ProfileOf() = default;
-    ProfileOf(const Context& ctx, const Target& target) {
-        if (ctx.crowds) {
-            const auto& shared = ctx.crowds->profile(target);
-            if (shared) shared_ = &*shared;
-        } else {
-            own_ = fight::targets::profile(ctx.world, ctx.state, target);
-        }
-    }
-    explicit operator bool() const { return shared_ || own_; }
-    const fight::targets::Profile& operator*() const { return shared_ ? *shared_ : *own_; }
-    const fight::targets::Profile* operator->() const { return &**this; }
-
-private:
-    const fight::targets::Profile* shared_ = nullptr;
-    std::optional<fight::targets::Profile> own_;
-};
+// A target's profile: the tick's shared one, or none.
+const fight::targets::Profile* profile_of(const Context& ctx, const Target& target) {
+    const auto& shared = ctx.crowds.profile(target);
+    return shared ? &*shared : nullptr;
+}
 
 // The target exists, can be attacked, belongs to another party and is not
 // hidden from the unit; its profile, or none.
-ProfileOf fair(const Context& ctx, const Unit& unit, const std::optional<Target>& target) {
-    if (!target) return {};
-    ProfileOf p(ctx, *target);
-    if (!p || p->owner == unit.owner) return {};
-    if (forest::veiled(ctx.state, *target, unit.owner)) return {};
+const fight::targets::Profile* fair(const Context& ctx, const Unit& unit, const std::optional<Target>& target) {
+    if (!target) return nullptr;
+    const fight::targets::Profile* p = profile_of(ctx, *target);
+    if (!p || p->owner == unit.owner) return nullptr;
+    if (forest::veiled(ctx.state, *target, unit.owner)) return nullptr;
     return p;
 }
 
@@ -74,7 +58,7 @@ struct Candidate {
 std::vector<Candidate> candidates(const Context& ctx, const Unit& unit, float radius,
                                   const std::optional<Target>& except) {
     std::vector<Candidate> out;
-    ctx.index.visit(unit.position, radius, [&](state::UnitId id, const Unit& c, float, Vec2 at) {
+    ctx.index.visit(unit.position, radius, [&](state::UnitId id, const Unit& c, Vec2 at) {
         // Friends first: they cost no root.
         if (c.owner == unit.owner) return;
         const float d = map::geometry::length(at - unit.position);
@@ -111,7 +95,7 @@ std::vector<Candidate> nine_nearest(const Context& ctx, const Unit& unit, float 
     // Far out the buckets saturate; such a walk simply runs to the end.
     const bool bounded = std::isfinite(radius) && std::fabs(unit.position.x) < 1e6f && std::fabs(unit.position.y) < 1e6f;
     // Friends are passed over by the index itself.
-    const auto meet = [&](state::UnitId id, const Unit& c, float, Vec2 at) {
+    const auto meet = [&](state::UnitId id, const Unit& c, Vec2 at) {
         const float d = map::geometry::length(at - unit.position);
         if (!(d <= radius)) return;
         // Veiled, as the index's unit is the state's.
@@ -203,13 +187,13 @@ bool target_before(const Target& a, const Target& b) {
 
 // A melee unit that finds no room at its target turns to another enemy
 // nearby that has some, when there is one.
-Target with_room(const Context& ctx, const surround::Assignment& assignment, const Unit& unit, const Target& target,
+Target with_room(const Context& ctx, const melee::Assignment& assignment, const Unit& unit, const Target& target,
                  Nearby& near) {
     if (!crowded(ctx, assignment, unit, target)) return target;
     return reachable_of(ctx, unit, near.all(), target).value_or(target);
 }
 
-std::optional<Target> aggressive(const Context& ctx, const surround::Assignment& assignment, const Unit& unit,
+std::optional<Target> aggressive(const Context& ctx, const melee::Assignment& assignment, const Unit& unit,
                                  float r) {
     Nearby near(ctx, unit, r);
     if (const auto last = fair(ctx, unit, unit.target); last && edge_distance(*last, unit.position) <= r + 4.0f) {
@@ -230,7 +214,7 @@ std::optional<Target> aggressive(const Context& ctx, const surround::Assignment&
     std::optional<Offer> best;
     // The best offer is the least by distance, then target; no matter in
     // which order the friends are met.
-    ctx.index.visit(unit.position, r, [&](state::UnitId id, const Unit& friend_, float, Vec2 at) {
+    ctx.index.visit(unit.position, r, [&](state::UnitId id, const Unit& friend_, Vec2 at) {
         if (id == unit.id) return;
         const float d = map::geometry::length(at - unit.position);
         if (!(d <= r)) return;
@@ -346,24 +330,19 @@ std::optional<state::Target> reachable_near(const Context& ctx, const state::Uni
     return reachable_of(ctx, unit, found, except);
 }
 
-bool crowded(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit,
+bool crowded(const Context& ctx, const melee::Assignment& assignment, const state::Unit& unit,
              const state::Target& target) {
-    if (unit.engaged || !surround::melee_reach(ctx.world, unit)) return false;
+    if (unit.engaged || !melee::melee_reach(ctx.world, unit)) return false;
     if (const auto it = assignment.find(unit.id); it != assignment.end() && it->second.target == target)
-        return std::holds_alternative<surround::Slot::Wait>(it->second.slot.value);
-    if (ctx.crowds) return !ctx.crowds->profile(target) || !surround::open_spot(*ctx.crowds, unit, target);
-    const auto p = fight::targets::profile(ctx.world, ctx.state, target);
-    if (!p) return true;
-    return !surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p);
+        return std::holds_alternative<melee::Slot::Wait>(it->second.slot.value);
+    return !ctx.crowds.profile(target) || !ctx.crowds.open_spot(unit, target);
 }
 
 bool has_room(const Context& ctx, const state::Unit& unit, const state::Target& target) {
-    if (ctx.crowds) return surround::open_spot(*ctx.crowds, unit, target).has_value();
-    const auto p = fight::targets::profile(ctx.world, ctx.state, target);
-    return p && surround::open_spot(ctx.world, ctx.state, ctx.index, unit, target, *p).has_value();
+    return ctx.crowds.open_spot(unit, target).has_value();
 }
 
-Choice pick_target(const Context& ctx, const surround::Assignment& assignment, const state::Unit& unit) {
+Choice pick_target(const Context& ctx, const melee::Assignment& assignment, const state::Unit& unit) {
     const float r = sight(ctx.world, unit);
     const Order& order = unit.order;
 
@@ -372,7 +351,7 @@ Choice pick_target(const Context& ctx, const surround::Assignment& assignment, c
 
     if (const auto* ordered = std::get_if<Order::Attack>(&order.value)) {
         const Target t = ordered->target;
-        const ProfileOf p(ctx, t);
+        const fight::targets::Profile* p = profile_of(ctx, t);
         if (!p || p->owner == unit.owner || forest::veiled(ctx.state, t, unit.owner)) {
             // The target is gone, a friend or out of sight: go on to where
             // the unit was heading, fighting on the way.

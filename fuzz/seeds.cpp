@@ -1,0 +1,108 @@
+// Writes the seed inputs of the binary fuzz targets, taken from a bot match
+// on the default data, so that the seeds always speak the current encoding:
+//
+//   fuzz_seeds DIR      // DIR/command, DIR/commanded, DIR/event, DIR/player_state, DIR/match_commands
+//
+// Each value of every kind once in its default form, then what the bots
+// order, what the match reports and the players' states along the way.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "bot_match.h"
+#include "core/bin.h"
+#include "sim/command.h"
+#include "sim/event.h"
+#include "sim/state/player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Distinct inputs of one target, at most `cap` of them.
+class Seeds {
+public:
+    Seeds(fs::path dir, std::size_t cap) : dir_(std::move(dir)), cap_(cap) { fs::create_directories(dir_); }
+    void add(std::string bytes) {
+        if (seen_.size() >= cap_ || !seen_.insert(bytes).second) return;
+        std::ofstream out(dir_ / std::to_string(seen_.size()), std::ios::binary);
+        out << bytes;
+    }
+    template <class T>
+    void add_value(const T& v) {
+        core::bin::Writer w;
+        encode(w, v);
+        add(std::move(w).take());
+    }
+
+private:
+    fs::path dir_;
+    std::size_t cap_;
+    std::set<std::string> seen_;
+};
+
+template <class Variant, class Wrap, std::size_t... I>
+void each_default(Wrap wrap, std::index_sequence<I...>) {
+    (wrap(std::variant_alternative_t<I, Variant>{}), ...);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: fuzz_seeds DIR\n";
+        return 2;
+    }
+    const fs::path dir = argv[1];
+    Seeds commands(dir / "command", 200), commanded(dir / "commanded", 200), events(dir / "event", 300),
+        players(dir / "player_state", 100), batches(dir / "match_commands", 100);
+
+    using sim::command::Command;
+    using sim::command::Commanded;
+    using sim::event::Event;
+    each_default<Command::Variant>(
+        [&](auto v) {
+            commands.add_value(Command(v));
+            commanded.add_value(Commanded{0, Command(v)});
+        },
+        std::make_index_sequence<std::variant_size_v<Command::Variant>>{});
+    each_default<Event::Variant>([&](auto v) { events.add_value(Event(v)); },
+                                 std::make_index_sequence<std::variant_size_v<Event::Variant>>{});
+
+    // The command targets start at fuzz::bot_ticks; the bots' orders from
+    // there on, sixteen ticks to an input, are what they would send next.
+    constexpr std::uint64_t inputs = 40, ticks_per_input = 16;
+    std::uint64_t tick = 0;
+    core::bin::Writer batch;
+    fuzz::BotWatch watch;
+    watch.commands = [&](const std::vector<Commanded>& orders) {
+        for (const Commanded& c : orders) {
+            commands.add_value(c.command);
+            commanded.add_value(c);
+        }
+        if (tick >= fuzz::bot_ticks) {
+            const std::size_t n = std::min<std::size_t>(orders.size(), 7);
+            batch.u8(static_cast<std::uint8_t>(n));
+            for (std::size_t i = 0; i < n; ++i) encode(batch, orders[i]);
+            if ((tick - fuzz::bot_ticks) % ticks_per_input == ticks_per_input - 1) {
+                batches.add(batch.bytes());
+                batch.clear();
+            }
+        }
+        ++tick;
+    };
+    watch.ticked = [&](const sim::game_match::Match& match, const std::vector<Event>& happened) {
+        for (const Event& e : happened) events.add_value(e);
+        if (match.state().tick % 100 == 0)
+            for (const auto& p : match.state().players) players.add_value(p);
+    };
+    fuzz::bot_match(fuzz::bot_ticks + inputs * ticks_per_input, watch);
+    return 0;
+}
