@@ -33,6 +33,7 @@ void Writer::f32(float v) {
 }
 
 void Writer::text(std::string_view s) {
+    if (!valid_utf8(s)) bad_text_ = true;
     count(s.size());
     out_.append(s);
 }

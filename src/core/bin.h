@@ -79,15 +79,23 @@ public:
         for (const auto& e : v) put(*this, e);
     }
 
+    // True once a text that is not valid UTF-8 was written: the bytes are
+    // still laid out, but no reader would accept them.
+    bool bad_text() const { return bad_text_; }
+
     const std::string& bytes() const& { return out_; }
     std::string take() && { return std::move(out_); }
     std::size_t size() const { return out_.size(); }
-    void clear() { out_.clear(); }
+    void clear() {
+        out_.clear();
+        bad_text_ = false;
+    }
 
 private:
     void varint(std::uint64_t v);
 
     std::string out_;
+    bool bad_text_ = false;
 };
 
 // Reads encoded values from the front of a byte view. A failed read leaves

@@ -9,6 +9,7 @@
 //   std::optional<T>       tag, then T
 //   std::vector<T>         count, then each element
 //   std::map<K, V>         count, then key and value of each entry in key order
+//   std::pair<A, B>        first, then second
 //   std::variant<A...>     index, then the alternative
 //   a VH_FIELDS record     its fields in list order
 //
@@ -186,6 +187,21 @@ struct Codec<std::map<K, V>> {
             out.insert_or_assign(std::move(*k), std::move(*v));
         }
         return out;
+    }
+};
+
+template <class A, class B>
+struct Codec<std::pair<A, B>> {
+    static void put(Writer& w, const std::pair<A, B>& v) {
+        bin::put(w, v.first);
+        bin::put(w, v.second);
+    }
+    static Decoded<std::pair<A, B>> get(Reader& r) {
+        auto a = bin::get<A>(r);
+        if (!a) return core::unexpected(a.error());
+        auto b = bin::get<B>(r);
+        if (!b) return core::unexpected(b.error());
+        return std::pair<A, B>(std::move(*a), std::move(*b));
     }
 };
 

@@ -273,3 +273,14 @@ TEST(BinRandomised, ArbitraryBytesDecodeToValueOrError) {
 }
 
 }  // namespace
+
+TEST(BinWriter, NotesTextThatIsNotUtf8) {
+    core::bin::Writer w;
+    w.text("plain");
+    w.text("Ærin");
+    EXPECT_FALSE(w.bad_text());
+    w.text(std::string("\xc3", 1));
+    EXPECT_TRUE(w.bad_text()) << "a cut two-byte sequence";
+    w.clear();
+    EXPECT_FALSE(w.bad_text());
+}

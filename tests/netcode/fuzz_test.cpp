@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "alloc_probe.h"
+#include "core/alloc_probe.h"
 #include "link.h"
 #include "netcode/packet.h"
 
@@ -85,7 +85,7 @@ TEST(Fuzz, ServerDropsBadPacketsSilently) {
         if (i % 50 == 0) d = captured[2 + rng() % 2];  // exact replays of protected packets
         if (!from_client && i % 7 == 0) d = captured[rng() % captured.size()];  // valid bytes, wrong sender
         if (from_client && d == disconnect) continue;
-        netcode_test::AllocProbe probe;
+        test_support::AllocProbe probe;
         (void)(from_client ? me : evil)->send_to(server->address(), d);
         ASSERT_TRUE(server->update(0).has_value());
         EXPECT_LE(probe.largest(), 4096u);
@@ -117,7 +117,7 @@ TEST(Fuzz, ClientDropsBadPacketsSilently) {
     std::mt19937_64 rng(32);
     for (int i = 0; i < 4000; ++i) {
         const Bytes d = i % 2 ? random_bytes(rng) : mutate(captured[rng() % captured.size()], rng);
-        netcode_test::AllocProbe probe;
+        test_support::AllocProbe probe;
         (void)fake->send_to(peer, d);
         ASSERT_TRUE(client->update(0).has_value());
         EXPECT_LE(probe.largest(), 4096u);

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "alloc_probe.h"
+#include "core/alloc_probe.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST(ConnectToken, RandomAndMutatedInputNeverCrashesAndAllocatesLittle) {
             // Aim some flips at the address count and types.
             if (i % 5 == 0 && in.size() > 1100) in[1097 + rng() % 4] = static_cast<std::uint8_t>(rng());
         }
-        netcode_test::AllocProbe probe;
+        test_support::AllocProbe probe;
         const auto t = token::read_binary(in);
         const auto p = token::read_private(in);
         if (in.size() >= token::private_bytes)
