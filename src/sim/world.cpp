@@ -6,6 +6,7 @@
 
 #include "core/num.h"
 #include "sim/pathing/flow_field.h"
+#include "sim/rules/reach.h"
 
 namespace sim::world {
 
@@ -52,16 +53,6 @@ KindFacts missing() {
     return f;
 }
 
-bool all_melee(const data::model::unit::UnitDef& def) {
-    return std::all_of(def.stats.attacks.begin(), def.stats.attacks.end(),
-                       [](const auto& entry) { return entry.second.range_m <= 1.0f; });
-}
-
-float reach_of(const data::model::unit::UnitDef& def) {
-    float longest = 0;
-    for (const auto& [mode, attack] : def.stats.attacks) longest = core::num::fmax(longest, attack.range_m);
-    return core::num::fmax(longest - 0.05f, 0.0f);
-}
 
 KindFacts facts_of(const data::model::GameData& data, const std::string& kind, const data::model::unit::UnitDef& def) {
     KindFacts f;
@@ -70,8 +61,8 @@ KindFacts facts_of(const data::model::GameData& data, const std::string& kind, c
     if (f.faction) f.flavour = f.faction->flavour;
     f.radius_m = def.stats.radius_m;
     f.body = pathing::body_class(f.radius_m);
-    f.melee = all_melee(def);
-    f.reach_m = f.melee ? reach_of(def) : 0.0f;
+    f.melee = rules::all_melee(def);
+    f.reach_m = f.melee ? rules::reach_of(def) : 0.0f;
     f.base_hp = def.stats.hp * f.flavour.hp;
     f.housing = data.housing(kind);
     if (f.housing)

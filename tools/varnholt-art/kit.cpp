@@ -29,7 +29,7 @@ void append(std::vector<std::string>& a, const std::vector<std::string>& b) { a.
 struct KitMaterial {
     const char* name;
     std::array<float, 4> colour;
-    nlohmann::json extra;  // the spec's other keys
+    nlohmann::json extra;  // the material's other keys
 };
 
 // The pack's materials: colours are this project's own.

@@ -19,6 +19,7 @@
 
 #include "data/model/unit.h"
 #include "sim/map/geometry.h"
+#include "sim/rules/reach.h"
 #include "sim/state.h"
 #include "sim/systems/melee/ring.h"
 #include "sim/systems/melee/slot.h"
@@ -45,10 +46,8 @@ struct Rings {
     }
 };
 
-// Every attack of the kind reaches at most 1 m.
-bool all_melee(const data::model::unit::UnitDef& def);
-// How far past the ring a melee kind strikes from.
-float reach_of(const data::model::unit::UnitDef& def);
+using rules::all_melee;
+using rules::reach_of;
 // The attacker's rings round a target of body `target_radius`.
 Rings rings_of(const world::World& world, const state::Unit& attacker, float target_radius);
 
