@@ -13,6 +13,7 @@
 #include "sim/fog.h"
 #include "sim/map/map.h"
 #include "default_content.h"
+#include "builders.h"
 
 namespace {
 
@@ -109,11 +110,7 @@ State state_at(std::uint64_t tick, std::vector<std::string> cards = {}) {
 }
 
 Unit unit_of(Owner owner, std::string kind = "ranger") {
-    Unit u;
-    u.id = UnitId{5};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = {5.5f, 5.5f};
+    Unit u = sim_test::unit(5, std::move(kind), owner, {5.5f, 5.5f}, 0);
     u.in_woods = true;
     return u;
 }

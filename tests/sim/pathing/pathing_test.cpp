@@ -8,26 +8,20 @@
 #include <vector>
 
 #include "sim/map/map.h"
+#include "builders.h"
 
 namespace {
 
 using sim::Vec2;
 using sim::map::MapGeometry;
 using sim::map::grid::Cell;
-using sim::map::grid::Grid;
-using sim::map::grid::Kind;
-using sim::map::grid::Terrain;
 using sim::pathing::FlowField;
 using sim::pathing::GateAccess;
 using sim::pathing::Pathing;
 
 constexpr std::int32_t side = 10;
 
-MapGeometry open_map() {
-    MapGeometry map;
-    map.grid = Grid::from_cells(std::vector<Terrain>(side * side, Terrain{Kind::Open, 0}), side, 1.0f).value();
-    return map;
-}
+MapGeometry open_map() { return sim_test::open_map(side); }
 
 // The centre of the n-th cell, row-major.
 Vec2 nth(std::int32_t n) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/rules/modifiers.h"
+#include "builders.h"
 
 namespace {
 
@@ -108,12 +109,7 @@ State state_with(std::vector<std::string> cards) {
     return s;
 }
 
-Unit unit(std::string kind, Owner owner) {
-    Unit u;
-    u.kind = std::move(kind);
-    u.owner = owner;
-    return u;
-}
+Unit unit(std::string kind, Owner owner) { return sim_test::unit(0, std::move(kind), owner, {}, 0); }
 
 const Owner seat0 = Owner::of_seat(0);
 

@@ -164,12 +164,7 @@ State state_at(std::uint64_t tick, std::vector<std::string> cards = {},
     return s;
 }
 
-Unit unit(std::string kind, Owner owner = Owner::of_seat(0)) {
-    Unit u;
-    u.kind = std::move(kind);
-    u.owner = owner;
-    return u;
-}
+Unit unit(std::string kind, Owner owner = Owner::of_seat(0)) { return sim_test::unit(0, std::move(kind), owner, {}, 0); }
 
 template <class Effect>
 Buff timed(Effect effect, std::uint64_t until) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/rules/modifiers.h"
+#include "builders.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ using data::model::GameData;
 using sim::Vec2;
 using sim::ids::Owner;
 using sim::ids::UnitId;
-using sim::map::grid::Grid;
-using sim::map::grid::Kind;
-using sim::map::grid::Terrain;
 using sim::state::Phase;
 using sim::state::PlayerState;
 using sim::state::State;
@@ -71,8 +69,7 @@ World disaster_world(const Rules& r) {
     dragon.stats.hp = 4000;
     data.units["dragon"] = dragon;
 
-    sim::map::MapGeometry map;
-    map.grid = *Grid::from_cells(std::vector<Terrain>(200 * 200, Terrain{Kind::Open, 0}), 200, 1.0f);
+    sim::map::MapGeometry map = sim_test::open_map(200);
     map.centre = {100, 100};
     map.centre_zone_radius_m = 10;
     return World(std::move(data), std::move(map));

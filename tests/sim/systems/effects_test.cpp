@@ -14,6 +14,7 @@
 
 #include "sim/map/geometry.h"
 #include "sim/systems/powers/powers.h"
+#include "builders.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ using sim::Vec2;
 using sim::ids::Owner;
 using sim::ids::StructureId;
 using sim::ids::UnitId;
-using sim::map::grid::Grid;
-using sim::map::grid::Kind;
-using sim::map::grid::Terrain;
 using sim::state::Buff;
 using sim::state::BuffEffect;
 using sim::state::State;
@@ -46,10 +44,6 @@ const Owner neutral = Owner::neutral();
 
 // 1 m cells, 40 x 40, all open ground. Cell (0, 0) is open on purpose: a
 // coordinate that is not a number falls into it.
-Grid field_grid() {
-    return *Grid::from_cells(std::vector<Terrain>(1600, Terrain{Kind::Open, 0}), 40, 1.0f);
-}
-
 // 10 ticks a second. "spear": 100 hp, 50 hack armour, body 0.5 m. "rider":
 // 100 hp, body 1 m, of the "north" faction, whose rage lasts 5 s and stacks
 // 4 high. "imp" a summoned kind, "ghoul" a raised one. Towers have a 2 m
@@ -91,23 +85,11 @@ GameData effects_data() {
     return data;
 }
 
-const World& world() {
-    static const World w = [] {
-        sim::map::MapGeometry map;
-        map.grid = field_grid();
-        return World(effects_data(), std::move(map));
-    }();
-    return w;
-}
+// Open ground of 40 by 40 one-metre cells.
+const World& world() { return sim_test::world_of<effects_data>(40); }
 
 Unit unit(std::uint32_t id, Owner owner, Vec2 at, std::string kind = "spear", float hp = 100) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    u.hp = hp;
-    return u;
+    return sim_test::unit(id, std::move(kind), owner, at, hp);
 }
 
 Structure tower(std::uint32_t id, std::uint8_t seat, Vec2 at, bool standing = true) {
@@ -121,17 +103,14 @@ Structure tower(std::uint32_t id, std::uint8_t seat, Vec2 at, bool standing = tr
     return s;
 }
 
-State state_with(std::vector<Unit> units, std::vector<Structure> structures = {}) {
-    State state;
-    state.tick = 100;
+State state_with(const std::vector<Unit>& units, const std::vector<Structure>& structures = {}) {
+    State state = sim_test::field(units, structures, 100);
     state.phase.value = sim::state::Phase::Battle{};
     for (std::uint8_t seat = 0; seat < 4; ++seat) {
         sim::state::PlayerState p;
         p.seat = seat;
         state.players.push_back(p);
     }
-    for (Unit& u : units) state.units[u.id] = std::move(u);
-    for (Structure& s : structures) state.structures[s.id] = std::move(s);
     state.next_id = 50;
     return state;
 }

@@ -264,12 +264,7 @@ State field() {
     State s;
     s.players = {player(0, 1, 0), player(1, 1, 0)};
     auto add_unit = [&](std::uint32_t id, Owner owner) {
-        Unit u;
-        u.id = UnitId{id};
-        u.kind = "footman";
-        u.owner = owner;
-        u.hp = 10;
-        s.units[u.id] = u;
+        s.units[UnitId{id}] = sim_test::unit(id, "footman", owner, {}, 10);
     };
     add_unit(10, Owner::of_seat(0));
     add_unit(11, Owner::of_seat(1));

@@ -2,6 +2,7 @@
 // floor of two on the group size, the hero cards that change size and
 // reach, and clearing the flag of everyone else.
 #include "sim/systems/morale.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,7 @@ GameData morale_data() {
     return data;
 }
 
-const World& morale_world() {
-    static const World world(morale_data(), sim::map::MapGeometry{});
-    return world;
-}
+const World& morale_world() { return sim_test::world_of<morale_data>(); }
 
 struct Placed {
     std::string kind;

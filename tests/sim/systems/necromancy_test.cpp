@@ -3,6 +3,7 @@
 #include "sim/systems/necromancy.h"
 
 #include "sim/systems/damage/hits.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -82,18 +83,11 @@ const World& world() {
 }
 
 Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    u.hp = 40;
-    return u;
+    return sim_test::unit(id, std::move(kind), owner, at, 40);
 }
 
-State four_seats(std::vector<Unit> units) {
-    State state;
-    state.tick = now;
+State four_seats(const std::vector<Unit>& units) {
+    State state = sim_test::field(units, {}, now);
     state.rng = Pcg32::seeded(77);
     for (std::uint8_t seat = 0; seat < 4; ++seat) {
         sim::state::PlayerState p;
@@ -101,7 +95,6 @@ State four_seats(std::vector<Unit> units) {
         p.hero = "bone";
         state.players.push_back(p);
     }
-    for (Unit& u : units) state.units[u.id] = std::move(u);
     state.next_id = 100;
     return state;
 }

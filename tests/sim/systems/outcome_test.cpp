@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/rules/modifiers.h"
+#include "builders.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ Structure fallen(std::uint32_t id, StructureKind kind, std::uint8_t seat, std::o
     return s;
 }
 
-Unit unit(std::uint32_t id, Owner owner, Vec2 at = {}) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = "spear";
-    u.owner = owner;
-    u.position = at;
-    return u;
-}
+Unit unit(std::uint32_t id, Owner owner, Vec2 at = {}) { return sim_test::unit(id, "spear", owner, at, 0); }
 
 // Four seats in battle, each with a standing wonder (ids 1 to 4) and 100 gold
 // times (seat + 1); seat s's wonder stands at (100 s, 0).

@@ -1,4 +1,5 @@
 #include "sim/systems/repair.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,7 @@ State field() {
 // edge of a gate at the origin (or of whatever stands there).
 Unit repairer(std::uint32_t id, StructureId target, Vec2 at, std::string kind = "smith",
               Owner owner = Owner::of_seat(0)) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
+    Unit u = sim_test::unit(id, std::move(kind), owner, at, 0);
     u.order = Order{Order::Repair{target}};
     return u;
 }

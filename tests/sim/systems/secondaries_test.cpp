@@ -92,12 +92,7 @@ GameData secondaries_data() {
 const World& world() { return sim_test::world_of<secondaries_data>(); }
 
 Unit unit(std::uint32_t id, Owner owner, Vec2 at, std::string kind, float hp = 100, float mana = 5) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    u.hp = hp;
+    Unit u = sim_test::unit(id, std::move(kind), owner, at, hp);
     u.secondary_timer = mana;
     return u;
 }

@@ -12,6 +12,7 @@
 
 #include "sim/rules/modifiers.h"
 #include "sim/systems/damage/ledger.h"
+#include "builders.h"
 
 namespace {
 
@@ -78,13 +79,7 @@ const World& world() {
 }
 
 Unit unit_at(std::uint32_t id, Vec2 at, std::string kind = "spear") {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = Owner::of_seat(1);
-    u.position = at;
-    u.hp = 100;
-    return u;
+    return sim_test::unit(id, std::move(kind), Owner::of_seat(1), at);
 }
 
 const Owner thrower = Owner::of_seat(2);

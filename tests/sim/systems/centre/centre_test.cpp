@@ -1,6 +1,7 @@
 // A seat's hold on the map centre: which of its units count, how much by
 // value, place and health, and what seat bonuses do to the health share.
 #include "sim/systems/centre/centre.h"
+#include "builders.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +57,9 @@ World centre_world() {
     return World(std::move(data), std::move(map));
 }
 
-Unit unit(std::uint32_t id, std::string kind, Owner owner, Vec2 at, float hp) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    u.hp = hp;
-    return u;
-}
-
-State with(std::vector<Unit> units) {
-    State s;
+State with(const std::vector<Unit>& units) {
+    State s = sim_test::field(units);
     for (std::uint8_t seat = 0; seat < 2; ++seat) s.players.push_back(PlayerState::fresh(seat, "", "", 0));
-    for (Unit& u : units) s.units[u.id] = std::move(u);
     return s;
 }
 
@@ -82,18 +72,18 @@ TEST(CentreStrength, OneUnitCountsByPlaceValueAndHealth) {
         float expected;
     };
     const Case cases[] = {
-        {"at the centre point, full health", unit(5, "spear", seat0, {100, 100}, 100), 17},
-        {"exactly on the rim still counts", unit(5, "spear", seat0, {110, 100}, 100), 8.5f},
-        {"halfway out", unit(5, "spear", seat0, {100, 95}, 100), 12.75f},
-        {"just outside the zone", unit(5, "spear", seat0, {110.01f, 100}, 100), 0},
-        {"no hit points left", unit(5, "spear", seat0, {100, 100}, 0), 0},
-        {"half health", unit(5, "spear", seat0, {100, 100}, 50), 8.5f},
-        {"above its maximum counts as full", unit(5, "spear", seat0, {100, 100}, 150), 17},
-        {"flavour raises the maximum", unit(5, "thane", seat0, {100, 100}, 100), 4},
-        {"kind missing from the data", unit(5, "ghost", seat0, {100, 100}, 100), 0},
-        {"another seat's unit", unit(5, "spear", Owner::of_seat(1), {100, 100}, 100), 0},
-        {"a neutral unit", unit(5, "spear", Owner::neutral(), {100, 100}, 100), 0},
-        {"a position that is not a number", unit(5, "spear", seat0, {std::numeric_limits<float>::quiet_NaN(), 100}, 100), 0},
+        {"at the centre point, full health", sim_test::unit(5, "spear", seat0, {100, 100}, 100), 17},
+        {"exactly on the rim still counts", sim_test::unit(5, "spear", seat0, {110, 100}, 100), 8.5f},
+        {"halfway out", sim_test::unit(5, "spear", seat0, {100, 95}, 100), 12.75f},
+        {"just outside the zone", sim_test::unit(5, "spear", seat0, {110.01f, 100}, 100), 0},
+        {"no hit points left", sim_test::unit(5, "spear", seat0, {100, 100}, 0), 0},
+        {"half health", sim_test::unit(5, "spear", seat0, {100, 100}, 50), 8.5f},
+        {"above its maximum counts as full", sim_test::unit(5, "spear", seat0, {100, 100}, 150), 17},
+        {"flavour raises the maximum", sim_test::unit(5, "thane", seat0, {100, 100}, 100), 4},
+        {"kind missing from the data", sim_test::unit(5, "ghost", seat0, {100, 100}, 100), 0},
+        {"another seat's unit", sim_test::unit(5, "spear", Owner::of_seat(1), {100, 100}, 100), 0},
+        {"a neutral unit", sim_test::unit(5, "spear", Owner::neutral(), {100, 100}, 100), 0},
+        {"a position that is not a number", sim_test::unit(5, "spear", seat0, {std::numeric_limits<float>::quiet_NaN(), 100}, 100), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,10 +94,10 @@ TEST(CentreStrength, OneUnitCountsByPlaceValueAndHealth) {
 
 TEST(CentreStrength, AddsEveryUnitOfTheSeat) {
     const World world = centre_world();
-    const State s = with({unit(3, "spear", Owner::of_seat(0), {100, 100}, 100),
-                          unit(4, "spear", Owner::of_seat(1), {100, 100}, 100),
-                          unit(7, "thane", Owner::of_seat(0), {110, 100}, 200),
-                          unit(9, "spear", Owner::of_seat(0), {130, 100}, 100)});
+    const State s = with({sim_test::unit(3, "spear", Owner::of_seat(0), {100, 100}, 100),
+                          sim_test::unit(4, "spear", Owner::of_seat(1), {100, 100}, 100),
+                          sim_test::unit(7, "thane", Owner::of_seat(0), {110, 100}, 200),
+                          sim_test::unit(9, "spear", Owner::of_seat(0), {130, 100}, 100)});
     EXPECT_EQ(centre::strength(world, s, 0), 17.0f + 4.0f);
     EXPECT_EQ(centre::strength(world, s, 1), 17.0f);
     EXPECT_EQ(centre::strength(world, s, 2), 0.0f);
@@ -117,7 +107,7 @@ TEST(CentreStrength, AddsEveryUnitOfTheSeat) {
 // cards make a wounded-looking unit of the same hit points count less.
 TEST(CentreStrength, SeatBonusesLowerTheHealthShare) {
     const World world = centre_world();
-    State s = with({unit(5, "spear", Owner::of_seat(0), {100, 100}, 100)});
+    State s = with({sim_test::unit(5, "spear", Owner::of_seat(0), {100, 100}, 100)});
     s.players[0].upgrades["armory.vitality"] = 2;
     EXPECT_EQ(centre::strength(world, s, 0), 8.5f);
 

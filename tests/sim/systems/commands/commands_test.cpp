@@ -12,6 +12,7 @@
 #include "data/load.h"
 #include "sim/map/map.h"
 #include "default_content.h"
+#include "builders.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ namespace commands = sim::systems::commands;
 const sim::world::World& world() { return sim_test::default_world(); }
 
 Unit make_unit(std::uint32_t id, Vec2 at, Owner owner, const char* kind = "wk_militia") {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = kind;
-    u.owner = owner;
-    u.position = at;
-    u.hp = 50;
-    return u;
+    return sim_test::unit(id, kind, owner, at, 50);
 }
 
 // Four seats; seat 0 has three militia in its courtyard and a risen

@@ -59,12 +59,7 @@ GameData hits_data() {
 const World& world() { return sim_test::world_of<hits_data>(); }
 
 Unit unit_of(std::uint32_t id, float hp, std::string kind = "spear") {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = Owner::of_seat(1);
-    u.hp = hp;
-    return u;
+    return sim_test::unit(id, std::move(kind), Owner::of_seat(1), {}, hp);
 }
 
 Structure structure_of(std::uint32_t id, StructureKind kind, float hp) {
@@ -75,12 +70,8 @@ Structure structure_of(std::uint32_t id, StructureKind kind, float hp) {
     return s;
 }
 
-State state_with(std::vector<Unit> units, std::vector<Structure> structures = {}) {
-    State state;
-    state.tick = now;
-    for (Unit& u : units) state.units[u.id] = std::move(u);
-    for (Structure& s : structures) state.structures[s.id] = std::move(s);
-    return state;
+State state_with(const std::vector<Unit>& units, const std::vector<Structure>& structures = {}) {
+    return sim_test::field(units, structures, now);
 }
 
 Strike strike_at(std::uint32_t unit, float amount, Owner source, std::optional<SlowHit> slow = std::nullopt) {

@@ -44,12 +44,7 @@ GameData priced_data() {
 const World& world() { return sim_test::world_of<priced_data>(); }
 
 Unit unit_of(std::uint32_t id, float hp, Owner owner = Owner::of_seat(1), std::string kind = "spear") {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.hp = hp;
-    return u;
+    return sim_test::unit(id, std::move(kind), owner, {}, hp);
 }
 
 Structure tower_of(std::uint32_t id, float hp, bool standing = true) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/systems/fight/fight.h"
+#include "builders.h"
 
 namespace {
 
@@ -100,16 +101,6 @@ const World& world() {
 const Owner seat0 = Owner::of_seat(0);
 const Owner seat1 = Owner::of_seat(1);
 
-Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    u.hp = 100;
-    return u;
-}
-
 Unit hidden(Unit u) {
     u.in_woods = true;
     return u;
@@ -127,11 +118,9 @@ Structure structure_of(std::uint32_t id, StructureKind kind, std::uint8_t seat, 
 }
 
 State field(const std::vector<Unit>& units, const std::vector<Structure>& structures = {}) {
-    State s;
+    State s = sim_test::field(units, structures);
     s.players.resize(2);
     s.players[1].seat = 1;
-    for (const Unit& u : units) s.units[u.id] = u;
-    for (const Structure& st : structures) s.structures[st.id] = st;
     return s;
 }
 
@@ -166,21 +155,21 @@ TEST(Acquire, NearestFairTargetInSight) {
         std::optional<Target> except;
         std::optional<Target> want;
     };
-    const Unit a = unit_of(1, "foot", seat0, {30, 30});
+    const Unit a = sim_test::unit(1, "foot", seat0, {30, 30});
     const Unit guard_ = [] {
-        Unit g = unit_of(30, "foot", Owner::neutral(), {80, 21});
+        Unit g = sim_test::unit(30, "foot", Owner::neutral(), {80, 21});
         g.post = Vec2{80, 20};
         return g;
     }();
     const std::vector<Case> cases{
         {"a tie goes to the smaller id, hidden and friendly units are passed over", a,
-         {unit_of(12, "foot", seat1, {33, 30}), unit_of(11, "foot", seat1, {27, 30}),
-          hidden(unit_of(10, "foot", seat1, {31, 30})), unit_of(9, "foot", seat0, {30.5f, 30})},
+         {sim_test::unit(12, "foot", seat1, {33, 30}), sim_test::unit(11, "foot", seat1, {27, 30}),
+          hidden(sim_test::unit(10, "foot", seat1, {31, 30})), sim_test::unit(9, "foot", seat0, {30.5f, 30})},
          {}, std::nullopt, unit_t(11)},
         {"the excluded unit is passed over", a,
-         {unit_of(12, "foot", seat1, {33, 30}), unit_of(11, "foot", seat1, {27, 30})}, {}, unit_t(11), unit_t(12)},
-        {"beyond sight is out", a, {unit_of(11, "foot", seat1, {40.5f, 30})}, {}, std::nullopt, std::nullopt},
-        {"a unit beats a nearer tower", a, {unit_of(11, "foot", seat1, {36, 30})},
+         {sim_test::unit(12, "foot", seat1, {33, 30}), sim_test::unit(11, "foot", seat1, {27, 30})}, {}, unit_t(11), unit_t(12)},
+        {"beyond sight is out", a, {sim_test::unit(11, "foot", seat1, {40.5f, 30})}, {}, std::nullopt, std::nullopt},
+        {"a unit beats a nearer tower", a, {sim_test::unit(11, "foot", seat1, {36, 30})},
          {structure_of(50, StructureKind::Tower, 1, {31, 30})}, std::nullopt, unit_t(11)},
         {"with no unit, the enemy structure with the nearest edge", a, {},
          {structure_of(50, StructureKind::Tower, 1, {41, 30}), structure_of(51, StructureKind::Gate, 1, {30, 42}),
@@ -191,11 +180,11 @@ TEST(Acquire, NearestFairTargetInSight) {
          {structure_of(50, StructureKind::Gate, 1, {90, 90}), structure_of(51, StructureKind::GateTower, 1, {33, 30}),
           structure_of(52, StructureKind::Tower, 1, {35, 30})},
          std::nullopt, structure_t(51)},
-        {"the neutral side never picks a structure", unit_of(1, "foot", Owner::neutral(), {30, 30}), {},
+        {"the neutral side never picks a structure", sim_test::unit(1, "foot", Owner::neutral(), {30, 30}), {},
          {structure_of(50, StructureKind::Tower, 1, {32, 30})}, std::nullopt, std::nullopt},
-        {"a camp guard is not drawn out from beyond its leash", unit_of(1, "foot", seat0, {80, 28.5f}), {guard_}, {},
+        {"a camp guard is not drawn out from beyond its leash", sim_test::unit(1, "foot", seat0, {80, 28.5f}), {guard_}, {},
          std::nullopt, std::nullopt},
-        {"a camp guard is drawn out from within its leash", unit_of(1, "foot", seat0, {80, 27.5f}), {guard_}, {},
+        {"a camp guard is drawn out from within its leash", sim_test::unit(1, "foot", seat0, {80, 27.5f}), {guard_}, {},
          std::nullopt, unit_t(30)},
     };
     for (const Case& c : cases) {
@@ -231,9 +220,9 @@ TEST(UsableWithin, TheFirstAttackWhoseRangeTakesInTheGap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.distance));
-        Unit a = unit_of(1, c.kind, seat0, {20, 70});
+        Unit a = sim_test::unit(1, c.kind, seat0, {20, 70});
         a.in_woods = c.in_woods;
-        const Unit t = unit_of(2, "foot", seat1, {20 + c.distance, 70});
+        const Unit t = sim_test::unit(2, "foot", seat1, {20 + c.distance, 70});
         const State s = field({a, t});
         const auto p = targets::profile(world(), s, Target::unit(t.id));
         const auto got = fight::usable_within(world(), s, a, *p, c.slack);
@@ -246,20 +235,20 @@ TEST(UsableWithin, TheFirstAttackWhoseRangeTakesInTheGap) {
 }
 
 TEST(PickTarget, AttackMoveKeepsItsTargetUpToFourMetresBeyondSight) {
-    Unit a = unit_of(1, "foot", seat0, {30, 30});
+    Unit a = sim_test::unit(1, "foot", seat0, {30, 30});
     a.order = Order{Order::AttackMove{{30, 90}}};
     a.target = unit_t(11);
-    State s = field({a, unit_of(11, "foot", seat1, {30, 44}), unit_of(12, "foot", seat1, {30, 33})});
+    State s = field({a, sim_test::unit(11, "foot", seat1, {30, 44}), sim_test::unit(12, "foot", seat1, {30, 33})});
     EXPECT_EQ(choose(s), (fight::Choice{a.order, unit_t(11)}));  // edge 13.5 of 14
     s.units.at(UnitId{11}).position = {30, 45};
     EXPECT_EQ(choose(s), (fight::Choice{a.order, unit_t(12)}));
 }
 
 TEST(PickTarget, TenBlockedTicksSwitchToAnotherEnemyInSight) {
-    Unit a = unit_of(1, "foot", seat0, {30, 30});
+    Unit a = sim_test::unit(1, "foot", seat0, {30, 30});
     a.target = unit_t(11);
     a.stuck_ticks = 9;
-    State s = field({a, unit_of(11, "foot", seat1, {30, 36}), unit_of(12, "foot", seat1, {30, 37})});
+    State s = field({a, sim_test::unit(11, "foot", seat1, {30, 36}), sim_test::unit(12, "foot", seat1, {30, 37})});
     EXPECT_EQ(choose(s).target, unit_t(11));
     s.units.at(UnitId{1}).stuck_ticks = 10;
     EXPECT_EQ(choose(s).target, unit_t(12));
@@ -268,15 +257,15 @@ TEST(PickTarget, TenBlockedTicksSwitchToAnotherEnemyInSight) {
 }
 
 TEST(PickTarget, WithNothingInSightAnAggressiveUnitJoinsTheNearestFriendsFight) {
-    Unit near_friend = unit_of(2, "foot", seat0, {30, 35});
+    Unit near_friend = sim_test::unit(2, "foot", seat0, {30, 35});
     near_friend.target = unit_t(20);
-    Unit far_friend = unit_of(3, "foot", seat0, {30, 24});
+    Unit far_friend = sim_test::unit(3, "foot", seat0, {30, 24});
     far_friend.target = unit_t(21);
-    Unit nearer = unit_of(4, "foot", seat0, {30, 34});  // its target lies beyond sight + 8
+    Unit nearer = sim_test::unit(4, "foot", seat0, {30, 34});  // its target lies beyond sight + 8
     nearer.target = unit_t(22);
-    State s = field({unit_of(1, "foot", seat0, {30, 30}), near_friend, far_friend, nearer,
-                     unit_of(20, "foot", seat1, {30, 47}),
-                     unit_of(21, "foot", seat1, {30, 13}), unit_of(22, "foot", seat1, {30, 49})});
+    State s = field({sim_test::unit(1, "foot", seat0, {30, 30}), near_friend, far_friend, nearer,
+                     sim_test::unit(20, "foot", seat1, {30, 47}),
+                     sim_test::unit(21, "foot", seat1, {30, 13}), sim_test::unit(22, "foot", seat1, {30, 49})});
     EXPECT_EQ(choose(s).target, unit_t(20));
     s.units.at(UnitId{20}).position = {30, 49};  // edge 18.5: beyond sight + 8
     EXPECT_EQ(choose(s).target, unit_t(21));
@@ -312,34 +301,34 @@ TEST(PickTarget, StancesOfAnIdleUnit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit a = unit_of(1, c.kind, seat0, {30, 30});
+        Unit a = sim_test::unit(1, c.kind, seat0, {30, 30});
         a.stance = c.stance;
         a.post = c.post;
         a.target = c.last;
-        const State s = field({a, unit_of(11, "foot", seat1, c.enemy)});
+        const State s = field({a, sim_test::unit(11, "foot", seat1, c.enemy)});
         EXPECT_EQ(choose(s), (fight::Choice{Order{}, c.want}));
     }
 }
 
 TEST(PickTarget, WalkingAndRepairingUnitsChooseNothing) {
     for (const Order& o : {Order{Order::Move{{0, 0}}}, Order{Order::Repair{StructureId{50}}}}) {
-        Unit a = unit_of(1, "foot", seat0, {30, 30});
+        Unit a = sim_test::unit(1, "foot", seat0, {30, 30});
         a.order = o;
         a.target = unit_t(11);
-        const State s = field({a, unit_of(11, "foot", seat1, {31, 30})});
+        const State s = field({a, sim_test::unit(11, "foot", seat1, {31, 30})});
         EXPECT_EQ(choose(s), (fight::Choice{o, std::nullopt}));
     }
 }
 
 TEST(PickTarget, AnOrderedAttackOnAVanishedTargetGoesOnOrStops) {
-    Unit a = unit_of(1, "foot", seat0, {35, 70});
+    Unit a = sim_test::unit(1, "foot", seat0, {35, 70});
     a.order = Order{Order::Attack{unit_t(11)}};
     a.goal = Vec2{25, 70};
-    State s = field({a, hidden(unit_of(11, "foot", seat1, {28, 70}))});
+    State s = field({a, hidden(sim_test::unit(11, "foot", seat1, {28, 70}))});
     EXPECT_EQ(choose(s), (fight::Choice{Order{Order::AttackMove{{25, 70}}}, std::nullopt}));
 
     // Going on, it fights on the way.
-    s.units[UnitId{12}] = unit_of(12, "foot", seat1, {33, 70});
+    s.units[UnitId{12}] = sim_test::unit(12, "foot", seat1, {33, 70});
     EXPECT_EQ(choose(s), (fight::Choice{Order{Order::AttackMove{{25, 70}}}, unit_t(12)}));
 
     s.units.at(UnitId{1}).goal = Vec2{35.5f, 70};  // already there
@@ -355,10 +344,10 @@ TEST(PickTarget, AnOrderedAttackOnAVanishedTargetGoesOnOrStops) {
 }
 
 TEST(PickTarget, AnOrderedAttackFinishesAFightCloseBy) {
-    Unit a = unit_of(1, "foot", seat0, {30, 30});
+    Unit a = sim_test::unit(1, "foot", seat0, {30, 30});
     a.order = Order{Order::Attack{unit_t(11)}};
     a.target = unit_t(12);
-    State s = field({a, unit_of(11, "foot", seat1, {30, 60}), unit_of(12, "foot", seat1, {30, 43})});
+    State s = field({a, sim_test::unit(11, "foot", seat1, {30, 60}), sim_test::unit(12, "foot", seat1, {30, 43})});
     EXPECT_EQ(choose(s), (fight::Choice{a.order, unit_t(12)}));
     s.units.at(UnitId{12}).position = {30, 45};  // edge 14.5: beyond sight + 4
     EXPECT_EQ(choose(s), (fight::Choice{a.order, unit_t(11)}));
@@ -389,13 +378,13 @@ TEST(PickTarget, TheNearestEnemyIsFoundWhereverTheNineMetFirstStand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit seeker = unit_of(1, "foot", seat0, c.seeker);
+        Unit seeker = sim_test::unit(1, "foot", seat0, c.seeker);
         seeker.order = Order{Order::AttackMove{c.seeker + Vec2{0.0f, 10.0f}}};
         std::vector<Unit> units{seeker};
         for (int i = 0; i < 9; ++i)
-            units.push_back(unit_of(10 + static_cast<std::uint32_t>(i), "foot", seat1,
+            units.push_back(sim_test::unit(10 + static_cast<std::uint32_t>(i), "foot", seat1,
                                     c.first_of_nine + Vec2{0.0f, c.step * static_cast<float>(i)}));
-        units.push_back(unit_of(30, "foot", seat1, c.nearest));
+        units.push_back(sim_test::unit(30, "foot", seat1, c.nearest));
         const State s = field(units);
         EXPECT_EQ(choose(s).target, unit_t(30));
         Fighting f(s);
@@ -411,17 +400,17 @@ TEST(PickTarget, AMeleeUnitAtAFullRingTurnsToAnEnemyWithRoom) {
     // Twelve friends of the attacker stand round the target, filling its ring.
     for (int i = 0; i < 12; ++i) {
         const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 6.0f;
-        units.push_back(unit_of(100 + static_cast<std::uint32_t>(i), "foot", seat0,
+        units.push_back(sim_test::unit(100 + static_cast<std::uint32_t>(i), "foot", seat0,
                                 centre + Vec2{std::cos(angle), std::sin(angle)} * 1.95f));
     }
-    Unit a = unit_of(1, "foot", seat0, {44, 50});
+    Unit a = sim_test::unit(1, "foot", seat0, {44, 50});
     a.order = Order{Order::Attack{unit_t(11)}};
     units.push_back(a);
-    units.push_back(unit_of(11, "foot", seat1, centre));
+    units.push_back(sim_test::unit(11, "foot", seat1, centre));
     State s = field(units);
     EXPECT_EQ(choose(s).target, unit_t(11));  // nobody else: it stays on its target
 
-    s.units[UnitId{12}] = unit_of(12, "foot", seat1, {50, 57});
+    s.units[UnitId{12}] = sim_test::unit(12, "foot", seat1, {50, 57});
     EXPECT_EQ(choose(s).target, unit_t(12));
 
     Fighting f(s);
@@ -440,7 +429,7 @@ TEST(PickTarget, AMeleeUnitAtAFullRingTurnsToAnEnemyWithRoom) {
     Unit engaged = a;
     engaged.engaged = true;
     EXPECT_FALSE(fight::crowded(ctx, slots, engaged, unit_t(11)));
-    EXPECT_FALSE(fight::crowded(ctx, {}, unit_of(1, "archer", seat0, {44, 50}), unit_t(11)));
+    EXPECT_FALSE(fight::crowded(ctx, {}, sim_test::unit(1, "archer", seat0, {44, 50}), unit_t(11)));
 }
 
 }  // namespace

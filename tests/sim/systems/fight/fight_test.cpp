@@ -16,6 +16,7 @@
 #include "sim/map/geometry.h"
 #include "sim/map/map.h"
 #include "sim/systems/damage/ledger.h"
+#include "builders.h"
 
 namespace {
 
@@ -124,9 +125,7 @@ GameData fight_data() {
 // Open ground of 1 m cells; one camp clearing at (80, 20).
 const World& world() {
     static const World w = [] {
-        sim::map::MapGeometry map;
-        map.grid = *sim::map::grid::Grid::from_cells(
-            std::vector<sim::map::grid::Terrain>(100 * 100, {sim::map::grid::Kind::Open, 0}), 100, 1.0f);
+        sim::map::MapGeometry map = sim_test::open_map(100);
         map.centre = {50, 50};
         map.centre_zone_radius_m = 60;
         sim::map::CampSite site;
@@ -141,32 +140,20 @@ const World& world() {
 const Owner seat0 = Owner::of_seat(0);
 const Owner seat1 = Owner::of_seat(1);
 
-Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    u.hp = 100;
-    return u;
-}
-
 // A target that stands and never fights back.
 Unit dummy(std::uint32_t id, Vec2 at, Owner owner = seat1) {
-    Unit u = unit_of(id, "dummy", owner, at);
+    Unit u = sim_test::unit(id, "dummy", owner, at);
     u.stance = Stance::Hold;
     return u;
 }
 
 State field(const std::vector<Unit>& units, std::uint64_t tick = 100) {
-    State s;
-    s.tick = tick;
+    State s = sim_test::field(units, {}, tick);
     s.players.resize(2);
     for (std::uint8_t i = 0; i < 2; ++i) {
         s.players[i].seat = i;
         s.players[i].hero = "jarl";
     }
-    for (const Unit& u : units) s.units[u.id] = u;
     return s;
 }
 
@@ -203,7 +190,7 @@ fight::Outcome tick(State& s) {
 }
 
 TEST(Fight, ARangedShotLeavesWhenReadyAndFliesItsDistance) {
-    State s = field({unit_of(1, "archer", seat0, {20, 20}), dummy(2, {50, 20})});
+    State s = field({sim_test::unit(1, "archer", seat0, {20, 20}), dummy(2, {50, 20})});
     // 30 m at 60 m/s: 5 ticks of flight; a 2 s reload: 20 ticks.
     for (std::uint64_t t = 100; t <= 120; ++t) {
         SCOPED_TRACE(t);
@@ -235,7 +222,7 @@ TEST(Fight, ShotKindsAndAShotAtPointBlankRange) {
         {"archer", ShotKind::Arrow}, {"mage", ShotKind::Magic}, {"thrower", ShotKind::Axe}};
     for (const auto& [kind, want] : cases) {
         SCOPED_TRACE(kind);
-        const State s = field({unit_of(1, kind, seat0, {20, 20}), dummy(2, {20, 20})});
+        const State s = field({sim_test::unit(1, kind, seat0, {20, 20}), dummy(2, {20, 20})});
         const auto out = act_of(s, 1);
         ASSERT_TRUE(out.shot);
         EXPECT_EQ(out.shot->kind, want);
@@ -245,7 +232,7 @@ TEST(Fight, ShotKindsAndAShotAtPointBlankRange) {
 }
 
 TEST(Fight, AWoundUpBlowFallsWhenItsSwingComesDue) {
-    State s = field({unit_of(1, "brute", seat0, {20, 20}), dummy(2, {21.5f, 20})});
+    State s = field({sim_test::unit(1, "brute", seat0, {20, 20}), dummy(2, {21.5f, 20})});
     // Reload 2 s, wind-up a quarter of it: 5 ticks.
     std::map<std::uint64_t, float> blows;
     for (std::uint64_t t = 100; t <= 125; ++t) {
@@ -270,7 +257,7 @@ TEST(Fight, AWoundUpBlowFallsWhenItsSwingComesDue) {
 }
 
 TEST(Fight, AnUnwoundBlowFallsAtOnceAndAgainAfterTheReload) {
-    State s = field({unit_of(1, "foot", seat0, {20, 20}), dummy(2, {21.5f, 20})});
+    State s = field({sim_test::unit(1, "foot", seat0, {20, 20}), dummy(2, {21.5f, 20})});
     std::vector<std::uint64_t> at;
     for (std::uint64_t t = 100; t <= 120; ++t) {
         const fight::Outcome out = tick(s);
@@ -298,7 +285,7 @@ TEST(Fight, ReachGraceAndTheEngagedUnitsExtraReach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit a = unit_of(1, "foot", seat0, {20, 20});
+        Unit a = sim_test::unit(1, "foot", seat0, {20, 20});
         a.engaged = c.engaged;
         a.target = unit_t(2);
         const auto out = act_of(field({a, dummy(2, {20 + c.distance, 20})}), 1);
@@ -310,7 +297,7 @@ TEST(Fight, ReachGraceAndTheEngagedUnitsExtraReach) {
 }
 
 TEST(Fight, AStunLosesTheSwingAndTheNextOneWaitsForTheReload) {
-    Unit a = unit_of(1, "brute", seat0, {20, 20});
+    Unit a = sim_test::unit(1, "brute", seat0, {20, 20});
     a.swing = Swing{unit_t(2), 98, 103};
     a.ready_at = 118;
     a.engaged = true;
@@ -330,7 +317,7 @@ TEST(Fight, AStunLosesTheSwingAndTheNextOneWaitsForTheReload) {
 }
 
 TEST(Fight, ASwingThatComesDueOutOfReachIsLost) {
-    Unit a = unit_of(1, "brute", seat0, {20, 20});
+    Unit a = sim_test::unit(1, "brute", seat0, {20, 20});
     a.swing = Swing{unit_t(2), 95, 100};
     a.ready_at = 115;
     a.engaged = true;
@@ -373,7 +360,7 @@ TEST(Fight, WhereAnAttackerOutOfReachWalks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit a = unit_of(1, "foot", seat0, c.at);
+        Unit a = sim_test::unit(1, "foot", seat0, c.at);
         a.order = Order{Order::Attack{unit_t(2)}};
         melee::Assignment slots;
         if (c.slot) slots[a.id] = *c.slot;
@@ -398,13 +385,13 @@ TEST(Fight, WithoutATargetUnitsGoHomeOrStay) {
         return u;
     };
     const std::vector<Case> cases{
-        {"defensive, 2 m from its post", with(unit_of(1, "foot", seat0, {20, 20}), Stance::Defensive, Vec2{22, 20}),
+        {"defensive, 2 m from its post", with(sim_test::unit(1, "foot", seat0, {20, 20}), Stance::Defensive, Vec2{22, 20}),
          Vec2{22, 20}},
-        {"defensive, 1 m from its post", with(unit_of(1, "foot", seat0, {20, 20}), Stance::Defensive, Vec2{21, 20}),
+        {"defensive, 1 m from its post", with(sim_test::unit(1, "foot", seat0, {20, 20}), Stance::Defensive, Vec2{21, 20}),
          std::nullopt},
-        {"aggressive stays", with(unit_of(1, "foot", seat0, {20, 20}), Stance::Aggressive, Vec2{22, 20}),
+        {"aggressive stays", with(sim_test::unit(1, "foot", seat0, {20, 20}), Stance::Aggressive, Vec2{22, 20}),
          std::nullopt},
-        {"neutral goes home", with(unit_of(1, "foot", Owner::neutral(), {20, 20}), Stance::Aggressive, Vec2{22, 20}),
+        {"neutral goes home", with(sim_test::unit(1, "foot", Owner::neutral(), {20, 20}), Stance::Aggressive, Vec2{22, 20}),
          Vec2{22, 20}},
     };
     for (const Case& c : cases) {
@@ -417,7 +404,7 @@ TEST(Fight, WithoutATargetUnitsGoHomeOrStay) {
 }
 
 TEST(Fight, ACampGuardDropsATargetBeyondItsLeashAndGoesHome) {
-    Unit guard = unit_of(1, "foot", Owner::neutral(), {80, 26});
+    Unit guard = sim_test::unit(1, "foot", Owner::neutral(), {80, 26});
     guard.post = Vec2{80, 20};
     guard.target = unit_t(2);
     // Leash: clearing 5 m + 3 m round (80, 20).
@@ -429,7 +416,7 @@ TEST(Fight, ACampGuardDropsATargetBeyondItsLeashAndGoesHome) {
 }
 
 TEST(Fight, AShelteredGateTowerIsNoTargetAtAll) {
-    State s = field({unit_of(1, "archer", seat0, {20, 20})});
+    State s = field({sim_test::unit(1, "archer", seat0, {20, 20})});
     Structure gate;
     gate.id = StructureId{50};
     gate.kind = StructureKind::Gate;
@@ -458,7 +445,7 @@ TEST(Fight, LifestealHealsByWhatTheBlowCouldTake) {
     // A blow of 10 with half of it stolen.
     const std::vector<Case> cases{{100, 50, 55}, {4, 50, 52}, {100, 98, 100}};
     for (const Case& c : cases) {
-        Unit a = unit_of(1, "foot", seat0, {20, 20});
+        Unit a = sim_test::unit(1, "foot", seat0, {20, 20});
         a.hp = c.hp;
         a.buffs = {Buff{BuffEffect{BuffEffect::Lifesteal{0.5f}}, 1000}};
         Unit d = dummy(2, {21.5f, 20});
@@ -468,7 +455,7 @@ TEST(Fight, LifestealHealsByWhatTheBlowCouldTake) {
 }
 
 TEST(Fight, AnAttackFromTheWoodsRevealsTheAttacker) {
-    Unit a = unit_of(1, "ranger", seat0, {20, 20});
+    Unit a = sim_test::unit(1, "ranger", seat0, {20, 20});
     a.revealed_until = 50;
     const auto out = act_of(field({a, dummy(2, {21.5f, 20})}), 1);
     EXPECT_TRUE(out.strike);
@@ -478,7 +465,7 @@ TEST(Fight, AnAttackFromTheWoodsRevealsTheAttacker) {
 }
 
 TEST(Fight, StrikesOfABlowAtASpikedGateComeSpikesFirstThenSplashThenTheBlow) {
-    State s = field({unit_of(1, "sweeper", seat0, {20, 20}), dummy(2, {24, 21}), dummy(3, {40, 40})});
+    State s = field({sim_test::unit(1, "sweeper", seat0, {20, 20}), dummy(2, {24, 21}), dummy(3, {40, 40})});
     s.players[1].cards = {"thorns"};
     Structure gate;
     gate.id = StructureId{50};
@@ -499,7 +486,7 @@ TEST(Fight, StrikesOfABlowAtASpikedGateComeSpikesFirstThenSplashThenTheBlow) {
 }
 
 TEST(Fight, ASlamThrowsTheUnitsItHurtAfterEveryoneActed) {
-    Unit a = unit_of(1, "smasher", seat0, {20, 20});
+    Unit a = sim_test::unit(1, "smasher", seat0, {20, 20});
     a.swing = Swing{unit_t(2), 95, 100};
     a.ready_at = 115;
     a.target = unit_t(2);
@@ -580,11 +567,11 @@ TEST(FightScenario, TwoGroupsCloseInFightAndTheSmallerDies) {
     s.phase.value = sim::state::Phase::Battle{};
     std::uint32_t id = 1;
     for (const float y : {-1.5f, 0.0f, 1.5f}) {
-        Unit u = unit_of(id++, sword, seat0, c + Vec2{-5, y});
+        Unit u = sim_test::unit(id++, sword, seat0, c + Vec2{-5, y});
         s.units[u.id] = u;
     }
     for (const float y : {-0.75f, 0.75f}) {
-        Unit u = unit_of(id++, sword, seat1, c + Vec2{5, y});
+        Unit u = sim_test::unit(id++, sword, seat1, c + Vec2{5, y});
         s.units[u.id] = u;
     }
 

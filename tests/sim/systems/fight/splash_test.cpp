@@ -114,13 +114,7 @@ GameData splash_data() {
 const World& world() { return sim_test::world_of<splash_data>(100); }
 
 Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    u.hp = 200;
-    return u;
+    return sim_test::unit(id, std::move(kind), owner, at, 200);
 }
 
 Structure structure_of(std::uint32_t id, StructureKind kind, std::uint8_t seat, Vec2 at, bool standing = true) {

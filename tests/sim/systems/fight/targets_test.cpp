@@ -66,12 +66,7 @@ GameData target_data() {
 const World& world() { return sim_test::world_of<target_data>(); }
 
 Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = std::move(kind);
-    u.owner = owner;
-    u.position = at;
-    return u;
+    return sim_test::unit(id, std::move(kind), owner, at, 0);
 }
 
 Structure structure_of(std::uint32_t id, StructureKind kind, std::uint8_t seat, bool standing = true) {
@@ -86,21 +81,15 @@ Structure structure_of(std::uint32_t id, StructureKind kind, std::uint8_t seat, 
 }
 
 State field() {
-    State s;
+    State s = sim_test::field(
+        {unit_of(20, "spear", Owner::of_seat(1), {5, 6}), unit_of(21, "ghost", Owner::of_seat(1), {}),
+         unit_of(22, "pike", Owner::neutral(), {}), unit_of(23, "drifter", Owner::of_seat(3), {})},
+        {structure_of(1, StructureKind::Gate, 0), structure_of(2, StructureKind::Pillar, 0),
+         structure_of(3, StructureKind::GateTower, 0), structure_of(4, StructureKind::Gate, 1, false),
+         structure_of(5, StructureKind::Pillar, 1), structure_of(6, StructureKind::GateTower, 1),
+         structure_of(7, StructureKind::Tower, 2, false), structure_of(8, StructureKind::Tower, 2)});
     s.players.resize(4);
     for (std::uint8_t i = 0; i < 4; ++i) s.players[i].seat = i;
-    for (const Structure& st : {structure_of(1, StructureKind::Gate, 0), structure_of(2, StructureKind::Pillar, 0),
-                                structure_of(3, StructureKind::GateTower, 0),
-                                structure_of(4, StructureKind::Gate, 1, false),
-                                structure_of(5, StructureKind::Pillar, 1), structure_of(6, StructureKind::GateTower, 1),
-                                structure_of(7, StructureKind::Tower, 2, false),
-                                structure_of(8, StructureKind::Tower, 2)}) {
-        s.structures[st.id] = st;
-    }
-    for (const Unit& u : {unit_of(20, "spear", Owner::of_seat(1), {5, 6}), unit_of(21, "ghost", Owner::of_seat(1), {}),
-                          unit_of(22, "pike", Owner::neutral(), {}), unit_of(23, "drifter", Owner::of_seat(3), {})}) {
-        s.units[u.id] = u;
-    }
     return s;
 }
 

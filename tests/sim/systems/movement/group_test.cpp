@@ -17,6 +17,7 @@
 #include "data/load.h"
 #include "sim/map/map.h"
 #include "sim/rules/modifiers.h"
+#include "builders.h"
 
 namespace {
 
@@ -92,20 +93,12 @@ std::vector<Patch> rows_of_kind(Kind kind, int from_row, int to_row, int from_co
 }
 
 Unit unit_at(std::uint32_t id, const char* kind, Vec2 position, Formation formation = Formation::Line) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = kind;
-    u.owner = Owner::of_seat(0);
-    u.position = position;
+    Unit u = sim_test::unit(id, kind, Owner::of_seat(0), position, 0);
     u.formation = formation;
     return u;
 }
 
-State state_of(std::vector<Unit> units) {
-    State s;
-    for (Unit& u : units) s.units.emplace(u.id, std::move(u));
-    return s;
-}
+State state_of(const std::vector<Unit>& units) { return sim_test::field(units); }
 
 std::vector<UnitId> ids_of(const State& s) {
     std::vector<UnitId> out;

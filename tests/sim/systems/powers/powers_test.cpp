@@ -58,15 +58,7 @@ GameData powers_data() {
 
 const World& world() { return sim_test::world_of<powers_data>(); }
 
-Unit unit(std::uint32_t id, Owner owner, Vec2 at) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = "spear";
-    u.owner = owner;
-    u.position = at;
-    u.hp = 100;
-    return u;
-}
+Unit unit(std::uint32_t id, Owner owner, Vec2 at) { return sim_test::unit(id, "spear", owner, at); }
 
 // Tick 100, in battle. Seat 1 holds "fire" (ready at 100), "quick" (ready),
 // "ghost" (not in the data, ready) and "spook" (not in the data, ready at

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/rules/modifiers.h"
+#include "builders.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ GameData raise_data() {
     return data;
 }
 
-const World& raise_world() {
-    static const World world(raise_data(), sim::map::MapGeometry{});
-    return world;
-}
+const World& raise_world() { return sim_test::world_of<raise_data>(); }
 
 State fresh_state(std::uint32_t seat2_level = 1, std::vector<std::string> seat2_cards = {}) {
     State state;

@@ -16,6 +16,7 @@
 #include "data/load.h"
 #include "sim/map/map.h"
 #include "default_content.h"
+#include "builders.h"
 
 namespace {
 
@@ -75,11 +76,7 @@ Base base_for(std::uint8_t seat, Vec2 pad, Vec2 gate, float ring) {
 }
 
 Unit unit_at(std::uint32_t id, Owner owner, Vec2 position, Order order = {}) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = "footman";  // not in the data: radius 0.5
-    u.owner = owner;
-    u.position = position;
+    Unit u = sim_test::unit(id, "footman", owner, position, 0);  // not in the data: radius 0.5
     u.order = order;
     return u;
 }

@@ -61,11 +61,7 @@ Buff stun(std::uint64_t until) { return Buff{BuffEffect{BuffEffect::Stun{}}, unt
 Buff faster(std::uint64_t until) { return Buff{BuffEffect{BuffEffect::SpeedFactor{1.5f}}, until}; }
 
 Unit unit(std::uint32_t id, Owner owner, float hp, std::vector<Buff> buffs = {}) {
-    Unit u;
-    u.id = UnitId{id};
-    u.kind = "soldier";
-    u.owner = owner;
-    u.hp = hp;
+    Unit u = sim_test::unit(id, "soldier", owner, {}, hp);
     u.buffs = std::move(buffs);
     return u;
 }
