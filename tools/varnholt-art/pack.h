@@ -17,6 +17,9 @@ namespace art {
 struct Pack {
     std::map<std::string, std::string> files;  // path relative to the pack, with forward slashes
     std::vector<std::string> warnings;
+    // Icon names drawn as generated runes (the tool has no drawing for them),
+    // for the review page.
+    std::vector<std::string> rune_icons;
 
     void put(std::string path, std::string bytes) { files[std::move(path)] = std::move(bytes); }
     // "path size fnv1a64" per file, in path order.
