@@ -15,9 +15,9 @@ constexpr float pi = std::numbers::pi_v<float>;
 constexpr Op cut = Op::Cut;
 
 Glyph shield_shape() { return {poly({{-0.62f, 0.75f}, {0.62f, 0.75f}, {0.62f, 0.1f}, {0, -0.85f}, {-0.62f, 0.1f}})}; }
-Glyph heart(float s = 1, P c = {0, 0}) {
-    return {circle({c.x - 0.3f * s, c.y + 0.22f * s}, 0.34f * s), circle({c.x + 0.3f * s, c.y + 0.22f * s}, 0.34f * s),
-            poly({{c.x - 0.62f * s, c.y + 0.1f * s}, {c.x + 0.62f * s, c.y + 0.1f * s}, {c.x, c.y - 0.7f * s}})};
+Glyph heart(float s = 1, P c = {0, 0}, Op op = Op::Add) {
+    return {circle({c.x - 0.3f * s, c.y + 0.22f * s}, 0.34f * s, op), circle({c.x + 0.3f * s, c.y + 0.22f * s}, 0.34f * s, op),
+            poly({{c.x - 0.62f * s, c.y + 0.1f * s}, {c.x + 0.62f * s, c.y + 0.1f * s}, {c.x, c.y - 0.7f * s}}, op)};
 }
 Glyph blade(P a, P b, float w) {
     float dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
@@ -39,10 +39,10 @@ Glyph skull(float s = 1, P c = {0, 0}) {
             poly({{c.x, c.y - 0.08f * s}, {c.x + 0.08f * s, c.y - 0.22f * s}, {c.x - 0.08f * s, c.y - 0.22f * s}}, cut),
             box({c.x, c.y - 0.5f * s}, 0.03f * s, 0.16f * s, cut)};
 }
-Glyph crown(float s = 1, P c = {0, 0}) {
+Glyph crown(float s = 1, P c = {0, 0}, Op op = Op::Add) {
     return {poly({{c.x - 0.7f * s, c.y - 0.4f * s}, {c.x + 0.7f * s, c.y - 0.4f * s}, {c.x + 0.75f * s, c.y + 0.45f * s},
                   {c.x + 0.38f * s, c.y + 0.05f * s}, {c.x, c.y + 0.6f * s}, {c.x - 0.38f * s, c.y + 0.05f * s},
-                  {c.x - 0.75f * s, c.y + 0.45f * s}})};
+                  {c.x - 0.75f * s, c.y + 0.45f * s}}, op)};
 }
 Glyph flame(float s = 1, P c = {0, 0}) {
     return {circle({c.x, c.y - 0.3f * s}, 0.45f * s),
@@ -184,9 +184,9 @@ const Book& book() {
                                          poly({{0.08f, 0.8f}, {0.6f, 0.1f}, {0.08f, 0.1f}})}; }},
         {"blood_tide", [] { return join({drop(0.75f, {0, 0.25f}), {arc({-0.35f, -0.35f}, 0.35f, pi + 0.3f, 2 * pi - 0.3f, 0.06f), arc({0.35f, -0.35f}, 0.35f, pi + 0.3f, 2 * pi - 0.3f, 0.06f)}}); }},
         {"pit_rage", [] { return burst(8, 0.85f, 0.4f); }},
-        {"mountains_heart", [] { return join({mountain(), heart(0.35f, {0, -0.2f})}); }},
+        {"mountains_heart", [] { return join({mountain(), heart(0.35f, {0, -0.25f}, cut)}); }},
         {"skull_trophies", [] { return join({skull(0.55f, {0, 0.35f}), {stroke({0, -0.1f}, {0, -0.9f}, 0.07f), stroke({-0.4f, -0.45f}, {0.4f, -0.45f}, 0.05f)}}); }},
-        {"royal_guard", [] { return join({shield_shape(), {crown(0.4f, {0, 0.15f})}}); }},
+        {"royal_guard", [] { return join({shield_shape(), crown(0.42f, {0, 0.2f}, cut)}); }},
         // Names of the game data's powers, card buffs and strongholds.
         {"anvil", [] { return Glyph{poly({{-0.8f, 0.35f}, {0.7f, 0.35f}, {0.45f, 0.05f}, {0.25f, 0.05f}, {0.3f, -0.35f}, {-0.3f, -0.35f}, {-0.25f, 0.05f}, {-0.6f, 0.1f}}),
                                     box({0, -0.6f}, 0.5f, 0.12f)}; }},
@@ -218,7 +218,7 @@ const Book& book() {
         {"heal", [] { return Glyph{box({0, 0}, 0.22f, 0.7f), box({0, 0}, 0.7f, 0.22f)}; }},
         {"hex", [] { return Glyph{star({0, 0}, 0.78f, 0.78f, 6), star({0, 0}, 0.5f, 0.5f, 6, 0, cut), circle({0, 0}, 0.18f)}; }},
         {"hidden", [] { return join({eye(), {stroke({-0.8f, -0.7f}, {0.8f, 0.7f}, 0.12f, cut), stroke({-0.7f, -0.75f}, {0.7f, 0.75f}, 0.05f)}}); }},
-        {"horn", [] { return Glyph{arc({0.1f, 0.55f}, 0.95f, pi + 0.25f, 1.5f * pi + 0.35f, 0.12f), circle({-0.75f, 0.3f}, 0.2f)}; }},
+        {"horn", [] { return Glyph{poly({{-0.75f, 0.55f}, {-0.35f, 0.75f}, {0.1f, -0.1f}, {0.75f, -0.45f}, {0.2f, -0.55f}, {-0.3f, -0.2f}})}; }},
         {"lifesteal", [] { return join({drop(0.7f, {-0.3f, 0.1f}), heart(0.45f, {0.45f, -0.4f})}); }},
         {"mark", [] { return Glyph{stroke({-0.6f, -0.6f}, {0.6f, 0.6f}, 0.12f), stroke({-0.6f, 0.6f}, {0.6f, -0.6f}, 0.12f), ring({0, 0}, 0.82f, 0.05f)}; }},
         {"moon", [] { return Glyph{circle({0, 0}, 0.7f), circle({0.35f, 0.25f}, 0.6f, cut)}; }},

@@ -8,6 +8,7 @@
 #include "rng.h"
 #include "sound_parts.h"
 #include "synth.h"
+#include "tasks.h"
 
 namespace art {
 
@@ -23,8 +24,8 @@ const std::vector<TrackSpec>& track_specs() {
         {"groves", 68, 16, 52, true, 0, 0.35f, {0, 6, 5, 6}},
         {"darkness", 64, 16, 48, true, 0, 0.3f, {0, 5, 0, 4}},
         {"obscurium", 90, 16, 47, true, 2, 0.45f, {0, 1, 0, 6}},
-        {"clash", 132, 32, 50, true, 2, 0.65f, {0, 5, 6, 4}},
-        {"storm", 140, 32, 52, true, 2, 0.7f, {0, 6, 5, 6}},
+        {"clash", 132, 24, 50, true, 2, 0.65f, {0, 5, 6, 4}},
+        {"storm", 140, 24, 52, true, 2, 0.7f, {0, 6, 5, 6}},
         {"departure", 120, 24, 57, true, 2, 0.6f, {0, 3, 6, 2}},
         {"hurry", 150, 32, 48, true, 2, 0.75f, {0, 0, 5, 6}},
         {"triumph", 108, 16, 48, false, 1, 0.6f, {0, 3, 4, 0}},
@@ -153,34 +154,55 @@ audio::Sound render_track(const TrackSpec& s, const std::string& path, int bars_
     return out;
 }
 
+namespace {
+
+// A length in seconds for the index: the value to the microsecond, so the
+// file reads as a short decimal and stays within 1 ms of what was measured.
+double index_seconds(double s) { return std::round(s * 1e6) / 1e6; }
+
+}  // namespace
+
 core::Result<std::monostate, std::string> add_music(Pack& pack) {
-    nlohmann::json tracks = nlohmann::json::object();
-    for (const TrackSpec& s : track_specs()) {
-        std::string file = "music/" + s.name + ".mp3", path = "audio/" + file;
-        audio::Sound sound = render_track(s, path);
-        auto bytes = audio::encode_mp3(sound, 0.65);
-        if (!bytes) return core::unexpected(path + ": " + bytes.error());
+    struct Made {
+        audio::Bytes bytes = core::unexpected(std::string("not made"));
+        double length_s = 0;
+    };
+    const auto& specs = track_specs();
+    std::vector<Made> made(specs.size() + 2);
+    // The fallbacks: shorter takes of the theme and of the clash. A fixed
+    // serial each: "VHMU" and the file's place.
+    const std::pair<const char*, std::size_t> fallbacks[2] = {{"audio/music_menu.ogg", 0}, {"audio/music_battle.ogg", 7}};
+    parallel_for(made.size(), [&](std::size_t i) {
+        if (i >= specs.size()) {
+            auto [file, track] = fallbacks[i - specs.size()];
+            made[i].bytes = audio::encode_ogg(render_track(specs[track], file, 8), 0.2f, 0x56484d55 + static_cast<int>(i - specs.size()));
+            return;
+        }
+        std::string path = "audio/music/" + specs[i].name + ".mp3";
+        made[i].bytes = audio::encode_mp3(render_track(specs[i], path), 0.65);
+        if (!made[i].bytes) return;
         // The length the client's decoder will see, not the one we asked for.
-        auto decoded = audio::decode(*bytes);
-        if (!decoded) return core::unexpected(path + ": " + decoded.error());
-        float length_s = static_cast<float>(static_cast<double>(decoded->frames()) / decoded->rate);
-        float bar_s = static_cast<float>(static_cast<double>(bar_frames(s.bpm)) / rate);
-        tracks[s.name] = {{"file", file}, {"length_s", length_s}, {"bar_s", bar_s}, {"looped", true}};
-        pack.put(path, std::move(*bytes));
+        auto decoded = audio::decode(*made[i].bytes);
+        if (!decoded || decoded->rate <= 0) {
+            made[i].bytes = core::unexpected(decoded ? std::string("decodes at no rate") : decoded.error());
+            return;
+        }
+        made[i].length_s = static_cast<double>(decoded->frames()) / decoded->rate;
+    });
+    nlohmann::json tracks = nlohmann::json::object();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        std::string path = i < specs.size() ? "audio/music/" + specs[i].name + ".mp3" : fallbacks[i - specs.size()].first;
+        if (!made[i].bytes) return core::unexpected(path + ": " + made[i].bytes.error());
+        if (i < specs.size()) {
+            double bar_s = static_cast<double>(bar_frames(specs[i].bpm)) / rate;
+            tracks[specs[i].name] = {{"file", "music/" + specs[i].name + ".mp3"},
+                                     {"length_s", index_seconds(made[i].length_s)},
+                                     {"bar_s", index_seconds(bar_s)},
+                                     {"looped", true}};
+        }
+        pack.put(path, std::move(*made[i].bytes));
     }
     pack.put("audio/music/tracks.json", nlohmann::json{{"tracks", tracks}}.dump(2) + "\n");
-    // The fallbacks: shorter takes of the theme and of the clash.
-    for (auto [file, track] : {std::pair{"audio/music_menu.ogg", "theme"}, std::pair{"audio/music_battle.ogg", "clash"}}) {
-        const TrackSpec* spec = nullptr;
-        for (const TrackSpec& s : track_specs())
-            if (s.name == track) spec = &s;
-        audio::Sound sound = render_track(*spec, file, 8);
-        // A fixed serial: "VHMU" and the file's place.
-        int serial = 0x56484d55 + (std::string_view(file).find("battle") != std::string_view::npos ? 1 : 0);
-        auto bytes = audio::encode_ogg(sound, 0.2f, serial);
-        if (!bytes) return core::unexpected(std::string(file) + ": " + bytes.error());
-        pack.put(file, std::move(*bytes));
-    }
     return std::monostate{};
 }
 

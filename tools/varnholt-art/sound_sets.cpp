@@ -2,10 +2,12 @@
 // stage that writes every one-shot, loop and bed of the audio folder.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "audio_file.h"
 #include "sound_parts.h"
 #include "sounds.h"
+#include "tasks.h"
 
 namespace art {
 
@@ -219,18 +221,6 @@ Buf bed_channel(const std::string& name, Pcg32& rng) {
     return out;
 }
 
-// Peak and RMS of one name's files.
-void set_level(Buf& b, const std::string& name) { level(b, target_rms(name), max_peak); }
-
-core::Result<std::monostate, std::string> put_mp3(Pack& pack, const std::string& path, Buf b, const std::string& level_name) {
-    set_level(b, level_name);
-    audio::Sound s{1, std::move(b)};
-    auto bytes = audio::encode_mp3(s, 0.6);
-    if (!bytes) return core::unexpected(path + ": " + bytes.error());
-    pack.put(path, std::move(*bytes));
-    return std::monostate{};
-}
-
 }  // namespace
 
 Buf loop_sound(const std::string& name, const std::string& path) {
@@ -251,11 +241,20 @@ std::vector<float> bed_sound(const std::string& name, const std::string& path) {
 }
 
 core::Result<std::monostate, std::string> add_sounds(Pack& pack, const data::model::GameData& gd) {
+    struct Job {
+        std::string path;
+        std::function<audio::Bytes()> make;
+    };
+    std::vector<Job> jobs;
+    auto mp3 = [](Buf b, const std::string& level_name) {
+        level(b, target_rms(level_name), max_peak);
+        return audio::encode_mp3({1, std::move(b)}, 0.6);
+    };
     for (const std::string& name : builtin_sound_names()) {
         int count = has_variants(name) ? 3 : 1;
         for (int v = 0; v < count; ++v) {
             std::string path = count == 1 ? "audio/" + name + ".mp3" : "audio/" + name + "_" + std::to_string(v) + ".mp3";
-            if (auto r = put_mp3(pack, path, builtin_sound(name, path), name); !r) return r;
+            jobs.push_back({path, [=] { return mp3(builtin_sound(name, path), name); }});
         }
     }
     for (const auto& [key, power] : gd.powers) {
@@ -264,29 +263,35 @@ core::Result<std::monostate, std::string> add_sounds(Pack& pack, const data::mod
             continue;
         }
         std::string path = "audio/power_" + key + ".mp3";
-        if (auto r = put_mp3(pack, path, power_sound(gd, key, path), "power"); !r) return r;
+        jobs.push_back({path, [&gd, key, path, mp3] { return mp3(power_sound(gd, key, path), "power"); }});
     }
     for (const std::string& set : voice_sets(gd))
         for (const char* line : voice_lines)
             for (int v = 0; v < 2; ++v) {
                 std::string path = "audio/voice_" + set + "_" + line + "_" + std::to_string(v) + ".mp3";
-                if (auto r = put_mp3(pack, path, voice_sound(set, line, path), "voice_"); !r) return r;
+                jobs.push_back({path, [=] { return mp3(voice_sound(set, line, path), "voice_"); }});
             }
     for (const char* name : loop_files) {
         std::string path = std::string("audio/") + name + ".wav";
-        Buf b = loop_sound(name, path);
-        level(b, std::pow(10.0f, -20.0f / 20.0f), max_peak);
-        auto bytes = audio::encode_wav({1, std::move(b)});
-        if (!bytes) return core::unexpected(path + ": " + bytes.error());
-        pack.put(path, std::move(*bytes));
+        jobs.push_back({path, [name, path] {
+                            Buf b = loop_sound(name, path);
+                            level(b, std::pow(10.0f, -20.0f / 20.0f), max_peak);
+                            return audio::encode_wav({1, std::move(b)});
+                        }});
     }
     for (const char* name : bed_files) {
         std::string path = std::string("audio/") + name + ".wav";
-        std::vector<float> b = bed_sound(name, path);
-        level(b, std::pow(10.0f, -22.0f / 20.0f), max_peak);
-        auto bytes = audio::encode_wav({2, std::move(b)});
-        if (!bytes) return core::unexpected(path + ": " + bytes.error());
-        pack.put(path, std::move(*bytes));
+        jobs.push_back({path, [name, path] {
+                            std::vector<float> b = bed_sound(name, path);
+                            level(b, std::pow(10.0f, -22.0f / 20.0f), max_peak);
+                            return audio::encode_wav({2, std::move(b)});
+                        }});
+    }
+    std::vector<audio::Bytes> results(jobs.size(), core::unexpected(std::string("not made")));
+    parallel_for(jobs.size(), [&](std::size_t i) { results[i] = jobs[i].make(); });
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!results[i]) return core::unexpected(jobs[i].path + ": " + results[i].error());
+        pack.put(jobs[i].path, std::move(*results[i]));
     }
     return std::monostate{};
 }

@@ -31,14 +31,27 @@ Buf osc(const Osc& o, float seconds) {
             if (mod_phase > two_pi) mod_phase -= two_pi;
         }
         float p = static_cast<float>(phase) + fm;
-        float u = p / two_pi - std::floor(p / two_pi);  // 0..1
         float v = 0;
-        switch (o.wave) {
-            case Wave::Sine: v = std::sin(p); break;
-            case Wave::Triangle: v = 4.0f * std::fabs(u - 0.5f) - 1.0f; break;
-            // A few harmonics instead of hard edges: no aliasing whistle at high pitch.
-            case Wave::Saw: v = 0.6f * (std::sin(p) + std::sin(2 * p) / 2 + std::sin(3 * p) / 3 + std::sin(4 * p) / 4 + std::sin(5 * p) / 5); break;
-            case Wave::Square: v = 0.8f * (std::sin(p) + std::sin(3 * p) / 3 + std::sin(5 * p) / 5 + std::sin(7 * p) / 7); break;
+        if (o.wave == Wave::Sine) {
+            v = std::sin(p);
+        } else if (o.wave == Wave::Triangle) {
+            float u = p / two_pi - std::floor(p / two_pi);  // 0..1
+            v = 4.0f * std::fabs(u - 0.5f) - 1.0f;
+        } else {
+            // A few harmonics instead of hard edges: no aliasing whistle at
+            // high pitch. sin(k p) by the Chebyshev recurrence, one sine and
+            // one cosine a sample.
+            float s1 = std::sin(p), c2 = 2 * std::cos(p), prev = 0, cur = s1;
+            bool saw = o.wave == Wave::Saw;
+            int top = saw ? 5 : 7;
+            for (int k = 1; k <= top; ++k) {
+                if (saw) v += cur / static_cast<float>(k);
+                else if (k % 2 == 1) v += cur / static_cast<float>(k);
+                float next = c2 * cur - prev;
+                prev = cur;
+                cur = next;
+            }
+            v *= saw ? 0.6f : 0.8f;
         }
         b[i] = v;
         phase += two_pi * f / rate;
@@ -93,12 +106,16 @@ void highpass(Buf& b, float cutoff) {
 void bandpass(Buf& b, float f0, float f1, float q) {
     float low = 0, band = 0;
     float damp = 1.0f / std::max(q, 0.5f);
-    float ratio = f0 > 0 ? f1 / f0 : 1.0f;
     std::size_t n = b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-        float f = std::min(f0 * std::pow(ratio, t), rate / 6);
-        float k = 2.0f * std::sin(std::numbers::pi_v<float> * f / rate);
+    double ratio = f0 > 0 ? static_cast<double>(f1) / f0 : 1.0;
+    double step = n > 1 && ratio != 1.0 ? std::pow(ratio, 1.0 / static_cast<double>(n - 1)) : 1.0, freq = f0;
+    // The coefficient changes slowly: recomputed every 32 samples.
+    float k = 0;
+    for (std::size_t i = 0; i < n; ++i, freq *= step) {
+        if (i % 32 == 0) {
+            float f = std::min(static_cast<float>(freq), rate / 6);
+            k = 2.0f * std::sin(std::numbers::pi_v<float> * f / rate);
+        }
         float high = b[i] - low - damp * band;
         band += k * high;
         low += k * band;

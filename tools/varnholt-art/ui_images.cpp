@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "glyphs.h"
+#include "tasks.h"
 
 namespace art {
 
@@ -76,7 +77,9 @@ Image menu_backdrop(const std::string& path) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; x += 1) {
                 float v = static_cast<float>(y) / h, u = static_cast<float>(x) / w;
-                float band = std::exp(-std::pow((v - base - amp) / 0.03f, 2.0f)) * noise.fbm(u * 10, v * 4 + static_cast<float>(layer), 3);
+                float band = std::exp(-std::pow((v - base - amp) / 0.03f, 2.0f));
+                if (band < 0.02f) continue;
+                band *= noise.fbm(u * 10, v * 4 + static_cast<float>(layer), 3);
                 if (band > 0.02f) img.at(x, y) = mix(img.at(x, y), to_rgba(haze), band * 0.35f);
             }
         if (layer != 2) continue;
@@ -199,8 +202,12 @@ Image tutorial_picture(const std::string& stem) {
 }
 
 void add_ui_images(Pack& pack) {
-    pack.put("ui/menu/backdrop.png", encode_png(menu_backdrop("ui/menu/backdrop.png")));
-    for (const char* stem : tutorial_stems) pack.put(std::string("ui/tutorial/") + stem + ".png", encode_png(tutorial_picture(stem)));
+    std::vector<std::string> pngs(11);
+    parallel_for(pngs.size(), [&](std::size_t i) {
+        pngs[i] = encode_png(i == 0 ? menu_backdrop("ui/menu/backdrop.png") : tutorial_picture(tutorial_stems[i - 1]));
+    });
+    pack.put("ui/menu/backdrop.png", std::move(pngs[0]));
+    for (std::size_t i = 1; i < pngs.size(); ++i) pack.put(std::string("ui/tutorial/") + tutorial_stems[i - 1] + ".png", std::move(pngs[i]));
 }
 
 }  // namespace art
