@@ -1,6 +1,7 @@
 #include "audio_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <ogg/ogg.h>
@@ -80,6 +81,20 @@ Bytes write_with_sndfile(const Sound& s, int format, double compression, bool se
 
 Bytes encode_mp3(const Sound& s, double compression) {
     return write_with_sndfile(s, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, compression, true);
+}
+
+Bytes encode_mp3_under(Sound s, double compression, float limit) {
+    for (int attempt = 0;; ++attempt) {
+        auto bytes = encode_mp3(s, compression);
+        if (!bytes) return bytes;
+        auto d = decode(*bytes);
+        if (!d) return core::unexpected(d.error());
+        float peak = 0;
+        for (float v : d->samples) peak = std::max(peak, std::fabs(v));
+        if (peak <= limit || attempt == 4) return bytes;
+        float g = limit * 0.97f / peak;
+        for (float& v : s.samples) v *= g;
+    }
 }
 
 Bytes encode_wav(const Sound& s) { return write_with_sndfile(s, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, false); }

@@ -25,6 +25,9 @@ using Bytes = core::Result<std::string, std::string>;
 // MP3 (MPEG layer III) at a variable bit rate; `compression` 0 (largest,
 // best) to 1 (smallest).
 Bytes encode_mp3(const Sound& s, double compression);
+// The same, made quieter and encoded again until the decoded peak is at or
+// below `limit`: the encoder's ringing can overshoot the input's peak.
+Bytes encode_mp3_under(Sound s, double compression, float limit);
 // 16-bit PCM WAV.
 Bytes encode_wav(const Sound& s);
 // Ogg Vorbis at a nominal quality (-0.1 to 1). libsndfile would draw the

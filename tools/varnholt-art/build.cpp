@@ -36,10 +36,14 @@ core::Result<Pack, std::string> build_pack(const data::model::GameData& gd, cons
     add_ui_images(pack);
     add_icons(pack, gd);
     done("interface");
-    if (auto r = add_sounds(pack, gd); !r) return core::unexpected(r.error());
-    done("sounds");
-    if (auto r = add_music(pack); !r) return core::unexpected(r.error());
-    done("music");
+    if (options.sounds) {
+        if (auto r = add_sounds(pack, gd); !r) return core::unexpected(r.error());
+        done("sounds");
+    }
+    if (options.music) {
+        if (auto r = add_music(pack); !r) return core::unexpected(r.error());
+        done("music");
+    }
     return pack;
 }
 

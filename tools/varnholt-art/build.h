@@ -13,6 +13,10 @@ namespace art {
 
 struct BuildOptions {
     bool terrain = true;
+    // The audio folder's sounds and its music, the slow stages; tests that
+    // look at models and pictures leave them out.
+    bool sounds = true;
+    bool music = true;
     // Finds the font faces; the system's fontconfig unless a test sets its own.
     FontLookup fonts;
     // Called after each stage with its name; the program times stages by it.

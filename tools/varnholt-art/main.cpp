@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
     if (!loaded) return fail(loaded.error().message());
     report("data");
 
+    // A folder that cannot be replaced is refused before the slow stages.
+    if (auto r = art::check_out(out); !r) return fail(r.error());
+
     art::BuildOptions options;
     options.terrain = !no_terrain;
     options.stage_done = report;

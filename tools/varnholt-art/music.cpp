@@ -179,7 +179,7 @@ core::Result<std::monostate, std::string> add_music(Pack& pack) {
             return;
         }
         std::string path = "audio/music/" + specs[i].name + ".mp3";
-        made[i].bytes = audio::encode_mp3(render_track(specs[i], path), 0.65);
+        made[i].bytes = audio::encode_mp3_under(render_track(specs[i], path), 0.65, 0.87f);
         if (!made[i].bytes) return;
         // The length the client's decoder will see, not the one we asked for.
         auto decoded = audio::decode(*made[i].bytes);

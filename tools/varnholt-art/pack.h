@@ -31,6 +31,10 @@ struct Pack {
 // ASCII letters, digits, "_" and "-" (and is not empty).
 bool safe_name(std::string_view name);
 
+// The checks of `write_pack` made before the slow work: `out` may be
+// replaced, and a folder can be made beside it. Nothing is left behind.
+core::Result<std::monostate, std::string> check_out(const std::filesystem::path& out);
+
 // Writes the pack (with manifest.txt) as `out`. Refuses an existing `out`
 // that holds no manifest.txt, leaving it untouched.
 core::Result<std::monostate, std::string> write_pack(const Pack& pack, const std::filesystem::path& out);

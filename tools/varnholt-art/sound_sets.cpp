@@ -130,6 +130,12 @@ Buf voice_sound(const std::string& set, const std::string& line, const std::stri
 
 namespace {
 
+// A start for an event that ends before the loop does, so the join of the
+// loop stays as quiet as the bed under it.
+std::size_t inside(Pcg32& rng, const Buf& loop, const Buf& event) {
+    return rng.below(static_cast<std::uint32_t>(loop.size() > event.size() ? loop.size() - event.size() : 1));
+}
+
 // A noise bed made periodic: the crossfade leads the end into the start.
 Buf noise_bed(Pcg32& rng, float seconds, float lo, float hi, float q) {
     Buf n = noise(rng, seconds + 1.0f);
@@ -142,14 +148,15 @@ Buf mono_loop(const std::string& name, Pcg32& rng) {
         const float len = 6.0f;
         Buf crowd = noise_bed(rng, len, 500, 500, 0.8f);
         for (float& v : crowd) v *= 0.6f;
-        std::size_t n = crowd.size();
         for (int k = 0; k < 40; ++k) {
             Buf blow = rng.unit() < 0.5f ? parts::ring(rng, rng.range(700, 1600), 0.3f, 0.8f)
                                          : parts::thump(rng, rng.range(100, 200), 60, 0.2f, 1200, 0.7f);
-            add_wrapped(crowd, blow, rng.range(0.1f, 0.4f), rng.below(static_cast<std::uint32_t>(n)));
+            add(crowd, blow, rng.range(0.1f, 0.4f), inside(rng, crowd, blow));
         }
-        for (int k = 0; k < 10; ++k)
-            add_wrapped(crowd, parts::vowel(rng, rng.range(110, 200), {1.0f, 1.2f, 0.9f}, 0.5f, 700, 1200, 0.3f), 0.15f, rng.below(static_cast<std::uint32_t>(n)));
+        for (int k = 0; k < 10; ++k) {
+            Buf shout = parts::vowel(rng, rng.range(110, 200), {1.0f, 1.2f, 0.9f}, 0.5f, 700, 1200, 0.3f);
+            add(crowd, shout, 0.15f, inside(rng, crowd, shout));
+        }
         return crowd;
     }
     if (name == "march") {
@@ -182,7 +189,7 @@ Buf mono_loop(const std::string& name, Pcg32& rng) {
     for (float cycles : {2640.0f, 3324.0f, 3960.0f}) add(out, osc({Wave::Sine, cycles / len, cycles / len}, len), 0.15f);
     for (int k = 0; k < 24; ++k) {
         Buf tw = parts::chirp(rng.range(2500, 5000), rng.range(2500, 5000), 0.06f);
-        add_wrapped(out, tw, rng.range(0.2f, 0.5f), rng.below(static_cast<std::uint32_t>(out.size())));
+        add(out, tw, rng.range(0.2f, 0.5f), inside(rng, out, tw));
     }
     return out;
 }
@@ -191,7 +198,10 @@ Buf bed_channel(const std::string& name, Pcg32& rng) {
     const float len = 8.0f;
     Buf out;
     auto sprinkle = [&](int count, auto make, float lo, float hi) {
-        for (int k = 0; k < count; ++k) add_wrapped(out, make(), rng.range(lo, hi), rng.below(static_cast<std::uint32_t>(out.size())));
+        for (int k = 0; k < count; ++k) {
+            Buf ev = make();
+            add(out, ev, rng.range(lo, hi), inside(rng, out, ev));
+        }
     };
     if (name == "amb_forest") {
         out = noise_bed(rng, len, 1800, 1800, 0.6f);
@@ -248,7 +258,7 @@ core::Result<std::monostate, std::string> add_sounds(Pack& pack, const data::mod
     std::vector<Job> jobs;
     auto mp3 = [](Buf b, const std::string& level_name) {
         level(b, target_rms(level_name), max_peak);
-        return audio::encode_mp3({1, std::move(b)}, 0.6);
+        return audio::encode_mp3_under({1, std::move(b)}, 0.6, max_decoded_peak);
     };
     for (const std::string& name : builtin_sound_names()) {
         int count = has_variants(name) ? 3 : 1;

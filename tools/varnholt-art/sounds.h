@@ -41,6 +41,8 @@ std::vector<float> bed_sound(const std::string& name, const std::string& path);
 float target_rms(std::string_view name);
 // Highest peak before encoding: below -1 dBFS with room for the encoder.
 inline constexpr float max_peak = 0.79f;
+// The decoded peak an MP3 may reach: -1.2 dBFS.
+inline constexpr float max_decoded_peak = 0.87f;
 
 // Adds audio/ one-shots, voices, loops and beds.
 core::Result<std::monostate, std::string> add_sounds(Pack& pack, const data::model::GameData& gd);
