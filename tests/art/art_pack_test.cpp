@@ -12,11 +12,13 @@
 #include <stb_image.h>
 #include <tiny_gltf.h>
 
+#include "art_helpers.h"
 #include "build.h"
 #include "data/load.h"
 #include "kit.h"
 #include "pack.h"
 #include "scene.h"
+#include "sounds.h"
 #include "units.h"
 #include "image.h"
 
@@ -25,17 +27,16 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const data::model::GameData& game() {
-    static const data::model::GameData gd = [] {
-        auto loaded = data::load::load(fs::path(VARNHOLT_SOURCE_DIR) / "data", {});
-        EXPECT_TRUE(loaded) << loaded.error().message();
-        return loaded->data;
-    }();
-    return gd;
-}
+using art_test::game;
+using art_test::quick;
+using art_test::strict;
 
 const art::Pack& pack() {
-    static const art::Pack p = art::build_pack(game(), {});
+    static const art::Pack p = [] {
+        auto built = art::build_pack(game(), quick());
+        EXPECT_TRUE(built) << built.error();
+        return built ? *built : art::Pack{};
+    }();
     return p;
 }
 
@@ -65,34 +66,30 @@ std::vector<float> floats(const tinygltf::Model& m, int accessor) {
     return {p, p + a.count * per};
 }
 
-// A JSON reader that refuses repeated keys, as the client's does.
-json strict(const std::string& text) {
-    std::vector<std::set<std::string>> keys;
-    json::parser_callback_t cb = [&](int, json::parse_event_t ev, json& parsed) {
-        if (ev == json::parse_event_t::object_start) keys.emplace_back();
-        else if (ev == json::parse_event_t::object_end) keys.pop_back();
-        else if (ev == json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second)
-            throw std::runtime_error("duplicate field " + parsed.get<std::string>());
-        return true;
-    };
-    return json::parse(text, cb);
+std::string read_back(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
 }
 
 TEST(ArtPack, TwoRunsWriteTheSameBytes) {
+    // The whole pack, sounds, music and the Ogg fallbacks included.
     fs::path dir = fs::temp_directory_path() / ("art_pack_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    art::Pack again = art::build_pack(game(), {});
-    ASSERT_TRUE(art::write_pack(pack(), dir / "a"));
-    ASSERT_TRUE(art::write_pack(again, dir / "b"));
-    for (const auto& [path, bytes] : pack().files) {
-        std::ifstream a(dir / "a" / path, std::ios::binary), b(dir / "b" / path, std::ios::binary);
-        std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
-        ASSERT_EQ(sa, bytes) << path;
-        ASSERT_EQ(sb, bytes) << path;
+    auto first = art::build_pack(game(), {}), again = art::build_pack(game(), {});
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(again) << again.error();
+    for (const char* path : {"audio/music_menu.ogg", "audio/music_battle.ogg", "audio/music/tracks.json", "ui/icons.dds",
+                             "fonts/display.ttf", "audio/din.wav", "ui/menu/backdrop.png"})
+        EXPECT_TRUE(first->files.contains(path)) << path;
+    ASSERT_TRUE(art::write_pack(*first, dir / "a"));
+    ASSERT_TRUE(art::write_pack(*again, dir / "b"));
+    ASSERT_EQ(first->files.size(), again->files.size());
+    for (const auto& [path, bytes] : first->files) {
+        ASSERT_EQ(read_back(dir / "a" / path), bytes) << path;
+        ASSERT_EQ(read_back(dir / "b" / path), bytes) << path;
     }
-    std::ifstream m(dir / "a" / "manifest.txt");
-    std::string manifest((std::istreambuf_iterator<char>(m)), {});
-    EXPECT_EQ(manifest, pack().manifest());
+    EXPECT_EQ(read_back(dir / "a" / "manifest.txt"), first->manifest());
+    EXPECT_EQ(read_back(dir / "b" / "manifest.txt"), first->manifest());
     // A folder the tool did not write is refused and left as it was.
     fs::create_directories(dir / "mine");
     std::ofstream(dir / "mine" / "keep.txt") << "mine";
@@ -102,6 +99,54 @@ TEST(ArtPack, TwoRunsWriteTheSameBytes) {
     EXPECT_TRUE(fs::exists(dir / "mine" / "keep.txt"));
     EXPECT_FALSE(fs::exists(dir / "mine" / "manifest.txt"));
     fs::remove_all(dir);
+}
+
+// The files that differ between two packs: changed, added or gone.
+std::set<std::string> changed(const art::Pack& a, const art::Pack& b) {
+    std::set<std::string> out;
+    for (const auto& [path, bytes] : a.files)
+        if (auto it = b.files.find(path); it == b.files.end() || it->second != bytes) out.insert(path);
+    for (const auto& [path, bytes] : b.files)
+        if (!a.files.contains(path)) out.insert(path);
+    return out;
+}
+
+TEST(ArtPack, AddingOneUnitKindChangesOnlyItsFiles) {
+    // Sounds are built too: voices and power sounds come from the data.
+    art::BuildOptions options = quick();
+    options.sounds = true;
+    auto before = art::build_pack(game(), options);
+    ASSERT_TRUE(before) << before.error();
+    struct Case {
+        const char* kind;
+        const char* art;      // its art override
+        const char* faction;  // empty: the copied unit's own
+        std::set<std::string> expected;
+    };
+    std::vector<Case> cases = {
+        {"test_champion", "test_champion", "", {"units/test_champion.glb", "units/test_champion.json"}},
+        {"test_drake", "dragon_test", "", {"units/dragon_test.glb", "units/dragon_test.json"}},
+    };
+    // A unit of a faction the data does not have brings that faction's
+    // textures and voice lines as well.
+    Case newcomer{"test_outsider", "test_outsider", "testfolk", {"units/test_outsider.glb", "units/test_outsider.json"}};
+    for (const char* colour : art::colour_names) newcomer.expected.insert(std::string("units/textures/testfolk_") + colour + ".png");
+    for (const char* line : art::voice_lines)
+        for (int v = 0; v < 2; ++v) newcomer.expected.insert(std::string("audio/voice_testfolk_") + line + "_" + std::to_string(v) + ".mp3");
+    cases.push_back(newcomer);
+    for (const Case& c : cases) {
+        data::model::GameData gd = game();
+        data::model::unit::UnitDef def = gd.units.begin()->second;
+        def.art = c.art;
+        if (*c.faction) {
+            def.faction = c.faction;
+            gd.factions[c.faction] = gd.factions.begin()->second;
+        }
+        gd.units[c.kind] = def;
+        auto after = art::build_pack(gd, options);
+        ASSERT_TRUE(after) << after.error();
+        EXPECT_EQ(changed(*before, *after), c.expected) << c.kind;
+    }
 }
 
 TEST(ArtPack, NamesFromTheDataBecomeFileNamesOnlyWhenSafe) {
@@ -381,7 +426,9 @@ TEST(ArtTextures, TerrainFilesReadAsTheClientReadsThem) {
     for (const auto& [f, swaps] : island["factions"].items())
         for (const auto& s : swaps) EXPECT_EQ(s["tint"].size(), 3u);
     png("moba/terrain/splat.png");
-    art::Pack plain = art::build_pack(game(), {false, {}});
+    art::BuildOptions no_terrain = quick();
+    no_terrain.terrain = false;
+    art::Pack plain = *art::build_pack(game(), no_terrain);
     for (const auto& [path, bytes] : plain.files) EXPECT_FALSE(path.starts_with("moba/terrain/")) << path;
 }
 

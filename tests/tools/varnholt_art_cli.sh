@@ -23,6 +23,16 @@ expect "writes a pack"      0 'files' EMPTY -- --out "$scratch/a" --data "$root/
 expect "replaces its pack"  0 'files' EMPTY -- --out "$scratch/a" --data "$root/data"
 expect "refuses a folder"   1 "^data " '^error: refusing to replace .*mine: it was not written by varnholt-art$' -- --out "$scratch/mine" --data "$root/data"
 
+# Without the font package (a fontconfig that knows no fonts) the run ends
+# before it writes anything.
+cat >"$scratch/nofonts.conf" <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig></fontconfig>
+XML
+FONTCONFIG_FILE="$scratch/nofonts.conf" expect "no font package" 1 "^data " '^error: font face Noto Serif Display SemiBold not found; install fonts-noto-core$' -- --out "$scratch/nofonts" --data "$root/data"
+[ -e "$scratch/nofonts" ] && { echo "FAIL a run without fonts left a folder"; failures=$((failures + 1)); }
+
 [ -f "$scratch/a/manifest.txt" ] || { echo "FAIL no manifest"; failures=$((failures + 1)); }
 [ -f "$scratch/a/moba/terrain/terrain.json" ] || { echo "FAIL the second run has no terrain"; failures=$((failures + 1)); }
 if [ "$(ls -A "$scratch/mine")" != "notes.txt" ]; then echo "FAIL the refused folder changed"; failures=$((failures + 1)); fi

@@ -2,18 +2,25 @@
 
 #include <set>
 
+#include "icons.h"
 #include "kit.h"
+#include "music.h"
 #include "props.h"
+#include "sounds.h"
 #include "textures.h"
+#include "ui_images.h"
 #include "units.h"
 
 namespace art {
 
-Pack build_pack(const data::model::GameData& gd, const BuildOptions& options) {
+core::Result<Pack, std::string> build_pack(const data::model::GameData& gd, const BuildOptions& options) {
     auto done = [&](const char* stage) {
         if (options.stage_done) options.stage_done(stage);
     };
     Pack pack;
+    // Fonts first: a missing face ends the run before any slow stage.
+    if (auto r = add_fonts(pack, options.fonts ? options.fonts : fontconfig_lookup()); !r) return core::unexpected(r.error());
+    done("fonts");
     add_units(pack, gd);
     done("units");
     add_props(pack);
@@ -26,6 +33,17 @@ Pack build_pack(const data::model::GameData& gd, const BuildOptions& options) {
         if (safe_name(hero.faction)) playable.insert(hero.faction);
     add_textures(pack, options.terrain, {playable.begin(), playable.end()});
     done("textures");
+    add_ui_images(pack);
+    add_icons(pack, gd);
+    done("interface");
+    if (options.sounds) {
+        if (auto r = add_sounds(pack, gd); !r) return core::unexpected(r.error());
+        done("sounds");
+    }
+    if (options.music) {
+        if (auto r = add_music(pack); !r) return core::unexpected(r.error());
+        done("music");
+    }
     return pack;
 }
 

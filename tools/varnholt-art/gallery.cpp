@@ -6,6 +6,7 @@
 
 #include <tiny_gltf.h>
 
+#include "gallery_ui.h"
 #include "scene.h"
 
 namespace art {
@@ -106,7 +107,7 @@ core::Result<std::monostate, std::string> write_gallery(const Pack& pack, const 
         if (path.ends_with(".glb")) {
             models += model_row(path, bytes);
             ++model_count;
-        } else if (path.ends_with(".png") || path.ends_with(".dds")) {
+        } else if ((path.ends_with(".png") || path.ends_with(".dds")) && !(path.starts_with("ui/") && path.ends_with(".png"))) {
             std::string src = rel + "/" + path;
             if (path.ends_with(".dds")) {
                 std::string name = path;
@@ -129,12 +130,18 @@ core::Result<std::monostate, std::string> write_gallery(const Pack& pack, const 
         "<style>body{font-family:sans-serif;margin:2em;background:#f4f2ee}table{border-collapse:collapse;font-size:13px}"
         "td,th{border:1px solid #ccc;padding:3px 6px;vertical-align:top}td.names{max-width:40em}"
         "figure{display:inline-block;margin:6px;text-align:center;font-size:11px}"
-        "img{max-width:192px;max-height:192px;image-rendering:pixelated;background:#888;border:1px solid #999}</style>\n"
+        "img{max-width:192px;max-height:192px;image-rendering:pixelated;background:#888;border:1px solid #999}"
+        "img.wide{max-width:480px;max-height:270px;image-rendering:auto}"
+        "div.icons figure{width:110px}div.icon{width:64px;height:64px;margin:auto;background-color:#2c3e50}"
+        ".rune{color:#a33;font-style:italic}div.font{margin:1em 0;padding:0.5em 1em;background:#fff}"
+        "table.figures td{text-align:right;padding:0 1em;border:none;font-size:20px}audio{height:28px}</style>\n"
         "</head><body>\n<h1>Varnholt art pack</h1>\n<p>" +
         std::to_string(model_count) + " models and " + std::to_string(texture_count) + " textures, " +
         std::to_string(pack.files.size()) + " files in all. Sizes are the rest-pose bounds.</p>\n<h2>Models</h2>\n"
         "<table><tr><th>file</th><th>size</th><th>triangles</th><th>nodes</th><th>materials</th><th>clips</th></tr>\n" +
-        models + "</table>\n<h2>Textures</h2>\n" + textures + "</body></html>\n";
+        models + "</table>\n<h2>Textures</h2>\n" + textures + gallery_icons(pack, "previews/ui_icons.png") +
+        gallery_fonts(pack, rel) + gallery_ui_images(pack, rel) + gallery_sounds(pack, rel) + gallery_music(pack, rel) +
+        "</body></html>\n";
     std::ofstream f(dir / "index.html", std::ios::binary | std::ios::trunc);
     f.write(html.data(), static_cast<std::streamsize>(html.size()));
     f.close();

@@ -65,10 +65,15 @@ int main(int argc, char** argv) {
     if (!loaded) return fail(loaded.error().message());
     report("data");
 
+    // A folder that cannot be replaced is refused before the slow stages.
+    if (auto r = art::check_out(out); !r) return fail(r.error());
+
     art::BuildOptions options;
     options.terrain = !no_terrain;
     options.stage_done = report;
-    art::Pack pack = art::build_pack(loaded->data, options);
+    auto built = art::build_pack(loaded->data, options);
+    if (!built) return fail(built.error());
+    art::Pack& pack = *built;
     for (const std::string& w : pack.warnings) std::cerr << "warning: " << w << '\n';
 
     if (auto r = art::write_pack(pack, out); !r) return fail(r.error());
@@ -82,7 +87,11 @@ int main(int argc, char** argv) {
         if (auto r = art::write_gallery(pack, gallery, rel); !r) return fail(r.error());
         report("gallery");
     }
-    std::printf("%zu files, %.1f MB, %.2f s in all\n", pack.files.size(), static_cast<double>(pack.total_bytes()) / 1e6,
+    std::size_t audio_bytes = 0;
+    for (const auto& [path, bytes] : pack.files)
+        if (path.starts_with("audio/")) audio_bytes += bytes.size();
+    std::printf("%zu files, %.1f MB (audio %.1f MB), %.2f s in all\n", pack.files.size(),
+                static_cast<double>(pack.total_bytes()) / 1e6, static_cast<double>(audio_bytes) / 1e6,
                 std::chrono::duration<double>(clock::now() - start).count());
     return 0;
 }

@@ -61,6 +61,21 @@ bool ours(const fs::path& dir) {
 
 }  // namespace
 
+core::Result<std::monostate, std::string> check_out(const fs::path& out_arg) {
+    std::error_code ec;
+    fs::path out = fs::absolute(out_arg, ec).lexically_normal();
+    if (ec) return core::unexpected("cannot resolve " + out_arg.string() + ": " + ec.message());
+    if (out.filename().empty()) out = out.parent_path();
+    if (fs::exists(out, ec) && (!fs::is_directory(out, ec) || (!fs::exists(out / "manifest.txt", ec) && !fs::is_empty(out, ec))))
+        return core::unexpected("refusing to replace " + out_arg.string() + ": it was not written by varnholt-art");
+    fs::path probe = out.parent_path() / ("." + out.filename().string() + ".varnholt-art-probe");
+    if (fs::exists(probe, ec)) return std::monostate{};  // a stale probe: write_pack decides
+    fs::create_directories(probe, ec);
+    if (ec) return core::unexpected("cannot create " + probe.string() + ": " + ec.message());
+    fs::remove(probe, ec);
+    return std::monostate{};
+}
+
 core::Result<std::monostate, std::string> write_pack(const Pack& pack, const fs::path& out_arg) {
     std::error_code ec;
     fs::path out = fs::absolute(out_arg, ec).lexically_normal();

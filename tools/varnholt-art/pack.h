@@ -17,6 +17,9 @@ namespace art {
 struct Pack {
     std::map<std::string, std::string> files;  // path relative to the pack, with forward slashes
     std::vector<std::string> warnings;
+    // Icon names drawn as generated runes (the tool has no drawing for them),
+    // for the review page.
+    std::vector<std::string> rune_icons;
 
     void put(std::string path, std::string bytes) { files[std::move(path)] = std::move(bytes); }
     // "path size fnv1a64" per file, in path order.
@@ -27,6 +30,10 @@ struct Pack {
 // A name from the game data may become a file name only when it is made of
 // ASCII letters, digits, "_" and "-" (and is not empty).
 bool safe_name(std::string_view name);
+
+// The checks of `write_pack` made before the slow work: `out` may be
+// replaced, and a folder can be made beside it. Nothing is left behind.
+core::Result<std::monostate, std::string> check_out(const std::filesystem::path& out);
 
 // Writes the pack (with manifest.txt) as `out`. Refuses an existing `out`
 // that holds no manifest.txt, leaving it untouched.

@@ -1,7 +1,10 @@
 #include "scene.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include <tiny_gltf.h>
@@ -90,54 +93,99 @@ std::size_t scene_triangles(const Scene& s) {
 
 namespace {
 
+// The shortest decimal that reads back as the same float: the JSON part of
+// a file stays short and exact.
+double tidy(float v) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    *end = '\0';
+    return ec == std::errc{} ? std::strtod(text, nullptr) : static_cast<double>(v);
+}
+
+// Lays the data of every accessor into three buffer views, one for vertex
+// attributes, one for indices and one for the rest (key frames, bind
+// matrices), each accessor at its offset: a few views instead of one per
+// accessor keep the JSON part small.
 struct Packer {
     tinygltf::Model& model;
     std::vector<unsigned char>& bytes;
+    enum Pool { Vertices, Indices, Other };
+    std::vector<unsigned char> pools[3];
+    std::vector<std::pair<int, Pool>> placed;  // accessor, its pool
 
-    template <class T>
-    int view(const std::vector<T>& data, int target) {
-        while (bytes.size() % 4) bytes.push_back(0);
-        tinygltf::BufferView v;
-        v.buffer = 0;
-        v.byteOffset = bytes.size();
-        v.byteLength = data.size() * sizeof(T);
-        if (target) v.target = target;
-        const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-        bytes.insert(bytes.end(), p, p + v.byteLength);
-        model.bufferViews.push_back(v);
-        return static_cast<int>(model.bufferViews.size() - 1);
+    static Pool pool_of(int target) {
+        return target == TINYGLTF_TARGET_ARRAY_BUFFER ? Vertices : target == TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER ? Indices : Other;
     }
 
-    int accessor(int view, int component, std::size_t count, int type, std::vector<double> lo = {},
+    // Appends the data to its pool; returns (pool, offset within it).
+    template <class T>
+    std::pair<Pool, std::size_t> view(const std::vector<T>& data, int target) {
+        Pool pool = pool_of(target);
+        auto& bytes_of = pools[pool];
+        while (bytes_of.size() % 4) bytes_of.push_back(0);
+        std::size_t at = bytes_of.size();
+        const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+        bytes_of.insert(bytes_of.end(), p, p + data.size() * sizeof(T));
+        return {pool, at};
+    }
+
+    int accessor(std::pair<Pool, std::size_t> where, int component, std::size_t count, int type, std::vector<double> lo = {},
                  std::vector<double> hi = {}) {
         tinygltf::Accessor a;
-        a.bufferView = view;
+        a.bufferView = -1;  // set by finish()
+        a.byteOffset = where.second;
         a.componentType = component;
         a.count = count;
         a.type = type;
         a.minValues = std::move(lo);
         a.maxValues = std::move(hi);
         model.accessors.push_back(a);
-        return static_cast<int>(model.accessors.size() - 1);
+        int index = static_cast<int>(model.accessors.size() - 1);
+        placed.emplace_back(index, where.first);
+        return index;
     }
 
     int floats(const std::vector<float>& data, int type, int per, int target, bool bounds) {
         std::vector<double> lo, hi;
         if (bounds && !data.empty()) {
-            lo.assign(static_cast<std::size_t>(per), 1e30);
-            hi.assign(static_cast<std::size_t>(per), -1e30);
+            std::vector<float> flo(static_cast<std::size_t>(per), 1e30f), fhi(static_cast<std::size_t>(per), -1e30f);
             for (std::size_t i = 0; i < data.size(); ++i) {
                 auto k = i % static_cast<std::size_t>(per);
-                lo[k] = std::min(lo[k], static_cast<double>(data[i]));
-                hi[k] = std::max(hi[k], static_cast<double>(data[i]));
+                flo[k] = std::min(flo[k], data[i]);
+                fhi[k] = std::max(fhi[k], data[i]);
             }
+            for (float v : flo) lo.push_back(tidy(v));
+            for (float v : fhi) hi.push_back(tidy(v));
         }
         return accessor(view(data, target), TINYGLTF_COMPONENT_TYPE_FLOAT, data.size() / static_cast<std::size_t>(per),
                         type, lo, hi);
     }
+
+    // Writes the pools into the buffer as views and points the accessors at them.
+    void finish() {
+        int view_of[3] = {-1, -1, -1};
+        const int targets[3] = {TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 0};
+        for (int p = 0; p < 3; ++p) {
+            if (pools[p].empty()) continue;
+            while (bytes.size() % 4) bytes.push_back(0);
+            tinygltf::BufferView v;
+            v.buffer = 0;
+            v.byteOffset = bytes.size();
+            v.byteLength = pools[p].size();
+            if (targets[p]) v.target = targets[p];
+            bytes.insert(bytes.end(), pools[p].begin(), pools[p].end());
+            model.bufferViews.push_back(v);
+            view_of[p] = static_cast<int>(model.bufferViews.size() - 1);
+        }
+        for (auto [accessor, pool] : placed) model.accessors[static_cast<std::size_t>(accessor)].bufferView = view_of[pool];
+    }
 };
 
-std::vector<double> dv(std::initializer_list<float> v) { return {v.begin(), v.end()}; }
+std::vector<double> dv(std::initializer_list<float> v) {
+    std::vector<double> out;
+    for (float x : v) out.push_back(tidy(x));
+    return out;
+}
 
 }  // namespace
 
@@ -234,12 +282,17 @@ std::string write_glb(const Scene& s) {
         model.skins.push_back(skin);
     }
 
+    // Channels that share their key times (every channel of a clip does)
+    // share one accessor for them.
+    std::map<std::vector<float>, int> key_times;
     for (const Clip& c : s.clips) {
         tinygltf::Animation a;
         a.name = c.name;
         for (const Channel& ch : c.channels) {
             tinygltf::AnimationSampler smp;
-            smp.input = pk.floats(ch.times, TINYGLTF_TYPE_SCALAR, 1, 0, true);
+            auto [at, fresh] = key_times.try_emplace(ch.times, -1);
+            if (fresh) at->second = pk.floats(ch.times, TINYGLTF_TYPE_SCALAR, 1, 0, true);
+            smp.input = at->second;
             smp.output = pk.floats(ch.values, ch.rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, ch.rotation ? 4 : 3,
                                    0, false);
             smp.interpolation = "LINEAR";
@@ -266,6 +319,7 @@ std::string write_glb(const Scene& s) {
         gm.doubleSided = m.double_sided;
         model.materials.push_back(gm);
     }
+    pk.finish();
     model.buffers[0].name = "";
     while (model.buffers[0].data.size() % 4) model.buffers[0].data.push_back(0);
 

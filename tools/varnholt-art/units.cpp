@@ -112,9 +112,9 @@ struct Builder {
         add_box(part(mat), c * k, size * k, p);
     }
     void cyl(const std::string& mat, const std::string& j, Field f, Vec3 base, float h, float r0, float r1) {
-        add_cylinder(part(mat), base * k, h * k, r0 * k, r1 * k, 8, pen(j, f));
+        add_cylinder(part(mat), base * k, h * k, r0 * k, r1 * k, 6, pen(j, f));
     }
-    void ball(const std::string& mat, const std::string& j, Field f, Vec3 c, Vec3 r, int sides = 8) {
+    void ball(const std::string& mat, const std::string& j, Field f, Vec3 c, Vec3 r, int sides = 6) {
         add_sphere(part(mat), c * k, r * k, sides, sides / 2 + 1, pen(j, f));
     }
 };
