@@ -208,7 +208,17 @@ Taken UnreliableReceiver::take(const wire::Entry& e, double now, ChannelStats& s
     if (newest_complete_ && e.id < *newest_complete_) return Taken::Ignored;
     auto it = pending_.find(e.id);
     if (it == pending_.end()) {
-        if (e.total > config_.buffer_limit - held_ || pending_.size() + ready_.size() >= max_held_messages) {
+        // Room is made by giving up older incomplete messages: a newer one
+        // is worth more on a channel that may lose messages anyway.
+        auto no_room = [&] {
+            return e.total > config_.buffer_limit - held_ || pending_.size() + ready_.size() >= max_held_messages;
+        };
+        while (no_room() && !pending_.empty() && pending_.begin()->first < e.id) {
+            held_ -= pending_.begin()->second.total;
+            ++stats.given_up;
+            pending_.erase(pending_.begin());
+        }
+        if (no_room()) {
             ++stats.refused;
             return Taken::Ignored;
         }
