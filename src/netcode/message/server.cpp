@@ -84,7 +84,7 @@ const Connection* Server::connection(std::uint64_t client_id) const {
     return it == connections_.end() ? nullptr : &it->second;
 }
 
-void Server::end(std::uint64_t client_id, const std::string& reason) {
+void Server::end(std::uint64_t client_id, std::string reason) {
     transport_->disconnect(client_id);
     connections_.erase(client_id);
     for (auto& e : transport_->take_events()) {

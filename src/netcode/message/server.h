@@ -49,7 +49,7 @@ public:
 
 private:
     Server(std::unique_ptr<netcode::Server> transport, const ConnectionConfig& config);
-    void end(std::uint64_t client_id, const std::string& reason);
+    void end(std::uint64_t client_id, std::string reason);  // a copy: the connection goes
 
     std::unique_ptr<netcode::Server> transport_;
     ConnectionConfig config_;
