@@ -110,7 +110,7 @@ std::vector<Bytes> seeds() {
         write(9, wire::Acks{8, 0xFFu}, {{1, 0, false, 0, 0, small}, {1, 1, false, 0, 0, small}}),
         write(10, wire::Acks{9, 0}, {{0, 3, true, 5000, 0, share}}),
         write(11, std::nullopt, {{1, 2, true, 5000, 4, last}}),
-        write(12, wire::Acks{1u << 40, 0xFFFFFFFFu}, {}),
+        write(12, wire::Acks{std::uint64_t{1} << 40, 0xFFFFFFFFu}, {}),
     };
 }
 
