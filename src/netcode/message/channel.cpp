@@ -68,16 +68,18 @@ std::optional<Cursor> ReliableSender::next_due(Cursor from, double now) const {
     const Message& oldest = messages_.front();
     for (std::size_t i = from.message; i < messages_.size(); ++i) {
         const Message& m = messages_[i];
-        // The receiver holds no more than the limit past the oldest message
-        // it lacks, and no more than the window of ids.
+        // Nothing goes out past the window of ids, nor past the limit in
+        // bytes from the start of the oldest message not wholly
+        // acknowledged. The receiver makes room for a message at its first
+        // piece, and everything it holds lies within that span, so the
+        // message it must deliver next always finds room once the
+        // application has read what was delivered.
         if (m.id - oldest.id >= reliable_window) return std::nullopt;
         if (m.unacked == 0) continue;
+        if (m.offset + m.data.size() - oldest.offset > config_.buffer_limit) return std::nullopt;
         for (std::uint32_t p = (i == from.message ? from.piece : 0); p < m.pieces.size(); ++p) {
             const Piece& piece = m.pieces[p];
             if (piece.acked) continue;
-            const std::uint64_t end = m.offset + std::uint64_t{p} * wire::fragment_bytes +
-                                      wire::fragment_size(static_cast<std::uint32_t>(m.data.size()), p);
-            if (end - oldest.offset > config_.buffer_limit) return std::nullopt;
             if (piece.last_sent < 0 || now - piece.last_sent >= config_.resend_s) return Cursor{i, p};
         }
     }

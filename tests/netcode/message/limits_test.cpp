@@ -171,6 +171,38 @@ TEST(Limits, ReliableOverItsLimitEndsTheConnection) {
     }
 }
 
+TEST(Limits, ReliableReceiverAlwaysFindsRoomForTheNextMessage) {
+    // 16 KiB each way. The first message's packets are lost; the second
+    // arrives, is acknowledged and waits; a third, queued after, would not
+    // leave room for the first if it went out before the first is through.
+    auto config = game_like_config();
+    for (auto* list : {&config.server_channels, &config.client_channels}) (*list)[1].buffer_limit = 16 * 1024;
+    Connection server{config.server_channels, config.client_channels, config.bytes_per_update};
+    Connection client{config.client_channels, config.server_channels, config.bytes_per_update};
+    ASSERT_TRUE(server.send(reliable, numbered(0, 4 * 1024)).has_value());
+    ASSERT_TRUE(server.send(reliable, numbered(1, 4 * 1024)).has_value());
+    std::vector<std::uint32_t> got;
+    for (int step = 0; step < 40; ++step) {
+        server.advance(0.05);
+        client.advance(0.05);
+        int packet = 0;
+        (void)server.write([&](netcode::bytes::View b) {
+            if (step > 0 || packet++ >= 4) client.read(b);  // the first four carry the first message
+            return netcode::Status(netcode::Ok{});
+        });
+        (void)client.write([&](netcode::bytes::View b) {
+            server.read(b);
+            return netcode::Status(netcode::Ok{});
+        });
+        if (step == 1) ASSERT_TRUE(server.send(reliable, numbered(2, 10 * 1024)).has_value());
+        while (auto m = client.receive(reliable)) got.push_back(*number_of(*m));
+        EXPECT_LE(client.receiving_stats(reliable)->held_receiving, 16u * 1024);
+    }
+    EXPECT_EQ(got, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_FALSE(server.failed());
+    EXPECT_FALSE(client.failed());
+}
+
 TEST(Limits, ReceiveLimitHoldsAgainstAPeerThatAnnouncesHugeMessages) {
     const Bytes share(wire::fragment_bytes, 0xAB);
     // Over the limit: refused before anything is allocated.
