@@ -273,3 +273,40 @@ TEST(Limits, ReplayedPayloadsAreDeliveredOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Limits, SettingsThatCannotWorkAreRefused) {
+    using netcode::message::ChannelKind;
+    struct Case {
+        const char* name;
+        std::function<void(netcode::message::ConnectionConfig&)> change;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"budget below a packet", [](auto& c) { c.bytes_per_update = 1000; },
+         "a budget of 1000 bytes per update is below one full packet (1225 bytes)"},
+        {"no client channels", [](auto& c) { c.client_channels.clear(); },
+         "client channels: a direction needs at least one channel"},
+        {"an id twice", [](auto& c) { c.server_channels[1].id = 0; }, "server channels: channel 0 is listed twice"},
+        {"no room", [](auto& c) { c.client_channels[0].buffer_limit = 0; },
+         "client channels: channel 0 has no room: its buffer limit is 0 bytes"},
+        {"reliable without resend", [](auto& c) { c.server_channels[1].resend_s = 0; },
+         "server channels: channel 1 is reliable and needs a resend time above 0 seconds"},
+    };
+    EXPECT_TRUE(netcode::message::check(game_like_config()).has_value());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = game_like_config();
+        c.change(config);
+        const auto s = netcode::message::check(config);
+        ASSERT_FALSE(s.has_value());
+        EXPECT_EQ(s.error(), c.error);
+        netcode::MemoryNetwork mem;
+        auto transport = netcode::Server::create_at(server_config(netcode::Address::v4(127, 0, 0, 1, 0)), mem, start_time);
+        ASSERT_TRUE(transport.has_value());
+        EXPECT_FALSE(netcode::message::Server::create(std::move(*transport), config).has_value());
+    }
+}
+
+}  // namespace
