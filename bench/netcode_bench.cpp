@@ -1,10 +1,18 @@
 // The connection layer: sealing and opening a full packet, payload packets
 // each way over the in-memory network and over a 127.0.0.1 socket pair, and
-// the time to connect on the loopback.
+// the time to connect on the loopback. The message layer: messages per
+// second each way on both channel kinds, and a 1 MiB reliable message
+// across 10 % loss.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
+
+#include "lossy.h"
+#include "message_link.h"
 
 #include "netcode/client.h"
 #include "netcode/packet.h"
@@ -108,5 +116,109 @@ void BM_ConnectOnLoopback(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConnectOnLoopback)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// --- the message layer -------------------------------------------------------
+
+namespace {
+
+using netcode_test::MessageLink;
+
+// Arg 0: 0 client to server, 1 server to client. Arg 1: 0 64-byte reliable,
+// 1 64-byte unreliable, 2 16 KiB unreliable (a snapshot's size). Each
+// iteration queues a batch and updates both ends, 1 ms apart, until the
+// batch has arrived; messages lost on the way are counted, not waited for.
+template <class Net>
+void messages(benchmark::State& state) {
+    Net net;
+    constexpr bool real = std::is_same_v<Net, netcode::UdpNetwork>;
+    MessageLink link(net, real, nullptr, netcode_test::game_like_config(), 30);
+    if (!link.connect()) {
+        state.SkipWithError("could not connect");
+        return;
+    }
+    const bool down = state.range(0) == 1;
+    const int shape = static_cast<int>(state.range(1));
+    const std::uint8_t channel = shape == 0 ? netcode_test::reliable : netcode_test::unreliable;
+    const std::size_t size = shape == 2 ? 16 * 1024 : 64;
+    // Three snapshots fit the client's 64 KiB unreliable limit.
+    const int batch = shape == 2 ? 3 : 256;
+    const std::vector<std::uint8_t> message(size, 0x42);
+    auto& server = *link.server;
+    auto& client = *link.client;
+    const auto id = link.client_id;
+    std::int64_t received = 0, sent = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i) {
+            if (down) (void)server.send(id, channel, message);
+            else (void)client.send(channel, message);
+        }
+        sent += batch;
+        int got = 0;
+        for (int spin = 0; spin < 2000 && got < batch; ++spin) {
+            if (down) {
+                (void)server.update(0.001);
+                (void)server.flush();
+                (void)client.update(0.001);
+                while (client.receive(channel)) ++got;
+                (void)client.flush();
+            } else {
+                (void)client.update(0.001);
+                (void)client.flush();
+                (void)server.update(0.001);
+                while (server.receive(id, channel)) ++got;
+                (void)server.flush();
+            }
+            // An unreliable batch is over once nothing more is on its way.
+            if (channel == netcode_test::unreliable && spin > 40) break;
+        }
+        received += got;
+    }
+    state.SetItemsProcessed(received);
+    state.SetBytesProcessed(received * static_cast<std::int64_t>(size));
+    state.counters["lost"] = static_cast<double>(sent - received);
+}
+BENCHMARK_TEMPLATE(messages, netcode::MemoryNetwork)->ArgsProduct({{0, 1}, {0, 1, 2}});
+BENCHMARK_TEMPLATE(messages, netcode::UdpNetwork)->ArgsProduct({{0, 1}, {0, 1, 2}});
+
+// One 1 MiB reliable message from the server across 10 % loss (the seed is
+// the iteration's number), updates 10 ms apart: how many updates and how
+// much simulated and wall time until it is delivered intact.
+void BM_OneMiBAcrossTenPercentLoss(benchmark::State& state) {
+    const std::vector<std::uint8_t> big = netcode_test::numbered(5, 1 << 20);
+    double updates = 0, simulated = 0, wall = 0, resent = 0, intact = 0;
+    std::uint64_t seed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        netcode::MemoryNetwork mem;
+        netcode_test::LossyNetwork lossy(mem, {.loss = 0.10}, ++seed);
+        MessageLink link(lossy, false, &lossy);
+        const bool connected = link.connect();
+        state.ResumeTiming();
+        if (!connected) {
+            state.SkipWithError("could not connect");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const auto first = link.steps;
+        (void)link.server->send(link.client_id, netcode_test::reliable, big);
+        std::optional<std::vector<std::uint8_t>> got;
+        link.run(100000, [&] { return (got = link.client->receive(netcode_test::reliable)).has_value(); });
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        updates += static_cast<double>(link.steps - first);
+        simulated += static_cast<double>(link.steps - first) * 0.01;
+        resent += static_cast<double>(
+            link.server->connection(link.client_id)->sending_stats(netcode_test::reliable)->resent);
+        intact += got && *got == big ? 1 : 0;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["updates"] = updates / n;
+    state.counters["simulated_s"] = simulated / n;
+    state.counters["wall_ms"] = wall / n * 1000;
+    state.counters["pieces_resent"] = resent / n;
+    state.counters["intact"] = intact / n;
+}
+BENCHMARK(BM_OneMiBAcrossTenPercentLoss)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
