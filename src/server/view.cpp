@@ -138,16 +138,66 @@ PlayerView player_view(const sim::state::PlayerState& p, std::uint64_t tick, std
 
 }  // namespace
 
-UnitView unit_view(const sim::world::World& world, const State& state, const protocol::kinds::Kinds& kinds,
-                   std::uint8_t seat, const sim::state::Unit& unit) {
+namespace {
+
+// What a unit's view takes from its kind and owner alone: the same for every
+// unit of that kind and owner at one tick.
+struct KindFacts {
+    std::uint16_t kind = protocol::frame::no_kind;
+    std::uint16_t max_hp = 0;
+    std::optional<float> mana_s;  // the secondary ability's, when it has one
+};
+
+KindFacts kind_facts(const sim::world::World& world, const State& state, const protocol::kinds::Kinds& kinds,
+                     const sim::state::Unit& unit) {
+    KindFacts k;
+    k.kind = kinds.index(unit.kind).value_or(protocol::frame::no_kind);
+    k.max_hp = protocol::frame::health(sim::rules::modifiers::max_hp(world, state, unit));
+    const auto* def = world.facts(unit.kind).def;
+    if (def && def->secondary) k.mana_s = def->secondary->mana_s;
+    return k;
+}
+
+// A frame shows thousands of units of a few dozen kinds: their kind facts
+// are worked out once per kind and owner.
+class KindCache {
+public:
+    KindCache(const sim::world::World& world, const State& state, const protocol::kinds::Kinds& kinds)
+        : world_(world), state_(state), kinds_(kinds), facts_(world.kind_count() * owners) {}
+
+    const KindFacts& of(const sim::state::Unit& unit) {
+        const sim::world::KindNo no = world_.kind_no(unit.kind);
+        const bool neutral = unit.owner.is_neutral();
+        // Kinds missing from the data share one number but keep their own
+        // index, and seats past the fourth have no column: both are worked
+        // out each time.
+        if (!world_.facts(no).def || (!neutral && *unit.owner.seat >= owners - 1)) {
+            spare_ = kind_facts(world_, state_, kinds_, unit);
+            return spare_;
+        }
+        auto& slot = facts_[no.value * owners + (neutral ? owners - 1 : *unit.owner.seat)];
+        if (!slot) slot = kind_facts(world_, state_, kinds_, unit);
+        return *slot;
+    }
+
+private:
+    static constexpr std::size_t owners = 5;  // seats 0 to 3, then the neutral side
+    const sim::world::World& world_;
+    const State& state_;
+    const protocol::kinds::Kinds& kinds_;
+    std::vector<std::optional<KindFacts>> facts_;
+    KindFacts spare_;
+};
+
+UnitView view_of(const State& state, std::uint8_t seat, const sim::state::Unit& unit, const KindFacts& facts) {
     const std::uint64_t tick = state.tick;
     const bool own = unit.owner.seat == seat;
     UnitView v;
-    v.kind = kinds.index(unit.kind).value_or(protocol::frame::no_kind);
+    v.kind = facts.kind;
     v.owner = unit.owner;
     v.pos = Pos::from_vec2(unit.position);
     v.hp = protocol::frame::health(unit.hp);
-    v.max_hp = protocol::frame::health(sim::rules::modifiers::max_hp(world, state, unit));
+    v.max_hp = facts.max_hp;
     if (unit.engaged) v.target = unit.target;
     v.status = protocol::frame::status(unit.buffs, tick);
     if (own) {
@@ -158,8 +208,7 @@ UnitView unit_view(const sim::world::World& world, const State& state, const pro
     v.repairing = unit.repairing;
     v.rallied = unit.in_morale;
     v.hidden = own && unit.in_woods && unit.revealed_until <= tick && unit.detected_by == 0;
-    const auto* def = world.facts(unit.kind).def;
-    if (def && def->secondary) v.mana = protocol::frame::mana(unit.secondary_timer, def->secondary->mana_s);
+    if (facts.mana_s) v.mana = protocol::frame::mana(unit.secondary_timer, *facts.mana_s);
     if (unit.toss) {
         const auto& t = *unit.toss;
         v.lift = protocol::frame::lift(tick, t.started, t.lands, t.height);
@@ -167,6 +216,13 @@ UnitView unit_view(const sim::world::World& world, const State& state, const pro
     }
     if (unit.swing) v.swing = protocol::frame::Swing{unit.swing->started, unit.swing->strikes};
     return v;
+}
+
+}  // namespace
+
+UnitView unit_view(const sim::world::World& world, const State& state, const protocol::kinds::Kinds& kinds,
+                   std::uint8_t seat, const sim::state::Unit& unit) {
+    return view_of(state, seat, unit, kind_facts(world, state, kinds, unit));
 }
 
 Frame frame_recalled(const sim::world::World& world, const State& state, const protocol::kinds::Kinds& kinds,
@@ -177,8 +233,9 @@ Frame frame_recalled(const sim::world::World& world, const State& state, const p
     // targets can be blanked before the map is built.
     std::vector<std::pair<sim::state::UnitId, UnitView>> units;
     units.reserve(state.units.size());
+    KindCache facts(world, state, kinds);
     for (const auto& [id, unit] : state.units)
-        if (observers.spots(state, unit, seat)) units.emplace_back(id, unit_view(world, state, kinds, seat, unit));
+        if (observers.spots(state, unit, seat)) units.emplace_back(id, view_of(state, seat, unit, facts.of(unit)));
 
     for (const auto& [id, s] : state.structures)
         if (auto v = structure_view(world, state, seat, observers, s, recalled)) f.structures.push_back(id, *v);

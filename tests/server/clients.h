@@ -60,6 +60,8 @@ public:
     // Joins `seat` as `id` with a ticket for the match and reports loading.
     void connect(ClientId id, std::uint8_t seat, bool thinks, std::uint64_t match_id, std::uint64_t seed);
     void disconnect(ClientId id);
+    // The client sends one order of its own, within its budget.
+    void command(ClientId id, const sim::command::Command& command);
 
     // Thinking clients send their orders, the session steps, every client
     // takes what it was sent, and due acknowledgements go out.
@@ -75,6 +77,11 @@ public:
     std::size_t compared() const { return compared_; }
 
     std::function<void(const Received&)> on_snapshot;
+
+    // Wall time of the last tick's client brains and of the session's step,
+    // in milliseconds, for the benchmarks.
+    double think_ms = 0;
+    double step_ms = 0;
 
 private:
     void take(const server::session::Outgoing& out);

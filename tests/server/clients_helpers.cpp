@@ -1,6 +1,7 @@
 #include "clients.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "protocol/codec.h"
 #include "sim/bot/think.h"
@@ -29,6 +30,13 @@ void Table::disconnect(ClientId id) {
     clients_.at(id).connected = false;
 }
 
+void Table::command(ClientId id, const sim::command::Command& command) {
+    Client& c = clients_.at(id);
+    if (!c.connected || c.tokens < 1.0f) return;
+    c.tokens -= 1.0f;
+    send(c, protocol::game::ClientMessage{protocol::game::ClientMessage::Command{++c.sequence, command}});
+}
+
 void Table::send(Client& c, const protocol::game::ClientMessage& m) {
     auto bytes = protocol::codec::encode(m);
     if (!bytes) {
@@ -41,10 +49,17 @@ void Table::send(Client& c, const protocol::game::ClientMessage& m) {
 void Table::tick() {
     const auto& world = session_.match().world();
     const float refill = 40.0f / static_cast<float>(std::max<std::uint32_t>(world.tick_rate(), 1));
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    think_ms = 0;
     for (auto& [id, c] : clients_) {
         if (!c.connected || !c.brain) continue;
+        const auto t0 = Clock::now();
         auto thought = sim::bot::think(world, session_.match().state(), *c.brain);
         c.brain = thought.brain;
+        think_ms += ms(t0, Clock::now());
         // The client keeps within the server's budget, as a real one does.
         for (auto& order : thought.orders) {
             if (c.tokens < 1.0f) break;
@@ -52,7 +67,10 @@ void Table::tick() {
             send(c, protocol::game::ClientMessage{protocol::game::ClientMessage::Command{++c.sequence, order.command}});
         }
     }
-    for (const auto& out : session_.step()) take(out);
+    const auto s0 = Clock::now();
+    const auto outgoing = session_.step();
+    step_ms = ms(s0, Clock::now());
+    for (const auto& out : outgoing) take(out);
     const std::uint64_t now = session_.match().state().tick;
     for (auto& [id, c] : clients_) c.tokens = std::min(c.tokens + refill, 40.0f);
 
