@@ -188,15 +188,7 @@ Table four_clients(std::uint64_t seed, std::size_t brawl_units) {
         return t;
     }
     t.table->tick();  // the new units enter the frames, so the orders pass
-    for (const auto& c : placed.first) {
-        const auto& go = std::get<sim::command::Command::AttackMove>(c.command.value);
-        // At most 256 units an order.
-        for (std::size_t i = 0; i < go.units.size(); i += 256) {
-            const std::size_t end = std::min(go.units.size(), i + 256);
-            sim::command::Command::AttackMove part{{go.units.begin() + i, go.units.begin() + end}, go.to};
-            t.table->command(1 + c.seat, sim::command::Command{part});
-        }
-    }
+    for (const auto& c : placed.first) t.table->command(1 + c.seat, c.command);
     return t;
 }
 

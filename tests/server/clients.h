@@ -60,7 +60,8 @@ public:
     // Joins `seat` as `id` with a ticket for the match and reports loading.
     void connect(ClientId id, std::uint8_t seat, bool thinks, std::uint64_t match_id, std::uint64_t seed);
     void disconnect(ClientId id);
-    // The client sends one order of its own, within its budget.
+    // The client sends one order of its own, split at the unit limit, within
+    // its budget.
     void command(ClientId id, const sim::command::Command& command);
 
     // Thinking clients send their orders, the session steps, every client

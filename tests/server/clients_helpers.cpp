@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "protocol/codec.h"
+#include "protocol/command.h"
 #include "sim/bot/think.h"
 
 namespace server_test {
@@ -11,6 +12,27 @@ namespace server_test {
 namespace {
 
 constexpr std::size_t kept_frames = 64;
+
+// A client sends no order naming more units than the server takes: a bigger
+// one goes as several.
+std::vector<sim::command::Command> within_limit(const sim::command::Command& c) {
+    const sim::command::Units* units = std::visit(
+        [](const auto& v) -> const sim::command::Units* {
+            if constexpr (requires { v.units; })
+                return &v.units;
+            else
+                return nullptr;
+        },
+        c.value);
+    if (!units || units->size() <= protocol::command::max_units) return {c};
+    std::vector<sim::command::Command> out;
+    for (std::size_t i = 0; i < units->size(); i += protocol::command::max_units) {
+        const std::size_t end = std::min(units->size(), i + protocol::command::max_units);
+        out.push_back(c.with_units({units->begin() + static_cast<std::ptrdiff_t>(i),
+                                    units->begin() + static_cast<std::ptrdiff_t>(end)}));
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -32,9 +54,11 @@ void Table::disconnect(ClientId id) {
 
 void Table::command(ClientId id, const sim::command::Command& command) {
     Client& c = clients_.at(id);
-    if (!c.connected || c.tokens < 1.0f) return;
-    c.tokens -= 1.0f;
-    send(c, protocol::game::ClientMessage{protocol::game::ClientMessage::Command{++c.sequence, command}});
+    for (const auto& part : within_limit(command)) {
+        if (!c.connected || c.tokens < 1.0f) return;
+        c.tokens -= 1.0f;
+        send(c, protocol::game::ClientMessage{protocol::game::ClientMessage::Command{++c.sequence, part}});
+    }
 }
 
 void Table::send(Client& c, const protocol::game::ClientMessage& m) {
@@ -61,11 +85,12 @@ void Table::tick() {
         c.brain = thought.brain;
         think_ms += ms(t0, Clock::now());
         // The client keeps within the server's budget, as a real one does.
-        for (auto& order : thought.orders) {
-            if (c.tokens < 1.0f) break;
-            c.tokens -= 1.0f;
-            send(c, protocol::game::ClientMessage{protocol::game::ClientMessage::Command{++c.sequence, order.command}});
-        }
+        for (const auto& order : thought.orders)
+            for (const auto& part : within_limit(order.command)) {
+                if (c.tokens < 1.0f) break;
+                c.tokens -= 1.0f;
+                send(c, protocol::game::ClientMessage{protocol::game::ClientMessage::Command{++c.sequence, part}});
+            }
     }
     const auto s0 = Clock::now();
     const auto outgoing = session_.step();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,46 @@ TEST(SessionStep, RevealAllShowsEverySeatTheWholeMatch) {
     s.step();
     EXPECT_EQ(s.link(4)->newest()->structures.size(), s.match().state().structures.size());
     EXPECT_EQ(s.link(4)->newest()->units.size(), s.match().state().units.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes from anywhere: random lengths and contents, and valid messages with
+// a few bytes changed. Nothing crashes, every bad message costs one strike,
+// and the client is kicked exactly at the hundredth.
+TEST(SessionReceive, RandomBytesAreStruckOrReadNeverTrusted) {
+    logging::Capture quiet;  // thousands of strikes
+    std::mt19937_64 rng(20261219);
+    const std::vector<std::string> valid = {ack(3), loading(40), command(1, sim::command::Command::Move{{}, {1, 1}}),
+                                            command(2, sim::command::Command::Attack{{}, sim::state::Target{}})};
+    for (int round = 0; round < 20; ++round) {
+        Session s = session();
+        s.join(4, Ticket{match_id, 0});
+        s.step();
+        for (int i = 0; i < 400 && s.link(4); ++i) {
+            std::string bytes;
+            if (rng() % 2) {
+                bytes.resize(rng() % (round == 0 ? 5000 : 64));
+                for (char& b : bytes) b = static_cast<char>(rng());
+            } else {
+                bytes = valid[rng() % valid.size()];
+                for (int k = 0; k < 3; ++k)
+                    if (!bytes.empty()) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+            }
+            const std::uint32_t before = s.link(4)->strikes();
+            const auto out = s.receive(4, bytes);
+            const bool bad = !protocol::codec::decode<ClientMessage>(bytes, protocol::game::client_message_limit);
+            if (!s.link(4)) {
+                EXPECT_EQ(before + 1, 100u);
+                EXPECT_EQ(lines(out), (Lines{"reliable 4 kicked too many invalid messages", "disconnect 4"}));
+                break;
+            }
+            if (bad) EXPECT_EQ(s.link(4)->strikes(), before + 1);
+            for (const auto& l : lines(out)) EXPECT_NE(l.find("reliable"), std::string::npos) << l;
+        }
+    }
 }
 
 }  // namespace
