@@ -293,7 +293,16 @@ TEST(SessionStep, SnapshotsFollowTheStrideEventsEveryTickAndEachLinkItsOwnOrder)
     s.join(9, Ticket{match_id, 1});
     s.join(4, Ticket{match_id, 0});
     for (std::uint64_t t = 1; t <= 6; ++t) {
+        // An order the match refuses: its refusal is an event of the tick.
+        if (t == 2 || t == 3)
+            s.receive(4, command(static_cast<std::uint32_t>(t),
+                                 sim::command::Command::BuyUpgrade{sim::state::Shop::Armory, "no_such_line"}));
         const Lines out = lines(s.step());
+        if (t == 2 || t == 3) {
+            ASSERT_FALSE(out.empty()) << t;
+            EXPECT_EQ(out[0].rfind("reliable 4 events " + std::to_string(t) + " rejected 0 ", 0), 0u) << out[0];
+            if (t == 2) EXPECT_EQ(out[1], "unreliable 4 snapshot 2");
+        }
         Lines snapshots;
         for (const auto& l : out)
             if (l.rfind("unreliable", 0) == 0) snapshots.push_back(l);
