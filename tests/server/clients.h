@@ -37,6 +37,7 @@ struct Client {
     std::vector<sim::event::Event> events;
     std::vector<std::string> kicks;
     std::size_t snapshots = 0;
+    std::vector<std::uint64_t> snapshot_ticks;
     std::size_t complete_snapshots = 0;  // sent without a baseline
     std::optional<std::uint64_t> first_snapshot;
 };

@@ -165,6 +165,7 @@ void Table::take(const server::session::Outgoing& out) {
         return;
     }
     ++c.snapshots;
+    c.snapshot_ticks.push_back(copy.tick);
     if (!copy.baseline) ++c.complete_snapshots;
     if (!c.first_snapshot) c.first_snapshot = copy.tick;
     const auto* link = session_.link(c.id);

@@ -2,6 +2,8 @@
 // clients play their seats with brains of their own, one leaves and later
 // rejoins under a new connection, and every frame each client rebuilds from
 // the snapshot bytes must equal the frame the server recorded for it.
+// Snapshots go out every second tick until the match finishes, then every
+// tick.
 #include <gtest/gtest.h>
 
 #include "clients.h"
@@ -10,6 +12,7 @@
 
 namespace {
 
+using server::session::ClientId;
 using server::session::Lineup;
 using server::session::Session;
 
@@ -21,7 +24,7 @@ TEST(SessionMatch, ClientsRebuildEveryFrameTheServerRecordedThroughAWholeMatch) 
     Lineup lineup{{{0, "Ann", h[0], false}, {1, "Bob", h[1], false}, {2, "Cy", h[2], false}, {3, "Di", h[3], false}},
                   match_id,
                   seed};
-    auto created = Session::create(server_test::default_data(), lineup, 1);
+    auto created = Session::create(server_test::default_data(), lineup, 2);
     ASSERT_TRUE(created) << created.error().message();
     Session session = *std::move(created);
     server_test::Table table(session);
@@ -59,19 +62,25 @@ TEST(SessionMatch, ClientsRebuildEveryFrameTheServerRecordedThroughAWholeMatch) 
     EXPECT_EQ(std::get<sim::state::Phase::Finished>(phase.value).winner, 0);
     EXPECT_TRUE(bot_played_the_empty_seat);
 
-    const auto& left = table.client(3);
-    EXPECT_FALSE(left.connected);
-    EXPECT_EQ(left.snapshots, leave_at);  // one every tick until it left
-    const auto& back = table.client(13);
-    EXPECT_TRUE(back.connected);
-    EXPECT_EQ(back.first_snapshot, rejoin_at + 1);
-    EXPECT_GE(back.complete_snapshots, 1u);
-    EXPECT_LE(back.complete_snapshots, 2u);  // the first, and the next before its acknowledgement
-    for (const auto& [id, c] : table.clients()) {
-        EXPECT_TRUE(c.kicks.empty()) << id;
-        if (id != 3 && id != 13) EXPECT_EQ(c.snapshots, session.match().state().tick) << id;
-    }
-    EXPECT_GT(table.compared(), 4000u);
+    const std::uint64_t finished_at = session.match().state().tick;
+    for (int i = 0; i < 3; ++i) table.tick();
+    ASSERT_TRUE(table.failures().empty()) << table.failures().front();
+
+    // Every even tick while the client was there, then every tick.
+    const auto expected = [&](std::uint64_t from, std::uint64_t to) {
+        std::vector<std::uint64_t> ticks;
+        for (std::uint64_t t = from; t <= to; ++t)
+            if (t % 2 == 0 || t >= finished_at) ticks.push_back(t);
+        return ticks;
+    };
+    const std::uint64_t last = session.match().state().tick;
+    EXPECT_EQ(table.client(3).snapshot_ticks, expected(1, leave_at));
+    EXPECT_EQ(table.client(13).snapshot_ticks, expected(rejoin_at + 1, last));
+    for (ClientId id : {1, 2, 4}) EXPECT_EQ(table.client(id).snapshot_ticks, expected(1, last)) << id;
+    EXPECT_FALSE(table.client(3).connected);
+    EXPECT_EQ(table.client(13).complete_snapshots, 1u);  // its first, before any acknowledgement
+    for (const auto& [id, c] : table.clients()) EXPECT_TRUE(c.kicks.empty()) << id;
+    EXPECT_GT(table.compared(), 2000u);
 }
 
 }  // namespace
