@@ -99,7 +99,9 @@ TEST(Link, AimedOrdersNeedTheirTargetInTheNewestFrame) {
             const auto refused = link.command(client, 12, c.command);
             const bool expect_refused = c.checked && (empty_history || !c.target_in_frame);
             EXPECT_EQ(refused.has_value(), expect_refused) << c.name << empty_history;
-            if (refused) EXPECT_EQ(*refused, "you cannot see that target") << c.name;
+            if (refused) {
+                EXPECT_EQ(*refused, "you cannot see that target") << c.name;
+            }
             EXPECT_EQ(link.queued().size(), expect_refused ? 0u : 1u) << c.name << empty_history;
             EXPECT_EQ(link.tokens(), expect_refused ? 40.0f : 39.0f) << c.name << empty_history;
             EXPECT_EQ(link.strikes(), 0u) << c.name;

@@ -301,21 +301,26 @@ TEST(SessionStep, SnapshotsFollowTheStrideEventsEveryTickAndEachLinkItsOwnOrder)
         if (t == 2 || t == 3) {
             ASSERT_FALSE(out.empty()) << t;
             EXPECT_EQ(out[0].rfind("reliable 4 events " + std::to_string(t) + " rejected 0 ", 0), 0u) << out[0];
-            if (t == 2) EXPECT_EQ(out[1], "unreliable 4 snapshot 2");
+            if (t == 2) {
+                EXPECT_EQ(out[1], "unreliable 4 snapshot 2");
+            }
         }
         Lines snapshots;
         for (const auto& l : out)
             if (l.rfind("unreliable", 0) == 0) snapshots.push_back(l);
-        if (t % 2 == 0)
+        if (t % 2 == 0) {
             EXPECT_EQ(snapshots, (Lines{"unreliable 4 snapshot " + std::to_string(t),
                                         "unreliable 9 snapshot " + std::to_string(t)}));
-        else
+        } else {
             EXPECT_TRUE(snapshots.empty()) << t;
+        }
         // Per client, its events come before its snapshot; client 4 first.
         bool seen9 = false;
         for (const auto& l : out) {
             if (l.find(" 9 ") != std::string::npos) seen9 = true;
-            if (l.find(" 4 ") != std::string::npos) EXPECT_FALSE(seen9) << l;
+            if (l.find(" 4 ") != std::string::npos) {
+                EXPECT_FALSE(seen9) << l;
+            }
         }
         EXPECT_EQ(s.link(4)->history().size(), t);
         EXPECT_EQ(s.link(4)->newest()->tick, t);
@@ -375,7 +380,9 @@ TEST(SessionReceive, RandomBytesAreStruckOrReadNeverTrusted) {
                 EXPECT_EQ(lines(out), (Lines{"reliable 4 kicked too many invalid messages", "disconnect 4"}));
                 break;
             }
-            if (bad) EXPECT_EQ(s.link(4)->strikes(), before + 1);
+            if (bad) {
+                EXPECT_EQ(s.link(4)->strikes(), before + 1);
+            }
             for (const auto& l : lines(out)) EXPECT_NE(l.find("reliable"), std::string::npos) << l;
         }
     }

@@ -26,8 +26,6 @@ using sim::state::StructureKind;
 using sim::state::Target;
 using server_test::default_kinds;
 
-const sim::world::World* world_of(const sim::game_match::Match& m) { return &m.world(); }
-
 // Two armies' scouts at the centre of the map, far from every base: seat 0's
 // unit at the centre, seat 1's three metres east of it and another 80 m
 // north, out of everyone's sight.
@@ -67,7 +65,9 @@ TEST(View, WoodsHideAnEnemyFromOthersAndMarkItForItsOwner) {
         u.detected_by = c.detected_by;
         const Frame f0 = scene.of(s, 0);
         ASSERT_EQ(f0.units.contains(scene.near), c.seat0_sees) << c.name;
-        if (c.seat0_sees) EXPECT_FALSE(f0.units.find(scene.near)->hidden) << c.name;
+        if (c.seat0_sees) {
+            EXPECT_FALSE(f0.units.find(scene.near)->hidden) << c.name;
+        }
         const Frame f1 = scene.of(s, 1);
         ASSERT_TRUE(f1.units.contains(scene.near)) << c.name;
         EXPECT_EQ(f1.units.find(scene.near)->hidden, c.owner_hidden) << c.name;
@@ -103,7 +103,9 @@ TEST(View, TargetsTheSeatCannotSeeAreBlankedButOwnOrdersStillNameThem) {
         const Frame f = scene.of(s, 0);
         const auto& mine = *f.units.find(scene.mine);
         EXPECT_EQ(mine.target.has_value(), c.shown) << c.name;
-        if (c.shown) EXPECT_EQ(*mine.target, c.target) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(*mine.target, c.target) << c.name;
+        }
         ASSERT_TRUE(mine.order) << c.name;
         EXPECT_EQ(mine.order->value, (OrderView{OrderView::Attack{c.target}}).value) << c.name;
         // Another seat's unit shows its target (when seen) but never its order.
