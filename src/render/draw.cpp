@@ -165,7 +165,12 @@ FrameResult draw_frame(World& w) {
     const ClearColor* clear = w.get_resource<ClearColor>();
     const Color cc = clear ? clear->color : ClearColor{}.color;
     filament::Renderer::ClearOptions options;
-    options.clearColor = {cc.r, cc.g, cc.b, cc.a};
+    // Filament takes this colour as sRGB and writes it linearised into the
+    // window, which shows its bytes as sRGB with no post-processing in
+    // between: hand it the encoding of the encoded colour, so that the
+    // window shows the colour itself.
+    auto twice = [](float c) { return linear_to_srgb(linear_to_srgb(c)); };
+    options.clearColor = {twice(cc.r), twice(cc.g), twice(cc.b), cc.a};
     options.clear = true;
     options.discard = true;
     rs->renderer->setClearOptions(options);
@@ -182,10 +187,13 @@ FrameResult draw_frame(World& w) {
     // The scene's sky paints each camera's clear colour behind its scene;
     // it is set for each view just before that view is drawn.
     for (gpu::Camera* c : order) {
-        rs->sky->setColor({c->clear.r, c->clear.g, c->clear.b, c->clear.a});
+        // The sky's colour is taken as sRGB.
+        rs->sky->setColor({linear_to_srgb(c->clear.r), linear_to_srgb(c->clear.g), linear_to_srgb(c->clear.b), c->clear.a});
         rs->renderer->render(c->view.get());
     }
-    if (rs->overlay_view && !rs->quads.empty()) rs->renderer->render(rs->overlay_view.get());
+    // Always drawn, even empty: Filament clears the window in the first pass
+    // that draws into it, and without one the window would keep garbage.
+    if (rs->overlay_view) rs->renderer->render(rs->overlay_view.get());
 
     if (auto* slot = w.resource_slot<Screenshots>(); slot && !slot->value.queued.empty()) {
         auto queued = std::exchange(slot->value.queued, {});

@@ -37,10 +37,6 @@
 
 namespace render {
 
-// Live Filament objects made by render's owners (for the test that nothing
-// is left once an app is dropped).
-std::int64_t live_filament_objects();
-
 namespace gpu {
 
 void count_made();

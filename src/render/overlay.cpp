@@ -11,6 +11,7 @@
 #include <math/mat4.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,6 +88,20 @@ void sync_overlay(World& w) {
         OverlayQuad q;
     };
     std::vector<Want> want;
+    // Filament clears the window only in a pass that draws something into
+    // it. When no 3D view draws into the window, a full-window quad of the
+    // clear colour beneath everything does the clearing.
+    const bool window_drawn = std::any_of(rs->cameras.begin(), rs->cameras.end(), [](const gpu::Camera& c) {
+        return c.drawable && c.key.target == nullptr;
+    });
+    if (!window_drawn) {
+        OverlayQuad base;
+        base.fill_window = true;
+        const ClearColor* clear = w.get_resource<ClearColor>();
+        base.color = clear ? clear->color : ClearColor{}.color;
+        base.z = std::numeric_limits<int>::min();
+        want.push_back({Entity::null(), base});
+    }
     for (auto [e, q] : w.query<Entity, const OverlayQuad>()) {
         const auto* vis = w.get<InheritedVisibility>(e);
         if (vis && !vis->visible) continue;

@@ -63,6 +63,10 @@ struct SyncStats {
 // window must have been opened first.
 RenderWorld create_render_world(Backend backend, void* native_window, std::uint32_t width, std::uint32_t height);
 
+// Live Filament objects made by render's owners, the engine included (for
+// the test that nothing is left once an app is dropped).
+std::int64_t live_filament_objects();
+
 // How many vertex buffers exist (one per uploaded mesh).
 std::size_t vertex_buffer_count(const engine::World& w);
 // How many renderables exist.
