@@ -101,6 +101,7 @@ bool renderer_ready(const engine::World& w);
 struct KindState {
     std::uint64_t last_run = 0;
     std::uint64_t cursor = 0;
+    std::size_t bound = 0;  // entities bound to this kind after the last pass
 };
 
 template <class K>
@@ -135,10 +136,21 @@ void sync_material_kind(engine::World& w, engine::Local<KindState> state) {
         if (!has_material(w, kind, b.id)) write_one(b.id);
         w.insert(e, b);
     }
-    std::vector<Entity> unbind;
-    for (auto [e, b] : Query<Entity, const MaterialBinding, Without<MeshMaterial<K>>>(w, 0, w.tick()))
-        if (b.kind == kind) unbind.push_back(e);
-    for (Entity e : unbind) w.remove<MaterialBinding>(e);
+    // Bindings whose MeshMaterial<K> went. When every entity with one is
+    // bound and the numbers agree, none can have gone: skip the walk.
+    const auto* store = w.find_storage<MeshMaterial<K>>();
+    const std::size_t have = store ? store->size() : 0;
+    if (!bind.empty() || have != state->bound) {
+        std::vector<Entity> unbind;
+        std::size_t bound = 0;
+        for (auto [e, b] : Query<Entity, const MaterialBinding>(w, 0, w.tick())) {
+            if (b.kind != kind) continue;
+            if (w.contains<MeshMaterial<K>>(e)) ++bound;
+            else unbind.push_back(e);
+        }
+        for (Entity e : unbind) w.remove<MaterialBinding>(e);
+        state->bound = bound;
+    }
     state->last_run = w.tick();
 }
 

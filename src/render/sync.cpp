@@ -228,13 +228,34 @@ struct Desired {
     bool cast, receive;
 };
 
-Desired desired_of(World& w, Entity e) {
-    const auto* vis = w.get<InheritedVisibility>(e);
-    const auto* layers = w.get<RenderLayers>(e);
-    const bool visible = !vis || vis->visible;
-    return {static_cast<std::uint8_t>(visible ? (layers ? layers->mask : 1) : 0), !w.contains<NotShadowCaster>(e),
-            !w.contains<NotShadowReceiver>(e)};
-}
+// The component stores the sweep reads, found once a frame: the sweep
+// looks at every renderable, so the per-entity cost is a few array reads.
+struct Stores {
+    engine::detail::Storage<Mesh3d>* mesh;
+    engine::detail::Storage<detail::MaterialBinding>* binding;
+    engine::detail::Storage<InheritedVisibility>* visibility;
+    engine::detail::Storage<RenderLayers>* layers;
+    engine::detail::Storage<NotShadowCaster>* no_cast;
+    engine::detail::Storage<NotShadowReceiver>* no_receive;
+
+    explicit Stores(const World& w)
+        : mesh(w.find_storage<Mesh3d>()), binding(w.find_storage<detail::MaterialBinding>()),
+          visibility(w.find_storage<InheritedVisibility>()), layers(w.find_storage<RenderLayers>()),
+          no_cast(w.find_storage<NotShadowCaster>()), no_receive(w.find_storage<NotShadowReceiver>()) {}
+
+    bool drawable(const World& w, Entity e) const {
+        return w.alive(e) && mesh && mesh->contains(e.index) && binding && binding->contains(e.index);
+    }
+    Desired desired(std::uint32_t i) const {
+        const InheritedVisibility* v = visibility ? visibility->get(i) : nullptr;
+        const RenderLayers* l = layers ? layers->get(i) : nullptr;
+        const bool visible = !v || v->visible;
+        return {static_cast<std::uint8_t>(visible ? (l ? l->mask : 1) : 0), !(no_cast && no_cast->contains(i)),
+                !(no_receive && no_receive->contains(i))};
+    }
+};
+
+Desired desired_of(World& w, Entity e) { return Stores(w).desired(e.index); }
 
 void destroy_renderable(RenderState& rs, std::unique_ptr<gpu::Renderable>& slot, SyncStats* stats) {
     if (!slot) return;
@@ -444,14 +465,15 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
 
     // Gone, hidden, re-layered or with other shadow settings.
     if (rs->renderable_count) {
+        const Stores stores(w);
         for (auto& slot : rs->renderables) {
             if (!slot) continue;
             const Entity e = slot->entity;
-            if (!w.alive(e) || !w.contains<Mesh3d>(e) || !w.contains<detail::MaterialBinding>(e)) {
+            if (!stores.drawable(w, e)) {
                 destroy_renderable(*rs, slot, stats);
                 continue;
             }
-            const Desired d = desired_of(w, e);
+            const Desired d = stores.desired(e.index);
             if (d.mask != slot->layers) {
                 rm.setLayerMask(rm.getInstance(slot->fe.get()), 0xff, d.mask);
                 slot->layers = d.mask;
