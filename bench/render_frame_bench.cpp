@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -64,5 +66,34 @@ void BM_EmptyBattleFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EmptyBattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+namespace {
+
+// Whether the swap waits for vertical sync: an empty 640 x 360 window drawn
+// as fast as frames go. Well under 16.7 ms a frame means it does not wait,
+// so the runner's frame limiter must hold the refresh rate.
+void BM_EmptyWindowSwap(benchmark::State& state) {
+    auto window = render::open_window({.width = 640, .height = 360});
+    if (!window) {
+        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
+        return;
+    }
+    engine::App app;
+    app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    auto& w = app.world();
+    int drawn = 0;
+    for (auto _ : state) {
+        app.update();
+        if (render::draw_frame(w) == render::FrameResult::drawn) ++drawn;
+        else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    render::finish_gpu(w);
+    state.counters["drawn_share"] = double(drawn) / double(state.iterations());
+    state.counters["drawn_per_s"] = benchmark::Counter(double(drawn), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_EmptyWindowSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace

@@ -174,6 +174,7 @@ FrameResult draw_frame(World& w) {
     options.clear = true;
     options.discard = true;
     rs->renderer->setClearOptions(options);
+    rs->syncs_since_frame = 0;
     if (!rs->renderer->beginFrame(rs->swap_chain)) return FrameResult::skipped;
 
     std::vector<gpu::Camera*> order;

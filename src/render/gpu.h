@@ -180,6 +180,8 @@ struct RenderState {
     filament::SwapChain* swap_chain = nullptr;
     void* native_window = nullptr;
     std::uint32_t headless_width = 0, headless_height = 0;
+    // Syncs since a frame was last begun (draw_frame resets it).
+    std::uint32_t syncs_since_frame = 0;
 
     gpu::Owned<filament::Scene> scene;
     gpu::Owned<filament::Scene> overlay_scene;

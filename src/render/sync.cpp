@@ -343,6 +343,8 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
     auto& rm = rs->engine->getRenderableManager();
     auto& tm = rs->engine->getTransformManager();
     const std::uint64_t last = *last_run, now = w.tick();
+    const std::uint64_t created_before = stats ? stats->renderables_created : 0;
+    const std::uint64_t destroyed_before = stats ? stats->renderables_destroyed : 0;
 
     // Mesh assets that changed: upload again those that are on the GPU.
     std::set<AssetId> mesh_gone;
@@ -489,6 +491,15 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
             }
         }
     }
+    // Filament queues its commands until a frame is drawn; an app that makes
+    // and drops many objects without drawing (headless, or while frames are
+    // skipped) would overflow the queue. Hand them to the driver now.
+    // (Filament 1.9 can only flush and wait, so this is for apps that do
+    // not draw; beginning a frame hands the commands over otherwise.)
+    const bool churned =
+        stats && (stats->renderables_created != created_before || stats->renderables_destroyed != destroyed_before);
+    if (churned && rs->syncs_since_frame > 0) rs->engine->flushAndWait();
+    ++rs->syncs_since_frame;
     *last_run = now;
 }
 

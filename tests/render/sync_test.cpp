@@ -149,3 +149,26 @@ TEST(SyncLifetime, NoFilamentObjectOutlivesTheApp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SyncChurn, MakingAndDroppingThousandsWithoutDrawingIsSafe) {
+    // Filament queues commands until a frame is drawn; a headless app that
+    // never draws must not overflow that queue.
+    auto app = render_test::noop_app();
+    auto mesh = add_asset(*app, Mesh::box({1, 1, 1}));
+    auto mat = add_asset(*app, StandardMaterial{});
+    std::vector<Entity> all;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 2000; ++i)
+            all.push_back(app->world().spawn(Transform{}, Mesh3d{mesh}, MeshMaterial<StandardMaterial>{mat}));
+        app->update();
+        ASSERT_EQ(render::renderable_count(app->world()), 2000u);
+        for (Entity e : all) app->world().despawn(e);
+        all.clear();
+        app->update();
+        ASSERT_EQ(render::renderable_count(app->world()), 0u);
+    }
+}
+
+}  // namespace
