@@ -194,7 +194,9 @@ FrameResult draw_frame(World& w) {
     }
     // Always drawn, even empty: Filament clears the window in the first pass
     // that draws into it, and without one the window would keep garbage.
-    if (rs->overlay_view) rs->renderer->render(rs->overlay_view.get());
+    // (A minimised window may have no pixels: then there is nothing to draw.)
+    if (rs->overlay_view && rs->overlay_view->getViewport().width > 0 && rs->overlay_view->getViewport().height > 0)
+        rs->renderer->render(rs->overlay_view.get());
 
     if (auto* slot = w.resource_slot<Screenshots>(); slot && !slot->value.queued.empty()) {
         auto queued = std::exchange(slot->value.queued, {});
