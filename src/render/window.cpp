@@ -29,9 +29,11 @@ ClampedSize clamp_window_size(std::uint32_t width, std::uint32_t height, std::op
 struct NativeWindow::Impl {
     SDL_Window* window = nullptr;
     WindowDescription description;
+    // SDL's video stays up for the rest of the process: taking it down and
+    // up again, once per window, fails after a few dozen rounds ("x11 not
+    // available") although the display is there.
     ~Impl() {
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
 
@@ -70,7 +72,8 @@ core::Result<NativeWindow, std::string> open_window(const WindowDescription& d) 
     // Filament's package draws through GLX: the window must be an X11 one.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return core::unexpected(std::string(SDL_GetError()));
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return core::unexpected(std::string(SDL_GetError()));
     std::optional<std::uint32_t> uw, uh;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -85,9 +88,7 @@ core::Result<NativeWindow, std::string> open_window(const WindowDescription& d) 
     SDL_Window* win = SDL_CreateWindow(d.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        static_cast<int>(size.width), static_cast<int>(size.height), flags);
     if (!win) {
-        std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return core::unexpected(why);
+        return core::unexpected(std::string(SDL_GetError()));
     }
     NativeWindow out;
     out.impl_ = std::make_unique<NativeWindow::Impl>();

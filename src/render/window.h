@@ -83,7 +83,7 @@ struct ClampedSize {
 ClampedSize clamp_window_size(std::uint32_t width, std::uint32_t height, std::optional<std::uint32_t> usable_width,
                               std::optional<std::uint32_t> usable_height);
 
-// The open SDL window. Move-only; closing it shuts SDL's video down.
+// The open SDL window. Move-only.
 class NativeWindow {
 public:
     NativeWindow();
