@@ -97,7 +97,7 @@ void sync_lights(World& w) {
 
 namespace {
 
-void write_camera(RenderState& rs, gpu::Camera& c) {
+void write_camera(gpu::Camera& c) {
     const gpu::CameraKey& k = c.key;
     const double aspect = k.height ? double(k.width) / double(k.height) : 1.0;
     if (const auto* p = std::get_if<Perspective>(&k.camera.projection)) {
@@ -166,7 +166,7 @@ void sync_cameras(World& w) {
         if (!c.written || !(key == c.key)) {
             c.key = key;
             if (c.drawable) {
-                write_camera(*rs, c);
+                write_camera(c);
                 c.written = true;
                 if (stats) ++stats->cameras_written;
             }

@@ -19,7 +19,9 @@ TEST(Backend, TheVariableNamesTheBackendAndOpenGlIsTheDefault) {
     for (const Case& c : cases) {
         auto r = render::parse_backend(c.value);
         ASSERT_EQ(r.has_value(), c.want.has_value()) << (c.value ? *c.value : "(unset)");
-        if (c.want) EXPECT_EQ(*r, *c.want);
+        if (c.want) {
+            EXPECT_EQ(*r, *c.want);
+        }
     }
     EXPECT_EQ(render::parse_backend("metal").error(), "VARNHOLT_BACKEND must be opengl, vulkan or noop, not metal");
     // The user's bytes go into a one-line message.
