@@ -151,3 +151,36 @@ TEST(Picture, TheRenderScaleChangesThePixelsButNotTheShareTheBoxCovers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Picture, EachCameraClearsToItsOwnColour) {
+    // The clear colour is painted per view just before it is drawn; two
+    // cameras in one frame must not share the last one.
+    auto app = display_test::window_app({.width = 640, .height = 360});
+    ASSERT_TRUE(app);
+    auto& w = app->world();
+    auto& images = *w.resource_mut<engine::Assets<render::Image>>();
+    auto first = images.add(render::Image::target(64, 64));
+    auto second = images.add(render::Image::target(64, 64));
+    Camera3d a;
+    a.target = render::ImageTarget{first, 1};
+    a.clear_color = render::Color::srgb(0.8f, 0.1f, 0.1f);
+    a.order = 0;
+    Camera3d b = a;
+    b.target = render::ImageTarget{second, 1};
+    b.clear_color = render::Color::srgb(0.1f, 0.1f, 0.8f);
+    b.order = 1;
+    w.spawn(Transform{}, a);
+    w.spawn(Transform{}, b);
+    auto pa = display_test::shoot(*app, display_test::temp_file("clear_a.png"), first);
+    auto pb = display_test::shoot(*app, display_test::temp_file("clear_b.png"), second, 1);
+    ASSERT_TRUE(pa && pb);
+    const auto ma = pa->mean(0, 0, 1, 1), mb = pb->mean(0, 0, 1, 1);
+    EXPECT_NEAR(ma.r, 204, 6) << ma.r << " " << ma.g << " " << ma.b;
+    EXPECT_NEAR(ma.b, 26, 6);
+    EXPECT_NEAR(mb.b, 204, 6) << mb.r << " " << mb.g << " " << mb.b;
+    EXPECT_NEAR(mb.r, 26, 6);
+}
+
+}  // namespace
