@@ -1,0 +1,99 @@
+// One frame of an empty battle drawn by llvmpipe under a virtual display
+// (scripts/bench runs it under xvfb-run): a 220 m ground plane, a sun with
+// shadows, the battle camera into the stage at 1600 x 900 at medium
+// quality, and the overlay view with the backdrop. The time includes the
+// wait for the GPU, so it is the whole cost of a frame.
+#include "engine/engine.h"
+#include "render/components.h"
+#include "render/draw.h"
+#include "render/material.h"
+#include "render/mesh.h"
+#include "render/plugin.h"
+#include "render/stage/stage.h"
+#include "render/sync.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+struct Look {
+    render::Quality quality = render::Quality::medium;
+};
+
+void BM_EmptyBattleFrame(benchmark::State& state) {
+    auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
+    if (!window) {
+        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
+        return;
+    }
+    engine::App app;
+    app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    app.insert_resource(Look{});
+    app.add_plugin(render::stage::StagePlugin<Look>{});
+    auto& w = app.world();
+    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
+    render::StandardMaterial grass{render::Color::srgb(0.3f, 0.5f, 0.2f)};
+    grass.perceptual_roughness = 0.9f;
+    auto ground = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(grass);
+    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
+            render::MeshMaterial<render::StandardMaterial>{ground});
+    w.spawn(engine::Transform{{0, 0, 0}, engine::Quat::from_axis_angle({1, 0, 0}, -0.9f), {1, 1, 1}},
+            render::DirectionalLight{});
+    w.insert_resource(render::AmbientLight{});
+    // The battle camera: high over the field, looking down at an angle.
+    render::Camera3d cam;
+    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
+    w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
+    for (int i = 0; i < 5; ++i) {
+        app.update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    int skipped = 0;
+    for (auto _ : state) {
+        app.update();
+        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
+        render::finish_gpu(w);
+    }
+    state.counters["skipped"] = skipped;
+    const auto& stage = w.resource<render::stage::Stage>();
+    state.counters["stage_w"] = stage.width;
+    state.counters["stage_h"] = stage.height;
+}
+
+BENCHMARK(BM_EmptyBattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+namespace {
+
+// Whether the swap waits for vertical sync: an empty 640 x 360 window drawn
+// as fast as frames go. Well under 16.7 ms a frame means it does not wait,
+// so the runner's frame limiter must hold the refresh rate.
+void BM_EmptyWindowSwap(benchmark::State& state) {
+    auto window = render::open_window({.width = 640, .height = 360});
+    if (!window) {
+        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
+        return;
+    }
+    engine::App app;
+    app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    auto& w = app.world();
+    int drawn = 0;
+    for (auto _ : state) {
+        app.update();
+        if (render::draw_frame(w) == render::FrameResult::drawn) ++drawn;
+        else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    render::finish_gpu(w);
+    state.counters["drawn_share"] = double(drawn) / double(state.iterations());
+    state.counters["drawn_per_s"] = benchmark::Counter(double(drawn), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_EmptyWindowSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,109 @@
+// What the client puts on entities for the renderer. The sync mirrors them
+// into Filament every frame in PostUpdate (sync.h); nothing here holds a
+// Filament object.
+#pragma once
+
+#include "engine/engine.h"
+#include "render/color.h"
+#include "render/image.h"
+#include "render/mesh.h"
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace render {
+
+// The mesh an entity shows; drawn once it also has a material.
+struct Mesh3d {
+    engine::Handle<Mesh> handle;
+    friend bool operator==(const Mesh3d&, const Mesh3d&) = default;
+};
+
+struct Perspective {
+    float fov_y = 0.7853982f;  // radians
+    float near = 0.1f;
+    float far = 1000.0f;
+    friend bool operator==(const Perspective&, const Perspective&) = default;
+};
+
+// Half the view's height in world units; the width follows the aspect.
+struct Orthographic {
+    float half_height = 10.0f;
+    float near = -1000.0f;
+    float far = 1000.0f;
+    friend bool operator==(const Orthographic&, const Orthographic&) = default;
+};
+
+struct WindowTarget {
+    friend bool operator==(const WindowTarget&, const WindowTarget&) = default;
+};
+// An image render target (Image::target). The scale factor is physical
+// pixels per logical pixel of the target.
+struct ImageTarget {
+    engine::Handle<Image> image;
+    float scale_factor = 1.0f;
+    friend bool operator==(const ImageTarget&, const ImageTarget&) = default;
+};
+using CameraTarget = std::variant<WindowTarget, ImageTarget>;
+
+// A 3D camera looking down its local -z with +y up. Cameras draw in
+// ascending order; ties keep entity order.
+struct Camera3d {
+    std::variant<Perspective, Orthographic> projection = Perspective{};
+    // nullopt: the ClearColor resource.
+    std::optional<Color> clear_color;
+    int order = 0;
+    bool active = true;
+    CameraTarget target = WindowTarget{};
+    friend bool operator==(const Camera3d&, const Camera3d&) = default;
+};
+
+// A sun: parallel light along the entity's local -z.
+struct DirectionalLight {
+    Color color = Color::white();
+    float illuminance = 100000.0f;  // lux
+    bool shadows = true;
+    friend bool operator==(const DirectionalLight&, const DirectionalLight&) = default;
+};
+
+// A constant indirect light over the whole scene (a resource).
+struct AmbientLight {
+    Color color = Color::white();
+    float brightness = 20000.0f;
+    friend bool operator==(const AmbientLight&, const AmbientLight&) = default;
+};
+
+// Whether an entity is drawn: inherited follows the parent (visible at the
+// root), the others override it for the entity and whatever inherits.
+enum class Visibility { inherited, visible, hidden };
+
+// The visibility the propagation computed: the answer for this frame.
+struct InheritedVisibility {
+    bool visible = true;
+    friend bool operator==(const InheritedVisibility&, const InheritedVisibility&) = default;
+};
+
+struct NotShadowCaster {};
+struct NotShadowReceiver {};
+
+// Which of the renderer's eight layers an entity is on (bit i = layer i);
+// a camera with RenderLayers sees only those layers. Default: layer 0.
+struct RenderLayers {
+    std::uint8_t mask = 1;
+    friend bool operator==(const RenderLayers&, const RenderLayers&) = default;
+};
+
+// Local bounds of an entity's mesh; inserted once the mesh data is there.
+struct Aabb {
+    Vec3 center;
+    Vec3 half_extents;
+    friend bool operator==(const Aabb&, const Aabb&) = default;
+};
+
+// Propagates Visibility down the hierarchy into InheritedVisibility
+// (inserting it where missing); writes only where the answer changed.
+void propagate_visibility(engine::World& w);
+void propagate_visibility_system(engine::World& w);
+
+}  // namespace render

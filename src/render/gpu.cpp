@@ -1,0 +1,265 @@
+#include "render/gpu.h"
+
+#include "logging/logging.h"
+#include "render/sync.h"
+
+#include <utils/EntityManager.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace render {
+
+namespace {
+std::atomic<std::int64_t> live{0};
+}
+
+std::int64_t live_filament_objects() { return live.load(); }
+
+namespace gpu {
+
+void count_made() { ++live; }
+void count_freed() { --live; }
+
+OwnedEntity::OwnedEntity(filament::Engine* e) : engine_(e), e_(utils::EntityManager::get().create()) { count_made(); }
+
+OwnedEntity& OwnedEntity::operator=(OwnedEntity&& o) noexcept {
+    if (this != &o) {
+        reset();
+        engine_ = o.engine_;
+        e_ = std::exchange(o.e_, utils::Entity{});
+    }
+    return *this;
+}
+
+void OwnedEntity::reset() {
+    if (!e_.isNull()) {
+        engine_->destroyCameraComponent(e_);
+        engine_->destroy(e_);
+        utils::EntityManager::get().destroy(e_);
+        count_freed();
+    }
+    e_ = utils::Entity{};
+}
+
+}  // namespace gpu
+
+RenderState::EngineHolder::~EngineHolder() {
+    if (engine) {
+        filament::Engine::destroy(&engine);
+        gpu::count_freed();
+    }
+}
+
+RenderState::~RenderState() {
+    // Everything that draws into the swap chain goes before it; the
+    // members below then free the rest, and the holder the engine.
+    quads.clear();
+    cameras.clear();
+    lights.clear();
+    renderables.clear();
+    instances.clear();
+    overlay_view.reset();
+    if (engine) {
+        if (renderer) {
+            engine->destroy(renderer);
+            gpu::count_freed();
+        }
+        if (swap_chain) {
+            engine->destroy(swap_chain);
+            gpu::count_freed();
+        }
+    }
+}
+
+RenderWorld::RenderWorld() = default;
+RenderWorld::RenderWorld(std::unique_ptr<RenderState> s) : state_(std::move(s)) {}
+RenderWorld::RenderWorld(RenderWorld&&) noexcept = default;
+RenderWorld& RenderWorld::operator=(RenderWorld&&) noexcept = default;
+RenderWorld::~RenderWorld() = default;
+
+SyncStats* sync_stats(engine::World& w) {
+    auto* slot = w.resource_slot<SyncStats>();
+    return slot ? &slot->value : nullptr;
+}
+
+RenderState* render_state(engine::World& w) {
+    auto* rw = w.get_resource<RenderWorld>();
+    return rw ? rw->state() : nullptr;
+}
+const RenderState* render_state(const engine::World& w) {
+    auto* rw = w.get_resource<RenderWorld>();
+    return rw ? rw->state() : nullptr;
+}
+
+namespace {
+
+filament::Engine::Backend to_filament(Backend b) {
+    switch (b) {
+        case Backend::opengl: return filament::Engine::Backend::OPENGL;
+        case Backend::vulkan: return filament::Engine::Backend::VULKAN;
+        case Backend::noop: return filament::Engine::Backend::NOOP;
+    }
+    return filament::Engine::Backend::OPENGL;
+}
+
+gpu::Owned<filament::Texture> solid_texture(filament::Engine* e, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                            std::uint8_t a, bool srgb) {
+    using filament::Texture;
+    Texture* t = Texture::Builder()
+                     .width(1)
+                     .height(1)
+                     .levels(1)
+                     .sampler(Texture::Sampler::SAMPLER_2D)
+                     .format(srgb ? Texture::InternalFormat::SRGB8_A8 : Texture::InternalFormat::RGBA8)
+                     .build(*e);
+    auto* px = static_cast<std::uint8_t*>(std::malloc(4));
+    px[0] = r, px[1] = g, px[2] = b, px[3] = a;
+    t->setImage(*e, 0,
+                Texture::PixelBufferDescriptor(px, 4, Texture::Format::RGBA, Texture::Type::UBYTE,
+                                               [](void* p, size_t, void*) { std::free(p); }));
+    return {e, t};
+}
+
+}  // namespace
+
+RenderWorld create_render_world(Backend backend, void* native_window, std::uint32_t width, std::uint32_t height) {
+    auto rs = std::make_unique<RenderState>();
+    rs->backend = backend;
+    rs->engine = filament::Engine::create(to_filament(backend));
+    if (!rs->engine) return RenderWorld();
+    gpu::count_made();
+    rs->holder.engine = rs->engine;
+    filament::Engine* e = rs->engine;
+    rs->renderer = e->createRenderer();
+    gpu::count_made();
+    rs->native_window = native_window;
+    rs->headless_width = std::max(width, 1u);
+    rs->headless_height = std::max(height, 1u);
+    // Readable, so that screenshots can read the window back.
+    if (native_window)
+        rs->swap_chain = e->createSwapChain(native_window, filament::SwapChain::CONFIG_READABLE);
+    else
+        rs->swap_chain = e->createSwapChain(rs->headless_width, rs->headless_height, filament::SwapChain::CONFIG_READABLE);
+    gpu::count_made();
+    rs->scene = {e, e->createScene()};
+    rs->overlay_scene = {e, e->createScene()};
+    rs->white = solid_texture(e, 255, 255, 255, 255, true);
+    rs->black = solid_texture(e, 0, 0, 0, 255, true);
+    rs->flat_normal = solid_texture(e, 128, 128, 255, 255, false);
+    return RenderWorld(std::move(rs));
+}
+
+const filament::Material* material_for(RenderState& rs, const MaterialSource& source) {
+    auto it = rs.materials.find(source.package.data());
+    if (it != rs.materials.end()) return it->second.get();
+    filament::Material* m =
+        filament::Material::Builder().package(source.package.data(), source.package.size()).build(*rs.engine);
+    if (!m) logging::error("render", "a compiled material could not be loaded");
+    auto& slot = rs.materials[source.package.data()];
+    slot = gpu::Owned<filament::Material>(rs.engine, m);
+    return m;
+}
+
+filament::Texture* default_texture(RenderState& rs, DefaultTexture d) {
+    switch (d) {
+        case DefaultTexture::white: return rs.white.get();
+        case DefaultTexture::black: return rs.black.get();
+        case DefaultTexture::flat_normal: return rs.flat_normal.get();
+    }
+    return rs.white.get();
+}
+
+namespace {
+
+filament::TextureSampler sampler_of(const Sampler& s, bool has_mips) {
+    using TS = filament::TextureSampler;
+    auto wrap = [](Wrap w) {
+        switch (w) {
+            case Wrap::clamp: return TS::WrapMode::CLAMP_TO_EDGE;
+            case Wrap::repeat: return TS::WrapMode::REPEAT;
+            case Wrap::mirror: return TS::WrapMode::MIRRORED_REPEAT;
+        }
+        return TS::WrapMode::REPEAT;
+    };
+    TS::MinFilter min = s.min == Filter::nearest ? TS::MinFilter::NEAREST : TS::MinFilter::LINEAR;
+    if (has_mips && s.mipmaps)
+        min = s.min == Filter::nearest ? TS::MinFilter::NEAREST_MIPMAP_NEAREST : TS::MinFilter::LINEAR_MIPMAP_LINEAR;
+    TS out(min, s.mag == Filter::nearest ? TS::MagFilter::NEAREST : TS::MagFilter::LINEAR);
+    out.setWrapModeS(wrap(s.wrap_u));
+    out.setWrapModeT(wrap(s.wrap_v));
+    return out;
+}
+
+}  // namespace
+
+// Makes the Filament side of an image: a texture with its levels, or for a
+// render target a colour and a depth texture bound in a render target.
+static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
+    using filament::Texture;
+    filament::Engine* e = rs.engine;
+    g = gpu::Image{};
+    g.width = img.width;
+    g.height = img.height;
+    if (img.render_target) {
+        g.color = {e, Texture::Builder()
+                          .width(img.width)
+                          .height(img.height)
+                          .levels(1)
+                          .sampler(Texture::Sampler::SAMPLER_2D)
+                          .format(Texture::InternalFormat::SRGB8_A8)
+                          .usage(Texture::Usage::COLOR_ATTACHMENT | Texture::Usage::SAMPLEABLE)
+                          .build(*e)};
+        g.depth = {e, Texture::Builder()
+                          .width(img.width)
+                          .height(img.height)
+                          .levels(1)
+                          .sampler(Texture::Sampler::SAMPLER_2D)
+                          .format(Texture::InternalFormat::DEPTH24)
+                          .usage(Texture::Usage::DEPTH_ATTACHMENT)
+                          .build(*e)};
+        g.target = {e, filament::RenderTarget::Builder()
+                           .texture(filament::RenderTarget::AttachmentPoint::COLOR, g.color.get())
+                           .texture(filament::RenderTarget::AttachmentPoint::DEPTH, g.depth.get())
+                           .build(*e)};
+        g.sampler = sampler_of(img.sampler, false);
+        return;
+    }
+    const auto levels = static_cast<std::uint8_t>(std::max<std::size_t>(img.levels.size(), 1));
+    g.color = {e, Texture::Builder()
+                      .width(img.width)
+                      .height(img.height)
+                      .levels(levels)
+                      .sampler(Texture::Sampler::SAMPLER_2D)
+                      .format(img.encoding == Encoding::srgb ? Texture::InternalFormat::SRGB8_A8
+                                                             : Texture::InternalFormat::RGBA8)
+                      .build(*e)};
+    for (std::size_t l = 0; l < img.levels.size(); ++l) {
+        const auto& px = img.levels[l];
+        void* copy = std::malloc(px.size());
+        std::memcpy(copy, px.data(), px.size());
+        g.color->setImage(*e, l,
+                          Texture::PixelBufferDescriptor(copy, px.size(), Texture::Format::RGBA, Texture::Type::UBYTE,
+                                                         [](void* p, size_t, void*) { std::free(p); }));
+    }
+    g.sampler = sampler_of(img.sampler, img.levels.size() > 1);
+}
+
+gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id) {
+    auto it = rs.images.find(id);
+    if (it != rs.images.end()) return &it->second;
+    const auto* store = w.get_resource<engine::Assets<Image>>();
+    const Image* img = store ? store->get(id) : nullptr;
+    if (!img || !img->valid()) return nullptr;
+    gpu::Image& g = rs.images[id];
+    upload_image(rs, g, *img);
+    if (SyncStats* stats = sync_stats(w)) ++stats->images_uploaded;
+    return &g;
+}
+
+void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id) {
+    rs.images.erase(id);
+    if (image_for(w, rs, id)) rs.images_replaced.insert(id);
+}
+
+}  // namespace render

@@ -1,0 +1,243 @@
+// The renderer's own state: every Filament object the sync made, each held
+// by an owner that destroys it, and the Filament engine that outlives them
+// all. Internal to render (it includes Filament): the client reaches it only
+// through components, resources and the sync.
+#pragma once
+
+#include "engine/engine.h"
+#include "render/backend.h"
+#include "render/components.h"
+#include "render/material.h"
+#include "render/window.h"
+
+#include <filament/Box.h>
+#include <filament/Camera.h>
+#include <filament/Engine.h>
+#include <filament/IndexBuffer.h>
+#include <filament/IndirectLight.h>
+#include <filament/Material.h>
+#include <filament/MaterialInstance.h>
+#include <filament/RenderTarget.h>
+#include <filament/Renderer.h>
+#include <filament/Scene.h>
+#include <filament/Skybox.h>
+#include <filament/SwapChain.h>
+#include <filament/Texture.h>
+#include <filament/TextureSampler.h>
+#include <filament/VertexBuffer.h>
+#include <filament/View.h>
+#include <utils/Entity.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace render {
+
+namespace gpu {
+
+void count_made();
+void count_freed();
+
+// One Filament object, destroyed with the owner.
+template <class T>
+class Owned {
+public:
+    Owned() = default;
+    Owned(filament::Engine* e, T* p) : engine_(e), p_(p) {
+        if (p_) count_made();
+    }
+    Owned(Owned&& o) noexcept : engine_(o.engine_), p_(std::exchange(o.p_, nullptr)) {}
+    Owned& operator=(Owned&& o) noexcept {
+        if (this != &o) {
+            reset();
+            engine_ = o.engine_;
+            p_ = std::exchange(o.p_, nullptr);
+        }
+        return *this;
+    }
+    ~Owned() { reset(); }
+    void reset() {
+        if (p_) {
+            engine_->destroy(p_);
+            count_freed();
+        }
+        p_ = nullptr;
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    filament::Engine* engine_ = nullptr;
+    T* p_ = nullptr;
+};
+
+// A Filament entity with whatever components it was given.
+class OwnedEntity {
+public:
+    OwnedEntity() = default;
+    explicit OwnedEntity(filament::Engine* e);
+    OwnedEntity(OwnedEntity&& o) noexcept : engine_(o.engine_), e_(std::exchange(o.e_, utils::Entity{})) {}
+    OwnedEntity& operator=(OwnedEntity&& o) noexcept;
+    ~OwnedEntity() { reset(); }
+    void reset();
+    utils::Entity get() const { return e_; }
+
+private:
+    filament::Engine* engine_ = nullptr;
+    utils::Entity e_;
+};
+
+struct Mesh {
+    Owned<filament::VertexBuffer> vertices;
+    Owned<filament::IndexBuffer> indices;
+    filament::Box box;
+    std::uint32_t index_count = 0;
+};
+
+struct Image {
+    Owned<filament::Texture> color;
+    Owned<filament::Texture> depth;
+    Owned<filament::RenderTarget> target;  // render-target images only
+    filament::TextureSampler sampler;
+    std::uint32_t width = 0, height = 0;
+};
+
+struct MaterialEntry {
+    const filament::Material* material = nullptr;
+    Owned<filament::MaterialInstance> instance;
+    std::vector<engine::AssetId> images;  // shown by the last write
+};
+
+struct Renderable {
+    engine::Entity entity;
+    OwnedEntity fe;
+    engine::AssetId mesh = 0;
+    detail::MaterialBinding binding;
+    filament::MaterialInstance* instance = nullptr;
+    std::uint8_t layers = 1;
+    bool visible = true;
+    bool cast = true;
+    bool receive = true;
+};
+
+struct Light {
+    engine::Entity entity;
+    OwnedEntity fe;
+    DirectionalLight value;
+    engine::GlobalTransform transform;
+    bool fresh = true;
+};
+
+// What a camera's view was last given, so that it is written only on change.
+struct CameraKey {
+    Camera3d camera;
+    engine::GlobalTransform transform;
+    std::uint32_t width = 0, height = 0;
+    filament::RenderTarget* target = nullptr;
+    std::uint8_t layers = 0xff;
+    bool operator==(const CameraKey&) const = default;
+};
+
+struct Camera {
+    engine::Entity entity;
+    OwnedEntity fe;  // holds the Filament camera component
+    filament::Camera* camera = nullptr;
+    Owned<filament::View> view;
+    CameraKey key;
+    bool written = false;
+    bool drawable = false;  // has a target with a size
+    Color clear;
+    int order = 0;
+};
+
+struct OverlayQuad {
+    engine::Entity entity;
+    OwnedEntity fe;
+    Owned<filament::MaterialInstance> instance;
+    filament::Texture* texture = nullptr;
+    Color color;
+};
+
+}  // namespace gpu
+
+// Everything the renderer holds, destroyed in reverse order of declaration:
+// the engine (declared first) goes last.
+struct RenderState {
+    // The window outlives the engine: Filament's swap chain draws into it.
+    NativeWindow window;
+    struct EngineHolder {
+        filament::Engine* engine = nullptr;
+        ~EngineHolder();
+    } holder;
+    filament::Engine* engine = nullptr;
+    Backend backend = Backend::opengl;
+    filament::Renderer* renderer = nullptr;  // destroyed by the holder's cleanup
+    filament::SwapChain* swap_chain = nullptr;
+    void* native_window = nullptr;
+    std::uint32_t headless_width = 0, headless_height = 0;
+    // Syncs since a frame was last begun (draw_frame resets it).
+    std::uint32_t syncs_since_frame = 0;
+
+    gpu::Owned<filament::Scene> scene;
+    gpu::Owned<filament::Scene> overlay_scene;
+    gpu::Owned<filament::IndirectLight> ambient;
+    gpu::Owned<filament::Skybox> sky;
+    AmbientLight ambient_value;
+    bool ambient_set = false;
+
+    // Compiled materials by their bytes' address.
+    std::map<const std::uint8_t*, gpu::Owned<filament::Material>> materials;
+    gpu::Owned<filament::Texture> white, black, flat_normal;
+
+    std::unordered_map<engine::AssetId, gpu::Mesh> meshes;
+    std::unordered_map<engine::AssetId, gpu::Image> images;
+    // (kind, asset id) -> instance
+    std::map<std::pair<std::size_t, engine::AssetId>, gpu::MaterialEntry> instances;
+    // Instances made or replaced since the renderables last looked.
+    std::set<std::pair<std::size_t, engine::AssetId>> instances_replaced;
+    std::set<engine::AssetId> meshes_replaced;
+    // Images (re)made this frame and the one before: materials and quads
+    // that show them are written again.
+    std::set<engine::AssetId> images_replaced;
+    std::uint64_t images_epoch = 0;
+
+    // Replaced objects that renderables may still name until the
+    // renderable sync has pointed them elsewhere.
+    std::vector<gpu::Mesh> retired_meshes;
+    std::vector<gpu::Owned<filament::MaterialInstance>> retired_instances;
+
+    std::vector<std::unique_ptr<gpu::Renderable>> renderables;  // by entity index
+    std::vector<engine::Entity> pending;  // waiting for a mesh or a material
+    std::size_t renderable_count = 0;
+    std::vector<gpu::Light> lights;
+    std::vector<gpu::Camera> cameras;
+
+    // The overlay: an orthographic camera in logical pixels over the window.
+    gpu::OwnedEntity overlay_camera_entity;
+    filament::Camera* overlay_camera = nullptr;
+    gpu::Owned<filament::View> overlay_view;
+    gpu::Mesh quad;
+    std::vector<gpu::OverlayQuad> quads;
+
+    ~RenderState();
+};
+
+// The bytes of a compiled material as a Filament material (made once).
+const filament::Material* material_for(RenderState& rs, const MaterialSource& source);
+// The Filament side of an image asset, made or remade from the store when
+// needed; null while the asset is absent.
+gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id);
+filament::Texture* default_texture(RenderState& rs, DefaultTexture d);
+// Drops and remakes the Filament side of an image after the asset changed.
+void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id);
+RenderState* render_state(engine::World& w);
+struct SyncStats;
+SyncStats* sync_stats(engine::World& w);
+const RenderState* render_state(const engine::World& w);
+
+}  // namespace render

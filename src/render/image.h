@@ -1,0 +1,61 @@
+// Images: pixels in 8-bit RGBA with their encoding, mip chain and sampler
+// settings, or a render target that has only a size (cameras draw into it,
+// materials and the overlay show it). Loaders decode PNG and the
+// uncompressed 32-bit DDS form.
+#pragma once
+
+#include <core/result.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace render {
+
+enum class Encoding { srgb, linear };
+enum class Filter { nearest, linear };
+enum class Wrap { clamp, repeat, mirror };
+
+struct Sampler {
+    Filter mag = Filter::linear;
+    Filter min = Filter::linear;
+    bool mipmaps = true;  // trilinear between levels when there are several
+    Wrap wrap_u = Wrap::repeat;
+    Wrap wrap_v = Wrap::repeat;
+    friend bool operator==(const Sampler&, const Sampler&) = default;
+};
+
+struct Image {
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    Encoding encoding = Encoding::srgb;
+    Sampler sampler;
+    // Level 0 first, each level half the size of the one before (at least
+    // 1), RGBA row by row from the top. Empty for a render target.
+    std::vector<std::vector<std::uint8_t>> levels;
+    bool render_target = false;
+
+    // A render target: 8-bit RGBA, sRGB, with depth, sampleable.
+    static Image target(std::uint32_t width, std::uint32_t height);
+    // One level of one colour.
+    static Image solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, Encoding e = Encoding::srgb);
+
+    // New size; old contents are not kept (a pixel image becomes blank).
+    void resize(std::uint32_t width, std::uint32_t height);
+    // Whether every level has the size its index gives.
+    bool valid() const;
+};
+
+// PNG (and whatever else stb_image reads) into one sRGB level.
+core::Result<Image, std::string> decode_png(std::span<const std::uint8_t> bytes);
+
+// DDS in its uncompressed 32-bit RGBA or BGRA forms, with the mip chain it
+// stores. Any other form is an error naming it.
+core::Result<Image, std::string> decode_dds(std::span<const std::uint8_t> bytes);
+
+// Writes RGBA rows (top first) as PNG.
+core::Result<std::vector<std::uint8_t>, std::string> encode_png(std::uint32_t width, std::uint32_t height,
+                                                                std::span<const std::uint8_t> rgba);
+
+}  // namespace render

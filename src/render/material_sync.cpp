@@ -1,0 +1,136 @@
+// Material kinds and images on the Filament side: the instances the kinds'
+// systems write, and the textures of image assets.
+#include "render/gpu.h"
+#include "render/sync.h"
+
+#include <math/mat3.h>
+#include <math/vec3.h>
+#include <math/vec4.h>
+
+namespace render {
+
+using engine::AssetEvent;
+using engine::AssetEventKind;
+using engine::AssetId;
+using engine::World;
+namespace fm = filament::math;
+
+namespace {
+
+class FilamentWriter final : public MaterialWriter {
+public:
+    FilamentWriter(World& w, RenderState& rs, gpu::MaterialEntry& entry) : w_(w), rs_(rs), entry_(entry) {}
+    void set(const char* name, float v) override { mi()->setParameter(name, v); }
+    void set(const char* name, Color c) override {
+        mi()->setParameter(name, filament::RgbaType::LINEAR, fm::float4{c.r, c.g, c.b, c.a});
+    }
+    void set_rgb(const char* name, float r, float g, float b) override { mi()->setParameter(name, fm::float3{r, g, b}); }
+    void set(const char* name, const UvTransform& t) override {
+        mi()->setParameter(name, fm::mat3f(fm::float3{t.a, t.c, 0}, fm::float3{t.b, t.d, 0}, fm::float3{t.tx, t.ty, 1}));
+    }
+    void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) override {
+        filament::Texture* tex = nullptr;
+        filament::TextureSampler sampler(filament::TextureSampler::MinFilter::LINEAR,
+                                         filament::TextureSampler::MagFilter::LINEAR);
+        if (image) {
+            entry_.images.push_back(image.id());
+            if (gpu::Image* g = image_for(w_, rs_, image.id())) {
+                tex = g->color.get();
+                sampler = g->sampler;
+            }
+        }
+        if (!tex) tex = default_texture(rs_, fallback);
+        mi()->setParameter(name, tex, sampler);
+    }
+    void mask_threshold(float t) override { mi()->setMaskThreshold(t); }
+
+private:
+    filament::MaterialInstance* mi() { return entry_.instance.get(); }
+    World& w_;
+    RenderState& rs_;
+    gpu::MaterialEntry& entry_;
+};
+
+}  // namespace
+
+// --- material kinds
+
+namespace detail {
+
+bool renderer_ready(const World& w) { return render_state(w) != nullptr; }
+
+void put_material(World& w, std::size_t kind, AssetId id, const MaterialSource& source, const WriteFn& write) {
+    RenderState* rs = render_state(w);
+    if (!rs) return;
+    const filament::Material* m = material_for(*rs, source);
+    if (!m) return;
+    auto& entry = rs->instances[{kind, id}];
+    if (!entry.instance || entry.material != m) {
+        if (entry.instance) rs->retired_instances.push_back(std::move(entry.instance));
+        entry.material = m;
+        entry.instance = {rs->engine, m->createInstance()};
+        rs->instances_replaced.insert({kind, id});
+    }
+    entry.images.clear();
+    FilamentWriter fw(w, *rs, entry);
+    write(fw);
+    if (SyncStats* s = sync_stats(w)) ++s->materials_written;
+}
+
+void drop_material(World& w, std::size_t kind, AssetId id) {
+    RenderState* rs = render_state(w);
+    if (!rs) return;
+    auto it = rs->instances.find({kind, id});
+    if (it == rs->instances.end()) return;
+    // Renderables still point at it until the renderable sync, which runs
+    // next, unbinds them; it is freed after that.
+    rs->retired_instances.push_back(std::move(it->second.instance));
+    rs->instances.erase(it);
+    rs->instances_replaced.insert({kind, id});
+}
+
+bool has_material(const World& w, std::size_t kind, AssetId id) {
+    const RenderState* rs = render_state(w);
+    return rs && rs->instances.count({kind, id});
+}
+
+std::vector<AssetId> materials_waiting_on_images(World& w, std::size_t kind) {
+    std::vector<AssetId> out;
+    RenderState* rs = render_state(w);
+    if (!rs || rs->images_replaced.empty()) return out;
+    for (auto& [key, entry] : rs->instances) {
+        if (key.first != kind) continue;
+        for (AssetId img : entry.images)
+            if (rs->images_replaced.count(img)) {
+                out.push_back(key.second);
+                break;
+            }
+    }
+    return out;
+}
+
+}  // namespace detail
+
+// --- images
+
+void sync_images(World& w, engine::Local<std::uint64_t> cursor) {
+    RenderState* rs = render_state(w);
+    if (!rs) return;
+    rs->images_replaced.clear();
+    const auto* messages = w.get_resource<engine::Messages<AssetEvent<Image>>>();
+    if (!messages) return;
+    engine::MessageReader<AssetEvent<Image>> reader(messages, &*cursor);
+    while (const AssetEvent<Image>* e = reader.next()) {
+        if (e->kind == AssetEventKind::removed) {
+            // Nothing shows it any more (the last strong handle went), but a
+            // material may still name it: it falls back to its default.
+            if (rs->images.erase(e->id)) rs->images_replaced.insert(e->id);
+        } else if (e->kind == AssetEventKind::modified || rs->images.count(e->id)) {
+            reupload_image(w, *rs, e->id);
+        } else {
+            rs->images_replaced.insert(e->id);
+        }
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,25 @@
+// The windowed runner: each frame polls SDL into the input and the window's
+// state, runs App::update, then draws. It returns the exit status: that of
+// the first AppExit (an error exit wins within a frame), 0 when the window
+// is closed or the process gets SIGINT or SIGTERM, 1 when the app could not
+// start.
+//
+// Pacing: the swap does not wait for vertical sync here, so a frame limiter
+// holds the display's refresh rate unless the window asked for immediate
+// presentation (the unthrottled switch). An unfocused or minimised window
+// runs at 20 frames per second unless UpdateMode keeps it continuous. A
+// frame the renderer skips (the GPU is behind) costs a short sleep, not a
+// spin.
+#pragma once
+
+#include "engine/engine.h"
+
+namespace render {
+
+int run(engine::App& app);
+
+// The refresh rate the limiter holds for a frame, in frames per second
+// (0: no limit), from the window's state and the settings.
+double frame_rate_goal(bool vsync, double display_hz, bool focused, bool minimized, bool continuous_unfocused);
+
+}  // namespace render

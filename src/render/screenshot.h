@@ -1,0 +1,33 @@
+// Screenshots: a request names the window or an image render target and a
+// file. After the next drawn frame the pixels are read back, written as PNG
+// on a worker thread, and the outcome is triggered as ScreenshotDone on the
+// main thread for observers.
+#pragma once
+
+#include "engine/engine.h"
+#include "render/image.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace render {
+
+struct ScreenshotRequest {
+    std::optional<engine::Handle<Image>> image;  // nullopt: the window
+    std::filesystem::path path;
+};
+
+struct ScreenshotDone {
+    std::filesystem::path path;
+    bool ok = false;
+    std::uint32_t width = 0, height = 0;
+    // The path on success, else "cannot write {path}: {reason}".
+    std::string message;
+};
+
+void request_screenshot(engine::World& w, ScreenshotRequest request);
+// Whether requests are still waiting to be read or written.
+bool screenshots_pending(const engine::World& w);
+
+}  // namespace render

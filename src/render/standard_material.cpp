@@ -1,0 +1,53 @@
+#include "render/material.h"
+
+#include <materials/standard_lit_add_back.h>
+#include <materials/standard_lit_add_none.h>
+#include <materials/standard_lit_masked_back.h>
+#include <materials/standard_lit_masked_none.h>
+#include <materials/standard_lit_opaque_back.h>
+#include <materials/standard_lit_opaque_none.h>
+#include <materials/standard_lit_transparent_back.h>
+#include <materials/standard_lit_transparent_none.h>
+#include <materials/standard_unlit_add_back.h>
+#include <materials/standard_unlit_add_none.h>
+#include <materials/standard_unlit_masked_back.h>
+#include <materials/standard_unlit_masked_none.h>
+#include <materials/standard_unlit_opaque_back.h>
+#include <materials/standard_unlit_opaque_none.h>
+#include <materials/standard_unlit_transparent_back.h>
+#include <materials/standard_unlit_transparent_none.h>
+
+namespace render {
+
+MaterialSource StandardMaterial::source() const {
+    using Fn = std::span<const std::uint8_t> (*)();
+    // [unlit][alpha mode][culling]
+    static constexpr Fn table[2][4][2] = {
+        {{embedded::standard_lit_opaque_back, embedded::standard_lit_opaque_none},
+         {embedded::standard_lit_masked_back, embedded::standard_lit_masked_none},
+         {embedded::standard_lit_transparent_back, embedded::standard_lit_transparent_none},
+         {embedded::standard_lit_add_back, embedded::standard_lit_add_none}},
+        {{embedded::standard_unlit_opaque_back, embedded::standard_unlit_opaque_none},
+         {embedded::standard_unlit_masked_back, embedded::standard_unlit_masked_none},
+         {embedded::standard_unlit_transparent_back, embedded::standard_unlit_transparent_none},
+         {embedded::standard_unlit_add_back, embedded::standard_unlit_add_none}},
+    };
+    return {table[unlit ? 1 : 0][static_cast<int>(alpha_mode)][culling == Culling::none ? 1 : 0]()};
+}
+
+void StandardMaterial::write(MaterialWriter& w) const {
+    w.set("baseColor", base_color);
+    w.texture("baseColorMap", base_color_texture, DefaultTexture::white);
+    w.set_rgb("emissive", emissive.r, emissive.g, emissive.b);
+    w.texture("emissiveMap", emissive_texture, DefaultTexture::white);
+    w.set("uvTransform", uv_transform);
+    // Unlit variants declare the same parameters and ignore these.
+    w.texture("normalMap", normal_map, DefaultTexture::flat_normal);
+    w.set("normalScale", 1.0f);
+    w.set("roughness", perceptual_roughness);
+    w.set("metallic", metallic);
+    w.set("reflectance", reflectance);
+    if (alpha_mode == AlphaMode::mask) w.mask_threshold(alpha_cutoff);
+}
+
+}  // namespace render

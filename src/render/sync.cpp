@@ -1,0 +1,402 @@
+#include "render/sync.h"
+
+#include "render/gpu.h"
+#include "render/window.h"
+
+#include <filament/LightManager.h>
+#include <filament/RenderableManager.h>
+#include <filament/TransformManager.h>
+#include <filament/Viewport.h>
+#include <geometry/SurfaceOrientation.h>
+#include <math/mat3.h>
+#include <math/mat4.h>
+#include <math/vec3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace render {
+
+using engine::AssetEvent;
+using engine::AssetEventKind;
+using engine::AssetId;
+using engine::Entity;
+using engine::GlobalTransform;
+using engine::World;
+namespace fm = filament::math;
+
+namespace {
+
+fm::mat4f matrix_of(const GlobalTransform& g) {
+    return fm::mat4f(fm::float4(g.x_axis.x, g.x_axis.y, g.x_axis.z, 0), fm::float4(g.y_axis.x, g.y_axis.y, g.y_axis.z, 0),
+                     fm::float4(g.z_axis.x, g.z_axis.y, g.z_axis.z, 0),
+                     fm::float4(g.translation.x, g.translation.y, g.translation.z, 1));
+}
+
+template <class T>
+T* copy_out(const std::vector<T>& v) {
+    void* p = std::malloc(std::max<std::size_t>(v.size() * sizeof(T), 1));
+    if (!v.empty()) std::memcpy(p, v.data(), v.size() * sizeof(T));
+    return static_cast<T*>(p);
+}
+void free_buffer(void* p, size_t, void*) { std::free(p); }
+
+// One vertex buffer (position, tangent frame, uv) and one index buffer.
+bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
+    using filament::IndexBuffer;
+    using filament::VertexAttribute;
+    using filament::VertexBuffer;
+    if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
+    const std::size_t n = m.positions.size();
+    std::vector<fm::float3> pos(n), nor(n);
+    std::vector<fm::float2> uv(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        pos[i] = {m.positions[i].x, m.positions[i].y, m.positions[i].z};
+        nor[i] = m.normals.empty() ? fm::float3{0, 1, 0} : fm::float3{m.normals[i].x, m.normals[i].y, m.normals[i].z};
+        if (!m.uvs.empty()) uv[i] = {m.uvs[i][0], m.uvs[i][1]};
+    }
+    std::vector<fm::short4> frames(n);
+    {
+        auto b = filament::geometry::SurfaceOrientation::Builder();
+        b.vertexCount(n).normals(nor.data());
+        if (!m.uvs.empty()) {
+            b.uvs(uv.data()).positions(pos.data()).triangleCount(m.indices.size() / 3)
+                .triangles(reinterpret_cast<const fm::uint3*>(m.indices.data()));
+        }
+        filament::geometry::SurfaceOrientation* so = b.build();
+        so->getQuats(frames.data(), n);
+        delete so;
+    }
+    filament::Engine* e = rs.engine;
+    g.vertices = {e, VertexBuffer::Builder()
+                         .vertexCount(static_cast<std::uint32_t>(n))
+                         .bufferCount(3)
+                         .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
+                         .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
+                         .normalized(VertexAttribute::TANGENTS)
+                         .attribute(VertexAttribute::UV0, 2, VertexBuffer::AttributeType::FLOAT2)
+                         .build(*e)};
+    g.vertices->setBufferAt(*e, 0, VertexBuffer::BufferDescriptor(copy_out(pos), n * sizeof(fm::float3), free_buffer));
+    g.vertices->setBufferAt(*e, 1, VertexBuffer::BufferDescriptor(copy_out(frames), n * sizeof(fm::short4), free_buffer));
+    g.vertices->setBufferAt(*e, 2, VertexBuffer::BufferDescriptor(copy_out(uv), n * sizeof(fm::float2), free_buffer));
+    g.indices = {e, IndexBuffer::Builder()
+                        .indexCount(static_cast<std::uint32_t>(m.indices.size()))
+                        .bufferType(IndexBuffer::IndexType::UINT)
+                        .build(*e)};
+    g.indices->setBuffer(*e, IndexBuffer::BufferDescriptor(copy_out(m.indices), m.indices.size() * 4, free_buffer));
+    const Bounds bb = *m.bounds();
+    g.box = filament::Box().set(fm::float3{bb.min.x, bb.min.y, bb.min.z}, fm::float3{bb.max.x, bb.max.y, bb.max.z});
+    g.index_count = static_cast<std::uint32_t>(m.indices.size());
+    return true;
+}
+
+gpu::Mesh* mesh_for(World& w, RenderState& rs, AssetId id) {
+    auto it = rs.meshes.find(id);
+    if (it != rs.meshes.end()) return &it->second;
+    const auto* store = w.get_resource<engine::Assets<Mesh>>();
+    const Mesh* m = store ? store->get(id) : nullptr;
+    if (!m) return nullptr;
+    gpu::Mesh g;
+    if (!upload_mesh(rs, g, *m)) return nullptr;
+    if (SyncStats* s = sync_stats(w)) ++s->meshes_uploaded;
+    return &(rs.meshes[id] = std::move(g));
+}
+
+}  // namespace
+
+// --- renderables
+
+namespace {
+
+struct Desired {
+    std::uint8_t mask;
+    bool cast, receive;
+};
+
+// The component stores the sweep reads, found once a frame: the sweep
+// looks at every renderable, so the per-entity cost is a few array reads.
+struct Stores {
+    engine::detail::Storage<Mesh3d>* mesh;
+    engine::detail::Storage<detail::MaterialBinding>* binding;
+    engine::detail::Storage<InheritedVisibility>* visibility;
+    engine::detail::Storage<RenderLayers>* layers;
+    engine::detail::Storage<NotShadowCaster>* no_cast;
+    engine::detail::Storage<NotShadowReceiver>* no_receive;
+
+    explicit Stores(const World& w)
+        : mesh(w.find_storage<Mesh3d>()), binding(w.find_storage<detail::MaterialBinding>()),
+          visibility(w.find_storage<InheritedVisibility>()), layers(w.find_storage<RenderLayers>()),
+          no_cast(w.find_storage<NotShadowCaster>()), no_receive(w.find_storage<NotShadowReceiver>()) {}
+
+    bool drawable(const World& w, Entity e) const {
+        return w.alive(e) && mesh && mesh->contains(e.index) && binding && binding->contains(e.index);
+    }
+    Desired desired(std::uint32_t i) const {
+        const InheritedVisibility* v = visibility ? visibility->get(i) : nullptr;
+        const RenderLayers* l = layers ? layers->get(i) : nullptr;
+        const bool visible = !v || v->visible;
+        return {static_cast<std::uint8_t>(visible ? (l ? l->mask : 1) : 0), !(no_cast && no_cast->contains(i)),
+                !(no_receive && no_receive->contains(i))};
+    }
+};
+
+Desired desired_of(World& w, Entity e) { return Stores(w).desired(e.index); }
+
+void destroy_renderable(RenderState& rs, std::unique_ptr<gpu::Renderable>& slot, SyncStats* stats) {
+    if (!slot) return;
+    rs.scene->remove(slot->fe.get());
+    slot.reset();
+    --rs.renderable_count;
+    if (stats) ++stats->renderables_destroyed;
+}
+
+filament::MaterialInstance* instance_of(RenderState& rs, const detail::MaterialBinding& b) {
+    auto it = rs.instances.find({b.kind, b.id});
+    return it == rs.instances.end() ? nullptr : it->second.instance.get();
+}
+
+// Makes the renderable of e, or leaves it for a later frame when its mesh
+// or material is not there yet.
+bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
+    const Mesh3d* mesh = w.get<Mesh3d>(e);
+    const auto* binding = w.get<detail::MaterialBinding>(e);
+    if (!mesh || !binding) return false;
+    gpu::Mesh* gm = mesh_for(w, rs, mesh->handle.id());
+    filament::MaterialInstance* mi = instance_of(rs, *binding);
+    if (!gm || !mi) return false;
+    if (rs.renderables.size() <= e.index) rs.renderables.resize(e.index + 1);
+    auto r = std::make_unique<gpu::Renderable>();
+    r->entity = e;
+    r->fe = gpu::OwnedEntity(rs.engine);
+    r->mesh = mesh->handle.id();
+    r->binding = *binding;
+    r->instance = mi;
+    const Desired d = desired_of(w, e);
+    r->layers = d.mask;
+    r->cast = d.cast;
+    r->receive = d.receive;
+    filament::RenderableManager::Builder(1)
+        .boundingBox(gm->box)
+        .material(0, mi)
+        .geometry(0, filament::RenderableManager::PrimitiveType::TRIANGLES, gm->vertices.get(), gm->indices.get(), 0,
+                  gm->index_count)
+        .layerMask(0xff, d.mask)
+        .castShadows(d.cast)
+        .receiveShadows(d.receive)
+        .culling(true)
+        .build(*rs.engine, r->fe.get());
+    auto& tm = rs.engine->getTransformManager();
+    const auto* g = w.get<GlobalTransform>(e);
+    tm.create(r->fe.get(), {}, g ? matrix_of(*g) : fm::mat4f());
+    rs.scene->addEntity(r->fe.get());
+    rs.renderables[e.index] = std::move(r);
+    ++rs.renderable_count;
+    if (stats) ++stats->renderables_created;
+    if (!w.contains<Aabb>(e)) {
+        const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh->handle.id());
+        if (m && m->bounds()) w.insert(e, Aabb{m->bounds()->center(), m->bounds()->half_extents()});
+    }
+    return true;
+}
+
+void set_geometry(World& w, RenderState& rs, gpu::Renderable& r, AssetId mesh_id, SyncStats* stats) {
+    gpu::Mesh* gm = mesh_for(w, rs, mesh_id);
+    if (!gm) return;
+    auto& rm = rs.engine->getRenderableManager();
+    auto ri = rm.getInstance(r.fe.get());
+    rm.setGeometryAt(ri, 0, filament::RenderableManager::PrimitiveType::TRIANGLES, gm->vertices.get(),
+                     gm->indices.get(), 0, gm->index_count);
+    rm.setAxisAlignedBoundingBox(ri, gm->box);
+    r.mesh = mesh_id;
+    if (stats) ++stats->geometry_written;
+    if (const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh_id); m && m->bounds()) {
+        Aabb a{m->bounds()->center(), m->bounds()->half_extents()};
+        const Aabb* old = w.get<Aabb>(r.entity);
+        if (!old || !(*old == a)) w.insert(r.entity, a);
+    }
+}
+
+}  // namespace
+
+void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::Local<std::uint64_t> cursor) {
+    using engine::Changed;
+    using engine::Query;
+    using engine::With;
+    RenderState* rs = render_state(w);
+    if (!rs) return;
+    SyncStats* stats = sync_stats(w);
+    auto& rm = rs->engine->getRenderableManager();
+    auto& tm = rs->engine->getTransformManager();
+    const std::uint64_t last = *last_run, now = w.tick();
+    const std::uint64_t created_before = stats ? stats->renderables_created : 0;
+    const std::uint64_t destroyed_before = stats ? stats->renderables_destroyed : 0;
+
+    // Mesh assets that changed: upload again those that are on the GPU.
+    std::set<AssetId> mesh_gone;
+    if (const auto* messages = w.get_resource<engine::Messages<AssetEvent<Mesh>>>()) {
+        engine::MessageReader<AssetEvent<Mesh>> reader(messages, &*cursor);
+        while (const AssetEvent<Mesh>* e = reader.next()) {
+            if (!rs->meshes.count(e->id)) continue;
+            if (e->kind == AssetEventKind::removed) {
+                mesh_gone.insert(e->id);
+            } else if (e->kind == AssetEventKind::modified) {
+                gpu::Mesh fresh;
+                const Mesh* m = w.resource<engine::Assets<Mesh>>().get(e->id);
+                if (m && upload_mesh(*rs, fresh, *m)) {
+                    // The renderables are pointed at the new buffers below,
+                    // before the old ones go at the end of this pass.
+                    std::swap(rs->meshes[e->id], fresh);
+                    rs->meshes_replaced.insert(e->id);
+                    if (stats) ++stats->meshes_uploaded;
+                    rs->retired_meshes.push_back(std::move(fresh));
+                } else {
+                    mesh_gone.insert(e->id);
+                }
+            }
+        }
+    }
+
+    // New or changed meshes on entities.
+    std::vector<Entity> todo;
+    for (auto [e, mesh] : Query<Entity, const Mesh3d, Changed<Mesh3d>>(w, last, now)) todo.push_back(e);
+    for (Entity e : todo) {
+        auto* slot = e.index < rs->renderables.size() ? &rs->renderables[e.index] : nullptr;
+        if (slot && *slot && (*slot)->entity == e) {
+            const AssetId id = w.get<Mesh3d>(e)->handle.id();
+            if (id != (*slot)->mesh) {
+                if (!mesh_for(w, *rs, id)) destroy_renderable(*rs, *slot, stats), rs->pending.push_back(e);
+                else set_geometry(w, *rs, **slot, id, stats);
+            }
+        } else {
+            if (slot && *slot) destroy_renderable(*rs, *slot, stats);  // an older entity at this index
+            if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
+        }
+    }
+
+    // Material bindings that changed.
+    todo.clear();
+    for (auto [e, b] : Query<Entity, const detail::MaterialBinding, With<Mesh3d>, Changed<detail::MaterialBinding>>(w, last, now))
+        todo.push_back(e);
+    for (Entity e : todo) {
+        auto* slot = e.index < rs->renderables.size() ? &rs->renderables[e.index] : nullptr;
+        if (!slot || !*slot || (*slot)->entity != e) {
+            if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
+            continue;
+        }
+        const auto& b = *w.get<detail::MaterialBinding>(e);
+        filament::MaterialInstance* mi = instance_of(*rs, b);
+        (*slot)->binding = b;
+        if (!mi) {
+            destroy_renderable(*rs, *slot, stats);
+            rs->pending.push_back(e);
+        } else if (mi != (*slot)->instance) {
+            rm.setMaterialInstanceAt(rm.getInstance((*slot)->fe.get()), 0, mi);
+            (*slot)->instance = mi;
+            if (stats) ++stats->bindings_written;
+        }
+    }
+
+    // Instances or meshes replaced: every renderable showing them.
+    if (!rs->instances_replaced.empty() || !rs->meshes_replaced.empty() || !mesh_gone.empty()) {
+        for (auto& slot : rs->renderables) {
+            if (!slot) continue;
+            if (mesh_gone.count(slot->mesh)) {
+                const Entity e = slot->entity;
+                destroy_renderable(*rs, slot, stats);
+                rs->pending.push_back(e);
+                continue;
+            }
+            if (rs->meshes_replaced.count(slot->mesh)) set_geometry(w, *rs, *slot, slot->mesh, stats);
+            if (rs->instances_replaced.count({slot->binding.kind, slot->binding.id})) {
+                filament::MaterialInstance* mi = instance_of(*rs, slot->binding);
+                if (!mi) {
+                    const Entity e = slot->entity;
+                    destroy_renderable(*rs, slot, stats);
+                    rs->pending.push_back(e);
+                } else if (mi != slot->instance) {
+                    rm.setMaterialInstanceAt(rm.getInstance(slot->fe.get()), 0, mi);
+                    slot->instance = mi;
+                    if (stats) ++stats->bindings_written;
+                }
+            }
+        }
+        rs->meshes_replaced.clear();
+        rs->instances_replaced.clear();
+        for (AssetId id : mesh_gone) rs->meshes.erase(id);
+    }
+    rs->retired_meshes.clear();
+    rs->retired_instances.clear();
+
+    // Those that waited for a mesh or a material.
+    if (!rs->pending.empty()) {
+        std::vector<Entity> waiting = std::exchange(rs->pending, {});
+        for (Entity e : waiting) {
+            if (!w.alive(e) || !w.contains<Mesh3d>(e)) continue;
+            if (e.index < rs->renderables.size() && rs->renderables[e.index] && rs->renderables[e.index]->entity == e)
+                continue;
+            if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
+        }
+        std::sort(rs->pending.begin(), rs->pending.end(),
+                  [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
+        rs->pending.erase(std::unique(rs->pending.begin(), rs->pending.end()), rs->pending.end());
+    }
+
+    // Moved entities.
+    for (auto [e, g] : Query<Entity, const GlobalTransform, With<Mesh3d>, Changed<GlobalTransform>>(w, last, now)) {
+        if (e.index >= rs->renderables.size()) continue;
+        auto& slot = rs->renderables[e.index];
+        if (!slot || slot->entity != e) continue;
+        tm.setTransform(tm.getInstance(slot->fe.get()), matrix_of(g));
+        if (stats) ++stats->transforms_written;
+    }
+
+    // Gone, hidden, re-layered or with other shadow settings.
+    if (rs->renderable_count) {
+        const Stores stores(w);
+        for (auto& slot : rs->renderables) {
+            if (!slot) continue;
+            const Entity e = slot->entity;
+            if (!stores.drawable(w, e)) {
+                destroy_renderable(*rs, slot, stats);
+                continue;
+            }
+            const Desired d = stores.desired(e.index);
+            if (d.mask != slot->layers) {
+                rm.setLayerMask(rm.getInstance(slot->fe.get()), 0xff, d.mask);
+                slot->layers = d.mask;
+                if (stats) ++stats->visibility_written;
+            }
+            if (d.cast != slot->cast || d.receive != slot->receive) {
+                auto ri = rm.getInstance(slot->fe.get());
+                rm.setCastShadows(ri, d.cast);
+                rm.setReceiveShadows(ri, d.receive);
+                slot->cast = d.cast;
+                slot->receive = d.receive;
+                if (stats) ++stats->shadows_written;
+            }
+        }
+    }
+    // Filament queues its commands until a frame is drawn; an app that makes
+    // and drops many objects without drawing (headless, or while frames are
+    // skipped) would overflow the queue. Hand them to the driver now.
+    // (Filament 1.9 can only flush and wait, so this is for apps that do
+    // not draw; beginning a frame hands the commands over otherwise.)
+    const bool churned =
+        stats && (stats->renderables_created != created_before || stats->renderables_destroyed != destroyed_before);
+    if (churned && rs->syncs_since_frame > 0) rs->engine->flushAndWait();
+    ++rs->syncs_since_frame;
+    *last_run = now;
+}
+
+std::size_t vertex_buffer_count(const World& w) {
+    const RenderState* rs = render_state(w);
+    return rs ? rs->meshes.size() : 0;
+}
+
+std::size_t renderable_count(const World& w) {
+    const RenderState* rs = render_state(w);
+    return rs ? rs->renderable_count : 0;
+}
+
+}  // namespace render

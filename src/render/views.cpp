@@ -1,0 +1,179 @@
+// Lights, the ambient light and the cameras' views.
+#include "render/gpu.h"
+#include "render/sync.h"
+#include "render/window.h"
+
+#include <filament/LightManager.h>
+#include <filament/Viewport.h>
+#include <math/mat4.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+using engine::Entity;
+using engine::GlobalTransform;
+using engine::World;
+namespace fm = filament::math;
+
+namespace {
+
+fm::mat4f matrix_of(const GlobalTransform& g) {
+    return fm::mat4f(fm::float4(g.x_axis.x, g.x_axis.y, g.x_axis.z, 0), fm::float4(g.y_axis.x, g.y_axis.y, g.y_axis.z, 0),
+                     fm::float4(g.z_axis.x, g.z_axis.y, g.z_axis.z, 0),
+                     fm::float4(g.translation.x, g.translation.y, g.translation.z, 1));
+}
+
+void write_light(RenderState& rs, gpu::Light& l) {
+    auto& lm = rs.engine->getLightManager();
+    const engine::Vec3 f = l.transform.z_axis * -1.0f;
+    const float len = std::sqrt(engine::dot(f, f));
+    const fm::float3 dir = len > 0 ? fm::float3{f.x / len, f.y / len, f.z / len} : fm::float3{0, -1, 0};
+    if (l.fresh) {
+        filament::LightManager::Builder(filament::LightManager::Type::DIRECTIONAL)
+            .color({l.value.color.r, l.value.color.g, l.value.color.b})
+            .intensity(l.value.illuminance)
+            .direction(dir)
+            .castShadows(l.value.shadows)
+            .build(*rs.engine, l.fe.get());
+        rs.scene->addEntity(l.fe.get());
+        l.fresh = false;
+        return;
+    }
+    auto li = lm.getInstance(l.fe.get());
+    lm.setColor(li, {l.value.color.r, l.value.color.g, l.value.color.b});
+    lm.setIntensity(li, l.value.illuminance);
+    lm.setDirection(li, dir);
+    lm.setShadowCaster(li, l.value.shadows);
+}
+
+}  // namespace
+
+void sync_lights(World& w) {
+    RenderState* rs = render_state(w);
+    if (!rs) return;
+    SyncStats* stats = sync_stats(w);
+    std::vector<gpu::Light> kept;
+    kept.reserve(rs->lights.size());
+    // Lights are few: match them by entity each frame.
+    for (auto [e, light, g] : w.query<Entity, const DirectionalLight, const GlobalTransform>()) {
+        auto it = std::find_if(rs->lights.begin(), rs->lights.end(), [&](const gpu::Light& l) { return l.entity == e; });
+        gpu::Light l;
+        if (it != rs->lights.end()) {
+            l = std::move(*it);
+        } else {
+            l.entity = e;
+            l.fe = gpu::OwnedEntity(rs->engine);
+        }
+        if (l.fresh || !(l.value == light) || !(l.transform == g)) {
+            l.value = light;
+            l.transform = g;
+            write_light(*rs, l);
+            if (stats) ++stats->lights_written;
+        }
+        kept.push_back(std::move(l));
+    }
+    for (auto& l : rs->lights)
+        if (!l.fe.get().isNull()) rs->scene->remove(l.fe.get());
+    rs->lights = std::move(kept);
+
+    const AmbientLight* ambient = w.get_resource<AmbientLight>();
+    if (ambient && (!rs->ambient_set || !(rs->ambient_value == *ambient))) {
+        const fm::float3 sh[1] = {{ambient->color.r, ambient->color.g, ambient->color.b}};
+        auto* il = filament::IndirectLight::Builder().irradiance(1, sh).intensity(ambient->brightness).build(*rs->engine);
+        rs->scene->setIndirectLight(il);
+        rs->ambient = {rs->engine, il};
+        rs->ambient_value = *ambient;
+        rs->ambient_set = true;
+        if (stats) ++stats->lights_written;
+    } else if (!ambient && rs->ambient_set) {
+        rs->scene->setIndirectLight(nullptr);
+        rs->ambient.reset();
+        rs->ambient_set = false;
+        if (stats) ++stats->lights_written;
+    }
+}
+
+namespace {
+
+void write_camera(gpu::Camera& c) {
+    const gpu::CameraKey& k = c.key;
+    const double aspect = k.height ? double(k.width) / double(k.height) : 1.0;
+    if (const auto* p = std::get_if<Perspective>(&k.camera.projection)) {
+        c.camera->setProjection(p->fov_y * 180.0 / M_PI, aspect, p->near, p->far, filament::Camera::Fov::VERTICAL);
+    } else {
+        const auto& o = std::get<Orthographic>(k.camera.projection);
+        const double hh = o.half_height, hw = hh * aspect;
+        c.camera->setProjection(filament::Camera::Projection::ORTHO, -hw, hw, -hh, hh, o.near, o.far);
+    }
+    c.camera->setModelMatrix(matrix_of(k.transform));
+    filament::View* v = c.view.get();
+    v->setViewport(filament::Viewport(0, 0, k.width, k.height));
+    v->setRenderTarget(k.target);
+    v->setVisibleLayers(0xff, k.layers);
+}
+
+}  // namespace
+
+void sync_cameras(World& w) {
+    RenderState* rs = render_state(w);
+    if (!rs) return;
+    SyncStats* stats = sync_stats(w);
+    const Window* window = primary_window(w);
+    const ClearColor* clear = w.get_resource<ClearColor>();
+    std::vector<gpu::Camera> kept;
+    for (auto [e, cam, g] : w.query<Entity, const Camera3d, const GlobalTransform>()) {
+        auto it = std::find_if(rs->cameras.begin(), rs->cameras.end(), [&](const gpu::Camera& c) { return c.entity == e; });
+        gpu::Camera c;
+        if (it != rs->cameras.end()) {
+            c = std::move(*it);
+        } else {
+            c.entity = e;
+            c.fe = gpu::OwnedEntity(rs->engine);
+            c.camera = rs->engine->createCamera(c.fe.get());
+            c.view = {rs->engine, rs->engine->createView()};
+            c.view->setScene(rs->scene.get());
+            c.view->setCamera(c.camera);
+            // The default look: shadows on, post-processing off; the look
+            // settings of the game change the rest.
+            c.view->setShadowingEnabled(true);
+            c.view->setPostProcessingEnabled(false);
+        }
+        gpu::CameraKey key;
+        key.camera = cam;
+        key.transform = g;
+        if (const auto* layers = w.get<RenderLayers>(e)) key.layers = layers->mask;
+        if (std::holds_alternative<WindowTarget>(cam.target)) {
+            if (window) {
+                key.width = window->physical_width;
+                key.height = window->physical_height;
+            } else if (!rs->native_window) {
+                key.width = rs->headless_width;
+                key.height = rs->headless_height;
+            }
+        } else {
+            const auto& t = std::get<ImageTarget>(cam.target);
+            if (gpu::Image* img = t.image ? image_for(w, *rs, t.image.id()) : nullptr; img && img->target) {
+                key.width = img->width;
+                key.height = img->height;
+                key.target = img->target.get();
+            }
+        }
+        c.drawable = cam.active && key.width > 0 && key.height > 0;
+        c.order = cam.order;
+        c.clear = cam.clear_color ? *cam.clear_color : (clear ? clear->color : ClearColor{}.color);
+        if (!c.written || !(key == c.key)) {
+            c.key = key;
+            if (c.drawable) {
+                write_camera(c);
+                c.written = true;
+                if (stats) ++stats->cameras_written;
+            }
+        }
+        kept.push_back(std::move(c));
+    }
+    rs->cameras = std::move(kept);
+}
+
+}  // namespace render

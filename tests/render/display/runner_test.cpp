@@ -1,0 +1,125 @@
+// The windowed runner: exit statuses, signals, input from SDL, the window's
+// state, and screenshots that cannot be written.
+#include "display_helpers.h"
+#include "render/runner.h"
+#include "render/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct Script {
+    int frame = 0;
+    std::function<void(engine::World&, int)> step;
+};
+
+void run_script(engine::World& w) {
+    auto& s = w.resource_mut<Script>().get();
+    s.step(w, s.frame++);
+}
+
+std::unique_ptr<engine::App> scripted(std::function<void(engine::World&, int)> step,
+                                      render::WindowDescription d = {.width = 640, .height = 360}) {
+    auto app = display_test::window_app(d);
+    if (!app) return app;
+    app->insert_resource(Script{0, std::move(step)});
+    app->add_systems(engine::Update, ENGINE_SYSTEM(run_script));
+    return app;
+}
+
+TEST(Runner, ExitMessagesAndStopSignalsEndTheRunWithTheirStatus) {
+    auto quit = scripted([](engine::World& w, int f) {
+        if (f == 3) w.write_message(engine::AppExit::error(3));
+    });
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(render::run(*quit), 3);
+
+    for (int sig : {SIGTERM, SIGINT}) {
+        auto app = scripted([sig](engine::World&, int f) {
+            if (f == 3) std::raise(sig);
+        });
+        ASSERT_TRUE(app);
+        EXPECT_EQ(render::run(*app), 0) << sig;
+    }
+}
+
+TEST(Runner, SdlInputReachesTheEngineInLogicalPixels) {
+    struct Seen {
+        bool key = false;
+        std::optional<std::pair<float, float>> cursor;
+        bool button = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto app = scripted(
+        [seen](engine::World& w, int f) {
+            if (f == 2) {
+                SDL_Event key{};
+                key.type = SDL_KEYDOWN;
+                key.key.keysym.scancode = SDL_SCANCODE_W;
+                SDL_PushEvent(&key);
+                SDL_Event motion{};
+                motion.type = SDL_MOUSEMOTION;
+                motion.motion.x = 300;
+                motion.motion.y = 100;
+                SDL_PushEvent(&motion);
+                SDL_Event button{};
+                button.type = SDL_MOUSEBUTTONDOWN;
+                button.button.button = SDL_BUTTON_RIGHT;
+                SDL_PushEvent(&button);
+            }
+            if (f == 4) {
+                seen->key = w.resource<engine::Input<engine::Key>>().pressed(engine::Key::W);
+                seen->cursor = w.resource<engine::CursorPosition>().position;
+                seen->button = w.resource<engine::Input<engine::MouseButton>>().pressed(engine::MouseButton::Right);
+                w.write_message(engine::AppExit::success());
+            }
+        },
+        {.width = 640, .height = 360, .scale_factor_override = 2.0f});
+    ASSERT_TRUE(app);
+    EXPECT_EQ(render::run(*app), 0);
+    EXPECT_TRUE(seen->key);
+    EXPECT_TRUE(seen->button);
+    ASSERT_TRUE(seen->cursor);
+    // Window points at scale factor 2: half as many logical pixels.
+    EXPECT_FLOAT_EQ(seen->cursor->first, 150);
+    EXPECT_FLOAT_EQ(seen->cursor->second, 50);
+    // The window's state and the UI's viewport follow the window.
+    const render::Window* win = render::primary_window(app->world());
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->physical_width, 640u);
+    EXPECT_EQ(win->logical_width(), 320);
+    const auto& vp = app->world().resource<render::Viewport>();
+    EXPECT_EQ(vp.logical_width, 320);
+    EXPECT_EQ(vp.scale_factor, 2);
+}
+
+TEST(Runner, AScreenshotThatCannotBeWrittenIsReportedWithItsReason) {
+    auto app = display_test::window_app({.width = 640, .height = 360});
+    ASSERT_TRUE(app);
+    auto& w = app->world();
+    auto done = std::make_shared<std::optional<render::ScreenshotDone>>();
+    w.observe<render::ScreenshotDone>([done](const render::ScreenshotDone& d) { *done = d; });
+    const std::filesystem::path bad = "/nonexistent-folder/shot.png";
+    render::request_screenshot(w, {std::nullopt, bad});
+    for (int i = 0; i < 400 && !*done; ++i) {
+        app->update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    ASSERT_TRUE(*done);
+    EXPECT_FALSE((*done)->ok);
+    EXPECT_EQ((*done)->message.rfind("cannot write /nonexistent-folder/shot.png: ", 0), 0u) << (*done)->message;
+}
+
+TEST(Runner, AnOutOfRangeSizeIsClampedToTheDisplay) {
+    auto window = render::open_window({.width = 100000, .height = 0});
+    ASSERT_TRUE(window) << window.error();
+    const render::Window s = window->state();
+    EXPECT_LE(s.physical_width, 3200u);
+    EXPECT_GE(s.physical_height, 360u);
+}
+
+}  // namespace

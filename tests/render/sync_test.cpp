@@ -1,0 +1,174 @@
+#include "render_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Entity;
+using engine::Transform;
+using engine::Vec3;
+using render::Mesh;
+using render::Mesh3d;
+using render::MeshMaterial;
+using render::StandardMaterial;
+using render_test::add_asset;
+using render_test::stats;
+
+class Sync : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = render_test::noop_app();
+        box = add_asset(*app, Mesh::box({1, 1, 1}));
+        red = add_asset(*app, StandardMaterial{render::Color::srgb(1, 0, 0)});
+    }
+    Entity spawn_box(Vec3 at) {
+        return app->world().spawn(Transform::from_translation(at), Mesh3d{box}, MeshMaterial<StandardMaterial>{red});
+    }
+    std::unique_ptr<engine::App> app;
+    engine::Handle<Mesh> box;
+    engine::Handle<StandardMaterial> red;
+};
+
+TEST_F(Sync, RenderablesFollowTheirEntitiesFromSpawnToDespawn) {
+    auto& w = app->world();
+    Entity a = spawn_box({0, 0, 0}), b = spawn_box({2, 0, 0}), c = spawn_box({4, 0, 0});
+    app->update();
+    EXPECT_EQ(render::renderable_count(w), 3u);
+    ASSERT_NE(w.get<render::Aabb>(a), nullptr);
+    EXPECT_EQ(w.get<render::Aabb>(a)->half_extents, (Vec3{1, 1, 1}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t render::SyncStats::*counter;
+        std::size_t count_after;
+    };
+    const Step steps[] = {
+        {"moved", [&] { w.get_mut<Transform>(a)->translation = {0, 5, 0}; }, &render::SyncStats::transforms_written, 3},
+        {"hidden", [&] { w.insert(b, render::Visibility::hidden); }, &render::SyncStats::visibility_written, 3},
+        {"shown", [&] { w.insert(b, render::Visibility::visible); }, &render::SyncStats::visibility_written, 3},
+        {"re-layered", [&] { w.insert(c, render::RenderLayers{0x4}); }, &render::SyncStats::visibility_written, 3},
+        {"no shadow", [&] { w.insert(c, render::NotShadowCaster{}); }, &render::SyncStats::shadows_written, 3},
+        {"other mesh", [&] { w.insert(c, Mesh3d{add_asset(*app, Mesh::plane(3))}); }, &render::SyncStats::geometry_written, 3},
+        {"despawned", [&] { w.despawn(a); }, &render::SyncStats::renderables_destroyed, 2},
+        {"mesh removed", [&] { w.remove<Mesh3d>(b); }, &render::SyncStats::renderables_destroyed, 1},
+        {"material removed", [&] { w.remove<MeshMaterial<StandardMaterial>>(c); }, &render::SyncStats::renderables_destroyed, 0},
+    };
+    for (const Step& s : steps) {
+        const auto before = stats(*app);
+        s.change();
+        app->update();
+        const auto after = stats(*app);
+        EXPECT_EQ(after.*s.counter, before.*s.counter + 1) << s.what;
+        EXPECT_EQ(render::renderable_count(w), s.count_after) << s.what;
+    }
+    // A new mesh's bounds replace the old ones.
+    EXPECT_EQ(w.get<render::Aabb>(c)->half_extents, (Vec3{1.5f, 0, 1.5f}));
+}
+
+TEST_F(Sync, AnUnchangedFrameWritesNothing) {
+    for (int i = 0; i < 20; ++i) spawn_box({float(i), 0, 0});
+    app->world().spawn(Transform{}, render::DirectionalLight{});
+    app->world().spawn(Transform::from_translation({0, 0, 10}), render::Camera3d{});
+    app->world().insert_resource(render::AmbientLight{});
+    app->update();
+    app->update();
+    const auto before = stats(*app);
+    EXPECT_GT(before.writes(), 0u);
+    for (int i = 0; i < 3; ++i) app->update();
+    EXPECT_EQ(stats(*app).writes(), before.writes());
+}
+
+TEST_F(Sync, RenderablesOfOneMeshShareOneVertexBuffer) {
+    for (int i = 0; i < 100; ++i) spawn_box({float(i), 0, 0});
+    app->update();
+    EXPECT_EQ(render::renderable_count(app->world()), 100u);
+    EXPECT_EQ(render::vertex_buffer_count(app->world()), 1u);
+    EXPECT_EQ(stats(*app).meshes_uploaded, 1u);
+}
+
+TEST_F(Sync, AModifiedMeshIsUploadedAgainAndAMaterialChangeRebinds) {
+    Entity e = spawn_box({0, 0, 0});
+    app->update();
+    auto before = stats(*app);
+    app->world().resource_mut<engine::Assets<Mesh>>()->get_mut(box)->positions[0].x = 3;
+    app->update();
+    app->update();
+    EXPECT_EQ(stats(*app).meshes_uploaded, before.meshes_uploaded + 1);
+    EXPECT_EQ(stats(*app).geometry_written, before.geometry_written + 1);
+    EXPECT_EQ(render::vertex_buffer_count(app->world()), 1u);
+
+    // Another blending mode is another Filament material: a new instance.
+    before = stats(*app);
+    app->world().resource_mut<engine::Assets<StandardMaterial>>()->get_mut(red)->alpha_mode = render::AlphaMode::blend;
+    app->update();
+    app->update();
+    EXPECT_EQ(stats(*app).bindings_written, before.bindings_written + 1);
+    EXPECT_EQ(render::renderable_count(app->world()), 1u);
+    (void)e;
+}
+
+TEST_F(Sync, AnEntityWaitsForItsMaterialAndHiddenParentsHideChildren) {
+    auto& w = app->world();
+    Entity parent = w.spawn(Transform{}, render::Visibility::hidden);
+    Entity child = spawn_box({0, 0, 0});
+    w.set_parent(child, parent);
+    Entity late = w.spawn(Transform{}, Mesh3d{box});
+    app->update();
+    EXPECT_EQ(render::renderable_count(w), 1u);
+    ASSERT_NE(w.get<render::InheritedVisibility>(child), nullptr);
+    EXPECT_FALSE(w.get<render::InheritedVisibility>(child)->visible);
+    w.insert(late, MeshMaterial<StandardMaterial>{add_asset(*app, StandardMaterial{})});
+    app->update();
+    EXPECT_EQ(render::renderable_count(w), 2u);
+    w.insert(parent, render::Visibility::inherited);
+    app->update();
+    EXPECT_TRUE(w.get<render::InheritedVisibility>(child)->visible);
+}
+
+TEST(SyncLifetime, NoFilamentObjectOutlivesTheApp) {
+    const auto baseline = render::live_filament_objects();
+    {
+        auto app = render_test::noop_app();
+        auto mesh = add_asset(*app, Mesh::box({1, 1, 1}));
+        auto mat = add_asset(*app, StandardMaterial{});
+        auto target = add_asset(*app, render::Image::target(32, 32));
+        auto& w = app->world();
+        for (int i = 0; i < 10; ++i) w.spawn(Transform{}, Mesh3d{mesh}, MeshMaterial<StandardMaterial>{mat});
+        w.spawn(Transform{}, render::DirectionalLight{});
+        w.spawn(Transform{}, render::Camera3d{});
+        render::Camera3d to_image;
+        to_image.target = render::ImageTarget{target, 1};
+        w.spawn(Transform{}, to_image);
+        w.insert_resource(render::AmbientLight{});
+        app->update();
+        app->update();
+        EXPECT_GT(render::live_filament_objects(), baseline + 20);
+    }
+    EXPECT_EQ(render::live_filament_objects(), baseline);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SyncChurn, MakingAndDroppingThousandsWithoutDrawingIsSafe) {
+    // Filament queues commands until a frame is drawn; a headless app that
+    // never draws must not overflow that queue.
+    auto app = render_test::noop_app();
+    auto mesh = add_asset(*app, Mesh::box({1, 1, 1}));
+    auto mat = add_asset(*app, StandardMaterial{});
+    std::vector<Entity> all;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 2000; ++i)
+            all.push_back(app->world().spawn(Transform{}, Mesh3d{mesh}, MeshMaterial<StandardMaterial>{mat}));
+        app->update();
+        ASSERT_EQ(render::renderable_count(app->world()), 2000u);
+        for (Entity e : all) app->world().despawn(e);
+        all.clear();
+        app->update();
+        ASSERT_EQ(render::renderable_count(app->world()), 0u);
+    }
+}
+
+}  // namespace
