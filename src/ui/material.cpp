@@ -1,0 +1,30 @@
+#include "ui/material.h"
+
+namespace ui {
+
+void MaterialRecords::set(MaterialRef m, MaterialRecord r) {
+    Entry& e = entries_[{m.kind, m.id}];
+    e.record = std::move(r);
+    e.pending = true;
+}
+
+void MaterialRecords::remove(MaterialRef m) {
+    if (entries_.erase({m.kind, m.id})) removed_.push_back(m);
+}
+
+const MaterialRecord* MaterialRecords::get(MaterialRef m) const {
+    auto it = entries_.find({m.kind, m.id});
+    return it == entries_.end() ? nullptr : &it->second.record;
+}
+
+std::vector<MaterialRecords::Upload> MaterialRecords::take_uploads() {
+    std::vector<Upload> out;
+    for (auto& [key, e] : entries_) {
+        if (!e.pending) continue;
+        e.pending = false;
+        out.push_back({MaterialRef{key.first, key.second}, e.record});
+    }
+    return out;
+}
+
+}  // namespace ui
