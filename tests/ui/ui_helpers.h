@@ -44,6 +44,11 @@ struct UiApp {
         if (!parent.is_null()) w.set_parent(e, parent);
         return e;
     }
+    template <class C, class... Ts>
+        requires(!std::is_same_v<C, engine::Entity>)
+    engine::Entity node(Node n, C first, Ts... more) {
+        return w.spawn(std::move(n), std::move(first), std::move(more)...);
+    }
     Rect rect(engine::Entity e) const {
         const ComputedNode* cn = w.get<ComputedNode>(e);
         return cn ? cn->rect() : Rect{};
