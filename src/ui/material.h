@@ -6,6 +6,8 @@
 // layer each changed record once; the drawing layer owns the shaders.
 #pragma once
 
+#include "ui/plugin.h"
+
 #include <engine/app.h>
 #include <engine/assets.h>
 
@@ -97,7 +99,9 @@ void add_ui_material(engine::App& app) {
         return n && n->handle ? MaterialRef{material_kind<M>(), n->handle.id()} : MaterialRef{};
     });
     kinds->names.push_back(engine::detail::type_name<M>());
-    app.add_systems(engine::Last, ENGINE_SYSTEM(sync_material_records<M>).after(ENGINE_SYSTEM(engine::maintain_assets<M>)));
+    app.add_systems(engine::Last, ENGINE_SYSTEM(sync_material_records<M>)
+                                      .after(ENGINE_SYSTEM(engine::maintain_assets<M>))
+                                      .before(engine::set_label<DrawSet>()));
 }
 
 }  // namespace ui
