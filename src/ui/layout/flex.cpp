@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace ui::layout {
 
@@ -25,7 +26,8 @@ struct Known {
 };
 struct Space {
     float w = inf, h = inf;
-    bool min_w = false;  // measuring the narrowest width
+    bool min_w = false;     // measuring the narrowest width
+    bool baseline = false;  // the caller aligns by the baseline
 };
 struct Result {
     float w = 0, h = 0, baseline = nan;
@@ -46,6 +48,8 @@ struct Item {
     float basis = 0, min_main = 0, max_main = inf, hyp = 0, target = 0;
     float cross = 0, min_cross = 0, max_cross = inf;
     float cross_style = nan;
+    float known_cross = nan, main_style = nan, mm = 0, mc = 0;
+    bool min_pending = false;  // the automatic minimum, measured only when it can matter
     bool frozen = false;
     bool stretch = false;
     AlignSelf align = AlignSelf::start;
@@ -64,7 +68,8 @@ class Engine {
 public:
     Engine(const Tree& t, float scale, Measurer* m, std::vector<Box>& boxes)
         : tree_(t), scale_(scale), measurer_(m), boxes_(boxes) {
-        cache_.assign(t.nodes.size() * 2, {});
+        cache_.assign(t.nodes.size() * cache_ways, {});
+        next_.assign(t.nodes.size(), 0);
     }
 
     Result compute(std::uint32_t i, Known known, Space space, float pw, float ph, bool place);
@@ -96,22 +101,43 @@ private:
     float scale_;
     Measurer* measurer_;
     std::vector<Box>& boxes_;
+    // A node is measured under a few different constraints per layout
+    // (base size, automatic minimum, cross size, final): keeping them all
+    // keeps the work linear in the depth of the tree.
+    static constexpr std::size_t cache_ways = 8;
+    struct Scratch {
+        std::vector<Item> items;
+        std::vector<std::uint32_t> absolutes;
+        std::vector<Line> lines;
+    };
+    std::deque<Scratch> scratch_;  // references stay valid as it grows
+    std::size_t depth_ = 0;
     std::vector<CacheEntry> cache_;
+    std::vector<std::uint8_t> next_;
 };
 
 Result Engine::compute(std::uint32_t i, Known known, Space space, float pw, float ph, bool place) {
+    // A known size makes the space on that axis irrelevant: one cache key.
+    if (defined(known.w)) space.w = known.w, space.min_w = false;
+    if (defined(known.h)) space.h = known.h;
+    if (!place && defined(known.w) && defined(known.h) && !space.baseline) return {known.w, known.h, nan};
+    const TreeNode& tn = tree_.nodes[i];
+    if (tn.child_count == 0 && !tn.measured) return flex(i, known, space, pw, ph, place);  // cheaper than the cache
+    CacheEntry* ways = &cache_[i * cache_ways];
     if (!place) {
-        for (int k = 0; k < 2; ++k) {
-            const CacheEntry& e = cache_[i * 2 + k];
-            if (e.used && same(e.known.w, known.w) && same(e.known.h, known.h) && same(e.space.w, space.w) &&
-                same(e.space.h, space.h) && e.space.min_w == space.min_w && same(e.pw, pw) && same(e.ph, ph))
+        for (std::size_t k = 0; k < cache_ways; ++k) {
+            const CacheEntry& e = ways[k];
+            if (!e.used) break;
+            if (same(e.known.w, known.w) && same(e.known.h, known.h) && same(e.space.w, space.w) &&
+                same(e.space.h, space.h) && e.space.min_w == space.min_w && e.space.baseline == space.baseline &&
+                same(e.pw, pw) && same(e.ph, ph))
                 return e.result;
         }
     }
     Result r = flex(i, known, space, pw, ph, place);
-    CacheEntry& slot = cache_[i * 2 + (cache_[i * 2].used ? 1 : 0)];
-    if (cache_[i * 2].used && cache_[i * 2 + 1].used) cache_[i * 2] = cache_[i * 2 + 1];
-    slot = {known, space, pw, ph, r, true};
+    ways = &cache_[i * cache_ways];
+    ways[next_[i]] = {known, space, pw, ph, r, true};
+    next_[i] = static_cast<std::uint8_t>((next_[i] + 1) % cache_ways);
     return r;
 }
 
@@ -149,6 +175,18 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
         return out;
     }
 
+    if (tn.child_count == 0) {
+        // An empty box: its content is nothing.
+        Result out{defined(w) ? w : clamp_size(pbx, minw, maxw), defined(h) ? h : clamp_size(pby, minh, maxh), nan};
+        if (place) {
+            Box& b = boxes_[i];
+            b.width = out.w, b.height = out.h, b.border = bor, b.padding = pad;
+            b.content_size = {0, 0};
+            b.laid_out = true;
+        }
+        return out;
+    }
+
     const bool row = s.flex_direction != FlexDirection::column;
     const bool reverse = s.flex_direction == FlexDirection::row_reverse;
     float inner_w = defined(w) ? std::max(0.0f, w - pbx) : nan;
@@ -165,9 +203,44 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
     float avail_cross = defined(inner_cross) ? inner_cross : row ? space.h - pby : space.w - pbx;
     const bool single_line = s.flex_wrap == FlexWrap::no_wrap;
 
-    std::vector<Item> items;
-    std::vector<std::uint32_t> absolutes;
-    items.reserve(tn.child_count);
+    auto measure_main = [&](const Item& it, bool min_content) {
+        Known kn;
+        Space sp;
+        if (row) {
+            kn.h = it.known_cross;
+            sp.w = min_content ? 0 : avail_main - it.mm;
+            sp.min_w = min_content;
+            // Heights rarely limit a width: measure against the container's
+            // own cross size only, so the measures of one item stay few.
+            sp.h = cross_definite ? inner_cross - it.mc : inf;
+        } else {
+            kn.w = it.known_cross;
+            sp.w = defined(avail_cross) ? avail_cross - it.mc : inf;
+            sp.min_w = space.min_w && !defined(it.known_cross);
+            sp.h = defined(inner_main) ? avail_main - it.mm : inf;
+        }
+        Result r = compute(it.id, kn, sp, inner_w, inner_h, false);
+        return row ? r.w : r.h;
+    };
+    auto auto_min = [&](const Item& it) {
+        float m = measure_main(it, row);
+        return defined(it.main_style) ? std::min(m, it.main_style) : m;
+    };
+
+    // Scratch lists per depth of the recursion: no allocation per call once warm.
+    if (scratch_.size() <= depth_) scratch_.resize(depth_ + 1);
+    Scratch& scratch = scratch_[depth_];
+    ++depth_;
+    struct Leave {
+        std::size_t& d;
+        ~Leave() { --d; }
+    } leave{depth_};
+    std::vector<Item>& items = scratch.items;
+    std::vector<std::uint32_t>& absolutes = scratch.absolutes;
+    std::vector<Line>& lines = scratch.lines;
+    items.clear();
+    absolutes.clear();
+    lines.clear();
     for (std::uint32_t k = 0; k < tn.child_count; ++k) {
         std::uint32_t c = tree_.child_list[tn.first_child + k];
         const Node& cs = *tree_.nodes[c].style;
@@ -197,42 +270,28 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
             known_cross = clamp_size(std::max(0.0f, inner_cross - mc), it.min_cross, it.max_cross);
         float main_style = res(row ? cs.width : cs.height, inner_main);
 
-        auto measure_main = [&](bool min_content) {
-            Known kn;
-            Space sp;
-            if (row) {
-                kn.h = known_cross;
-                sp.w = min_content ? 0 : avail_main - mm;
-                sp.min_w = min_content;
-                sp.h = defined(avail_cross) ? avail_cross - mc : inf;
-            } else {
-                kn.w = known_cross;
-                sp.w = defined(avail_cross) ? avail_cross - mc : inf;
-                sp.min_w = space.min_w && !defined(known_cross);
-                sp.h = avail_main - mm;
-            }
-            Result r = compute(c, kn, sp, inner_w, inner_h, false);
-            return row ? r.w : r.h;
-        };
+        it.known_cross = known_cross, it.main_style = main_style, it.mm = mm, it.mc = mc;
 
         // The base size.
         float basis = nan;
         if (cs.flex_basis.kind == Val::Kind::px) basis = cs.flex_basis.value * scale_;
         else if (cs.flex_basis.kind == Val::Kind::percent) basis = res(cs.flex_basis, inner_main);
+        const bool explicit_basis = defined(basis);
         if (!defined(basis)) basis = main_style;
-        if (!defined(basis)) basis = measure_main(measuring_min);
+        if (!defined(basis)) basis = measure_main(it, measuring_min);
         it.basis = std::max(0.0f, basis);
 
         // The automatic minimum is the content's, unless the item scrolls or
-        // clips on the main axis.
+        // clips on the main axis. It never exceeds a base size taken from the
+        // content or the item's own size, so it is measured only when the
+        // basis is given or the line has to shrink.
         float min_main = res(row ? cs.min_width : cs.min_height, inner_main);
         if (!defined(min_main)) {
             OverflowAxis ov = row ? cs.overflow.x : cs.overflow.y;
+            min_main = 0;
             if (ov == OverflowAxis::visible && (row ? cs.min_width : cs.min_height).is_auto()) {
-                min_main = measure_main(row);
-                if (defined(main_style)) min_main = std::min(min_main, main_style);
-            } else {
-                min_main = 0;
+                if (explicit_basis) min_main = auto_min(it);
+                else it.min_pending = true;
             }
         }
         it.min_main = min_main;
@@ -242,7 +301,6 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
     }
 
     // Lines.
-    std::vector<Line> lines;
     {
         Line cur;
         float used = 0;
@@ -286,6 +344,12 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
         }
         float gaps = l.end > l.begin ? gap_main * float(l.end - l.begin - 1) : 0;
         bool growing = inner_main - gaps - margins - hyps > 0;
+        if (!growing)
+            for (std::size_t k = l.begin; k < l.end; ++k)
+                if (items[k].min_pending && items[k].s->flex_shrink > 0) {
+                    items[k].min_pending = false;
+                    items[k].min_main = auto_min(items[k]);
+                }
         for (std::size_t k = l.begin; k < l.end; ++k) {
             Item& it = items[k];
             float factor = growing ? it.s->flex_grow : it.s->flex_shrink;
@@ -340,7 +404,9 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
         (row ? kn.h : kn.w) = cross_known;
         Space sp;
         sp.w = row ? it.target : (defined(avail_cross) ? avail_cross - mc : inf);
-        sp.h = row ? (defined(avail_cross) ? avail_cross - mc : inf) : it.target;
+        sp.h = row ? (cross_definite ? inner_cross - mc : inf) : it.target;
+        // A container asked for its baseline takes its first item's.
+        sp.baseline = (row && it.align == AlignSelf::baseline) || (space.baseline && &it == &items.front());
         Result r = compute(it.id, kn, sp, inner_w, inner_h, false);
         it.cross = row ? r.h : r.w;
         it.baseline = r.baseline;
