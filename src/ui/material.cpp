@@ -1,6 +1,13 @@
 #include "ui/material.h"
 
+#include <engine/time.h>
+
 namespace ui {
+
+double shader_time(const engine::World& w) {
+    const engine::Time* t = w.get_resource<engine::Time>();
+    return t ? t->elapsed_secs() : 0.0;
+}
 
 void MaterialRecords::set(MaterialRef m, MaterialRecord r) {
     Entry& e = entries_[{m.kind, m.id}];

@@ -70,6 +70,10 @@ struct MaterialKinds {
     std::vector<std::string> names;
 };
 
+// The time every UI material sees this frame: the engine clock's elapsed
+// seconds, one value for all of them.
+double shader_time(const engine::World& w);
+
 template <class M>
 std::size_t material_kind() {
     return engine::detail::type_index<M>();

@@ -174,6 +174,18 @@ TEST(UiInteraction, APressedNodeHiddenOrDespawnedLetsGo) {
     EXPECT_EQ(t.step({}, false).first, Interaction::hovered);
 }
 
+TEST(UiInteraction, ATextThatIgnoresThePointerLeavesTheButtonBeneathHovered) {
+    InteractionApp t;
+    Entity label = t.node(Node{}, t.button, text::Text{"Play"}, Pickable::ignore);
+    Entity pass = t.node(at(0, 0, 100, 100), t.button, Pickable::pass, Interaction::none);
+    (void)label;
+    t.frame();
+    EXPECT_EQ(t.step(Vec2{10, 10}).first, Interaction::hovered);
+    EXPECT_EQ(*t.w.get<Interaction>(pass), Interaction::hovered);
+    EXPECT_EQ(t.step({}, true).first, Interaction::pressed);
+    EXPECT_EQ(*t.w.get<Interaction>(pass), Interaction::pressed) << "both lay under the pointer when it went down";
+}
+
 TEST(UiInteraction, TheRelativeCursorRunsFromMinusToPlusAHalf) {
     UiApp u(2);
     Entity n = u.node(at(100, 100, 200, 100), RelativeCursorPosition{});
