@@ -175,13 +175,13 @@ void BM_TextLayout200ChangingLabels(benchmark::State& st) {
     auto& pipeline = s.w.resource_mut<text::TextPipeline>().get();
     const auto* assets = s.w.get_resource<engine::Assets<text::Font>>();
     std::vector<Entity> labels(s.labels.begin(), s.labels.begin() + 200);
-    // 10 to 30 characters, different every frame; the glyphs are warm.
-    std::vector<std::string> texts;
-    for (int i = 0; i < 64; ++i) {
-        std::string t = "Gold " + std::to_string(1000 + i * 37) + " of " + std::to_string(90000 + i);
-        t.resize(10 + (i * 7) % 21, i % 2 ? 'x' : ' ');
-        texts.push_back(t);
-    }
+    // 10 to 30 characters, different every frame (the figures are new
+    // each frame, the words around them repeat); the glyphs are warm.
+    auto text_of = [](std::size_t label, std::size_t frame) {
+        std::string t = "Gold " + std::to_string(1000 + frame * 7 + label * 131) + " of " + std::to_string(90000 + frame);
+        t.resize(10 + (label * 7) % 21, label % 2 ? 'x' : ' ');
+        return t;
+    };
     std::vector<text::TextFont> fonts(2);
     fonts[0].size = fonts[1].size = 16;
     fonts[1].font = s.bold;
@@ -190,7 +190,7 @@ void BM_TextLayout200ChangingLabels(benchmark::State& st) {
     auto run = [&] {
         std::size_t glyphs = 0;
         for (std::size_t i = 0; i < labels.size(); ++i) {
-            const text::Text t{texts[(i + frame) % texts.size()]};
+            const text::Text t{text_of(i, frame)};
             pipeline.shaped(labels[i], t, fonts[i % 2], 1.0f, assets, nullptr);
             const auto& lines = pipeline.lines(labels[i], 120, text::Justify::start, 120);
             glyphs += pipeline.place(labels[i], lines).glyphs.size();
@@ -198,7 +198,7 @@ void BM_TextLayout200ChangingLabels(benchmark::State& st) {
         ++frame;
         return glyphs;
     };
-    for (std::size_t i = 0; i < texts.size(); ++i) run();
+    for (int i = 0; i < 10; ++i) run();
     for (auto _ : st) benchmark::DoNotOptimize(run());
 }
 BENCHMARK(BM_TextLayout200ChangingLabels)->Unit(benchmark::kMicrosecond);

@@ -216,8 +216,13 @@ void update(World& w, engine::Local<State> state_param) {
         dirty.insert(root_of(w, e).index);
     }
     // A root whose node went, or that lost one of its nodes, or stopped
-    // being a root.
-    for (auto it = st.roots.begin(); it != st.roots.end();) {
+    // being a root. Nodes only go with a change to some hierarchy or a
+    // smaller node store, so an idle frame skips the walk.
+    auto* node_store = w.find_storage<Node>();
+    const std::size_t node_count = node_store ? node_store->size() : 0;
+    const bool shape_may_change = everything || !touched.empty() || node_count != st.node_count;
+    st.node_count = node_count;
+    for (auto it = st.roots.begin(); shape_may_change && it != st.roots.end();) {
         Entity root = it->second.first;
         bool gone = !is_node(w, root);
         bool changed = gone || root_of(w, root) != root;
@@ -238,7 +243,7 @@ void update(World& w, engine::Local<State> state_param) {
     }
 
     // Roots: every node whose parent is no node.
-    if (auto* nodes = w.find_storage<Node>()) {
+    if (auto* nodes = shape_may_change ? node_store : nullptr) {
         for (std::uint32_t idx : nodes->ordered()) {
             Entity e = w.entity_at(idx);
             Entity p = w.parent(e);

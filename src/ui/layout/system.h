@@ -53,6 +53,7 @@ struct State {
     bool first = true;
     Viewport viewport;
     std::uint64_t font_generation = 0;
+    std::size_t node_count = 0;  // of the Node store when last checked
     // Per root: the nodes it laid out, to notice one that went.
     std::map<std::uint32_t, std::pair<engine::Entity, std::vector<engine::Entity>>> roots;
 };

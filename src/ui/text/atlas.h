@@ -7,8 +7,7 @@
 #include "ui/geometry.h"
 
 #include <cstdint>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace ui::text {
@@ -51,11 +50,23 @@ public:
     std::size_t glyph_count() const { return glyphs_.size(); }
 
 private:
-    using Key = std::tuple<std::uint64_t, std::uint32_t, std::int64_t>;
+    struct Key {
+        std::uint64_t face;
+        std::uint32_t glyph;
+        std::int64_t size26;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = k.face * 0x9E3779B97F4A7C15ull;
+            h ^= (std::uint64_t(k.glyph) << 32 | std::uint64_t(k.size26 & 0xFFFFFFFF)) + 0x7F4A7C15ull + (h << 6) + (h >> 2);
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
     bool place(int w, int h, std::uint16_t& page, int& x, int& y);
 
     std::vector<Page> pages_;
-    std::map<Key, AtlasGlyph> glyphs_;
+    std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs_;  // nodes: entries stay put
     std::vector<Upload> uploads_;
     bool reset_ = true;
 };
