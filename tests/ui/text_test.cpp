@@ -4,7 +4,9 @@
 
 #include <logging/logging.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace ui {
 namespace {
@@ -217,6 +219,38 @@ TEST(UiText, AFontThatFailsWarnsOnceAndDrawsInTheDefaultFont) {
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].message.find("fonts/broken.ttf"), std::string::npos) << warnings[0].message;
     EXPECT_NE(warnings[1].message.find("fonts/missing.ttf"), std::string::npos) << warnings[1].message;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(UiText, AFaceStillLoadingDrawsNothingUntilItLands) {
+    auto dir = std::filesystem::temp_directory_path() / ("ui_slow_font_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "late.slow") << "x";
+    engine::App app;
+    app.add_plugin(engine::AssetPlugin(dir, 1));
+    app.add_plugin(UiPlugin{});
+    engine::World& w = app.world();
+    std::atomic<bool> go{false};
+    const std::string bytes = testing::read_file(testing::package_font("NotoSans-Regular.ttf"));
+    auto& server = w.resource_mut<engine::AssetServer>().get();
+    server.register_loader<text::Font>({"slow"}, [&](engine::LoadContext& ctx) {
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return text::font_from_bytes(bytes, ctx.path());
+    });
+    text::TextFont f;
+    f.font = server.load<text::Font>("late.slow");
+    Entity e = w.spawn(Node{}, text::Text{"soon"}, f);
+    app.update();
+    app.update();
+    EXPECT_EQ(w.get<ComputedNode>(e)->size, (Vec2{0, 0}));
+    EXPECT_TRUE(w.get<text::TextLayoutInfo>(e)->glyphs.empty());
+    go = true;
+    for (int i = 0; i < 500 && w.get<ComputedNode>(e)->size.x == 0; ++i) {
+        app.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(w.get<ComputedNode>(e)->size.x, 0);
+    EXPECT_FALSE(w.get<text::TextLayoutInfo>(e)->glyphs.empty());
     std::filesystem::remove_all(dir);
 }
 

@@ -50,6 +50,9 @@ struct Item {
     float cross_style = nan;
     float known_cross = nan, main_style = nan, mm = 0, mc = 0;
     bool min_pending = false;  // the automatic minimum, measured only when it can matter
+    bool want_baseline = false;
+    bool content_measured = false;  // content is the base size measured from the content
+    Result content;
     bool frozen = false;
     bool stretch = false;
     AlignSelf align = AlignSelf::start;
@@ -219,11 +222,12 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
             sp.min_w = space.min_w && !defined(it.known_cross);
             sp.h = defined(inner_main) ? avail_main - it.mm : inf;
         }
-        Result r = compute(it.id, kn, sp, inner_w, inner_h, false);
-        return row ? r.w : r.h;
+        sp.baseline = it.want_baseline;
+        return compute(it.id, kn, sp, inner_w, inner_h, false);
     };
     auto auto_min = [&](const Item& it) {
-        float m = measure_main(it, row);
+        Result r = measure_main(it, row);
+        float m = row ? r.w : r.h;
         return defined(it.main_style) ? std::min(m, it.main_style) : m;
     };
 
@@ -278,7 +282,12 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
         else if (cs.flex_basis.kind == Val::Kind::percent) basis = res(cs.flex_basis, inner_main);
         const bool explicit_basis = defined(basis);
         if (!defined(basis)) basis = main_style;
-        if (!defined(basis)) basis = measure_main(it, measuring_min);
+        it.want_baseline = (row && it.align == AlignSelf::baseline) || (space.baseline && items.empty());
+        if (!defined(basis)) {
+            it.content = measure_main(it, measuring_min);
+            it.content_measured = !measuring_min;
+            basis = row ? it.content.w : it.content.h;
+        }
         it.basis = std::max(0.0f, basis);
 
         // The automatic minimum is the content's, unless the item scrolls or
@@ -402,11 +411,18 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
         if (it.stretch && cross_definite && single_line)
             cross_known = clamp_size(std::max(0.0f, inner_cross - mc), it.min_cross, it.max_cross);
         (row ? kn.h : kn.w) = cross_known;
+        // Content laid out at the size it chose keeps the cross size it
+        // had when measured: no need to measure it again.
+        if (it.content_measured && it.target == (row ? it.content.w : it.content.h) && same(cross_known, it.known_cross)) {
+            it.cross = row ? it.content.h : it.content.w;
+            it.baseline = it.content.baseline;
+            continue;
+        }
         Space sp;
         sp.w = row ? it.target : (defined(avail_cross) ? avail_cross - mc : inf);
         sp.h = row ? (cross_definite ? inner_cross - mc : inf) : it.target;
         // A container asked for its baseline takes its first item's.
-        sp.baseline = (row && it.align == AlignSelf::baseline) || (space.baseline && &it == &items.front());
+        sp.baseline = it.want_baseline;
         Result r = compute(it.id, kn, sp, inner_w, inner_h, false);
         it.cross = row ? r.h : r.w;
         it.baseline = r.baseline;
