@@ -40,7 +40,7 @@ enum class FlexWrap : std::uint8_t { no_wrap, wrap };
 enum class JustifyContent : std::uint8_t { start, centre, end, space_between };
 enum class AlignItems : std::uint8_t { start, centre, end, stretch, baseline };
 enum class AlignSelf : std::uint8_t { auto_, start, centre, end, stretch, baseline };
-enum class AlignContent : std::uint8_t { stretch, start, centre };
+enum class AlignContent : std::uint8_t { stretch, centre };
 enum class OverflowAxis : std::uint8_t { visible, clip, scroll };
 
 struct Overflow {

@@ -34,19 +34,19 @@ std::vector<Case> cases() {
                                                             {"b", u.node(sized(60, 20), r)}};
                    },
                    {{"a", {250, 0, 50, 20}}, {"b", {190, 0, 60, 20}}}});
-    out.push_back({"wrapping with row and column gaps",
+    out.push_back({"wrapping with row and column gaps, lines centred",
                    [](UiApp& u) {
                        Node p = sized(200, 100);
                        p.flex_wrap = FlexWrap::wrap;
                        p.column_gap = Val::Px(10);
                        p.row_gap = Val::Px(6);
-                       p.align_content = AlignContent::start;
+                       p.align_content = AlignContent::centre;
                        Entity r = u.node(p);
                        std::map<std::string, Entity> m;
                        for (int i = 0; i < 4; ++i) m["c" + std::to_string(i)] = u.node(sized(60, 20), r);
                        return m;
                    },
-                   {{"c0", {0, 0, 60, 20}}, {"c1", {70, 0, 60, 20}}, {"c2", {140, 0, 60, 20}}, {"c3", {0, 26, 60, 20}}}});
+                   {{"c0", {0, 27, 60, 20}}, {"c1", {70, 27, 60, 20}}, {"c2", {140, 27, 60, 20}}, {"c3", {0, 53, 60, 20}}}});
     out.push_back({"basis 0 with grow shares by factor; the content keeps its automatic minimum",
                    [](UiApp& u) {
                        Node column;
