@@ -250,6 +250,12 @@ std::optional<std::string> AssetServer::error(AssetId id) const {
     return it == inner_->entries.end() ? std::nullopt : it->second.error;
 }
 
+std::optional<std::string> AssetServer::path(AssetId id) const {
+    std::lock_guard lock(inner_->mutex);
+    auto it = inner_->entries.find(id);
+    return it == inner_->entries.end() ? std::nullopt : std::optional<std::string>(it->second.path);
+}
+
 LoadCounts AssetServer::counts() const {
     std::lock_guard lock(inner_->mutex);
     LoadCounts c;

@@ -214,6 +214,8 @@ public:
     // Loaded or failed, with everything it depends on.
     bool settled(AssetId id) const;
     std::optional<std::string> error(AssetId id) const;
+    // The path an asset was loaded from, for messages about it.
+    std::optional<std::string> path(AssetId id) const;
     LoadCounts counts() const;
 
     // Main thread, once a frame: moves finished loads into their stores and

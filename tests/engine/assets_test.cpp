@@ -110,6 +110,7 @@ TEST_F(AssetsFixture, BadPathsFailAndSettleWithAWarning) {
         ASSERT_TRUE(pump([&] { return server().settled(h.id()); })) << c.path;
         EXPECT_EQ(server().load_state(h.id()), LoadState::failed) << c.path;
         EXPECT_EQ(server().error(h.id()), c.error) << c.path;
+        EXPECT_EQ(server().path(h.id()), c.path);
         EXPECT_EQ(store().get(h), nullptr);
         auto warnings = cap.at(logging::Level::warn, "engine::assets");
         ASSERT_EQ(warnings.size(), 1u) << c.path;

@@ -42,7 +42,8 @@ constexpr Library libraries[] = {
     {"netclient", "netclient", "sim_bot sim_play protocol netcode logging"},
     {"engine", "engine", "core logging"},
     {"render", "render", "engine"},
-    {"ui", "ui", "render"},
+    {"ui_core", "ui", "engine"},
+    {"ui", "ui/gpu", "ui_core render"},
     {"audio", "audio", "engine"},
     {"client", "client", "netclient ui audio logging"},
 };
