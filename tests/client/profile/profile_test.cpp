@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "client/profile/profile.h"
@@ -207,6 +208,42 @@ TEST(ProfileText, ReadWriteReadGivesTheSameProfile) {
         EXPECT_EQ(*once, start);
         EXPECT_EQ(client::profile::to_json(*once), client::profile::to_json(start));
     }
+}
+
+// Any text is a profile or an error naming its place; a profile read writes
+// back to a text that reads as the same profile.
+TEST(ProfileText, RandomAndMutatedTextsReadOrFailCleanly) {
+    std::mt19937 rng(8106);
+    const std::string seeds[] = {default_file, with(", \"keys\": {\"a\": \"b\"}, \"bot_fill_s\": null"),
+                                 std::string(300, '[') + std::string(300, ']')};
+    const std::string alphabet = "{}[]\",:0123456789.eE+-nultrfas \n\\/\xC3\xA9";
+    int read = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = seeds[i % 3];
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0: text[at] = alphabet[rng() % alphabet.size()]; break;
+            case 1: text.erase(at, 1 + rng() % 8); break;
+            default: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+            }
+        }
+        if (i % 10 == 0) {
+            text.clear();
+            for (std::size_t n = rng() % 64; n > 0; --n) text += static_cast<char>(rng() % 256);
+        }
+        auto got = client::profile::from_json(text);
+        if (!got) {
+            EXPECT_NE(got.error().find(" at line "), std::string::npos) << got.error();
+            continue;
+        }
+        ++read;
+        auto again = client::profile::from_json(client::profile::to_json(*got));
+        ASSERT_TRUE(again) << again.error();
+        EXPECT_EQ(*again, *got);
+    }
+    EXPECT_GT(read, 100);  // the mutations reach past the first fault
 }
 
 TEST(ProfileDir, FromTheEnvironment) {
