@@ -333,7 +333,19 @@ bool Reader::f32(float& out) {
     Number n;
     double d;
     if (!number(n) || !number_value(n, d)) return false;
-    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    // Read from the digits straight to a float, not through the double: the
+    // shortest digits a float is written with then always read back to it.
+    float f = 0;
+    const char* b = n.spelled.data();
+    const char* e = b + n.spelled.size();
+    auto [end, ec] = std::from_chars(b, e, f);
+    if (ec == std::errc() && end == e) {
+        out = f;
+        return true;
+    }
+    // Past the largest float it would read back as infinity; below the
+    // smallest it is zero, with its sign.
+    if (std::fabs(d) > 1.0)
         return fail("invalid value: floating point `" + std::string(n.spelled) + "`, expected f32", n.at);
     out = static_cast<float>(d);
     return true;

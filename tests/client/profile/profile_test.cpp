@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -194,8 +195,8 @@ TEST(ProfileText, ReadWriteReadGivesTheSameProfile) {
     p.quality = Quality::Low;
     p.fullscreen_match = false;
     p.music_volume = 1e-7f;
-    p.effects_volume = 3.4e38f;
-    p.voices_volume = 0.0f;
+    p.effects_volume = std::numeric_limits<float>::max();
+    p.voices_volume = std::numeric_limits<float>::denorm_min();
     p.ambience_volume = 0.33333334f;
     p.keys = {{"select\tall", "Ctrl+\"A\""}, {"", ""}};
     p.xp_numbers = true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "data/json/reader.h"
@@ -53,6 +54,10 @@ TEST(JsonReader, FloatsVariantsAndNulls) {
     EXPECT_EQ(f, 0.7f);
     EXPECT_TRUE(Reader("3").f32(f));
     EXPECT_EQ(f, 3.0f);
+    EXPECT_TRUE(Reader("3.4028235e+38").f32(f));  // how the largest float is written
+    EXPECT_EQ(f, std::numeric_limits<float>::max());
+    EXPECT_TRUE(Reader("1e-45").f32(f));
+    EXPECT_EQ(f, std::numeric_limits<float>::denorm_min());
     EXPECT_TRUE(Reader("1e-60").f32(f));  // too small to hold reads as zero
     EXPECT_EQ(f, 0.0f);
     Reader big("  1e39");
