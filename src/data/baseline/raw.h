@@ -1,7 +1,8 @@
 // The records of the reference unit table file as written, before they are
-// turned into stats documents. The reader is our own so that a record key
-// given twice is an error (map keys given twice keep the last value) and
-// every fault names its line and column.
+// turned into stats documents. It is read with the strict reader
+// (data/json/reader.h), so that a record key given twice is an error (map
+// keys given twice keep the last value) and every fault names its line and
+// column.
 //
 //   auto file = data::baseline::raw::parse(text);
 //   if (!file) return file.error();   // "missing field `hp` at line 12 column 5"

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The client program as a new user runs it: exit codes and output streams.
+# Usage: varnholt_cli.sh PROGRAM FIXTURES_DIR
+set -u
+tool="$1"
+fixtures="$2"
+# shellcheck source=../tools/cli_expect.sh
+source "$(dirname "$0")/../tools/cli_expect.sh"
+# Nothing of the caller's environment may leak into the defaults.
+unset VARNHOLT_DATA VARNHOLT_LOBBY APPDATA XDG_CONFIG_HOME
+export HOME="$scratch/home"
+
+mini="$fixtures/mini"
+printf '[rules.match]\nplayrs = 4\n' >"$scratch/typo.toml"
+
+expect "help"             0 '^Varnholt client' EMPTY -- --help
+expect "short help"       0 '^Usage: client \[OPTIONS\]' EMPTY -- -h
+expect "unknown option"   2 EMPTY '^Usage: client' -- --window
+expect "missing value"    2 EMPTY 'SEAT' -- --seat
+expect "bad value"        2 EMPTY '^--quality: `High`' -- --quality High
+expect "repeated flag"    2 EMPTY '^--local' -- --local --local
+expect "no data"          1 EMPTY "^error: cannot read $scratch/nowhere" -- --data "$scratch/nowhere"
+expect "broken override"  1 EMPTY '^error: rules\.match\.playrs: unknown field' -- --data "$mini" --override "$scratch/typo.toml"
+expect "starts"           0 '^fingerprint: [0-9a-f]{16}$' EMPTY -- --data "$mini" --local
+expect "default profile"  0 "^profile: $HOME/.config/Varnholt$" EMPTY -- --data "$mini"
+expect "local flag"       0 '^local: true$' EMPTY -- --data "$mini" --capture "$scratch/shots"
+VARNHOLT_DATA="$mini" expect "env data" 0 "^data: $mini$" EMPTY --
+
+# --help names every option with its help text.
+"$tool" --help >"$scratch/help"
+for option in lobby name hero data override local seat speed profile capture capture-online camera-sheet \
+    look-sheet map-sheet gear-sheet pose-sheet pose-lineup look quality frame-log bench sound-check demo-scene \
+    look-tune studio studio-warm-up studio-opening sheet-only kit-sheet demo-look demo-only scale-factor \
+    input-check assets; do
+    if ! grep -Eq -- "^  --$option( |$)" "$scratch/help"; then
+        echo "FAIL help lists --$option"; failures=$((failures + 1))
+    fi
+done
+for text in "Play against bots on a server inside this process" "Graphics quality, overriding the profile" \
+    "Seconds of play before the studio freezes the match" "Pixels per point for the window, overriding the display's own"; do
+    grep -Fq -- "$text" "$scratch/help" || { echo "FAIL help text: $text"; failures=$((failures + 1)); }
+done
+[ "$(grep -Ec -- '^  --' "$scratch/help")" -eq 34 ] || { echo "FAIL help lists 34 options"; failures=$((failures + 1)); }
+
+# A copy of the program beside a data folder finds it from anywhere with the
+# default --data.
+mkdir -p "$scratch/install" "$scratch/elsewhere"
+cp "$tool" "$scratch/install/varnholt"
+cp -r "$mini" "$scratch/install/data"
+(
+    cd "$scratch/elsewhere" || exit 1
+    tool="$scratch/install/varnholt"
+    expect "data beside the program" 0 "^data: $scratch/install/data$" EMPTY --
+    [ "$failures" -eq 0 ]
+) || failures=$((failures + 1))
+
+[ "$failures" -eq 0 ]
