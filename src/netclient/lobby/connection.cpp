@@ -124,12 +124,23 @@ public:
             ws.next_layer().async_handshake(
                 ssl::stream_base::client, [self = this->shared_from_this(), url, options, done = std::move(done)](
                                               error_code ec) mutable {
-                    if (ec) return done(core::unexpected(connection_error(ec.message())));
+                    if (ec) return done(core::unexpected(connection_error(self->tls_failure(ec))));
                     self->upgrade(url, options, std::move(done));
                 });
         } else {
             upgrade(url, options, std::move(done));
         }
+    }
+
+    // The layer's text, and for a refused certificate also why it was
+    // refused (not trusted, another host's, expired).
+    std::string tls_failure(const error_code& ec) {
+        std::string what = ec.message();
+        if constexpr (std::is_same_v<Ws, TlsWs>) {
+            const long verdict = SSL_get_verify_result(ws.next_layer().native_handle());
+            if (verdict != X509_V_OK) what += std::string(": ") + X509_verify_cert_error_string(verdict);
+        }
+        return what;
     }
 
     void upgrade(const Url& url, const ClientOptions& options, Opened done) {

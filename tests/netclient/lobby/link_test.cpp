@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "logging/logging.h"
@@ -108,6 +109,142 @@ TEST_P(LobbyLinkPath, TheWholeConversation) {
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, LobbyLinkPath, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "wss" : "ws"; });
+
+// Every way the link can fail ends in exactly one `Closed` with its text,
+// and nothing after it.
+TEST(LobbyLinkFailures, EachEndsInOneClosed) {
+    const auto trusted = test_lobby::make_certificate({"localhost"}, {"127.0.0.1"});
+    const auto elsewhere = test_lobby::make_certificate({"lobby.test"}, {});
+    const auto named = test_lobby::make_certificate({"localhost"}, {});
+    enum class Act { none, bad_text, close, end_stream, reset };
+    struct Case {
+        std::string name;
+        std::optional<test_lobby::Certificate> lobby_cert;  // the test lobby's, if it runs one
+        std::optional<test_lobby::Certificate> client_trust;
+        std::function<std::string(TestLobby*)> url;
+        Act act = Act::none;
+        std::string want;
+        bool prefix = false;  // `want` is the start of the text (the system's own error texts follow)
+        std::chrono::milliseconds handshake_timeout = 30s;
+    };
+    test_lobby::SilentListener silent;
+    const std::string silent_port = std::to_string(silent.port());
+    const auto lobby_url = [](TestLobby* l) { return l->url(); };
+    const std::vector<Case> cases = {
+        {"not an update", std::nullopt, std::nullopt, lobby_url, Act::bad_text,
+         "lobby message: missing field `type` at line 1 column 2"},
+        {"close frame", std::nullopt, std::nullopt, lobby_url, Act::close, "the lobby closed the connection"},
+        {"end of stream", std::nullopt, std::nullopt, lobby_url, Act::end_stream, "the lobby closed the connection"},
+        {"end of tls stream", trusted, trusted, lobby_url, Act::end_stream, "the lobby closed the connection"},
+        {"reset", std::nullopt, std::nullopt, lobby_url, Act::reset, "lobby connection: Connection reset by peer"},
+        {"nothing listening", std::nullopt, std::nullopt,
+         [](TestLobby*) { return "ws://127.0.0.1:" + std::to_string(test_lobby::closed_port()) + "/play"; }, Act::none,
+         "lobby connection: Connection refused"},
+        {"untrusted certificate", trusted, std::nullopt, lobby_url, Act::none,
+         "lobby connection: certificate verify failed: self-signed certificate"},
+        {"certificate for another host", elsewhere, elsewhere, [](TestLobby* l) { return l->url("localhost"); }, Act::none,
+         "lobby connection: certificate verify failed: hostname mismatch"},
+        {"certificate for another address", named, named, lobby_url, Act::none,
+         "lobby connection: certificate verify failed: IP address mismatch"},
+        {"plain ws elsewhere", std::nullopt, std::nullopt, [](TestLobby*) { return std::string("ws://lobby.example/play"); },
+         Act::none, "lobby connection: plain ws is only allowed to a loopback host"},
+        {"not a websocket url", std::nullopt, std::nullopt,
+         [](TestLobby*) { return std::string("http://127.0.0.1/play"); }, Act::none,
+         "lobby connection: the lobby url's scheme is not ws or wss: http"},
+        {"another path", std::nullopt, std::nullopt,
+         [](TestLobby* l) { return "ws://127.0.0.1:" + std::to_string(l->port()) + "/elsewhere"; }, Act::none,
+         "lobby connection: end of stream"},
+        {"websocket handshake never done", std::nullopt, std::nullopt,
+         [&](TestLobby*) { return "ws://127.0.0.1:" + silent_port + "/play"; }, Act::none,
+         "lobby connection: The socket was closed due to a timeout", false, 200ms},
+        {"tls handshake never done", std::nullopt, trusted,
+         [&](TestLobby*) { return "wss://127.0.0.1:" + silent_port + "/play"; }, Act::none,
+         "lobby connection: The socket was closed due to a timeout", false, 200ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLobby lobby(TestLobby::Options{c.lobby_cert, "/play"});
+        ClientOptions options;
+        if (c.client_trust) options.extra_trusted_pem = c.client_trust->cert_pem;
+        options.handshake_timeout = c.handshake_timeout;
+        auto link = LobbyLink::open(c.url(&lobby), options);
+        if (c.act != Act::none) {
+            ASSERT_TRUE(lobby.wait_connected());
+            switch (c.act) {
+            case Act::bad_text: lobby.send_text("{}"); break;
+            case Act::close: lobby.send_close(); break;
+            case Act::end_stream: lobby.end_stream(); break;
+            case Act::reset: lobby.reset(); break;
+            case Act::none: break;
+            }
+        }
+        auto events = collect(link, 1, 10s);
+        ASSERT_EQ(events.size(), 1u) << describe(events);
+        const auto* got = std::get_if<LobbyEvent::Closed>(&events[0].value);
+        ASSERT_TRUE(got) << describe(events);
+        if (c.prefix) EXPECT_EQ(got->reason.rfind(c.want, 0), 0u) << got->reason;
+        else EXPECT_EQ(got->reason, c.want);
+        EXPECT_TRUE(link.ended().wait(5s));
+        EXPECT_TRUE(link.poll().empty());
+    }
+}
+
+TEST(LobbyLink, SkipsPingsAndBinaryMessages) {
+    TestLobby lobby;
+    auto link = LobbyLink::open(lobby.url());
+    ASSERT_TRUE(lobby.wait_connected());
+    lobby.send_ping();
+    lobby.send_binary("\x01\x02");
+    lobby.send_text(R"({"type":"queued"})");
+    lobby.send_close();
+    auto events = collect(link, 2);
+    EXPECT_EQ(events, (std::vector<LobbyEvent>{update(U{U::Queued{}}), closed("the lobby closed the connection")}))
+        << describe(events);
+}
+
+TEST(LobbyLink, AfterTheEndSendWarnsAndPollIsEmpty) {
+    test_lobby::SilentListener silent;
+    ClientOptions options;
+    options.handshake_timeout = 100ms;
+    auto link = LobbyLink::open("ws://127.0.0.1:" + std::to_string(silent.port()) + "/play", options);
+    // Nothing has come yet, and poll does not wait for it.
+    EXPECT_TRUE(link.poll().empty());
+    ASSERT_TRUE(link.ended().wait(5s));
+    ASSERT_EQ(link.poll().size(), 1u);
+    logging::Capture log;
+    link.send({R::Leave{}});
+    const auto warnings = log.at(logging::Level::warn, "netclient::lobby");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, "the lobby connection is closed");
+    EXPECT_TRUE(link.poll().empty());
+}
+
+TEST(LobbyLink, AClosedNobodyHearsIsLogged) {
+    test_lobby::SilentListener silent;
+    ClientOptions options;
+    options.handshake_timeout = 100ms;
+    logging::Capture log;
+    std::optional<LobbyLink::Ended> ended;
+    {
+        auto link = LobbyLink::open("ws://127.0.0.1:" + std::to_string(silent.port()) + "/play", options);
+        ended.emplace(link.ended());
+    }
+    ASSERT_TRUE(ended->wait(5s));
+    const auto warnings = log.at(logging::Level::warn, "netclient::lobby");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, "the lobby link closed after the game stopped listening");
+}
+
+TEST(LobbyLink, GivesUpOnAGameThatStopsPolling) {
+    TestLobby lobby;
+    auto link = LobbyLink::open(lobby.url());
+    ASSERT_TRUE(lobby.wait_connected());
+    for (std::size_t i = 0; i <= max_waiting_updates; ++i) lobby.send_text(R"({"type":"queued"})");
+    ASSERT_TRUE(link.ended().wait(10s));
+    const auto events = link.poll();
+    ASSERT_EQ(events.size(), max_waiting_updates + 1);
+    EXPECT_EQ(events.back(), closed("lobby message: too many updates waiting"));
+}
 
 }  // namespace
 }  // namespace netclient::lobby
