@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "logging/logging.h"
+#include "netcode/crypto.h"
+#include "netcode/token.h"
+#include "protocol/ticket.h"
 #include "test_lobby.h"
 
 namespace netclient::lobby {
@@ -62,6 +65,19 @@ TEST_P(LobbyLinkPath, TheWholeConversation) {
     EXPECT_EQ(*first, (ClientRequest{hello}));
     EXPECT_EQ(lobby.target(), "/play?region=eu");
 
+    // A real token for seat 1 of match 7, as a lobby would hand it out.
+    netcode::token::Params p;
+    p.create_time = 1'800'000'000;
+    p.expire_time = p.create_time + 300;
+    p.protocol_id = protocol::game::protocol_id;
+    p.timeout_s = 10;
+    p.client_id = 99;
+    p.addresses = {netcode::Address::v4(127, 0, 0, 1, 40000)};
+    p.user_data = *protocol::ticket::Ticket::to_user_data(7, 1);
+    const auto token = netcode::token::generate(p, netcode::crypto::random_key());
+    ASSERT_TRUE(token);
+    const std::string token_text = *protocol::ticket::token_to_text(*token);
+
     const std::vector<std::pair<std::optional<ClientRequest>, std::vector<std::string>>> script = {
         {std::nullopt, {R"({"type":"welcome","heroes":["Ilsa","Orm"],"player":"0123456789abcdef0123456789abcdef"})"}},
         {R{R::Queue{30.0f}}, {R"({"type":"queued"})", R"({"type":"found","seconds":10,"humans":2})"}},
@@ -70,6 +86,8 @@ TEST_P(LobbyLinkPath, TheWholeConversation) {
           R"({"type":"hero_select","seconds":30,"seat":1,"lineup":[{"seat":0,"name":"Bo","hero":null,"bot":false},{"seat":1,"name":"Ada","bot":false},[2,"Bot 3",null,true],[3,"Bot 4","Orm",true]]})"}},
         {R{R::Pick{"Ilsa"}},
          {R"({"type":"picked","seat":1,"hero":"Ilsa"})", R"({"type":"waiting_for_server"})",
+          R"({"type":"connect","match_id":7,"seat":1,"server":"127.0.0.1:40000","token":")" + token_text +
+              R"(","lineup":[]})",
           R"({"type":"ended","match_id":7,"winner":2})", R"({"type":"ended","match_id":8})"}},
     };
     std::vector<LobbyEvent> want = {
@@ -82,6 +100,7 @@ TEST_P(LobbyLinkPath, TheWholeConversation) {
                                 {2, "Bot 3", std::nullopt, true}, {3, "Bot 4", "Orm", true}}}}),
         update(U{U::Picked{1, "Ilsa"}}),
         update(U{U::WaitingForServer{}}),
+        update(U{U::Connect{7, 1, "127.0.0.1:40000", token_text, {}}}),
         update(U{U::Ended{7, 2}}),
         update(U{U::Ended{8, std::nullopt}}),
     };
@@ -98,6 +117,13 @@ TEST_P(LobbyLinkPath, TheWholeConversation) {
         got.insert(got.end(), events.begin(), events.end());
     }
     EXPECT_EQ(got, want) << describe(got);
+    // The game connection is opened from the token the update carried.
+    ASSERT_EQ(got.size(), want.size());
+    const auto* connect = std::get_if<U::Connect>(&std::get<LobbyEvent::Update>(got[7].value).update.value);
+    ASSERT_TRUE(connect);
+    auto read_back = protocol::ticket::token_from_text(connect->token);
+    ASSERT_TRUE(read_back);
+    EXPECT_EQ(*read_back, *token);
 
     // Dropping the link closes the conversation politely and quietly.
     const auto ended = link.ended();
@@ -200,6 +226,7 @@ TEST(LobbyLink, SkipsPingsAndBinaryMessages) {
     auto events = collect(link, 2);
     EXPECT_EQ(events, (std::vector<LobbyEvent>{update(U{U::Queued{}}), closed("the lobby closed the connection")}))
         << describe(events);
+    EXPECT_TRUE(link.ended().wait(5s));
 }
 
 TEST(LobbyLink, AfterTheEndSendWarnsAndPollIsEmpty) {
