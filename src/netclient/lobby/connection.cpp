@@ -1,5 +1,6 @@
 #include "netclient/lobby/connection.h"
 
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -188,5 +189,7 @@ void Connection::open(net::io_context& io, std::string_view text, const ClientOp
     auto c = std::make_shared<WsConnection<TlsWs>>(io, std::move(ctx));
     c->start(*url, options, std::move(done));
 }
+
+void release_thread_state() { OPENSSL_thread_stop(); }
 
 }  // namespace netclient::lobby::detail

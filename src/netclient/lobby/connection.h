@@ -47,4 +47,10 @@ public:
     virtual void abort() = 0;
 };
 
+// Frees what the TLS library keeps for the calling thread. The link's thread
+// calls it before it reports its end, so that nothing of it outlives that
+// report (the library would otherwise free it a moment later, at the
+// thread's exit).
+void release_thread_state();
+
 }  // namespace netclient::lobby::detail

@@ -182,6 +182,7 @@ void run_link(std::shared_ptr<LinkState> state, std::string url, ClientOptions o
         }
         if (!delivered)
             logging::warn(std::string(log_target), std::string("could not report a lobby runtime failure: ") + e.what());
+        detail::release_thread_state();
         mark_ended(*state);
         return;
     }
@@ -206,6 +207,7 @@ void run_link(std::shared_ptr<LinkState> state, std::string url, ClientOptions o
     }
     conversation.reset();
     io.reset();
+    detail::release_thread_state();
     mark_ended(*state);
 }
 
