@@ -1,0 +1,198 @@
+#include "protocol/json/value.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+#include "core/alloc_probe.h"
+#include "protocol/json/read.h"
+#include "protocol/lobby/messages.h"
+
+namespace protocol::json {
+namespace {
+
+TEST(JsonParse, SyntaxErrorsSayWhere) {
+    struct Case {
+        std::string_view text;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"{\"a\":tru}", "expected a value at line 1 column 9"},
+        {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+        {"{\"a\":1 \"b\":2}", "expected `,` or `}` at line 1 column 8"},
+        {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+        {"{a:1}", "expected a key in quotes at line 1 column 2"},
+        {"{\"a\":01}", "expected `,` or `}` at line 1 column 7"},
+        {"{\"a\":1.}", "expected a digit at line 1 column 8"},
+        {"{\"a\":-}", "expected a digit at line 1 column 7"},
+        {"{\"a\":1e}", "expected a digit at line 1 column 8"},
+        {"{\"a\":\"\\x\"}", "invalid escape at line 1 column 7"},
+        {"{\"a\":\"\\ud800\"}", "lone surrogate in an escape at line 1 column 7"},
+        {"{\"a\":\"\\udc00\"}", "lone surrogate in an escape at line 1 column 7"},
+        {"{\"a\":\"\t\"}", "control character in a string at line 1 column 7"},
+        {"{\"a\":\"\xC3\x28\"}", "invalid utf-8 in a string at line 1 column 7"},
+        {"{\"a\":\"\xED\xA0\x80\"}", "invalid utf-8 in a string at line 1 column 7"},
+        {"{\n\n  \"a\":\n  x}", "expected a value at line 4 column 3"},
+        {"{} {}", "trailing characters at line 1 column 4"},
+        {"[", "unexpected end of text at line 1 column 2"},
+    };
+    for (const auto& c : cases) {
+        auto v = parse(c.text);
+        ASSERT_FALSE(v) << c.text;
+        EXPECT_EQ(v.error().message(), c.error) << c.text;
+    }
+    auto v = parse(R"({"a":"\u00e9\ud83d\udc09\/"})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->items[0].text, "\xC3\xA9\xF0\x9F\x90\x89/");
+}
+
+TEST(JsonParse, NestingIsBounded) {
+    for (int depth : {63, 64, 65, 100000}) {
+        const std::string text = std::string(depth, '[') + std::string(depth, ']');
+        auto v = parse(text);
+        EXPECT_EQ(bool(v), depth <= max_depth) << depth;
+        if (!v) {
+            EXPECT_EQ(v.error().message(), "nesting deeper than 64 levels at line 1 column 65");
+        }
+    }
+}
+
+TEST(JsonRead, FloatsAndIntegers) {
+    struct Case {
+        std::string_view text;
+        float want;
+    };
+    const Case cases[] = {
+        {"30", 30.0f}, {"0.1", 0.1f}, {"-2.5e1", -25.0f}, {"1e39", std::numeric_limits<float>::infinity()},
+        {"-1e400", -std::numeric_limits<float>::infinity()}, {"1e-400", 0.0f}, {"0.0000", 0.0f},
+        {"123456789012345678901234567890", 1.2345679e29f},
+    };
+    for (const auto& c : cases) {
+        auto v = parse(c.text);
+        ASSERT_TRUE(v);
+        auto f = as_f32(*v);
+        ASSERT_TRUE(f) << c.text;
+        EXPECT_EQ(*f, c.want) << c.text;
+    }
+    EXPECT_EQ(*as_u64(*parse("18446744073709551615")), 18446744073709551615ull);
+    EXPECT_EQ(*as_u64(*parse("9007199254740993")), 9007199254740993ull);
+    EXPECT_FALSE(as_u64(*parse("-0")));
+    EXPECT_EQ(*as_u8(*parse("0")), 0);
+}
+
+// Our reader against the library's on the same texts: both accept or both
+// refuse, and what both accept is the same value (the library keeps the last
+// of two equal keys, so the comparison does too).
+nlohmann::json as_library(const Value& v) {
+    switch (v.kind) {
+    case Value::Kind::null: return nullptr;
+    case Value::Kind::boolean: return v.boolean;
+    case Value::Kind::number: return nlohmann::json::parse(v.text);
+    case Value::Kind::string: return v.text;
+    case Value::Kind::array: {
+        nlohmann::json a = nlohmann::json::array();
+        for (const auto& i : v.items) a.push_back(as_library(i));
+        return a;
+    }
+    case Value::Kind::object: {
+        nlohmann::json o = nlohmann::json::object();
+        for (std::size_t i = 0; i < v.keys.size(); ++i) o[v.keys[i]] = as_library(v.items[i]);
+        return o;
+    }
+    }
+    return nullptr;
+}
+
+std::string random_text(std::mt19937_64& rng) {
+    static const std::vector<std::string> pieces = {
+        "{", "}", "[", "]", ",", ":", "\"", "\"a\"", "\"type\"", "\\", "\\u", "d800", "\\udc00", "00e9", "0", "1",
+        "9", "-", ".", "e", "E", "+", "true", "false", "null", "tru", " ", "\n", "\t", "\r", "\xC3\xA9", "\xFF",
+        "\xED\xA0\x80", "\xF0\x9F\x90\x89", "\x01", "x", "\"left\"", "\"queued\"", "\"seat\"", "256", "1.5"};
+    std::string out;
+    const int n = int(rng() % 40);
+    for (int i = 0; i < n; ++i) out += pieces[rng() % pieces.size()];
+    return out;
+}
+
+std::string mutate(std::string s, std::mt19937_64& rng) {
+    const int edits = 1 + int(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+        const std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
+        switch (rng() % 4) {
+        case 0: if (at < s.size()) s[at] = char(rng()); break;
+        case 1: s.insert(at, 1, "{}[],:\"\\0-e. x"[rng() % 14]); break;
+        case 2: if (at < s.size()) s.erase(at, 1 + rng() % 3); break;
+        default: if (!s.empty()) s.insert(at, s.substr(rng() % s.size(), rng() % 8)); break;
+        }
+    }
+    return s;
+}
+
+const char* const samples[] = {
+    R"({"type":"welcome","heroes":["Ilsa","Orm"],"player":"0123456789abcdef0123456789abcdef"})",
+    R"({"type":"hero_select","seconds":20.5,"seat":1,"lineup":[{"seat":0,"name":"A","hero":null,"bot":false},[1,"B","Orm",true]]})",
+    R"({"type":"connect","match_id":18446744073709551615,"seat":1,"server":"127.0.0.1:1","token":"QUJD","lineup":[]})",
+    R"({"type":"ended","match_id":3,"winner":null})",
+    R"({"type":"found","seconds":1e1,"humans":2})",
+    R"({"type":"hello","name":"Ada","player":null,"protocol":13,"data":9007199254740993})",
+    R"({"type":"queue","bots_after_s":30.0})",
+    R"({"type":"pick","hero":"\u00e9\ud83d\udc09"})",
+};
+
+TEST(JsonParse, AgreesWithTheLibraryOnRandomAndMutatedTexts) {
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 40000; ++i) {
+        const std::string text = i % 2 ? random_text(rng) : mutate(samples[rng() % std::size(samples)], rng);
+        auto ours = parse(text, 1000);
+        nlohmann::json theirs;
+        bool library_ok = true, overflow = false;
+        try {
+            theirs = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::out_of_range&) {
+            library_ok = false, overflow = true;  // a number beyond a double, which we keep as text
+        } catch (const nlohmann::json::parse_error&) {
+            library_ok = false;
+        }
+        if (overflow) continue;
+        ASSERT_EQ(bool(ours), library_ok) << text << (ours ? "" : ": " + ours.error().message());
+        if (ours) {
+            EXPECT_EQ(as_library(*ours), theirs) << text;
+        }
+    }
+}
+
+TEST(LobbyReaders, RandomAndMutatedTextsGiveAValueOrAnError) {
+    std::mt19937_64 rng(11);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20000; ++i)
+        texts.push_back(i % 3 ? mutate(samples[rng() % std::size(samples)], rng) : random_text(rng));
+    texts.push_back(std::string(200000, '['));
+    texts.push_back(std::string(200000, '{'));
+    std::string objects;
+    for (int i = 0; i < 70000; ++i) objects += "{\"a\":";
+    texts.push_back(objects);
+    texts.push_back("{\"type\":\"welcome\",\"heroes\":[" + std::string(100000, '[') + "]}");
+    std::string wide = "[";
+    for (int i = 0; i < 50000; ++i) wide += "0,";
+    wide += "0]";
+    texts.push_back(wide);
+    for (const std::string& text : texts) {
+        test_support::AllocProbe probe;
+        auto u = lobby::read_update(text);
+        auto r = lobby::read_request(text);
+        if (!u) {
+            EXPECT_FALSE(u.error().message().empty());
+        }
+        if (!r) {
+            EXPECT_FALSE(r.error().message().empty());
+        }
+        // A value costs a fixed record per element of the text, never a count
+        // taken from it.
+        EXPECT_LE(probe.largest(), 256 * text.size() + 4096) << text.substr(0, 80);
+    }
+}
+
+}  // namespace
+}  // namespace protocol::json
