@@ -19,7 +19,7 @@ struct Folder {
 };
 
 const Folder folders[] = {
-    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0x27c4c369735e1c3eULL},
+    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0x559fc2f589ec1d5eULL},
     {"mini", std::filesystem::path(VARNHOLT_FIXTURES) / "mini", 0x4776f9e62c36b445ULL},
 };
 
