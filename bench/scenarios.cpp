@@ -271,7 +271,7 @@ Scenario full_match() {
     for (std::uint8_t seat = 0; seat < seats; ++seat) {
         std::uint64_t i = 0;
         for (; i < 1000; ++i) {
-            const std::string* kind = sim::map::island::unit_at(world, 1, i);
+            const std::string* kind = sim::map::island::unit_at(world.data(), 1, i);
             if (kind != nullptr && *kind == wanted[seat]) break;
         }
         if (i == 1000) {

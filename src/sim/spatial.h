@@ -87,23 +87,18 @@ public:
         each_bucket(point, radius_m, [&](const Bucket& b) { units_in(b, [](std::uint32_t) { return true; }, fn); });
     }
 
-    // The units `visit` would hand out, ring by ring: the point's own bucket
-    // first, then the buckets one step farther out each time, calling
-    // `done(k)` once ring k is through and stopping when it answers true.
-    // Every unit not yet handed out then stands more than 4k m from the
-    // point on one axis, so a caller that wants only the nearest few can
-    // stop once it holds them. When the square is wide and holds more
-    // buckets than exist, the units come as from `visit` and `done` is not
-    // asked.
-    template <class Fn, class Done>
-    void visit_rings(Vec2 point, float radius_m, Fn&& fn, Done&& done) const {
-        visit_rings_where(
-            point, radius_m, [](const Bucket&) { return false; }, [](std::uint32_t) { return true; }, fn, done);
-    }
-
-    // `visit_rings` leaving out the units of `owner`, which it passes over
-    // without reaching into them: a rule looking for enemies in a crowd of
-    // friends need not touch every friend.
+    // The units `visit` would hand out less those of `owner`, ring by ring:
+    // the point's own bucket first, then the buckets one step farther out
+    // each time, calling `done(k)` once ring k is through and stopping when
+    // it answers true. Every unit not yet handed out then stands more than
+    // 4k m from the point on one axis, so a caller that wants only the
+    // nearest few can stop once it holds them. When the square is wide and
+    // holds more buckets than exist, the units come as from `visit` and
+    // `done` is not asked.
+    //
+    // The units of `owner` are passed over without reaching into them: a
+    // rule looking for enemies in a crowd of friends need not touch every
+    // friend.
     //
     // `beyond(key)`, asked of every bucket of the square before its units
     // are, may pass over it whole: a caller that knows that what it wants
@@ -116,10 +111,6 @@ public:
         visit_rings_where(
             point, radius_m, [skip, &beyond](const Bucket& b) { return b.sole_owner == skip || beyond(b.key); },
             [this, skip](std::uint32_t i) { return owners_[i] != skip; }, fn, done);
-    }
-    template <class Fn, class Done>
-    void visit_rings_of_others(Vec2 point, float radius_m, const sim::ids::Owner& owner, Fn&& fn, Done&& done) const {
-        visit_rings_of_others(point, radius_m, owner, fn, done, [](const BucketKey&) { return false; });
     }
 
     // Every unit of the index is an entry, numbered from 0 to `size()`; the
@@ -155,8 +146,9 @@ private:
 
     std::uint32_t number_of(const Bucket& b) const { return static_cast<std::uint32_t>(&b - buckets_.data()); }
 
-    // `visit_rings` over the entries `keep(i)` lets through; `passed(b)`
-    // may tell a bucket none of whose entries are to be walked.
+    // The ring walk of `visit_rings_of_others` over the entries `keep(i)`
+    // lets through; `passed(b)` may tell a bucket none of whose entries are
+    // to be walked.
     template <class Passed, class Keep, class Fn, class Done>
     void visit_rings_where(Vec2 point, float radius_m, const Passed& passed, const Keep& keep, Fn& fn,
                            Done& done) const {

@@ -16,7 +16,11 @@
 #include "sim/ids.h"
 #include "sim/map/grid.h"
 #include "sim/map/map.h"
+#include "sim/spatial.h"
 #include "sim/state.h"
+#include "sim/systems/fight/fight.h"
+#include "sim/systems/melee/bodies.h"
+#include "sim/systems/melee/crowds.h"
 #include "sim/vec2.h"
 #include "sim/world.h"
 
@@ -33,6 +37,23 @@ sim::map::grid::Grid open_grid(std::uint32_t side, float cell_m = 1.0f);
 // camps, the centre at the origin. A side of 0 gives the empty map.
 sim::map::MapGeometry open_map(std::uint32_t side);
 
+// A structure of `seat` at `at`: 100 hit points when standing, none when
+// fallen.
+sim::state::Structure structure(std::uint32_t id, sim::state::StructureKind kind, std::uint8_t seat, sim::Vec2 at,
+                                bool standing = true);
+
+// The fight tests' field over `grid` (100 m across): the centre at (50, 50)
+// with a zone of 60 m, and one camp clearing of 5 m at (80, 20).
+sim::map::MapGeometry camp_field(sim::map::grid::Grid grid);
+
+// Rules a fight with throws needs: 10 ticks a second, a toss of gravity 10
+// up to 5 m taking half the blow, and a dragon era with the kind `dragon`.
+void toss_rules(data::model::GameData& data);
+
+// The structures a match starts with, from the world's bases: for each base
+// its gate, wonder, towers, pillars and gate towers, numbered from 1.
+sim::state::State starting_structures(const sim::world::World& world);
+
 // A state at `tick` holding these units and structures under their ids.
 sim::state::State field(const std::vector<sim::state::Unit>& units,
                         const std::vector<sim::state::Structure>& structures = {}, std::uint64_t tick = 0);
@@ -46,5 +67,17 @@ const sim::world::World& world_of(std::uint32_t side = 0) {
     if (it == made.end()) it = made.emplace(side, sim::world::World(Make(), open_map(side))).first;
     return it->second;
 }
+
+// The fight's context over a state in a world, which must both outlive it.
+struct Fighting {
+    Fighting(const sim::world::World& world, const sim::state::State& s);
+    Fighting(const Fighting&) = delete;
+    Fighting& operator=(const Fighting&) = delete;
+
+    sim::spatial::SpatialIndex index;
+    sim::systems::melee::Bodies bodies;
+    sim::systems::melee::Crowds crowds;
+    sim::systems::fight::Context ctx;
+};
 
 }  // namespace sim_test

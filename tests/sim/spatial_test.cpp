@@ -294,6 +294,11 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
             u.engaged = id.value % 5 == 0;
         }
         const SpatialIndex index = SpatialIndex::build(units);
+        // Seat 0 owns no unit here, so leaving it out walks every unit.
+        const auto every_ring = [&](Vec2 point, float r, auto&& fn, auto&& done) {
+            index.visit_rings_of_others(point, r, sim::ids::Owner::of_seat(0), fn, done,
+                                        [](const BucketKey&) { return false; });
+        };
         for (int q = 0; q < 20; ++q) {
             const Vec2 at{coord(rng), coord(rng)};
             const float radius = std::uniform_real_distribution<float>(-3.0f, 40.0f)(rng);
@@ -305,7 +310,7 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
                 std::vector<std::uint32_t> all, others;
                 std::vector<std::int64_t> all_rings, others_rings;
                 const auto stop_at = static_cast<std::int64_t>(rng() % 4);
-                index.visit_rings(
+                every_ring(
                     at, radius,
                     [&](UnitId uid, const Unit& u, Vec2) {
                         if (!(u.owner == owner)) all.push_back(uid.value);
@@ -323,7 +328,8 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
                     [&](std::int64_t k) {
                         others_rings.push_back(k);
                         return k == stop_at;
-                    });
+                    },
+                    [](const BucketKey&) { return false; });
                 ASSERT_EQ(others, all) << "round " << round << " query " << q;
                 ASSERT_EQ(others_rings, all_rings) << "round " << round << " query " << q;
 
@@ -341,7 +347,7 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
             std::vector<std::uint32_t> seen;
             std::int64_t ring = 0;
             bool asked = false;
-            index.visit_rings(
+            every_ring(
                 at, radius,
                 [&](UnitId uid, const Unit& u, Vec2 pos) {
                     EXPECT_EQ(pos, u.position);
@@ -364,7 +370,7 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
             // Stopped after the first ring: the point's own bucket only.
             std::vector<std::uint32_t> first;
             bool walked = false;
-            index.visit_rings(
+            every_ring(
                 at, radius, [&](UnitId uid, const Unit&, Vec2) { first.push_back(uid.value); },
                 [&](std::int64_t) {
                     walked = true;

@@ -15,7 +15,11 @@ TOML
 expect "one minute"          0 '^winner: (seat [0-3]|none)$' EMPTY -- run --minutes 1 --seed 3
 expect "seat lines"          0 '^seat 3: level [0-9]+, xp ' EMPTY -- run --minutes 0
 expect "no time, no ticks"   0 '^ticks: 0$' EMPTY -- run --minutes 0 --data "$root/data" --heroes aldric,brenna,ilyra,grosh
-expect "unknown hero"        1 EMPTY '^error: .*nobody' -- run --minutes 0 --heroes aldric,nobody,ilyra,grosh
+expect "unknown hero"        1 EMPTY '^error: unknown hero nobody; the heroes are aldric, brenna, grosh, ilyra, morvath$' -- run --minutes 0 --heroes aldric,nobody,ilyra,grosh
+expect "seed above the report" 0 '^seed: 7$' EMPTY -- run --minutes 0 --seed 7
+expect "heroes above the report" 0 '^seat 1 hero: grosh \(Grosh\), faction orcs \(Orc Warbands\)$' EMPTY -- run --minutes 0 --seed 1
+if "$tool" run --help | grep -q "heroes: aldric, brenna, grosh, ilyra, morvath"; then
+    echo "ok   help names the heroes"; else echo "FAIL help names the heroes"; failures=$((failures + 1)); fi
 expect "three heroes"        1 EMPTY '^error: ' -- run --minutes 0 --heroes aldric,brenna,ilyra
 expect "missing folder"      1 EMPTY '^error: cannot read ' -- run --minutes 0 --data "$scratch/nowhere"
 expect "bad override"        1 EMPTY '^error: rules\.match\.playrs: unknown field' -- run --minutes 0 --override "$scratch/typo.toml"
@@ -60,6 +64,9 @@ if [ "$(cat "$scratch/kept.txt")" = kept ] && [ -L "$scratch/link.json" ] && [ -
     echo "FAIL refused targets are left as they were"; ls -la "$scratch"; failures=$((failures + 1)); fi
 
 expect "balance summary"     0 '^samples: 2$' 'played 2 of 2' -- balance --count 2 --minutes 0.1 --threads 2
+expect "balance seat wins"   0 '^seat 3 wins: 0 of 2 \(0%\), p 1$' 'played 2 of 2' -- balance --count 2 --minutes 0.1 --threads 2
+expect "balance hero wins"   0 '^hero morvath wins: 0 of 1 \(0%\), p 1$' 'played 2 of 2' -- balance --count 2 --minutes 0.1 --threads 2
+expect "balance unfinished"  0 '^unfinished seeds: 0, 1$' 'played 2 of 2' -- balance --count 2 --minutes 0.1 --threads 2
 expect "balance bad data"    1 EMPTY '^error: cannot read ' -- balance --data "$scratch/nowhere"
 expect "balance bad threads" 2 EMPTY '[Uu]sage' -- balance --threads some
 

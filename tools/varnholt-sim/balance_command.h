@@ -5,7 +5,9 @@
 //
 // plays the matches of seeds S to S + C - 1 on N threads (seat i of seed s
 // plays hero (s + i) mod H), shows how many are done on standard error, and
-// prints the summary and a line per match on standard output. Data that does
+// prints the summary and a line per match on standard output, then the wins
+// per seat and per hero with their binomial p against an even share, the
+// seeds left unfinished and what the armies were made of. Data that does
 // not load, or a batch that fails, prints "error: " and the reason to
 // standard error and exits with 1.
 #pragma once

@@ -21,9 +21,9 @@
 #include "core/fields_bin.h"
 #include "sim/vec2.h"
 
-namespace sim::world {
-class World;
-}  // namespace sim::world
+namespace data::model {
+struct GameData;
+}  // namespace data::model
 
 namespace sim::map::island {
 
@@ -73,39 +73,39 @@ struct PedestalPlace {
 };
 
 // Pedestal numbers per island: the data's count, 0 counting as 1.
-std::uint64_t per_island(const world::World& world);
+std::uint64_t per_island(const data::model::GameData& data);
 
 // The island centres of a level in island order: as many as the level's
 // carousel has islands, at least one (one for a level missing from the
 // data). Island i sits at the angle (i + 0.5) * 2 pi / n.
-std::vector<Vec2> islands(const world::World& world, std::uint32_t level);
+std::vector<Vec2> islands(const data::model::GameData& data, std::uint32_t level);
 // Island i of the level by the same formula, for any i.
-Vec2 island_centre(const world::World& world, std::uint32_t level, std::uint64_t i);
+Vec2 island_centre(const data::model::GameData& data, std::uint32_t level, std::uint64_t i);
 // Pedestal `index`: on island index / per_island, its slot spread over the
 // half circle facing away from the level centre.
-PedestalPlace pedestal(const world::World& world, std::uint32_t level, std::uint64_t index);
-Vec2 position(const world::World& world, const Spot& spot);
+PedestalPlace pedestal(const data::model::GameData& data, std::uint32_t level, std::uint64_t index);
+Vec2 position(const data::model::GameData& data, const Spot& spot);
 // The unit kind on a pedestal, or nullptr when it holds none or the level is
-// missing from the data. The pointer is into the world's data.
-const std::string* unit_at(const world::World& world, std::uint32_t level, std::uint64_t index);
+// missing from the data. The pointer is into `data`.
+const std::string* unit_at(const data::model::GameData& data, std::uint32_t level, std::uint64_t index);
 
 // The nearest point to `point` of the level's ground shrunk by `inset`
 // (every radius and the bridges' half width less `inset`). On equal
 // distance the plaza wins over the islands, and the islands over the
 // bridges, each in island order.
-Vec2 inset_ground_point(const world::World& world, std::uint32_t level, Vec2 point, float inset);
-Vec2 ground_point(const world::World& world, std::uint32_t level, Vec2 point);
+Vec2 inset_ground_point(const data::model::GameData& data, std::uint32_t level, Vec2 point, float inset);
+Vec2 ground_point(const data::model::GameData& data, std::uint32_t level, Vec2 point);
 // Within 1 mm of the ground.
-bool on_ground(const world::World& world, std::uint32_t level, Vec2 point);
+bool on_ground(const data::model::GameData& data, std::uint32_t level, Vec2 point);
 // Whether a straight walk from `from` to `to` stays at least 0.2 m inside
 // the ground, checked every 0.1 m or less; `from` itself is not checked.
-bool clear_walk(const world::World& world, std::uint32_t level, Vec2 from, Vec2 to);
+bool clear_walk(const data::model::GameData& data, std::uint32_t level, Vec2 from, Vec2 to);
 // The centre of the island `point` stands on (within its radius plus 1 m),
 // the nearest one, the earlier on a tie.
-std::optional<Vec2> hub_of(const world::World& world, std::uint32_t level, Vec2 point);
+std::optional<Vec2> hub_of(const data::model::GameData& data, std::uint32_t level, Vec2 point);
 // The polyline of a walk on one level: straight within one island or within
 // the plaza, otherwise over the hubs and the level centre.
-std::vector<Vec2> walkway(const world::World& world, std::uint32_t level, Vec2 from, Vec2 to);
+std::vector<Vec2> walkway(const data::model::GameData& data, std::uint32_t level, Vec2 from, Vec2 to);
 // The point of the segment a-b nearest to `point`; a segment shorter than
 // 1 mm counts as 1 mm long.
 Vec2 closest_on_segment(Vec2 point, Vec2 a, Vec2 b);
@@ -114,17 +114,17 @@ Vec2 closest_on_segment(Vec2 point, Vec2 a, Vec2 b);
 // to the level centre, a teleport to the target level's centre, then over
 // that level's bridge and island. Two pedestals of one island are joined
 // straight.
-Path path(const world::World& world, const Spot& from, const Spot& to);
+Path path(const data::model::GameData& data, const Spot& from, const Spot& to);
 // The same from a free point of `from`'s level, given relative to that
 // level's centre, when there is one: first back to the level centre.
-Path path_from(const world::World& world, const std::optional<Vec2>& from_point, const Spot& from,
+Path path_from(const data::model::GameData& data, const std::optional<Vec2>& from_point, const Spot& from,
                const Spot& to);
 // Metres walked: teleports add none.
 float path_length(const Path& path);
 // Seconds: teleport_s per level change plus the walk at the avatar's speed.
-float travel_seconds(const world::World& world, const Path& path);
-float walk_seconds(const world::World& world, const Spot& from, const Spot& to);
-float walk_seconds_from(const world::World& world, const std::optional<Vec2>& from_point, const Spot& from,
+float travel_seconds(const data::model::GameData& data, const Path& path);
+float walk_seconds(const data::model::GameData& data, const Spot& from, const Spot& to);
+float walk_seconds_from(const data::model::GameData& data, const std::optional<Vec2>& from_point, const Spot& from,
                         const Spot& to);
 
 }  // namespace sim::map::island

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/num.h"
+#include "data/model/game_data.h"
 #include "sim/map/geometry.h"
 #include "sim/map/island.h"
-#include "sim/world.h"
 
 namespace sim::map::island {
 
@@ -23,22 +23,27 @@ constexpr float kWalkSample = 0.1f;
 // What counts as standing on a point.
 constexpr float kOnPoint = 0.001f;
 
-const data::model::world::Island& params(const world::World& world) { return world.data().map.island; }
+const data::model::world::Island& params(const data::model::GameData& data) { return data.map.island; }
 
-Vec2 level_centre(const world::World& world, std::uint32_t level) {
-    const std::uint32_t steps = level == 0 ? 0 : level - 1;
-    return {0.0f, static_cast<float>(steps) * params(world).level_rise_m};
+const data::model::progression::Level* carousel_of(const data::model::GameData& data, std::uint32_t level) {
+    const auto it = data.levels.find(level);
+    return it == data.levels.end() ? nullptr : &it->second;
 }
 
-std::uint64_t island_count(const world::World& world, std::uint32_t level) {
-    const auto* carousel = world.carousel(level);
+Vec2 level_centre(const data::model::GameData& data, std::uint32_t level) {
+    const std::uint32_t steps = level == 0 ? 0 : level - 1;
+    return {0.0f, static_cast<float>(steps) * params(data).level_rise_m};
+}
+
+std::uint64_t island_count(const data::model::GameData& data, std::uint32_t level) {
+    const auto* carousel = carousel_of(data, level);
     if (carousel == nullptr || carousel->islands.empty()) return 1;
     return carousel->islands.size();
 }
 
-Vec2 centre_of(const world::World& world, Vec2 origin, std::uint64_t n, std::uint64_t i) {
+Vec2 centre_of(const data::model::GameData& data, Vec2 origin, std::uint64_t n, std::uint64_t i) {
     const float theta = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(n);
-    return origin + params(world).island_distance_m * Vec2{std::cos(theta), std::sin(theta)};
+    return origin + params(data).island_distance_m * Vec2{std::cos(theta), std::sin(theta)};
 }
 
 // v / |v|; `fallback` when 1 / |v| is not a finite number above 0 (no
@@ -67,33 +72,33 @@ void append_step(Path& path, Step step) {
 
 }  // namespace
 
-std::uint64_t per_island(const world::World& world) {
-    const std::uint64_t n = params(world).pedestals_per_island;
+std::uint64_t per_island(const data::model::GameData& data) {
+    const std::uint64_t n = params(data).pedestals_per_island;
     return n < 1 ? 1 : n;
 }
 
-std::vector<Vec2> islands(const world::World& world, std::uint32_t level) {
-    const Vec2 origin = level_centre(world, level);
-    const std::uint64_t n = island_count(world, level);
+std::vector<Vec2> islands(const data::model::GameData& data, std::uint32_t level) {
+    const Vec2 origin = level_centre(data, level);
+    const std::uint64_t n = island_count(data, level);
     std::vector<Vec2> out;
     out.reserve(n);
-    for (std::uint64_t i = 0; i < n; ++i) out.push_back(centre_of(world, origin, n, i));
+    for (std::uint64_t i = 0; i < n; ++i) out.push_back(centre_of(data, origin, n, i));
     return out;
 }
 
-Vec2 island_centre(const world::World& world, std::uint32_t level, std::uint64_t i) {
-    return centre_of(world, level_centre(world, level), island_count(world, level), i);
+Vec2 island_centre(const data::model::GameData& data, std::uint32_t level, std::uint64_t i) {
+    return centre_of(data, level_centre(data, level), island_count(data, level), i);
 }
 
-PedestalPlace pedestal(const world::World& world, std::uint32_t level, std::uint64_t index) {
-    const std::uint64_t per = per_island(world);
+PedestalPlace pedestal(const data::model::GameData& data, std::uint32_t level, std::uint64_t index) {
+    const std::uint64_t per = per_island(data);
     const std::uint64_t k = index / per;
     const std::uint64_t s = index % per;
-    const Vec2 origin = level_centre(world, level);
-    const Vec2 c = centre_of(world, origin, island_count(world, level), k);
+    const Vec2 origin = level_centre(data, level);
+    const Vec2 c = centre_of(data, origin, island_count(data, level), k);
 
     std::uint64_t m = 0;
-    if (const auto* carousel = world.carousel(level); carousel != nullptr && k < carousel->islands.size()) {
+    if (const auto* carousel = carousel_of(data, level); carousel != nullptr && k < carousel->islands.size()) {
         m = carousel->islands[k].units.size();
     }
     const float alpha =
@@ -103,24 +108,24 @@ PedestalPlace pedestal(const world::World& world, std::uint32_t level, std::uint
     const float ca = std::cos(alpha);
     const float sa = std::sin(alpha);
     const Vec2 w{u.x * ca - u.y * sa, u.y * ca + u.x * sa};
-    return {c, c + params(world).pedestal_ring_m * w};
+    return {c, c + params(data).pedestal_ring_m * w};
 }
 
-Vec2 position(const world::World& world, const Spot& spot) {
-    if (const auto* p = std::get_if<Spot::Pedestal>(&spot.at)) return pedestal(world, p->level, p->index).point;
-    return level_centre(world, spot.level());
+Vec2 position(const data::model::GameData& data, const Spot& spot) {
+    if (const auto* p = std::get_if<Spot::Pedestal>(&spot.at)) return pedestal(data, p->level, p->index).point;
+    return level_centre(data, spot.level());
 }
 
-const std::string* unit_at(const world::World& world, std::uint32_t level, std::uint64_t index) {
-    const auto* carousel = world.carousel(level);
+const std::string* unit_at(const data::model::GameData& data, std::uint32_t level, std::uint64_t index) {
+    const auto* carousel = carousel_of(data, level);
     if (carousel == nullptr) return nullptr;
-    return carousel->unit_at(index, per_island(world));
+    return carousel->unit_at(index, per_island(data));
 }
 
-Vec2 inset_ground_point(const world::World& world, std::uint32_t level, Vec2 point, float inset) {
-    const auto& isl = params(world);
-    const Vec2 origin = level_centre(world, level);
-    const std::vector<Vec2> centres = islands(world, level);
+Vec2 inset_ground_point(const data::model::GameData& data, std::uint32_t level, Vec2 point, float inset) {
+    const auto& isl = params(data);
+    const Vec2 origin = level_centre(data, level);
+    const std::vector<Vec2> centres = islands(data, level);
 
     Vec2 best = clamp_to_disc(point, origin, isl.centre_radius_m - inset);
     float best_d = map::geometry::length(point - best);
@@ -139,15 +144,15 @@ Vec2 inset_ground_point(const world::World& world, std::uint32_t level, Vec2 poi
     return best;
 }
 
-Vec2 ground_point(const world::World& world, std::uint32_t level, Vec2 point) {
-    return inset_ground_point(world, level, point, 0.0f);
+Vec2 ground_point(const data::model::GameData& data, std::uint32_t level, Vec2 point) {
+    return inset_ground_point(data, level, point, 0.0f);
 }
 
-bool on_ground(const world::World& world, std::uint32_t level, Vec2 point) {
-    return map::geometry::length(point - ground_point(world, level, point)) <= kOnPoint;
+bool on_ground(const data::model::GameData& data, std::uint32_t level, Vec2 point) {
+    return map::geometry::length(point - ground_point(data, level, point)) <= kOnPoint;
 }
 
-bool clear_walk(const world::World& world, std::uint32_t level, Vec2 from, Vec2 to) {
+bool clear_walk(const data::model::GameData& data, std::uint32_t level, Vec2 from, Vec2 to) {
     const float samples = core::num::fmax(std::ceil(map::geometry::length(to - from) / kWalkSample), 1.0f);
     const auto n = core::num::sat_cast<std::uint64_t>(samples);
     const float nf = static_cast<float>(n);
@@ -155,16 +160,16 @@ bool clear_walk(const world::World& world, std::uint32_t level, Vec2 from, Vec2 
     for (std::uint64_t k = 1;; ++k) {
         const float t = static_cast<float>(k) / nf;
         const Vec2 x = from * (1.0f - t) + to * t;
-        if (!(map::geometry::length(x - inset_ground_point(world, level, x, kWalkMargin)) <= kOnPoint)) return false;
+        if (!(map::geometry::length(x - inset_ground_point(data, level, x, kWalkMargin)) <= kOnPoint)) return false;
         if (k == n) return true;
     }
 }
 
-std::optional<Vec2> hub_of(const world::World& world, std::uint32_t level, Vec2 point) {
-    const float reach = params(world).island_radius_m + 1.0f;
+std::optional<Vec2> hub_of(const data::model::GameData& data, std::uint32_t level, Vec2 point) {
+    const float reach = params(data).island_radius_m + 1.0f;
     std::optional<Vec2> best;
     float best_d = 0.0f;
-    for (const Vec2 c : islands(world, level)) {
+    for (const Vec2 c : islands(data, level)) {
         const float d = map::geometry::length(point - c);
         if (d <= reach && (!best || d < best_d)) {
             best = c;
@@ -174,11 +179,11 @@ std::optional<Vec2> hub_of(const world::World& world, std::uint32_t level, Vec2 
     return best;
 }
 
-std::vector<Vec2> walkway(const world::World& world, std::uint32_t level, Vec2 from, Vec2 to) {
-    const Vec2 origin = level_centre(world, level);
-    const std::optional<Vec2> ha = hub_of(world, level, from);
-    const std::optional<Vec2> hb = hub_of(world, level, to);
-    const float plaza = params(world).centre_radius_m;
+std::vector<Vec2> walkway(const data::model::GameData& data, std::uint32_t level, Vec2 from, Vec2 to) {
+    const Vec2 origin = level_centre(data, level);
+    const std::optional<Vec2> ha = hub_of(data, level, from);
+    const std::optional<Vec2> hb = hub_of(data, level, to);
+    const float plaza = params(data).centre_radius_m;
 
     const bool same_island = ha && hb && *ha == *hb;
     const bool on_plaza = !ha && !hb && map::geometry::length(from - origin) <= plaza &&
@@ -204,36 +209,36 @@ Vec2 closest_on_segment(Vec2 point, Vec2 a, Vec2 b) {
     return a + t * ab;
 }
 
-Path path(const world::World& world, const Spot& from, const Spot& to) {
+Path path(const data::model::GameData& data, const Spot& from, const Spot& to) {
     const std::uint32_t la = from.level();
     const std::uint32_t lb = to.level();
-    const Vec2 a = position(world, from);
-    const Vec2 b = position(world, to);
+    const Vec2 a = position(data, from);
+    const Vec2 b = position(data, to);
     const auto* pa = std::get_if<Spot::Pedestal>(&from.at);
     const auto* pb = std::get_if<Spot::Pedestal>(&to.at);
-    const std::uint64_t per = per_island(world);
+    const std::uint64_t per = per_island(data);
 
     if (pa != nullptr && pb != nullptr && la == lb && pa->index / per == pb->index / per) {
         return {{la, a}, {la, b}};
     }
     Path out;
     append_step(out, {la, a});
-    if (pa != nullptr) append_step(out, {la, island_centre(world, la, pa->index / per)});
-    append_step(out, {la, level_centre(world, la)});
-    if (la != lb) append_step(out, {lb, level_centre(world, lb)});
-    if (pb != nullptr) append_step(out, {lb, island_centre(world, lb, pb->index / per)});
+    if (pa != nullptr) append_step(out, {la, island_centre(data, la, pa->index / per)});
+    append_step(out, {la, level_centre(data, la)});
+    if (la != lb) append_step(out, {lb, level_centre(data, lb)});
+    if (pb != nullptr) append_step(out, {lb, island_centre(data, lb, pb->index / per)});
     append_step(out, {lb, b});
     return out;
 }
 
-Path path_from(const world::World& world, const std::optional<Vec2>& from_point, const Spot& from,
+Path path_from(const data::model::GameData& data, const std::optional<Vec2>& from_point, const Spot& from,
                const Spot& to) {
-    if (!from_point) return path(world, from, to);
+    if (!from_point) return path(data, from, to);
     const std::uint32_t level = from.level();
-    const Vec2 origin = level_centre(world, level);
+    const Vec2 origin = level_centre(data, level);
     Path out;
-    for (const Vec2 p : walkway(world, level, *from_point + origin, origin)) append_step(out, {level, p});
-    for (const Step& s : path(world, Spot{Spot::Centre{level}}, to)) append_step(out, s);
+    for (const Vec2 p : walkway(data, level, *from_point + origin, origin)) append_step(out, {level, p});
+    for (const Step& s : path(data, Spot{Spot::Centre{level}}, to)) append_step(out, s);
     return out;
 }
 
@@ -245,23 +250,23 @@ float path_length(const Path& path) {
     return total;
 }
 
-float travel_seconds(const world::World& world, const Path& path) {
+float travel_seconds(const data::model::GameData& data, const Path& path) {
     if (path.size() < 2) return 0.0f;
     std::uint64_t teleports = 0;
     for (std::size_t i = 1; i < path.size(); ++i) {
         if (path[i - 1].level != path[i].level) ++teleports;
     }
-    const auto& isl = params(world);
+    const auto& isl = params(data);
     return static_cast<float>(teleports) * isl.teleport_s + path_length(path) / isl.avatar_speed_mps;
 }
 
-float walk_seconds(const world::World& world, const Spot& from, const Spot& to) {
-    return travel_seconds(world, path(world, from, to));
+float walk_seconds(const data::model::GameData& data, const Spot& from, const Spot& to) {
+    return travel_seconds(data, path(data, from, to));
 }
 
-float walk_seconds_from(const world::World& world, const std::optional<Vec2>& from_point, const Spot& from,
+float walk_seconds_from(const data::model::GameData& data, const std::optional<Vec2>& from_point, const Spot& from,
                         const Spot& to) {
-    return travel_seconds(world, path_from(world, from_point, from, to));
+    return travel_seconds(data, path_from(data, from_point, from, to));
 }
 
 }  // namespace sim::map::island

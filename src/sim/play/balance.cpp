@@ -1,8 +1,9 @@
 #include "sim/play/balance.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -124,6 +125,26 @@ SampleResult sample(const data::model::GameData& data, std::uint64_t seed, float
 
     Sample out;
     out.seed = seed;
+    out.heroes = line_up(data, seed);
+    out.armies.resize(state::seat_count);
+    const std::uint64_t late_tick =
+        core::num::sat_cast<std::uint64_t>(late_minutes * 60.0f * static_cast<float>(rate));
+    const std::uint32_t top_level = data.levels.empty() ? 0 : data.levels.rbegin()->first;
+    const auto on_top = [&](const std::string& kind) {
+        if (data.levels.empty()) return false;
+        for (const auto& island : data.levels.rbegin()->second.islands)
+            if (std::find(island.units.begin(), island.units.end(), kind) != island.units.end()) return true;
+        return false;
+    };
+    const auto raised = [&](std::uint64_t tick, const event::Event::UnitSpawned& e) {
+        ++out.kinds[e.kind];
+        const auto def = data.units.find(e.kind);
+        const std::string* faction = def == data.units.end() ? nullptr : data.faction_key(def->second);
+        if (e.seat < out.armies.size()) ++out.armies[e.seat][faction ? *faction : std::string{}];
+        if (tick < late_tick) return;
+        ++out.late;
+        if (top_level > 0 && on_top(e.kind)) ++out.late_top;
+    };
     const auto observe = [&](const game_match::Match& match, const std::vector<event::Event>& events) {
         const state::State& now = match.state();
         // A tick reached is never 0, so a checkpoint of 0 names no leader.
@@ -142,6 +163,8 @@ SampleResult sample(const data::model::GameData& data, std::uint64_t seed, float
             }
             if (best) out.leader = static_cast<std::uint8_t>(*best);
         }
+        for (const event::Event& e : events)
+            if (const auto* spawned = std::get_if<event::Event::UnitSpawned>(&e.value)) raised(now.tick, *spawned);
         if (!out.first_fall) {
             for (const event::Event& e : events) {
                 if (std::holds_alternative<event::Event::PlayerEliminated>(e.value)) {
@@ -275,7 +298,50 @@ Summary summarize(const std::vector<Sample>& samples) {
 
     out.median_minutes = median(std::move(finished_minutes));
     out.median_first_fall = median(std::move(falls));
+
+    out.seat_wins.resize(seats);
+    for (const Sample& s : samples) {
+        if (!s.finished) out.unfinished.push_back(s.seed);
+        for (std::size_t i = 0; i < s.xp.size(); ++i) {
+            const bool won = s.winner == i;
+            ++out.seat_wins[i].games;
+            if (won) ++out.seat_wins[i].wins;
+            if (i < s.heroes.size()) {
+                Wins& hero = out.hero_wins[s.heroes[i]];
+                ++hero.games;
+                if (won) ++hero.wins;
+            }
+        }
+        for (std::size_t i = 0; i < s.armies.size() && i < s.heroes.size(); ++i)
+            for (const auto& [faction, count] : s.armies[i]) out.hero_armies[s.heroes[i]][faction] += count;
+        for (const auto& [kind, count] : s.kinds) out.kinds[kind] += count;
+        out.late += s.late;
+        out.late_top += s.late_top;
+    }
+    std::sort(out.unfinished.begin(), out.unfinished.end());
     return out;
+}
+
+double binomial_p(std::uint64_t k, std::uint64_t n, double p) {
+    if (n == 0 || k > n) return 1.0;
+    if (p <= 0.0) return k == 0 ? 1.0 : 0.0;
+    if (p >= 1.0) return k == n ? 1.0 : 0.0;
+    const double lp = std::log(p);
+    const double lq = std::log1p(-p);
+    const double ln_n = std::lgamma(static_cast<double>(n) + 1.0);
+    const auto log_chance = [&](std::uint64_t i) {
+        const double x = static_cast<double>(i);
+        return ln_n - std::lgamma(x + 1.0) - std::lgamma(static_cast<double>(n - i) + 1.0) + x * lp +
+               (static_cast<double>(n) - x) * lq;
+    };
+    // Counts as likely as `k` up to rounding count with it.
+    const double limit = log_chance(k) + 1e-9;
+    double sum = 0.0;
+    for (std::uint64_t i = 0; i <= n; ++i) {
+        const double l = log_chance(i);
+        if (l <= limit) sum += std::exp(l);
+    }
+    return std::min(sum, 1.0);
 }
 
 std::optional<float> median(std::vector<float> values) {

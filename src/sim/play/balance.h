@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,8 +33,29 @@ struct Sample {
     std::optional<std::uint8_t> winner;  // absent unless finished with a winner
     std::optional<std::uint8_t> leader;  // the leading seat at the checkpoint
     bool finished = false;
+    std::vector<std::string> heroes;  // the line-up, in seat order
+    // Per seat: the units it raised, by the faction key of their kind (""
+    // for a kind without a playable faction).
+    std::vector<std::map<std::string, std::uint32_t>> armies;
+    // Every seat's units raised, by kind.
+    std::map<std::string, std::uint32_t> kinds;
+    // Units raised from `late_minutes` on, and those of them whose kind is
+    // on the highest level's carousel.
+    std::uint32_t late = 0;
+    std::uint32_t late_top = 0;
 
     bool operator==(const Sample&) const = default;
+};
+
+// From this match minute on the armies are counted for the share of the
+// highest level's units: by then the heroes have had time to reach it.
+inline constexpr float late_minutes = 20.0f;
+
+// Matches played and won, by a seat or a hero.
+struct Wins {
+    std::uint64_t games = 0;
+    std::uint64_t wins = 0;
+    bool operator==(const Wins&) const = default;
 };
 
 struct Summary {
@@ -50,6 +72,16 @@ struct Summary {
     std::uint64_t finished = 0;
     // The fraction of matches longer than 60 minutes or unfinished.
     float long_share = 0;
+    // Per seat index, and per hero of the line-ups.
+    std::vector<Wins> seat_wins;
+    std::map<std::string, Wins> hero_wins;
+    // The seeds of the matches that did not finish, ascending.
+    std::vector<std::uint64_t> unfinished;
+    // Per hero: the units of its seats by faction key; all units by kind.
+    std::map<std::string, std::map<std::string, std::uint64_t>> hero_armies;
+    std::map<std::string, std::uint64_t> kinds;
+    std::uint64_t late = 0;
+    std::uint64_t late_top = 0;
 
     bool operator==(const Summary&) const = default;
 };
@@ -93,6 +125,11 @@ core::Result<std::vector<Sample>, BatchError> run(std::uint64_t first, std::uint
                                                   const PerSeed& per_seed, const Progress& progress = {});
 
 Summary summarize(const std::vector<Sample>& samples);
+
+// The two-sided exact binomial p of `k` successes in `n` trials of chance
+// `p`: the summed chance of every count no likelier than `k`. 1 for no
+// trials.
+double binomial_p(std::uint64_t k, std::uint64_t n, double p);
 
 // Absent for no values; the mean of the two middle values for an even count.
 // Floats are ordered totally, so NaNs sort to the ends by sign.

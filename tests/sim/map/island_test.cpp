@@ -87,18 +87,18 @@ TEST(IslandLayout, IslandsSitOnARingAtHalfSteps) {
         {5, {180}},  // missing from the data: one island
     };
     for (const Case& c : cases) {
-        const Vec2 origin = sim::map::island::position(w, centre(c.level));
-        const std::vector<Vec2> got = sim::map::island::islands(w, c.level);
+        const Vec2 origin = sim::map::island::position(w.data(), centre(c.level));
+        const std::vector<Vec2> got = sim::map::island::islands(w.data(), c.level);
         ASSERT_EQ(got.size(), c.degrees.size()) << c.level;
         for (std::size_t i = 0; i < got.size(); ++i) {
             const std::string what = "level " + std::to_string(c.level) + " island " + std::to_string(i);
-            EXPECT_EQ(got[i], sim::map::island::island_centre(w, c.level, i)) << what;
+            EXPECT_EQ(got[i], sim::map::island::island_centre(w.data(), c.level, i)) << what;
             EXPECT_NEAR(sim::map::geometry::length(got[i] - origin), 40.0f, 1e-4f) << what;
             EXPECT_LT(angle_gap(degrees(got[i] - origin), c.degrees[i]), 1e-4) << what;
         }
     }
     // Island numbers past the count keep turning by the same step.
-    EXPECT_LT(angle_gap(degrees(sim::map::island::island_centre(w, 1, 5)), 135.0), 1e-4);
+    EXPECT_LT(angle_gap(degrees(sim::map::island::island_centre(w.data(), 1, 5)), 135.0), 1e-4);
 }
 
 TEST(IslandLayout, LevelCentresRiseAlongY) {
@@ -108,7 +108,7 @@ TEST(IslandLayout, LevelCentresRiseAlongY) {
         Vec2 want;
     };
     const Case cases[] = {{0, {0, 0}}, {1, {0, 0}}, {2, {0, 40}}, {3, {0, 80}}};
-    for (const Case& c : cases) EXPECT_EQ(sim::map::island::position(w, centre(c.level)), c.want) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(sim::map::island::position(w.data(), centre(c.level)), c.want) << c.level;
 }
 
 TEST(IslandLayout, PedestalsFanOverTheOuterHalfOfTheirIsland) {
@@ -126,12 +126,12 @@ TEST(IslandLayout, PedestalsFanOverTheOuterHalfOfTheirIsland) {
         {12, 4, 0},                         // past the last island
     };
     for (const std::uint32_t level : {1u, 2u}) {
-        const Vec2 origin = sim::map::island::position(w, centre(level));
+        const Vec2 origin = sim::map::island::position(w.data(), centre(level));
         for (const Case& c : cases) {
             const std::string what = "level " + std::to_string(level) + " pedestal " + std::to_string(c.index);
-            const auto place = sim::map::island::pedestal(w, level, c.index);
-            EXPECT_EQ(place.island_centre, sim::map::island::island_centre(w, level, c.island)) << what;
-            EXPECT_EQ(sim::map::island::position(w, pedestal(level, c.index)), place.point) << what;
+            const auto place = sim::map::island::pedestal(w.data(), level, c.index);
+            EXPECT_EQ(place.island_centre, sim::map::island::island_centre(w.data(), level, c.island)) << what;
+            EXPECT_EQ(sim::map::island::position(w.data(), pedestal(level, c.index)), place.point) << what;
             const Vec2 out = place.point - place.island_centre;
             EXPECT_NEAR(sim::map::geometry::length(out), 3.0f, 1e-5f) << what;
             const double outward = degrees(place.island_centre - origin);
@@ -152,7 +152,7 @@ TEST(IslandLayout, UnitsStandOnPedestalsOfKnownLevels) {
         {2, 10, "d2"}, {1, 12, nullptr}, {5, 0, nullptr}, {0, 0, nullptr},
     };
     for (const Case& c : cases) {
-        const std::string* got = sim::map::island::unit_at(w, c.level, c.index);
+        const std::string* got = sim::map::island::unit_at(w.data(), c.level, c.index);
         const std::string what = std::to_string(c.level) + "/" + std::to_string(c.index);
         if (c.kind == nullptr) {
             EXPECT_EQ(got, nullptr) << what;
@@ -167,18 +167,18 @@ TEST(IslandLayout, ZeroPedestalsPerIslandCountsAsOne) {
     data::model::GameData data = fixture().data();
     data.map.island.pedestals_per_island = 0;
     const World w(std::move(data), {});
-    EXPECT_EQ(sim::map::island::per_island(w), 1u);
+    EXPECT_EQ(sim::map::island::per_island(w.data()), 1u);
     // Pedestal 1 is then island 1's first (and only) slot.
-    ASSERT_NE(sim::map::island::unit_at(w, 1, 1), nullptr);
-    EXPECT_EQ(*sim::map::island::unit_at(w, 1, 1), "b1");
-    EXPECT_EQ(sim::map::island::pedestal(w, 1, 1).island_centre, sim::map::island::island_centre(w, 1, 1));
+    ASSERT_NE(sim::map::island::unit_at(w.data(), 1, 1), nullptr);
+    EXPECT_EQ(*sim::map::island::unit_at(w.data(), 1, 1), "b1");
+    EXPECT_EQ(sim::map::island::pedestal(w.data(), 1, 1).island_centre, sim::map::island::island_centre(w.data(), 1, 1));
 }
 
 TEST(IslandGround, NearestGroundPoint) {
     const World& w = fixture();
     // Level 5 has one island, at 180 degrees: its bridge runs along -x.
     // Points are given relative to their level's centre.
-    const Vec2 lone = sim::map::island::island_centre(w, 5, 0) - sim::map::island::position(w, centre(5));
+    const Vec2 lone = sim::map::island::island_centre(w.data(), 5, 0) - sim::map::island::position(w.data(), centre(5));
     struct Case {
         const char* name;
         std::uint32_t level;
@@ -198,8 +198,8 @@ TEST(IslandGround, NearestGroundPoint) {
         {"not a number", 2, {nan, 3}, {0, 0}, 0},
     };
     for (const Case& c : cases) {
-        const Vec2 o = sim::map::island::position(w, centre(c.level));
-        expect_near(sim::map::island::ground_point(w, c.level, c.point + o) - o, c.want, c.tol, c.name);
+        const Vec2 o = sim::map::island::position(w.data(), centre(c.level));
+        expect_near(sim::map::island::ground_point(w.data(), c.level, c.point + o) - o, c.want, c.tol, c.name);
     }
 }
 
@@ -214,15 +214,15 @@ TEST(IslandGround, InsetShrinksEveryPart) {
         {"plaza", {9, 0}, {5.5f, 0}},
         {"bridge", {-20, 3}, {-20, 0.5f}},
     };
-    const Vec2 o = sim::map::island::position(w, centre(5));
+    const Vec2 o = sim::map::island::position(w.data(), centre(5));
     for (const Case& c : cases) {
-        expect_near(sim::map::island::inset_ground_point(w, 5, c.point + o, 0.5f) - o, c.want, 1e-4f, c.name);
+        expect_near(sim::map::island::inset_ground_point(w.data(), 5, c.point + o, 0.5f) - o, c.want, 1e-4f, c.name);
     }
 }
 
 TEST(IslandGround, OnGround) {
     const World& w = fixture();
-    const Vec2 i0 = sim::map::island::island_centre(w, 1, 0);
+    const Vec2 i0 = sim::map::island::island_centre(w.data(), 1, 0);
     struct Case {
         const char* name;
         Vec2 point;
@@ -237,13 +237,13 @@ TEST(IslandGround, OnGround) {
         {"between two islands", {0, 28}, false},
         {"not a number", {nan, nan}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::map::island::on_ground(w, 1, c.point), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(sim::map::island::on_ground(w.data(), 1, c.point), c.want) << c.name;
 }
 
 TEST(IslandGround, ClearWalk) {
     const World& w = fixture();
-    const Vec2 i0 = sim::map::island::island_centre(w, 1, 0);
-    const Vec2 i1 = sim::map::island::island_centre(w, 1, 1);
+    const Vec2 i0 = sim::map::island::island_centre(w.data(), 1, 0);
+    const Vec2 i1 = sim::map::island::island_centre(w.data(), 1, 1);
     struct Case {
         const char* name;
         Vec2 from;
@@ -264,12 +264,12 @@ TEST(IslandGround, ClearWalk) {
         {"not a number", {nan, 0}, {0, 0}, false},
         {"to infinity", {0, 0}, {std::numeric_limits<float>::infinity(), 0}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::map::island::clear_walk(w, 1, c.from, c.to), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(sim::map::island::clear_walk(w.data(), 1, c.from, c.to), c.want) << c.name;
 }
 
 TEST(IslandGround, HubIsTheNearestIslandWithinReach) {
     const World& w = fixture();
-    const Vec2 i0 = sim::map::island::island_centre(w, 1, 0);
+    const Vec2 i0 = sim::map::island::island_centre(w.data(), 1, 0);
     const Vec2 out = i0 * (1.0f / 40.0f);  // outward unit of island 0
     struct Case {
         const char* name;
@@ -283,17 +283,17 @@ TEST(IslandGround, HubIsTheNearestIslandWithinReach) {
         {"plaza", {0, 0}, std::nullopt},
         {"not a number", {nan, 0}, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::map::island::hub_of(w, 1, c.point), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(sim::map::island::hub_of(w.data(), 1, c.point), c.want) << c.name;
 }
 
 TEST(IslandPaths, Walkway) {
     const World& w = fixture();
     const Vec2 o{0, 0};
-    const Vec2 i0 = sim::map::island::island_centre(w, 1, 0);
-    const Vec2 i1 = sim::map::island::island_centre(w, 1, 1);
-    const Vec2 a0 = sim::map::island::pedestal(w, 1, 0).point;
-    const Vec2 b0 = sim::map::island::pedestal(w, 1, 2).point;
-    const Vec2 c1 = sim::map::island::pedestal(w, 1, 3).point;
+    const Vec2 i0 = sim::map::island::island_centre(w.data(), 1, 0);
+    const Vec2 i1 = sim::map::island::island_centre(w.data(), 1, 1);
+    const Vec2 a0 = sim::map::island::pedestal(w.data(), 1, 0).point;
+    const Vec2 b0 = sim::map::island::pedestal(w.data(), 1, 2).point;
+    const Vec2 c1 = sim::map::island::pedestal(w.data(), 1, 3).point;
     struct Case {
         const char* name;
         Vec2 from;
@@ -311,7 +311,7 @@ TEST(IslandPaths, Walkway) {
         {"from a hub", i0, c1, {i0, o, i1, c1}},
         {"off the ground to the centre", {8, 0}, o, {{8, 0}, o}},
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::map::island::walkway(w, 1, c.from, c.to), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(sim::map::island::walkway(w.data(), 1, c.from, c.to), c.want) << c.name;
 }
 
 TEST(IslandPaths, ClosestOnSegment) {
@@ -333,8 +333,8 @@ TEST(IslandPaths, ClosestOnSegment) {
 
 TEST(IslandPaths, PathsAcrossIslandsAndLevels) {
     const World& w = fixture();
-    auto at = [&](const Spot& s) { return sim::map::island::position(w, s); };
-    auto hub = [&](std::uint32_t level, std::uint64_t i) { return sim::map::island::island_centre(w, level, i); };
+    auto at = [&](const Spot& s) { return sim::map::island::position(w.data(), s); };
+    auto hub = [&](std::uint32_t level, std::uint64_t i) { return sim::map::island::island_centre(w.data(), level, i); };
     const Vec2 o1 = at(centre(1));
     const Vec2 o2 = at(centre(2));
     struct Case {
@@ -358,15 +358,15 @@ TEST(IslandPaths, PathsAcrossIslandsAndLevels) {
          pedestal(2, 0),
          {{1, at(pedestal(1, 0))}, {1, hub(1, 0)}, {1, o1}, {2, o2}, {2, hub(2, 0)}, {2, at(pedestal(2, 0))}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(sim::map::island::path(w, c.from, c.to), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(sim::map::island::path(w.data(), c.from, c.to), c.want) << c.name;
 }
 
 TEST(IslandPaths, PathFromAFreePoint) {
     const World& w = fixture();
-    const Vec2 o2 = sim::map::island::position(w, centre(2));
-    const Vec2 h0 = sim::map::island::island_centre(w, 2, 0);
-    const Vec2 h1 = sim::map::island::island_centre(w, 2, 1);
-    const Vec2 p3 = sim::map::island::position(w, pedestal(2, 3));
+    const Vec2 o2 = sim::map::island::position(w.data(), centre(2));
+    const Vec2 h0 = sim::map::island::island_centre(w.data(), 2, 0);
+    const Vec2 h1 = sim::map::island::island_centre(w.data(), 2, 1);
+    const Vec2 p3 = sim::map::island::position(w.data(), pedestal(2, 3));
     const Vec2 near_h0 = h0 - o2 + Vec2{0.5f, 0};  // relative to the level centre
     struct Case {
         const char* name;
@@ -375,7 +375,7 @@ TEST(IslandPaths, PathFromAFreePoint) {
         Path want;
     };
     const Case cases[] = {
-        {"no free point", std::nullopt, pedestal(2, 0), centre(2), sim::map::island::path(w, pedestal(2, 0), centre(2))},
+        {"no free point", std::nullopt, pedestal(2, 0), centre(2), sim::map::island::path(w.data(), pedestal(2, 0), centre(2))},
         {"at the centre", Vec2{0, 0}, centre(2), centre(2), {{2, o2}}},
         // The start spot only names the level.
         {"on an island", near_h0, pedestal(2, 7), pedestal(2, 3),
@@ -384,7 +384,7 @@ TEST(IslandPaths, PathFromAFreePoint) {
          {{2, Vec2{1, 2} + o2}, {2, o2}, {1, {0, 0}}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sim::map::island::path_from(w, c.point, c.from, c.to), c.want) << c.name;
+        EXPECT_EQ(sim::map::island::path_from(w.data(), c.point, c.from, c.to), c.want) << c.name;
     }
 }
 
@@ -406,12 +406,12 @@ TEST(IslandPaths, TravelTime) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sim::map::island::path_length(c.path), c.length) << c.name;
-        EXPECT_EQ(sim::map::island::travel_seconds(w, c.path), c.seconds) << c.name;
+        EXPECT_EQ(sim::map::island::travel_seconds(w.data(), c.path), c.seconds) << c.name;
     }
-    EXPECT_EQ(sim::map::island::walk_seconds(w, centre(1), centre(2)), 1.5f);
-    EXPECT_EQ(sim::map::island::walk_seconds(w, centre(2), centre(2)), 0.0f);
-    EXPECT_EQ(sim::map::island::walk_seconds_from(w, Vec2{3, 4}, centre(2), centre(2)), 1.25f);
-    EXPECT_EQ(sim::map::island::walk_seconds_from(w, std::nullopt, centre(1), centre(2)), 1.5f);
+    EXPECT_EQ(sim::map::island::walk_seconds(w.data(), centre(1), centre(2)), 1.5f);
+    EXPECT_EQ(sim::map::island::walk_seconds(w.data(), centre(2), centre(2)), 0.0f);
+    EXPECT_EQ(sim::map::island::walk_seconds_from(w.data(), Vec2{3, 4}, centre(2), centre(2)), 1.25f);
+    EXPECT_EQ(sim::map::island::walk_seconds_from(w.data(), std::nullopt, centre(1), centre(2)), 1.5f);
 }
 
 // The shipped islands: every pedestal that holds a unit stands on its
@@ -422,25 +422,25 @@ TEST(IslandDefaultData, EveryWalkKeepsToTheGround) {
     auto built = sim::map::build(loaded->data);
     ASSERT_TRUE(built) << built.error().message();
     const World w(loaded->data, *built);
-    const std::uint64_t per = sim::map::island::per_island(w);
+    const std::uint64_t per = sim::map::island::per_island(w.data());
     ASSERT_FALSE(w.data().levels.empty());
 
     for (const auto& [level, carousel] : w.data().levels) {
-        const auto centres = sim::map::island::islands(w, level);
+        const auto centres = sim::map::island::islands(w.data(), level);
         ASSERT_EQ(centres.size(), std::max<std::size_t>(carousel.islands.size(), 1)) << level;
         for (std::size_t k = 0; k < carousel.islands.size(); ++k) {
             for (std::size_t s = 0; s < carousel.islands[k].units.size() && s < per; ++s) {
                 const std::uint64_t index = k * per + s;
                 const std::string what = "level " + std::to_string(level) + " pedestal " + std::to_string(index);
-                const std::string* kind = sim::map::island::unit_at(w, level, index);
+                const std::string* kind = sim::map::island::unit_at(w.data(), level, index);
                 ASSERT_NE(kind, nullptr) << what;
                 EXPECT_EQ(*kind, carousel.islands[k].units[s]) << what;
-                const Vec2 p = sim::map::island::position(w, pedestal(level, index));
-                EXPECT_EQ(sim::map::island::hub_of(w, level, p), centres[k]) << what;
+                const Vec2 p = sim::map::island::position(w.data(), pedestal(level, index));
+                EXPECT_EQ(sim::map::island::hub_of(w.data(), level, p), centres[k]) << what;
 
-                const Path there = sim::map::island::path(w, centre(level), pedestal(level, index));
+                const Path there = sim::map::island::path(w.data(), centre(level), pedestal(level, index));
                 for (std::size_t i = 1; i < there.size(); ++i) {
-                    EXPECT_TRUE(sim::map::island::clear_walk(w, level, there[i - 1].point, there[i].point))
+                    EXPECT_TRUE(sim::map::island::clear_walk(w.data(), level, there[i - 1].point, there[i].point))
                         << what << " step " << i;
                 }
             }
@@ -451,7 +451,7 @@ TEST(IslandDefaultData, EveryWalkKeepsToTheGround) {
     // of bridge, the teleport, then the same again.
     const auto& isl = w.data().map.island;
     const float want = isl.teleport_s + (2 * (isl.pedestal_ring_m + isl.island_distance_m)) / isl.avatar_speed_mps;
-    EXPECT_NEAR(sim::map::island::walk_seconds(w, pedestal(1, 0), pedestal(2, 0)), want, 1e-4f);
+    EXPECT_NEAR(sim::map::island::walk_seconds(w.data(), pedestal(1, 0), pedestal(2, 0)), want, 1e-4f);
 }
 
 }  // namespace

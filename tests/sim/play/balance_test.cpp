@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bit>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -107,6 +108,77 @@ TEST(BalanceSummarize, EmptyAndUndecidedBatches) {
     EXPECT_FALSE(open.median_minutes);
     EXPECT_EQ(open.long_share, 1.0f);
     EXPECT_EQ(open.spread, 0.5f);
+}
+
+// Wins are counted per seat and per hero of each line-up, an unfinished
+// match counting as played and lost by everyone; the armies add up per hero.
+TEST(BalanceSummarize, WinsPerSeatAndHeroArmiesAndUnfinishedSeeds) {
+    Sample a = hand_made(7, {1, 1, 1, 1}, 30.0f, true, 2, std::nullopt, std::nullopt);
+    a.heroes = {"abel", "bryn", "cora", "dane"};
+    a.armies = {{{"north", 3}}, {{"south", 2}, {"", 1}}, {}, {{"north", 1}}};
+    a.kinds = {{"pike", 4}, {"bow", 3}};
+    a.late = 5;
+    a.late_top = 2;
+    Sample b = hand_made(3, {1, 1, 1, 1}, 60.0f, false, std::nullopt, std::nullopt, std::nullopt);
+    b.heroes = {"bryn", "cora", "dane", "abel"};
+    b.armies = {{{"south", 4}}, {}, {}, {{"north", 2}}};
+    b.kinds = {{"pike", 6}};
+    b.late = 1;
+    Sample c = hand_made(1, {1, 1, 1, 1}, 20.0f, true, 0, std::nullopt, std::nullopt);
+    c.heroes = {"cora", "dane", "abel", "bryn"};
+    const auto s = sim::play::balance::summarize({a, b, c});
+
+    using Wins = sim::play::balance::Wins;
+    EXPECT_EQ(s.seat_wins, (std::vector<Wins>{{3, 1}, {3, 0}, {3, 1}, {3, 0}}));
+    EXPECT_EQ(s.hero_wins, (std::map<std::string, Wins>{{"abel", {3, 0}}, {"bryn", {3, 0}}, {"cora", {3, 2}}, {"dane", {3, 0}}}));
+    EXPECT_EQ(s.unfinished, (std::vector<std::uint64_t>{3}));
+    EXPECT_EQ(s.hero_armies.at("abel"), (std::map<std::string, std::uint64_t>{{"north", 5}}));
+    EXPECT_EQ(s.hero_armies.at("bryn"), (std::map<std::string, std::uint64_t>{{"", 1}, {"south", 6}}));
+    EXPECT_EQ(s.kinds, (std::map<std::string, std::uint64_t>{{"bow", 3}, {"pike", 10}}));
+    EXPECT_EQ(s.late, 6u);
+    EXPECT_EQ(s.late_top, 2u);
+}
+
+// Exact two-sided binomial p values, against a table worked out by hand
+// and the symmetric cases.
+TEST(BalanceBinomial, TwoSidedExactPValues) {
+    struct Case {
+        std::uint64_t k, n;
+        double p, want;
+    };
+    const Case cases[] = {
+        {5, 10, 0.5, 1.0},
+        {0, 10, 0.5, 2.0 / 1024.0},
+        {10, 10, 0.5, 2.0 / 1024.0},
+        {1, 10, 0.5, 22.0 / 1024.0},
+        // 0.75^4 = 0.3164 for none of four; 4 x 0.25 x 0.75^3 = 0.4219 for one:
+        // two is 6 x 0.0625 x 0.5625 = 0.2109, three 0.0469, four 0.0039.
+        {0, 4, 0.25, 0.31640625 + 0.2109375 + 0.046875 + 0.00390625},
+        {3, 4, 0.25, 0.046875 + 0.00390625},
+        {0, 0, 0.25, 1.0},
+        {3, 2, 0.25, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(sim::play::balance::binomial_p(c.k, c.n, c.p), c.want, 1e-9) << c.k << " of " << c.n;
+    // Far from an even share over many trials: tiny, but not zero.
+    const double far = sim::play::balance::binomial_p(40, 64, 0.25);
+    EXPECT_GT(far, 0.0);
+    EXPECT_LT(far, 1e-9);
+}
+
+// The armies of a real match: every raised unit counted once by kind and
+// once in its seat's army, the late ones a part of them.
+TEST(BalanceSample, CountsTheUnitsEachSeatRaises) {
+    auto s = sim::play::balance::sample(sim_test::default_data(), 2, 3.0f, 15.0f);
+    ASSERT_TRUE(s) << s.error().message();
+    EXPECT_EQ(s->heroes, sim::play::balance::line_up(sim_test::default_data(), 2));
+    std::uint64_t by_kind = 0, by_army = 0;
+    for (const auto& [kind, n] : s->kinds) by_kind += n;
+    for (const auto& army : s->armies)
+        for (const auto& [faction, n] : army) by_army += n;
+    EXPECT_GT(by_kind, 0u);
+    EXPECT_EQ(by_kind, by_army);
+    EXPECT_EQ(s->late, 0u);  // three minutes never reach minute 20
 }
 
 TEST(BalanceLineUp, SeatsRotateThroughTheHeroesInNameOrder) {

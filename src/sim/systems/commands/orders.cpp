@@ -61,7 +61,7 @@ std::optional<Spot> current_spot(const AvatarState& avatar, std::uint64_t now) {
 AvatarState walk(const world::World& world, std::uint64_t now, const std::optional<Vec2>& free_point,
                  const Spot& current, const Spot& to) {
     const Spot from = free_point ? Spot{Spot::Centre{current.level()}} : current;
-    const float seconds = map::island::walk_seconds_from(world, free_point, from, to);
+    const float seconds = map::island::walk_seconds_from(world.data(), free_point, from, to);
     return AvatarState{AvatarState::Walking{from, to, core::num::tick_add(now, world.ticks(seconds)), free_point}};
 }
 
@@ -82,7 +82,7 @@ Applied walk_avatar(const world::World& world, State state, std::uint8_t seat, c
         return refuse(std::move(state), "the island opens when the battle starts");
     PlayerState& player = state.players[seat];
     if (auto why = level_closed(world, player, c.level)) return refuse(std::move(state), std::move(*why));
-    if (map::island::unit_at(world, c.level, c.pedestal) == nullptr)
+    if (map::island::unit_at(world.data(), c.level, c.pedestal) == nullptr)
         return refuse(std::move(state),
                       "level " + std::to_string(c.level) + " has no open pedestal " + std::to_string(c.pedestal));
     const std::optional<Spot> current = current_spot(player.avatar, state.tick);
@@ -116,7 +116,7 @@ Applied stroll(const world::World& world, State state, std::uint8_t seat, const 
     // is taken there and handed back relative to the centre again.
     const float rise =
         c.level == 0 ? 0.0f : static_cast<float>(c.level - 1) * world.data().map.island.level_rise_m;
-    Vec2 ground = map::island::inset_ground_point(world, c.level, Vec2{c.to.x, c.to.y + rise}, 0.0f);
+    Vec2 ground = map::island::inset_ground_point(world.data(), c.level, Vec2{c.to.x, c.to.y + rise}, 0.0f);
     ground.y = ground.y - rise;
 
     if (current.level() == c.level)

@@ -51,7 +51,7 @@ Bodies Bodies::build(const world::World& world, const spatial::SpatialIndex& ind
     out.index_ = &index;
     const std::size_t n = index.size();
     out.radii_.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) out.radii_.push_back(world.unit_radius(index.unit_at(i).kind));
+    for (std::uint32_t i = 0; i < n; ++i) out.radii_.push_back(world.facts(world.kind_no(index.unit_at(i).kind)).radius_m);
 
     out.settled_.reserve(n);
     out.settled_begin_.reserve(index.bucket_count() + 1);

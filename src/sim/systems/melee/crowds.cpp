@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <deque>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,7 +26,7 @@ using state::Unit;
 struct Crowds::Impl {
     // An attacker's measures: they hang only on its kind and owner.
     struct Seeker {
-        std::string kind;
+        world::KindNo kind;
         ids::Owner owner;
         bool melee = false;
         float radius = 0.5f;
@@ -98,16 +97,17 @@ struct Crowds::Impl {
     }
 
     const Seeker& seeker(const Unit& attacker) {
+        const world::KindNo kind = world.kind_no(attacker.kind);
         for (const Seeker& s : seekers)
-            if (s.owner == attacker.owner && s.kind == attacker.kind) return s;
+            if (s.owner == attacker.owner && s.kind == kind) return s;
         Seeker s;
-        s.kind = attacker.kind;
+        s.kind = kind;
         s.owner = attacker.owner;
-        const auto* def = world.unit_def(attacker.kind);
-        s.melee = def && all_melee(*def);
+        const world::KindFacts& facts = world.facts(kind);
+        s.melee = facts.melee;
         if (s.melee) {
-            s.radius = world.unit_radius(attacker.kind);
-            s.reach = reach_of(*def);
+            s.radius = facts.radius_m;
+            s.reach = facts.reach_m;
             s.ground.emplace(ground_for(world, state, passage, attacker));
         }
         seekers.push_back(std::move(s));

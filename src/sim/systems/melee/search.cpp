@@ -7,17 +7,12 @@
 
 namespace sim::systems::melee {
 
-
 Rings rings_of(const world::World& world, const state::Unit& attacker, float target_radius) {
-    const auto* def = world.unit_def(attacker.kind);
-    const float reach = def && all_melee(*def) ? reach_of(*def) : 0.0f;
-    return Rings::of(world.unit_radius(attacker.kind), reach, target_radius);
+    const world::KindFacts& kind = world.facts(world.kind_no(attacker.kind));
+    return Rings::of(kind.radius_m, kind.reach_m, target_radius);
 }
 
-bool melee_reach(const world::World& world, const state::Unit& unit) {
-    const auto* def = world.unit_def(unit.kind);
-    return def && all_melee(*def);
-}
+bool melee_reach(const world::World& world, const state::Unit& unit) { return world.facts(world.kind_no(unit.kind)).melee; }
 
 movement::Ground ground_for(const world::World& world, const state::State& state, const movement::Passage& passage,
                             const state::Unit& unit) {

@@ -19,7 +19,6 @@
 
 #include "data/model/unit.h"
 #include "sim/map/geometry.h"
-#include "sim/rules/reach.h"
 #include "sim/state.h"
 #include "sim/systems/melee/ring.h"
 #include "sim/systems/melee/slot.h"
@@ -46,8 +45,6 @@ struct Rings {
     }
 };
 
-using rules::all_melee;
-using rules::reach_of;
 // The attacker's rings round a target of body `target_radius`.
 Rings rings_of(const world::World& world, const state::Unit& attacker, float target_radius);
 

@@ -63,7 +63,7 @@ const std::string* producing(const World& world, const PlayerState& player) {
     const auto* pedestal = std::get_if<map::island::Spot::Pedestal>(&standing->spot.at);
     if (!pedestal) return nullptr;
     if (pedestal->level > player.level) return nullptr;
-    const std::string* kind = map::island::unit_at(world, pedestal->level, pedestal->index);
+    const std::string* kind = map::island::unit_at(world.data(), pedestal->level, pedestal->index);
     if (!kind) return nullptr;
     if (!player.in_match) return nullptr;
     return kind;

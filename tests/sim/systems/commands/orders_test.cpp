@@ -74,7 +74,7 @@ commands::Outcome run(State s, Commanded c) {
 }
 
 std::uint64_t walk_end(const std::optional<Vec2>& from_point, const Spot& from, const Spot& to) {
-    return core::num::tick_add(now, world().ticks(sim::map::island::walk_seconds_from(world(), from_point, from, to)));
+    return core::num::tick_add(now, world().ticks(sim::map::island::walk_seconds_from(world().data(), from_point, from, to)));
 }
 
 TEST(Orders, RefusalsLeaveTheStateAndGiveTheFirstFailingReason) {
@@ -217,7 +217,7 @@ TEST(Orders, StrollsMoveTheFreePoint) {
     const Vec2 far{100.0f, 0.0f};
     const auto ground = [&](std::uint32_t level, Vec2 p) {
         const float up = level == 0 ? 0.0f : static_cast<float>(level - 1) * rise;
-        Vec2 g = sim::map::island::ground_point(world(), level, Vec2{p.x, p.y + up});
+        Vec2 g = sim::map::island::ground_point(world().data(), level, Vec2{p.x, p.y + up});
         g.y = g.y - up;
         return g;
     };
@@ -262,7 +262,7 @@ TEST(Orders, StrollsMoveTheFreePoint) {
     }
     // The pulled-in point lies on the level's ground, relative to its centre.
     const Vec2 g = ground(2, far);
-    EXPECT_TRUE(sim::map::island::on_ground(world(), 2, Vec2{g.x, g.y + rise}));
+    EXPECT_TRUE(sim::map::island::on_ground(world().data(), 2, Vec2{g.x, g.y + rise}));
     EXPECT_LT(g.x, far.x);
     EXPECT_FLOAT_EQ(r, 2.2f);
 

@@ -85,15 +85,7 @@ const World& world() {
         std::vector<sim::map::grid::Terrain> cells(100 * 100, {Kind::Open, 0});
         for (int y = 60; y < 80; ++y)
             for (int x = 10; x < 30; ++x) cells[static_cast<std::size_t>(y * 100 + x)] = {Kind::Woods, 0};
-        sim::map::MapGeometry map;
-        map.grid = *sim::map::grid::Grid::from_cells(std::move(cells), 100, 1.0f);
-        map.centre = {50, 50};
-        map.centre_zone_radius_m = 60;
-        sim::map::CampSite site;
-        site.centre = {80, 20};
-        site.radius_m = 5;
-        map.camps = {site};
-        return World(choice_data(), std::move(map));
+        return World(choice_data(), sim_test::camp_field(*sim::map::grid::Grid::from_cells(std::move(cells), 100, 1.0f)));
     }();
     return w;
 }
@@ -106,17 +98,6 @@ Unit hidden(Unit u) {
     return u;
 }
 
-Structure structure_of(std::uint32_t id, StructureKind kind, std::uint8_t seat, Vec2 at, bool standing = true) {
-    Structure s;
-    s.id = StructureId{id};
-    s.kind = kind;
-    s.seat = seat;
-    s.position = at;
-    s.hp = 100;
-    s.standing = standing;
-    return s;
-}
-
 State field(const std::vector<Unit>& units, const std::vector<Structure>& structures = {}) {
     State s = sim_test::field(units, structures);
     s.players.resize(2);
@@ -127,22 +108,10 @@ State field(const std::vector<Unit>& units, const std::vector<Structure>& struct
 Target unit_t(std::uint32_t id) { return Target::unit(UnitId{id}); }
 Target structure_t(std::uint32_t id) { return Target::structure(StructureId{id}); }
 
-// The fight's context over a state, which must outlive it.
-struct Fighting {
-    explicit Fighting(const State& s)
-        : index(SpatialIndex::build(s.units)),
-          bodies(melee::Bodies::build(world(), index)),
-          crowds(world(), s, bodies),
-          ctx{world(), s, index, crowds} {}
-    SpatialIndex index;
-    melee::Bodies bodies;
-    melee::Crowds crowds;
-    fight::Context ctx;
-};
 
 // The unit 1's choice in this state.
 fight::Choice choose(const State& s, const melee::Assignment& slots = {}) {
-    Fighting f(s);
+    sim_test::Fighting f(world(), s);
     return fight::pick_target(f.ctx, slots, s.units.at(UnitId{1}));
 }
 
@@ -170,18 +139,18 @@ TEST(Acquire, NearestFairTargetInSight) {
          {sim_test::unit(12, "foot", seat1, {33, 30}), sim_test::unit(11, "foot", seat1, {27, 30})}, {}, unit_t(11), unit_t(12)},
         {"beyond sight is out", a, {sim_test::unit(11, "foot", seat1, {40.5f, 30})}, {}, std::nullopt, std::nullopt},
         {"a unit beats a nearer tower", a, {sim_test::unit(11, "foot", seat1, {36, 30})},
-         {structure_of(50, StructureKind::Tower, 1, {31, 30})}, std::nullopt, unit_t(11)},
+         {sim_test::structure(50, StructureKind::Tower, 1, {31, 30})}, std::nullopt, unit_t(11)},
         {"with no unit, the enemy structure with the nearest edge", a, {},
-         {structure_of(50, StructureKind::Tower, 1, {41, 30}), structure_of(51, StructureKind::Gate, 1, {30, 42}),
-          structure_of(52, StructureKind::Tower, 0, {31, 30}),
-          structure_of(53, StructureKind::Tower, 1, {32, 30}, false)},
+         {sim_test::structure(50, StructureKind::Tower, 1, {41, 30}), sim_test::structure(51, StructureKind::Gate, 1, {30, 42}),
+          sim_test::structure(52, StructureKind::Tower, 0, {31, 30}),
+          sim_test::structure(53, StructureKind::Tower, 1, {32, 30}, false)},
          std::nullopt, structure_t(51)},
         {"a sheltered gate tower is still the nearest structure", a, {},
-         {structure_of(50, StructureKind::Gate, 1, {90, 90}), structure_of(51, StructureKind::GateTower, 1, {33, 30}),
-          structure_of(52, StructureKind::Tower, 1, {35, 30})},
+         {sim_test::structure(50, StructureKind::Gate, 1, {90, 90}), sim_test::structure(51, StructureKind::GateTower, 1, {33, 30}),
+          sim_test::structure(52, StructureKind::Tower, 1, {35, 30})},
          std::nullopt, structure_t(51)},
         {"the neutral side never picks a structure", sim_test::unit(1, "foot", Owner::neutral(), {30, 30}), {},
-         {structure_of(50, StructureKind::Tower, 1, {32, 30})}, std::nullopt, std::nullopt},
+         {sim_test::structure(50, StructureKind::Tower, 1, {32, 30})}, std::nullopt, std::nullopt},
         {"a camp guard is not drawn out from beyond its leash", sim_test::unit(1, "foot", seat0, {80, 28.5f}), {guard_}, {},
          std::nullopt, std::nullopt},
         {"a camp guard is drawn out from within its leash", sim_test::unit(1, "foot", seat0, {80, 27.5f}), {guard_}, {},
@@ -192,7 +161,7 @@ TEST(Acquire, NearestFairTargetInSight) {
         std::vector<Unit> units = c.others;
         units.push_back(c.seeker);
         const State s = field(units, c.structures);
-        Fighting f(s);
+        sim_test::Fighting f(world(), s);
         EXPECT_EQ(fight::acquire_except(f.ctx, c.seeker, 10, c.except), c.want);
     }
 }
@@ -387,7 +356,7 @@ TEST(PickTarget, TheNearestEnemyIsFoundWhereverTheNineMetFirstStand) {
         units.push_back(sim_test::unit(30, "foot", seat1, c.nearest));
         const State s = field(units);
         EXPECT_EQ(choose(s).target, unit_t(30));
-        Fighting f(s);
+        sim_test::Fighting f(world(), s);
         EXPECT_EQ(
             fight::acquire_except(f.ctx, s.units.at(UnitId{1}), 10.0f, std::nullopt),
             unit_t(30));
@@ -413,7 +382,7 @@ TEST(PickTarget, AMeleeUnitAtAFullRingTurnsToAnEnemyWithRoom) {
     s.units[UnitId{12}] = sim_test::unit(12, "foot", seat1, {50, 57});
     EXPECT_EQ(choose(s).target, unit_t(12));
 
-    Fighting f(s);
+    sim_test::Fighting f(world(), s);
     const fight::Context& ctx = f.ctx;
     EXPECT_TRUE(fight::crowded(ctx, {}, a, unit_t(11)));
     EXPECT_FALSE(fight::has_room(ctx, a, unit_t(11)));

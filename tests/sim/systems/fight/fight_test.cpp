@@ -68,15 +68,9 @@ UnitDef kind(float los, std::optional<std::pair<AttackMode, Attack>> weapon) {
 
 GameData fight_data() {
     GameData data;
-    data.rules.simulation.tick_hz = 10;
+    sim_test::toss_rules(data);
     data.rules.combat.projectile_speed_mps = 60;
     data.rules.camps.leash_m = 3;
-    data.rules.toss.gravity_mps2 = 10;
-    data.rules.toss.max_height_m = 5;
-    data.rules.toss.throw_share = 0.5f;
-    data::model::rules::DragonEra era;
-    era.unit = "dragon";
-    data.rules.boss.eras = {era};
 
     data.units["foot"] = kind(10, std::pair{AttackMode::Melee, attack(1, 1, 10)});
     data.units["brute"] = kind(10, std::pair{AttackMode::Melee, attack(1, 2, 20, 0.25f)});
@@ -124,16 +118,7 @@ GameData fight_data() {
 
 // Open ground of 1 m cells; one camp clearing at (80, 20).
 const World& world() {
-    static const World w = [] {
-        sim::map::MapGeometry map = sim_test::open_map(100);
-        map.centre = {50, 50};
-        map.centre_zone_radius_m = 60;
-        sim::map::CampSite site;
-        site.centre = {80, 20};
-        site.radius_m = 5;
-        map.camps = {site};
-        return World(fight_data(), std::move(map));
-    }();
+    static const World w(fight_data(), sim_test::camp_field(sim_test::open_grid(100)));
     return w;
 }
 
@@ -159,21 +144,9 @@ State field(const std::vector<Unit>& units, std::uint64_t tick = 100) {
 
 Target unit_t(std::uint32_t id) { return Target::unit(UnitId{id}); }
 
-// The fight's context over a state, which must outlive it.
-struct Fighting {
-    explicit Fighting(const State& s)
-        : index(SpatialIndex::build(s.units)),
-          bodies(melee::Bodies::build(world(), index)),
-          crowds(world(), s, bodies),
-          ctx{world(), s, index, crowds} {}
-    SpatialIndex index;
-    melee::Bodies bodies;
-    melee::Crowds crowds;
-    fight::Context ctx;
-};
 
 fight::Acted act_of(const State& s, std::uint32_t id, const melee::Assignment& slots = {}) {
-    Fighting f(s);
+    sim_test::Fighting f(world(), s);
     return fight::act(f.ctx, slots, s.units.at(UnitId{id}));
 }
 

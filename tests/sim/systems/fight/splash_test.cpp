@@ -54,13 +54,7 @@ UnitDef kind(float hp, std::vector<ClassTag> classes = {ClassTag::Infantry}) {
 
 GameData splash_data() {
     GameData data;
-    data.rules.simulation.tick_hz = 10;
-    data.rules.toss.gravity_mps2 = 10;
-    data.rules.toss.max_height_m = 5;
-    data.rules.toss.throw_share = 0.5f;
-    data::model::rules::DragonEra era;
-    era.unit = "dragon";
-    data.rules.boss.eras = {era};
+    sim_test::toss_rules(data);
 
     // Splashes 2 m at half damage, slams, and throws 10 m per whole share.
     UnitDef brute = kind(200);
@@ -117,17 +111,6 @@ Unit unit_of(std::uint32_t id, std::string kind, Owner owner, Vec2 at) {
     return sim_test::unit(id, std::move(kind), owner, at, 200);
 }
 
-Structure structure_of(std::uint32_t id, StructureKind kind, std::uint8_t seat, Vec2 at, bool standing = true) {
-    Structure s;
-    s.id = StructureId{id};
-    s.kind = kind;
-    s.seat = seat;
-    s.position = at;
-    s.hp = standing ? 100 : 0;
-    s.standing = standing;
-    return s;
-}
-
 const Owner seat0 = Owner::of_seat(0);
 const Owner seat1 = Owner::of_seat(1);
 
@@ -142,12 +125,12 @@ State field() {
     }
     s.players[0].cards = {"thorns", "mortar"};
     s.players[1].cards = {"mortar"};
-    for (const Structure& st : {structure_of(1, StructureKind::Tower, 1, {10, 10}),
-                                structure_of(2, StructureKind::Gate, 0, {30, 30}),
-                                structure_of(3, StructureKind::Gate, 0, {40, 40}, false),
-                                structure_of(4, StructureKind::Gate, 1, {50, 50}),
-                                structure_of(5, StructureKind::Tower, 0, {60, 60}),
-                                structure_of(6, StructureKind::Tower, 1, {70, 70}, false)})
+    for (const Structure& st : {sim_test::structure(1, StructureKind::Tower, 1, {10, 10}),
+                                sim_test::structure(2, StructureKind::Gate, 0, {30, 30}),
+                                sim_test::structure(3, StructureKind::Gate, 0, {40, 40}, false),
+                                sim_test::structure(4, StructureKind::Gate, 1, {50, 50}),
+                                sim_test::structure(5, StructureKind::Tower, 0, {60, 60}),
+                                sim_test::structure(6, StructureKind::Tower, 1, {70, 70}, false)})
         s.structures[st.id] = st;
     return s;
 }

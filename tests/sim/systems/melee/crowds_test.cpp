@@ -15,25 +15,7 @@
 
 namespace {
 
-using melee_test::attacker;
-using melee_test::centre;
-using melee_test::field;
-using melee_test::Fight;
-using melee_test::outer;
-using melee_test::pocket;
-using melee_test::ring;
-using melee_test::seat0;
-using melee_test::seat1;
-using melee_test::unit_of;
-using melee_test::world;
-using sim::Vec2;
-using sim::ids::UnitId;
-using sim::state::State;
-using sim::state::Target;
-using sim::state::Unit;
-namespace melee = sim::systems::melee;
-namespace targets = sim::systems::fight::targets;
-using Slot = melee::Slot;
+using namespace melee_test;
 
 // A generated fight: the first `targets` units stand at the hubs and are
 // what the others attack.

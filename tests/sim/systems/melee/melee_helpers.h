@@ -8,11 +8,24 @@
 
 #include "sim/spatial.h"
 #include "sim/state.h"
+#include "sim/systems/fight/targets.h"
 #include "sim/systems/melee/bodies.h"
+#include "sim/systems/melee/slot.h"
 #include "sim/vec2.h"
 #include "sim/world.h"
 
 namespace melee_test {
+
+// The names every melee test reads, so that `using namespace melee_test`
+// brings them all.
+using sim::Vec2;
+using sim::ids::UnitId;
+using sim::state::State;
+using sim::state::Target;
+using sim::state::Unit;
+namespace melee = sim::systems::melee;
+namespace targets = sim::systems::fight::targets;
+using Slot = melee::Slot;
 
 // Kinds: "foot" (body 0.5 m, strikes from 1 m), "big" (0.9 m, 1 m), "small"
 // (0.3 m, 0.8 m), "archer" (shoots from 8 m), "blob" (no attacks); "ghost"

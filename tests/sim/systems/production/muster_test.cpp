@@ -398,27 +398,7 @@ TEST(MusterFreeSpot, RingTowardTheGateNeutralsUseSeatZeroAndAFullRingLeavesThePa
 const World& default_world() { return sim_test::default_world(); }
 
 // The structures a match starts with, from the bases.
-State starting_state(const World& world) {
-    State state;
-    std::uint32_t id = 1;
-    const auto place = [&](StructureKind kind, std::uint8_t seat, Vec2 at) {
-        Structure s;
-        s.id = StructureId{id++};
-        s.kind = kind;
-        s.seat = seat;
-        s.position = at;
-        state.structures[s.id] = s;
-    };
-    for (const Base& b : world.map().bases) {
-        place(StructureKind::Gate, b.seat, b.gate);
-        place(StructureKind::Wonder, b.seat, b.wonder);
-        for (Vec2 t : b.towers) place(StructureKind::Tower, b.seat, t);
-        for (Vec2 p : b.spawn_pads) place(StructureKind::Pillar, b.seat, p);
-        for (Vec2 g : b.gate_towers) place(StructureKind::GateTower, b.seat, g);
-    }
-    state.next_id = id;
-    return state;
-}
+State starting_state(const World& world) { return sim_test::starting_structures(world); }
 
 TEST(MusterDefaultMap, AWaveStandsRoundItsPillarInRingOrder) {
     const World& world = default_world();

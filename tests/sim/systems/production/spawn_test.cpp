@@ -17,6 +17,7 @@
 #include "data/load.h"
 #include "sim/map/map.h"
 #include "sim/systems/production/muster.h"
+#include "builders.h"
 #include "default_content.h"
 
 namespace {
@@ -479,28 +480,13 @@ const World& default_world() { return sim_test::default_world(); }
 // The structures a match starts with, four seats on their level-1 centre,
 // the battle under way from tick 1.
 State default_start(const World& world) {
-    State state;
-    std::uint32_t id = 1;
-    const auto place = [&](StructureKind kind, std::uint8_t seat, Vec2 at) {
-        Structure s;
-        s.id = StructureId{id++};
-        s.kind = kind;
-        s.seat = seat;
-        s.position = at;
-        state.structures[s.id] = s;
-    };
+    State state = sim_test::starting_structures(world);
     for (const Base& b : world.map().bases) {
-        place(StructureKind::Gate, b.seat, b.gate);
-        place(StructureKind::Wonder, b.seat, b.wonder);
-        for (Vec2 t : b.towers) place(StructureKind::Tower, b.seat, t);
-        for (Vec2 p : b.spawn_pads) place(StructureKind::Pillar, b.seat, p);
-        for (Vec2 g : b.gate_towers) place(StructureKind::GateTower, b.seat, g);
         PlayerState p = PlayerState::fresh(b.seat, world.data().heroes.begin()->first, "", 0);
         p.avatar.value = AvatarState::Standing{Spot{Spot::Centre{1}}};
         p.pillar_rallies.assign(b.spawn_pads.size(), std::nullopt);
         state.players.push_back(p);
     }
-    state.next_id = id;
     state.phase.value = Phase::Battle{};
     return state;
 }
@@ -508,7 +494,7 @@ State default_start(const World& world) {
 TEST(SpawnDefaultMap, TwoSeatsOnPedestalsRaiseTheirWarmUpWavesRoundTheirPillars) {
     const World& world = default_world();
     State state = default_start(world);
-    const std::string kind = *sim::map::island::unit_at(world, 1, 0);
+    const std::string kind = *sim::map::island::unit_at(world.data(), 1, 0);
     state.players[0].avatar.value = AvatarState::Standing{Spot{Spot::Pedestal{1, 0}}};
     state.players[2].avatar.value = AvatarState::Standing{Spot{Spot::Pedestal{1, 0}}};
     const State start = state;
