@@ -92,4 +92,36 @@ TEST(MatchOverUdp, TheScriptedClientPlaysAWholeMatchAgainstThreeBots) {
                 outcome->commands, outcome->winner ? std::to_string(*outcome->winner).c_str() : "none", wall_s);
 }
 
+// The client's socket takes the family of the token's first server: a
+// token that names only an IPv6 server connects.
+TEST(MatchOverUdp, ATokenWithOnlyAnIpv6ServerConnects) {
+    const auto key = netcode::crypto::random_key();
+    auto net = server::net::NetServer::bind(netcode::Address::v6({0, 0, 0, 0, 0, 0, 0, 1}, 0), std::nullopt, key, 4);
+    if (!net) GTEST_SKIP() << "no IPv6 loopback here: " << net.error().message();
+
+    netcode::token::Params p;
+    p.create_time = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    p.expire_time = p.create_time + 60;
+    p.protocol_id = protocol::game::protocol_id;
+    p.timeout_s = 5;
+    p.client_id = 6;
+    p.addresses = {(*net)->address()};
+    auto token = netcode::token::generate(p, key);
+    ASSERT_TRUE(token.has_value());
+    auto client = netclient::game::GameClient::connect(*token);
+    ASSERT_TRUE(client.has_value()) << client.error().message();
+
+    bool joined = false;
+    for (int i = 0; i < 500 && !joined; ++i) {
+        ASSERT_TRUE((*client)->update(0.01).has_value());
+        std::this_thread::sleep_for(1ms);
+        auto events = (*net)->update(0.01);
+        ASSERT_TRUE(events.has_value());
+        for (const auto& e : *events) joined = joined || std::holds_alternative<server::net::NetEvent::Connected>(e.value);
+        (*net)->flush();
+    }
+    EXPECT_TRUE(joined);
+}
+
 }  // namespace
