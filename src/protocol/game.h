@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/fields.h"
+#include "netcode/message/config.h"
 #include "sim/command.h"
 #include "sim/event.h"
 
@@ -43,6 +44,10 @@ inline constexpr std::size_t bytes_per_update = 60000;
 // The largest message each end accepts; a message of exactly the limit is read.
 inline constexpr std::size_t client_message_limit = 4096;
 inline constexpr std::size_t server_message_limit = 8 * 1024 * 1024;
+
+// The message layer's settings of a match connection, built from the values
+// above; the server and the client hand the same value to their ends.
+netcode::message::ConnectionConfig connection_config();
 
 // One seat of a match's line-up.
 struct SeatInfo {

@@ -53,6 +53,35 @@ TEST(Codec, ProtocolIdentity) {
     EXPECT_EQ(game::protocol_id, 0x5641524E0000000Dull);
 }
 
+// Both ends must be handed these exact settings, so a changed constant
+// shows here before it splits a server from its clients.
+TEST(Codec, ConnectionSettings) {
+    using netcode::message::ChannelKind;
+    const auto c = game::connection_config();
+    EXPECT_TRUE(netcode::message::check(c).has_value());
+    EXPECT_EQ(c.bytes_per_update, 60000u);
+    ASSERT_EQ(c.server_channels.size(), 2u);
+    ASSERT_EQ(c.client_channels.size(), 2u);
+    struct Row {
+        const netcode::message::ChannelConfig& got;
+        std::uint8_t id;
+        ChannelKind kind;
+        std::size_t limit;
+        double resend_s;
+    } rows[] = {
+        {c.server_channels[0], 0, ChannelKind::Unreliable, 2097152, 0},
+        {c.server_channels[1], 1, ChannelKind::ReliableOrdered, 8388608, 0.2},
+        {c.client_channels[0], 0, ChannelKind::Unreliable, 65536, 0},
+        {c.client_channels[1], 1, ChannelKind::ReliableOrdered, 262144, 0.2},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(r.got.id, r.id);
+        EXPECT_EQ(r.got.kind, r.kind);
+        EXPECT_EQ(r.got.buffer_limit, r.limit);
+        EXPECT_DOUBLE_EQ(r.got.resend_s, r.resend_s);
+    }
+}
+
 TEST(Codec, Rejections) {
     struct Case {
         const char* what;

@@ -11,4 +11,10 @@ std::string LobbyError::message() const {
     return std::visit(Text{}, value);
 }
 
+std::optional<std::string> LobbyError::cause() const {
+    if (const auto* c = std::get_if<Connection>(&value)) return c->what;
+    if (const auto* m = std::get_if<Message>(&value)) return m->what;
+    return std::nullopt;
+}
+
 }  // namespace netclient::lobby

@@ -1,6 +1,7 @@
 // The failures of the lobby client, with the texts the player and the log see.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -28,6 +29,8 @@ struct LobbyError {
 
     // "lobby connection: {}", "lobby message: {}", "the lobby closed the connection".
     std::string message() const;
+    // The carried error's text; none for Closed.
+    std::optional<std::string> cause() const;
     bool operator==(const LobbyError&) const = default;
 };
 
