@@ -82,10 +82,11 @@ TEST(WindowedAssembly, ProfileResolutionIsClampedToWhatTheDisplayShows) {
         EXPECT_EQ(got.width, c.want_w) << c.width << "x" << c.height;
         EXPECT_EQ(got.height, c.want_h) << c.width << "x" << c.height;
         EXPECT_EQ(got.warning.has_value(), c.warned) << c.width << "x" << c.height;
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(*got.warning, "profile resolution " + std::to_string(c.width) + "x" + std::to_string(c.height) +
                                         " is out of range, using " + std::to_string(c.want_w) + "x" +
                                         std::to_string(c.want_h));
+        }
     }
 }
 

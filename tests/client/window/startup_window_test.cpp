@@ -101,7 +101,9 @@ TEST_F(StartupWindow, DescriptionLookAndPacingFollowTheOptionsAndTheProfile) {
         engine::App app;
         client::assemble(app, std::move(s), {});
         EXPECT_EQ(app.world().has<::render::UpdateMode>(), c.continuous) << c.name;
-        if (c.continuous) EXPECT_TRUE(app.world().resource<::render::UpdateMode>().continuous_unfocused) << c.name;
+        if (c.continuous) {
+            EXPECT_TRUE(app.world().resource<::render::UpdateMode>().continuous_unfocused) << c.name;
+        }
         EXPECT_EQ(app.world().resource<client::render::RenderLook>().preset, c.preset) << c.name;
         EXPECT_TRUE(app.world().has<client::art::ArtRoot>()) << c.name;
     }
