@@ -1,18 +1,23 @@
-// The game client. Until the window exists this is start-up only: it parses
-// the command line, loads the game data, reads the profile and prints what
-// it resolved, one line per input.
+// The game client: parses the command line, loads the game data, reads the
+// profile, opens the window and runs the application until it closes.
 //
 //   varnholt [--data DIR] [--override FILE,...] [--profile DIR] [--local] ...   (see --help)
 //
-// Exit status: 0 after a normal end and after --help; 1 when the game data
-// cannot be loaded ("error: ..." on standard error); 2 for a malformed
-// command line.
+// Exit status: 0 after a normal end (the window closed, SIGINT or SIGTERM)
+// and after --help; 1 when the game data cannot be loaded, the backend
+// setting is wrong or the window cannot be opened ("error: ..." on standard
+// error), or the application ends with an error; 2 for a malformed command
+// line.
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "client/env.h"
+#include "client/run.h"
 #include "client/startup.h"
+#include "logging/logging.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -22,6 +27,13 @@ int main(int argc, char** argv) {
         std::cerr << started.error().err << std::flush;
         return started.error().status;
     }
-    std::cout << client::describe(*started) << std::flush;
-    return 0;
+    std::istringstream resolved(client::describe(*started));
+    for (std::string line; std::getline(resolved, line);) logging::info("client", line);
+    const int status = client::run(std::move(*started));
+    // The local server and lobby threads are detached and may still run:
+    // returning would run the static destructors (the log's among them)
+    // under them, so the process ends here once the log is out.
+    std::cout << std::flush;
+    logging::flush();
+    std::quick_exit(status);
 }

@@ -46,6 +46,9 @@ core::Result<Startup, StartupExit> start(const std::vector<std::string>& argumen
     s.profile_dir = s.command_line.profile ? s.command_line.profile : profile::default_dir(env);
     s.profile = profile::load(s.profile_dir);
     s.launch = config::from_command_line(s.command_line);
+    s.look.preset = s.command_line.look.value_or(1);
+    s.look.quality = s.command_line.quality.value_or(s.profile.quality);
+    s.art = art::resolve_root(s.command_line.assets, executable);
     return s;
 }
 

@@ -1,5 +1,6 @@
 // Start-up up to the window: parse the command line, find the data folder,
-// load the game, find and read the profile, fill the launch options. What it
+// load the game, find and read the profile, fill the launch options, the
+// render look and the art root. What it
 // resolves is one value, which the assembly (assembly.h) puts into the
 // application and the window and renderer read their settings from.
 //
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "client/args.h"
+#include "client/art/root.h"
 #include "client/config/game.h"
 #include "client/config/launch.h"
 #include "client/profile/profile.h"
+#include "client/render/look.h"
 #include "core/result.h"
 
 namespace client {
@@ -29,6 +32,8 @@ struct Startup {
     std::optional<std::filesystem::path> profile_dir;  // none: nothing is read or saved
     profile::Profile profile;
     config::Launch launch;
+    render::RenderLook look;  // --look (1 when absent), --quality else the profile's
+    art::ArtRoot art;         // --assets else the default root, canonical when it can be
 };
 
 // How start-up ends early: help (0), a load failure (1, "error: ..."), a

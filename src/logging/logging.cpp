@@ -1,5 +1,7 @@
 #include "logging/logging.h"
 
+#include <cstdio>
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -49,6 +51,11 @@ std::string body(const Record& r) {
 }
 
 }  // namespace
+
+void flush() {
+    sink().flush();
+    std::fflush(stderr);
+}
 
 std::string_view level_name(Level level) {
     switch (level) {

@@ -48,6 +48,10 @@ Level level();
 
 void log(Level level, std::string_view target, std::string message, std::vector<Field> fields = {});
 
+// Writes out whatever the sink still holds (before the process ends without
+// running destructors).
+void flush();
+
 inline void trace(std::string_view t, std::string m, std::vector<Field> f = {}) { log(Level::trace, t, std::move(m), std::move(f)); }
 inline void debug(std::string_view t, std::string m, std::vector<Field> f = {}) { log(Level::debug, t, std::move(m), std::move(f)); }
 inline void info(std::string_view t, std::string m, std::vector<Field> f = {}) { log(Level::info, t, std::move(m), std::move(f)); }

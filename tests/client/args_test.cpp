@@ -64,7 +64,7 @@ void every_option_expected(CommandLine& c) {
     c.pose_sheet = Path("ps");
     c.pose_lineup = true;
     c.look = 4;
-    c.quality = client::render::Quality::Low;
+    c.quality = client::render::Quality::low;
     c.frame_log = true;
     c.bench = Path("b.txt");
     c.sound_check = Path("s.txt");
@@ -112,7 +112,7 @@ TEST(ClientArgs, ArgumentsAndEnvironmentGiveTheirValues) {
         {"look -1", {"--look", "-1"}, {}, nullptr},
         {"look 0", {"--look", "0"}, {}, [](CommandLine& c) { c.look = 0; }},
         {"quality High", {"--quality", "High"}, {}, nullptr},
-        {"quality high", {"--quality", "high"}, {}, [](CommandLine& c) { c.quality = client::render::Quality::High; }},
+        {"quality high", {"--quality", "high"}, {}, [](CommandLine& c) { c.quality = client::render::Quality::high; }},
         {"scale factor 0", {"--scale-factor", "0"}, {}, nullptr},
         {"scale factor -1", {"--scale-factor", "-1"}, {}, nullptr},
         {"scale factor inf", {"--scale-factor", "inf"}, {}, nullptr},

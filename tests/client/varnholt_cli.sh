@@ -7,7 +7,11 @@ fixtures="$2"
 # shellcheck source=../tools/cli_expect.sh
 source "$(dirname "$0")/../tools/cli_expect.sh"
 # Nothing of the caller's environment may leak into the defaults.
-unset VARNHOLT_DATA VARNHOLT_LOBBY APPDATA XDG_CONFIG_HOME
+unset VARNHOLT_DATA VARNHOLT_LOBBY APPDATA XDG_CONFIG_HOME VARNHOLT_BACKEND
+# No display: start-up resolves everything, logs it, then cannot open the
+# window (the tests with a display are varnholt_display.sh).
+unset DISPLAY WAYLAND_DISPLAY
+nowin='^error: cannot open the window: .+'
 export HOME="$scratch/home"
 
 mini="$fixtures/mini"
@@ -21,10 +25,14 @@ expect "bad value"        2 EMPTY '^--quality: `High`' -- --quality High
 expect "repeated flag"    2 EMPTY '^--local' -- --local --local
 expect "no data"          1 EMPTY "^error: cannot read $scratch/nowhere" -- --data "$scratch/nowhere"
 expect "broken override"  1 EMPTY '^error: rules\.match\.playrs: unknown field' -- --data "$mini" --override "$scratch/typo.toml"
-expect "starts"           0 '^fingerprint: [0-9a-f]{16}$' EMPTY -- --data "$mini" --local
-expect "default profile"  0 "^profile: $HOME/.config/Varnholt$" EMPTY -- --data "$mini"
-expect "local flag"       0 '^local: true$' EMPTY -- --data "$mini" --capture "$scratch/shots"
-VARNHOLT_DATA="$mini" expect "env data" 0 "^data: $mini$" EMPTY --
+expect "no display"       1 EMPTY "$nowin" -- --data "$mini" --local
+expect "resolved"         1 EMPTY 'client: fingerprint: [0-9a-f]{16}$' -- --data "$mini" --local
+expect "default profile"  1 EMPTY "client: profile: $HOME/.config/Varnholt$" -- --data "$mini"
+expect "local flag"       1 EMPTY 'client: local: true$' -- --data "$mini" --capture "$scratch/shots"
+VARNHOLT_DATA="$mini" expect "env data" 1 EMPTY "client: data: $mini$" --
+VARNHOLT_BACKEND=metal expect "bad backend" 1 EMPTY '^error: VARNHOLT_BACKEND must be opengl, vulkan or noop, not metal$' -- --data "$mini"
+# Nothing is written before the window opens: not the profile, not its folder.
+[ ! -e "$HOME/.config/Varnholt" ] || { echo "FAIL nothing written without a window"; failures=$((failures + 1)); }
 
 # --help names every option with its help text.
 "$tool" --help >"$scratch/help"
@@ -50,7 +58,7 @@ cp -r "$mini" "$scratch/install/data"
 (
     cd "$scratch/elsewhere" || exit 1
     tool="$scratch/install/varnholt"
-    expect "data beside the program" 0 "^data: $scratch/install/data$" EMPTY --
+    expect "data beside the program" 1 EMPTY "client: data: $scratch/install/data$" --
     [ "$failures" -eq 0 ]
 ) || failures=$((failures + 1))
 

@@ -28,7 +28,7 @@ struct Profile {
     std::optional<std::string> player;  // the id the lobby assigned
     float volume = 0.7f;
     std::array<std::uint32_t, 2> resolution{1600, 900};  // width, height in physical pixels
-    render::Quality quality = render::Quality::Medium;
+    render::Quality quality = render::Quality::medium;
     bool fullscreen_match = true;
     float music_volume = 1.0f;
     float effects_volume = 1.0f;

@@ -1,14 +1,17 @@
 // The graphics quality: how much the render look spends per frame. Chosen
-// in the profile, overridden by the command line.
+// in the profile, overridden by the command line. The type is the
+// renderer's own, so the look hands it to the stage unchanged.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "render/quality.h"
+
 namespace client::render {
 
-enum class Quality { Low, Medium, High };
+using Quality = ::render::Quality;
 
 // The names in the profile file: "Low", "Medium", "High".
 inline constexpr std::array<std::string_view, 3> quality_names{"Low", "Medium", "High"};

@@ -12,18 +12,12 @@
 #include "render/components.h"
 #include "render/image.h"
 #include "render/overlay.h"
+#include "render/quality.h"
 #include "render/window.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-namespace render {
-
-// The graphics quality of the render look.
-enum class Quality { low, medium, high };
-
-}  // namespace render
 
 namespace render::stage {
 

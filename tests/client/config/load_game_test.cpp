@@ -119,10 +119,12 @@ TEST_F(Startup, ResolvesEveryInputAndAssembles) {
     const std::uint64_t fingerprint = started->game.fingerprint;
     engine::App app;
     std::vector<std::string> added;
-    client::assemble(app, std::move(*started), [&](engine::App& a) {
+    client::Assembly parts;
+    parts.plugins["NetPlugin"] = [&](engine::App& a) {
         EXPECT_TRUE(a.world().has<client::config::Game>());
         added.push_back("plugins");
-    });
+    };
+    client::assemble(app, std::move(*started), parts);
     EXPECT_EQ(added.size(), 1u);
     EXPECT_EQ(app.world().resource<client::config::Game>().fingerprint, fingerprint);
     EXPECT_TRUE(app.world().resource<client::config::Launch>().local);

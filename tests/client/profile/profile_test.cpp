@@ -130,7 +130,7 @@ TEST(ProfileText, Reader) {
         {"quality High", with(", \"quality\": \"High\""),
          [&](Profile& p) {
              base(p);
-             p.quality = Quality::High;
+             p.quality = Quality::high;
          }},
         {"quality high", with(", \"quality\": \"high\""), nullptr, "unknown variant `high`"},
         {"bot_fill_s null", with(", \"bot_fill_s\": null"),
@@ -192,7 +192,7 @@ TEST(ProfileText, ReadWriteReadGivesTheSameProfile) {
     p.player = "abc-\xE2\x9C\x93";
     p.volume = 0.1f;
     p.resolution = {4294967295u, 0};
-    p.quality = Quality::Low;
+    p.quality = Quality::low;
     p.fullscreen_match = false;
     p.music_volume = 1e-7f;
     p.effects_volume = std::numeric_limits<float>::max();

@@ -1,0 +1,53 @@
+#include "client/run.h"
+
+#include <iostream>
+#include <utility>
+
+#include "client/live/live.h"
+#include "client/render/render_plugin.h"
+#include "client/window/description.h"
+#include "engine/assets.h"
+#include "engine/diagnostics.h"
+#include "render/backend.h"
+#include "render/color.h"
+#include "render/plugin.h"
+#include "render/runner.h"
+#include "render/window.h"
+
+namespace client {
+
+Assembly windowed_parts() {
+    Assembly parts;
+    parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
+    parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
+    parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
+    return parts;
+}
+
+int run(Startup startup) {
+    auto backend = ::render::backend_from_environment();
+    if (!backend) {
+        std::cerr << "error: " << backend.error() << "\n" << std::flush;
+        return exit_failed;
+    }
+    const auto sw = window::switches(startup.launch, startup.command_line.frame_log);
+    const auto description = window::describe(sw, startup.profile, startup.command_line.scale_factor);
+    auto opened = ::render::open_window(description);
+    if (!opened) {
+        std::cerr << "error: cannot open the window: " << opened.error() << "\n" << std::flush;
+        return exit_failed;
+    }
+
+    const bool frame_log = startup.command_line.frame_log;
+    // The path goes to the asset server as it is: a path made valid text
+    // would name another folder.
+    const std::filesystem::path art = startup.art.path;
+    engine::App app;
+    app.add_plugin(engine::AssetPlugin(art));
+    app.add_plugin(::render::RenderPlugin(*backend, std::move(*opened)));
+    assemble(app, std::move(startup), windowed_parts());
+    if (frame_log) app.add_plugin(engine::LogDiagnosticsPlugin({"fps", "frame_time"}, 5.0));
+    return ::render::run(app);
+}
+
+}  // namespace client
