@@ -159,10 +159,11 @@ void Observers::build_grid() {
         hi_x = std::max(hi_x, s.centre.x + r);
         hi_y = std::max(hi_y, s.centre.y + r);
     }
-    // Cells of 8, 12 or 24 m: the finest within the budget.
+    // Cells of 12 m, or of 24 m past the budget: finer cells would hold more
+    // points whole but cost more to fill than they save on a crowd.
     const std::size_t budget = std::max<std::size_t>(16384, 16 * gridded.size());
     Grid g;
-    for (const std::int32_t split : {3, 2, 1}) {
+    for (const std::int32_t split : {2, 1}) {
         const double size = cell_m / split;
         g.split = split;
         g.column0 = static_cast<std::int64_t>(std::floor(lo_x / size));

@@ -70,7 +70,7 @@ private:
     struct Grid {
         std::int64_t column0 = 0, row0 = 0;  // the first cell's index
         std::int64_t columns = 0, rows = 0;  // 0 when there is no grid
-        std::int32_t split = 3;
+        std::int32_t split = 2;
         std::vector<std::int32_t> whole;   // per cell, -1 when no disc holds it all
         std::vector<std::uint32_t> first;  // per cell, where its list starts in `listed`; one more at the end
         std::vector<std::uint32_t> listed;
