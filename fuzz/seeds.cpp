@@ -1,7 +1,8 @@
 // Writes the seed inputs of the binary fuzz targets, taken from a bot match
 // on the default data, so that the seeds always speak the current encoding:
 //
-//   fuzz_seeds DIR      // DIR/command, DIR/commanded, DIR/event, DIR/player_state, DIR/match_commands
+//   fuzz_seeds DIR      // DIR/command, DIR/commanded, DIR/event, DIR/player_state, DIR/match_commands,
+//                       // DIR/session_receive
 //
 // Each value of every kind once in its default form, then what the bots
 // order, what the match reports and the players' states along the way.
@@ -18,6 +19,8 @@
 
 #include "bot_match.h"
 #include "core/bin.h"
+#include "protocol/codec.h"
+#include "protocol/game.h"
 #include "sim/command.h"
 #include "sim/event.h"
 #include "sim/state/player.h"
@@ -53,6 +56,17 @@ void each_default(Wrap wrap, std::index_sequence<I...>) {
     (wrap(std::variant_alternative_t<I, Variant>{}), ...);
 }
 
+// One message of the session target's input: header byte, u16 length,
+// the message's bytes.
+void frame_message(core::bin::Writer& out, std::uint8_t header, const protocol::game::ClientMessage& m) {
+    const auto bytes = protocol::codec::encode(m);
+    if (!bytes) return;
+    out.u8(header);
+    out.u8(static_cast<std::uint8_t>(bytes->size() & 0xff));
+    out.u8(static_cast<std::uint8_t>(bytes->size() >> 8));
+    for (const char b : *bytes) out.u8(static_cast<std::uint8_t>(b));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +76,8 @@ int main(int argc, char** argv) {
     }
     const fs::path dir = argv[1];
     Seeds commands(dir / "command", 200), commanded(dir / "commanded", 200), events(dir / "event", 300),
-        players(dir / "player_state", 100), batches(dir / "match_commands", 100);
+        players(dir / "player_state", 100), batches(dir / "match_commands", 100),
+        sessions(dir / "session_receive", 100);
 
     using sim::command::Command;
     using sim::command::Commanded;
@@ -76,6 +91,27 @@ int main(int argc, char** argv) {
     each_default<Event::Variant>([&](auto v) { events.add_value(Event(v)); },
                                  std::make_index_sequence<std::variant_size_v<Event::Variant>>{});
 
+    // The session target: loading reports, acknowledgements and every kind
+    // of order from both clients, with a tick between some of them.
+    using protocol::game::ClientMessage;
+    {
+        core::bin::Writer w;
+        frame_message(w, 0, ClientMessage{ClientMessage::Loading{50}});
+        frame_message(w, 1, ClientMessage{ClientMessage::Loading{100}});
+        frame_message(w, 2, ClientMessage{ClientMessage::Ack{2}});
+        frame_message(w, 1, ClientMessage{ClientMessage::Ack{3}});
+        sessions.add(std::move(w).take());
+    }
+    std::uint32_t seq = 0;
+    each_default<Command::Variant>(
+        [&](auto v) {
+            core::bin::Writer w;
+            ++seq;
+            frame_message(w, static_cast<std::uint8_t>(seq % 4), ClientMessage{ClientMessage::Command{seq, Command(v)}});
+            sessions.add(std::move(w).take());
+        },
+        std::make_index_sequence<std::variant_size_v<Command::Variant>>{});
+
     // The command targets start at fuzz::bot_ticks; the bots' orders from
     // there on, sixteen ticks to an input, are what they would send next.
     constexpr std::uint64_t inputs = 40, ticks_per_input = 16;
@@ -83,9 +119,16 @@ int main(int argc, char** argv) {
     core::bin::Writer batch;
     fuzz::BotWatch watch;
     watch.commands = [&](const std::vector<Commanded>& orders) {
+        core::bin::Writer messages;
         for (const Commanded& c : orders) {
             commands.add_value(c.command);
             commanded.add_value(c);
+            frame_message(messages, static_cast<std::uint8_t>(c.seat % 2),
+                          ClientMessage{ClientMessage::Command{static_cast<std::uint32_t>(tick + 1), c.command}});
+        }
+        if (!orders.empty()) {
+            frame_message(messages, 2, ClientMessage{ClientMessage::Ack{3}});
+            sessions.add(std::move(messages).take());
         }
         if (tick >= fuzz::bot_ticks) {
             const std::size_t n = std::min<std::size_t>(orders.size(), 7);

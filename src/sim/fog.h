@@ -57,7 +57,36 @@ public:
     std::int32_t reach() const { return reach_; }
 
 private:
-    std::unordered_map<std::uint64_t, std::vector<Source>> cells_;
+    // A source and its 24 m cell.
+    struct Filed {
+        Source source;
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+    };
+    // Sight of the sources near the points asked about, as a grid of cells
+    // of 24 m / split a side laid over the sources' discs. A cell is either
+    // inside one disc as a whole (`whole`, that source's index), or lists
+    // every source whose disc may reach into it; a cell of neither is unseen.
+    struct Grid {
+        std::int64_t column0 = 0, row0 = 0;  // the first cell's index
+        std::int64_t columns = 0, rows = 0;  // 0 when there is no grid
+        std::int32_t split = 2;
+        std::vector<std::int32_t> whole;   // per cell, -1 when no disc holds it all
+        std::vector<std::uint32_t> first;  // per cell, where its list starts in `listed`; one more at the end
+        std::vector<std::uint32_t> listed;
+    };
+
+    bool eligible(const Filed& f, std::int64_t column, std::int64_t row) const;
+    // The plain search: some source within reach of the point's cell covers it.
+    bool scan(Vec2 point) const;
+    // The same through the cells of 24 m, for sources the grid cannot hold.
+    bool search_cells(Vec2 point) const;
+    void build_grid();
+
+    std::vector<Filed> sources_;
+    std::unordered_map<std::uint64_t, std::vector<Source>> cells_;  // filled only without a grid
+    Grid grid_;
+    std::vector<std::uint32_t> loose_;  // sources outside the grid, asked about every point
     std::int32_t reach_ = 0;
     bool all_ = false;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "logging/logging.h"
 #include "protocol/codec.h"
 #include "scene.h"
+#include "sim/bot/think.h"
+#include "sim/digest.h"
 
 namespace {
 
@@ -386,6 +390,74 @@ TEST(SessionReceive, RandomBytesAreStruckOrReadNeverTrusted) {
             for (const auto& l : lines(out)) EXPECT_NE(l.find("reliable"), std::string::npos) << l;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One tick's command list is the bots' orders first, in seat order, then each
+// link's queue by ascending client id, whatever order the clients' messages
+// came in. Commands are applied one after the other and each group order takes
+// the next march number, so the order shows in the state: the tick must end
+// exactly as a copy of the match advanced with the list in that order.
+TEST(SessionStep, BotsOrdersComeFirstThenEachLinksQueueByClientId) {
+    Session s = session();
+    s.join(9, Ticket{match_id, 0});
+    s.join(4, Ticket{match_id, 1});
+
+    // Run until the bots give a group order, so that they draw march numbers
+    // in the same tick as the clients.
+    const auto is_group_order = [](const sim::command::Commanded& c) {
+        return std::holds_alternative<sim::command::Command::Move>(c.command.value) ||
+               std::holds_alternative<sim::command::Command::AttackMove>(c.command.value) ||
+               std::holds_alternative<sim::command::Command::Rush>(c.command.value);
+    };
+    const auto bots_orders = [&] {
+        std::vector<sim::command::Commanded> orders;
+        for (const auto& brain : s.brains())
+            if (s.bot_controls(brain.seat))
+                for (auto& c : sim::bot::think(s.match().world(), s.match().state(), brain).orders) orders.push_back(c);
+        return orders;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const auto orders = bots_orders();
+        if (std::any_of(orders.begin(), orders.end(), is_group_order)) break;
+        s.step();
+    }
+    const sim::Vec2 centre = s.match().world().map().centre;
+    const auto ann = server_test::place(s.match(), 0, "dw_axeman", centre + sim::Vec2{-20, 0});
+    const auto bob = server_test::place(s.match(), 1, "dw_axeman", centre + sim::Vec2{20, 0});
+    const std::vector<sim::command::Commanded> bots = bots_orders();
+    ASSERT_TRUE(std::any_of(bots.begin(), bots.end(), is_group_order)) << "the bots never gave a group order";
+    for (std::size_t i = 1; i < bots.size(); ++i) ASSERT_LE(bots[i - 1].seat, bots[i].seat);
+
+    // Client 9 speaks first; client 4 still goes first in the tick.
+    const sim::command::Command ann_moves = sim::command::Command::Move{{ann}, centre + sim::Vec2{-20, 30}};
+    const sim::command::Command bob_moves = sim::command::Command::Move{{bob}, centre + sim::Vec2{20, 30}};
+    ASSERT_TRUE(s.receive(9, command(1, ann_moves)).empty());
+    ASSERT_TRUE(s.receive(4, command(1, bob_moves)).empty());
+
+    const auto advanced = [&](std::vector<sim::command::Commanded> first,
+                              const std::vector<sim::command::Commanded>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return sim::digest::of(sim::game_match::Match(s.match()).advance(first).first.state());
+    };
+    const sim::command::Commanded bob_first[] = {{1, bob_moves}, {0, ann_moves}};
+    const std::vector<sim::command::Commanded> clients(std::begin(bob_first), std::end(bob_first));
+    const std::vector<sim::command::Commanded> reversed(std::rbegin(bob_first), std::rend(bob_first));
+    const std::uint64_t expected = advanced(bots, clients);
+    // Each other order ends elsewhere, so the comparison below tells them apart.
+    EXPECT_NE(advanced(bots, reversed), expected);
+    EXPECT_NE(advanced(clients, bots), expected);
+
+    const std::uint32_t next_march = s.match().state().next_march;
+    s.step();
+    EXPECT_EQ(sim::digest::of(s.match().state()), expected);
+    const auto& units = s.match().state().units;
+    const auto bots_marches = static_cast<std::uint32_t>(std::count_if(bots.begin(), bots.end(), is_group_order));
+    EXPECT_EQ(units.at(bob).march, next_march + bots_marches);
+    EXPECT_EQ(units.at(ann).march, next_march + bots_marches + 1);
 }
 
 }  // namespace

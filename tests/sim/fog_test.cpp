@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -136,16 +137,25 @@ TEST(Fog, ASourceCoversItsDiscRimIncluded) {
     }
 }
 
-// The cells only make the test fast: with many small sources (a search of
-// the square of cells round the point) and with few large ones (a walk over
-// the filled cells) the answer is that of a plain pass over every source.
+// The cells only make the test fast: with many small sources, a dense crowd
+// of them, few large ones, sources spread too far apart for a fine grid and
+// a few far out beside near ones, the answer is that of a plain pass over
+// every source, on a lattice of points and on and just beside every rim.
 TEST(Fog, CellSearchAgreesWithAPassOverEverySource) {
     struct Case {
         const char* name;
         int sources;
-        float max_radius;
+        float min_radius, max_radius;
+        float spread;  // centres within +-spread of the origin
+        int far_out;   // sources more beyond 1e7 m
     };
-    const Case cases[] = {{"many small", 200, 30}, {"few large", 3, 150}};
+    const Case cases[] = {
+        {"many small", 200, 0, 30, 200, 0},
+        {"few large", 3, 0, 150, 200, 0},
+        {"a crowd", 500, 14, 26, 60, 0},
+        {"spread far apart", 300, 10, 30, 4e5f, 0},
+        {"some far out", 100, 5, 30, 200, 4},
+    };
     std::uint32_t seed = 12345;
     const auto next = [&seed](float lo, float hi) {
         seed = seed * 1664525u + 1013904223u;
@@ -154,19 +164,36 @@ TEST(Fog, CellSearchAgreesWithAPassOverEverySource) {
     for (const Case& c : cases) {
         State state = fresh_state();
         for (int i = 0; i < c.sources; ++i)
-            add_reveal(state, 0, {next(-200, 200), next(-200, 200)}, next(0, c.max_radius), 51);
-        const Observers eyes = Observers::of(sight_world(), state, 0);
-        int seen = 0;
-        for (float x = -250; x <= 250; x += 7.5f) {
-            for (float y = -250; y <= 250; y += 7.5f) {
-                bool plain = false;
-                for (const Reveal& r : state.reveals)
-                    plain = plain || sim::map::geometry::length(Vec2{x, y} - r.at) <= r.radius_m;
-                ASSERT_EQ(eyes.sees({x, y}), plain) << c.name << " at " << x << ", " << y;
-                seen += plain;
+            add_reveal(state, 0, {next(-c.spread, c.spread), next(-c.spread, c.spread)},
+                       next(c.min_radius, c.max_radius), 51);
+        for (int i = 0; i < c.far_out; ++i) add_reveal(state, 0, {next(1e7f, 1e8f), next(-10, 10)}, 1e6f, 51);
+        std::vector<Vec2> points;
+        const float step = c.spread / 33;
+        for (float x = -1.25f * c.spread; x <= 1.25f * c.spread; x += step)
+            for (float y = -1.25f * c.spread; y <= 1.25f * c.spread; y += step) points.push_back({x, y});
+        for (const Reveal& r : state.reveals) {
+            for (int k = 0; k < 3; ++k) {
+                const float a = next(0, 6.2831853f);
+                const Vec2 rim = r.at + Vec2{r.radius_m * std::cos(a), r.radius_m * std::sin(a)};
+                // The rim point and its neighbouring floats.
+                for (const float x : {std::nextafter(rim.x, -inf), rim.x, std::nextafter(rim.x, inf)})
+                    for (const float y : {std::nextafter(rim.y, -inf), rim.y, std::nextafter(rim.y, inf)})
+                        points.push_back({x, y});
             }
         }
-        EXPECT_GT(seen, 10) << c.name;  // the points do test coverage
+        const Observers eyes = Observers::of(sight_world(), state, 0);
+        int seen = 0, unseen = 0;
+        for (const Vec2 p : points) {
+            bool plain = false;
+            for (const Reveal& r : state.reveals)
+                plain = plain || sim::map::geometry::length(p - r.at) <= r.radius_m;
+            ASSERT_EQ(eyes.sees(p), plain) << c.name << " at " << p.x << ", " << p.y;
+            seen += plain;
+            unseen += !plain;
+        }
+        // The points do test coverage, on both sides.
+        EXPECT_GT(seen, 100) << c.name;
+        EXPECT_GT(unseen, 100) << c.name;
     }
 }
 
