@@ -230,10 +230,10 @@ TEST(BaselineRead, FormatFaultsNameTheirPlace) {
         {file_of(R"("u":)" + unit("A", R"("rof":null)")), "invalid type: null, expected a map"},
         {R"({"source":1.5,"factions":{}})", "invalid type: floating point `1.5`, expected a string at line 1 column 11"},
         {R"({"source":"S","factions":{"g":{"units":{"u":{"name":"A","type":["x"]}}}}})",
-         "invalid type: sequence, expected a string at line 1 column 64"},
+         "invalid type: array, expected a string at line 1 column 64"},
         {R"({"source":"S","factions":{"g":{"units":{"u":{"hp":-3}}}}})", "missing field `name` at line 1 column 53"},
         // Syntax.
-        {"", "unexpected end of input at line 1 column 1"},
+        {"", "unexpected end of text at line 1 column 1"},
         {"{\"source\":\"S\",\n\"factions\":{}} x", "trailing characters at line 2 column 16"},
         {R"({"source":"S","factions":{},})", "trailing comma at line 1 column 29"},
         {R"({"source":"S" "factions":{}})", "expected `,` or `}` at line 1 column 15"},

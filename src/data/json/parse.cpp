@@ -1,6 +1,6 @@
-#include "protocol/json/value.h"
+#include "data/json/value.h"
 
-namespace protocol::json {
+namespace data::json {
 
 std::string ReadError::message() const {
     return what + " at line " + std::to_string(pos.line) + " column " + std::to_string(pos.column);
@@ -255,6 +255,7 @@ private:
             if (s_[i_] != ',') return fail("expected `,` or `]`");
             ++i_;
             skip_space();
+            if (i_ < s_.size() && s_[i_] == ']') return fail("trailing comma");
         }
     }
 
@@ -291,6 +292,7 @@ private:
             if (s_[i_] != ',') return fail("expected `,` or `}`");
             ++i_;
             skip_space();
+            if (i_ < s_.size() && s_[i_] == '}') return fail("trailing comma");
         }
     }
 };
@@ -299,4 +301,8 @@ private:
 
 Read<Value> parse(std::string_view text, int depth_limit) { return Parser(text, depth_limit).whole(); }
 
-}  // namespace protocol::json
+std::string_view without_bom(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
+}  // namespace data::json
