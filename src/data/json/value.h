@@ -21,7 +21,7 @@
 
 namespace data::json {
 
-// A place in the text: line from 1, column from 1 counted in bytes.
+// A place in the text: line from 1, column from 1 counted in characters.
 struct Pos {
     std::uint32_t line = 1;
     std::uint32_t column = 1;

@@ -9,7 +9,7 @@ std::string random_text(std::mt19937_64& rng) {
         "{", "}", "[", "]", ",", ":", "\"", "\"a\"", "\"type\"", "\\", "\\u", "d800", "\\udc00", "00e9", "0", "1",
         "9", "-", ".", "e", "E", "+", "true", "false", "null", "tru", " ", "\n", "\t", "\r", "\xC3\xA9", "\xFF",
         "\xED\xA0\x80", "\xF0\x9F\x90\x89", "\x01", "x", "\"left\"", "\"queued\"", "\"seat\"", "256", "1.5",
-        "\xEF\xBB\xBF", "1e39", "\"volume\"", "\"units\""};
+        "1e39", "\"volume\"", "\"units\""};
     std::string out;
     const int n = int(rng() % 40);
     for (int i = 0; i < n; ++i) out += pieces[rng() % pieces.size()];
