@@ -9,12 +9,15 @@
 
 namespace test_support::json {
 
+// Good texts to mutate: lobby messages, a profile and a reference table.
+std::span<const char* const> samples();
+
 // Up to 40 pieces of JSON syntax, broken UTF-8 and escapes among them.
 std::string random_text(std::mt19937_64& rng);
 // `s` with one to four byte edits, insertions, cuts or copied spans.
 std::string mutate(std::string s, std::mt19937_64& rng);
-// Either of the two, the mutated from one of `samples`, `random_share` of
-// the time (1 in n) a random text.
-std::string random_or_mutated(std::mt19937_64& rng, std::span<const char* const> samples, int random_share);
+// Either of the two: one time in `random_share` a random text, else one of
+// the samples mutated.
+std::string random_or_mutated(std::mt19937_64& rng, int random_share);
 
 }  // namespace test_support::json

@@ -92,23 +92,11 @@ nlohmann::json as_library(const Value& v) {
     return nullptr;
 }
 
-const char* const samples[] = {
-    R"({"type":"welcome","heroes":["Ilsa","Orm"],"player":"0123456789abcdef0123456789abcdef"})",
-    R"({"type":"hero_select","seconds":20.5,"seat":1,"lineup":[{"seat":0,"name":"A","hero":null,"bot":false},[1,"B","Orm",true]]})",
-    R"({"type":"connect","match_id":18446744073709551615,"seat":1,"server":"127.0.0.1:1","token":"QUJD","lineup":[]})",
-    R"({"type":"ended","match_id":3,"winner":null})",
-    R"({"type":"found","seconds":1e1,"humans":2})",
-    R"({"type":"hello","name":"Ada","player":null,"protocol":13,"data":9007199254740993})",
-    R"({"type":"queue","bots_after_s":30.0})",
-    R"({"type":"pick","hero":"\u00e9\ud83d\udc09"})",
-    "{\n  \"player\": null,\n  \"volume\": 0.7,\n  \"resolution\": [\n    1280,\n    720\n  ],\n  \"keys\": {\"a\": \"A\"}\n}",
-    R"({"source":"S","factions":{"g":{"units":{"u":["A","x",0,0,0,0,1,2,0,0,0,1.5,3,1,{"m":{"h":2}}]}}}})",
-};
 
 TEST(JsonParse, AgreesWithTheLibraryOnRandomAndMutatedTexts) {
     std::mt19937_64 rng(7);
     for (int i = 0; i < 40000; ++i) {
-        const std::string text = test_support::json::random_or_mutated(rng, samples, 2);
+        const std::string text = test_support::json::random_or_mutated(rng, 2);
         auto ours = parse(text, 1000);
         nlohmann::json theirs;
         bool library_ok = true, overflow = false;
@@ -132,7 +120,7 @@ TEST(JsonParse, AgreesWithTheLibraryOnRandomAndMutatedTexts) {
 TEST(JsonParse, MemoryIsBoundedByTheText) {
     std::mt19937_64 rng(11);
     std::vector<std::string> texts;
-    for (int i = 0; i < 20000; ++i) texts.push_back(test_support::json::random_or_mutated(rng, samples, 3));
+    for (int i = 0; i < 20000; ++i) texts.push_back(test_support::json::random_or_mutated(rng, 3));
     texts.push_back(std::string(200000, '['));
     texts.push_back(std::string(200000, '{'));
     std::string objects;

@@ -212,21 +212,11 @@ TEST(SeatInfoJson, ObjectAndArrayForms) {
     EXPECT_EQ(written, R"({"seat":3,"name":"Ada","hero":null,"bot":false})");
 }
 
-const char* const samples[] = {
-    R"({"type":"welcome","heroes":["Ilsa","Orm"],"player":"0123456789abcdef0123456789abcdef"})",
-    R"({"type":"hero_select","seconds":20.5,"seat":1,"lineup":[{"seat":0,"name":"A","hero":null,"bot":false},[1,"B","Orm",true]]})",
-    R"({"type":"connect","match_id":18446744073709551615,"seat":1,"server":"127.0.0.1:1","token":"QUJD","lineup":[]})",
-    R"({"type":"ended","match_id":3,"winner":null})",
-    R"({"type":"found","seconds":1e1,"humans":2})",
-    R"({"type":"hello","name":"Ada","player":null,"protocol":13,"data":9007199254740993})",
-    R"({"type":"queue","bots_after_s":30.0})",
-    R"({"type":"pick","hero":"\u00e9\ud83d\udc09"})",
-};
 
 TEST(LobbyReaders, RandomAndMutatedTextsGiveAValueOrAnError) {
     std::mt19937_64 rng(11);
     std::vector<std::string> texts;
-    for (int i = 0; i < 20000; ++i) texts.push_back(test_support::json::random_or_mutated(rng, samples, 3));
+    for (int i = 0; i < 20000; ++i) texts.push_back(test_support::json::random_or_mutated(rng, 3));
     texts.push_back("{\"type\":\"welcome\",\"heroes\":[" + std::string(100000, '[') + "]}");
     for (const std::string& text : texts) {
         test_support::AllocProbe probe;
