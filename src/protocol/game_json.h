@@ -10,11 +10,11 @@
 #include <string>
 
 #include "protocol/game.h"
-#include "protocol/json/value.h"
+#include "data/json/value.h"
 
 namespace protocol::game {
 
-json::Read<SeatInfo> read_seat_info(const json::Value& v);
+data::json::Read<SeatInfo> read_seat_info(const data::json::Value& v);
 // The object form, keys in field order, "hero" null when absent.
 void append_seat_info(std::string& out, const SeatInfo& s);
 

@@ -1,10 +1,13 @@
 // The profile file's text form, both ways.
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "client/profile/profile.h"
 #include "core/numtext.h"
-#include "data/json/reader.h"
+#include "data/json/read.h"
+#include "data/json/write.h"
 
 namespace client::profile {
 
@@ -28,71 +31,65 @@ constexpr std::array<data::json::Key, 14> keys{{{"player", false},
                                                  {"emblem", false},
                                                  {"bot_fill_s", false}}};
 
-bool optional_text(data::json::Reader& r, std::optional<std::string>& out) {
-    if (r.null()) {
+using data::json::Value;
+using Fault = std::optional<data::json::ReadError>;
+
+Fault optional_text(const Value& v, std::optional<std::string>& out) {
+    if (v.kind == Value::Kind::null) {
         out.reset();
-        return true;
+        return std::nullopt;
     }
-    std::string t;
-    if (!r.text(t)) return false;
-    out = std::move(t);
-    return true;
+    return data::json::assign(out, data::json::as_string(v));
 }
 
-bool resolution(data::json::Reader& r, std::array<std::uint32_t, 2>& out) {
-    std::size_t count = 0;
-    const bool ok = r.list([&] {
-        if (count == out.size())
-            return r.fail("invalid length " + std::to_string(count + 1) + ", expected an array of length 2", r.offset());
-        return r.u32(out[count++]);
-    });
-    if (!ok) return false;
-    if (count < out.size())
-        return r.fail("invalid length " + std::to_string(count) + ", expected an array of length 2", r.offset());
-    return true;
+Fault resolution(const Value& v, std::array<std::uint32_t, 2>& out) {
+    if (v.kind != Value::Kind::array) return data::json::invalid_type(v, "an array");
+    const std::size_t n = v.items.size();
+    for (std::size_t i = 0; i < std::min(n, out.size()); ++i)
+        if (auto e = data::json::assign(out[i], data::json::as_u32(v.items[i]))) return e;
+    if (n == out.size()) return std::nullopt;
+    // Counted as a reader going through the list sees it: the first element
+    // too many, or the closing bracket of a short list.
+    const bool too_long = n > out.size();
+    return data::json::ReadError{"invalid length " + std::to_string(too_long ? out.size() + 1 : n) +
+                                     ", expected an array of length 2",
+                                 too_long ? v.items[out.size()].pos : v.end};
 }
 
-bool field(data::json::Reader& r, Profile& p, std::size_t f) {
-    switch (f) {
-    case 0: return optional_text(r, p.player);
-    case 1: return r.f32(p.volume);
-    case 2: return resolution(r, p.resolution);
-    case 3: {
-        std::size_t q = 0;
-        if (!r.variant(q, render::quality_names)) return false;
-        p.quality = static_cast<render::Quality>(q);
-        return true;
-    }
-    case 4: return r.boolean(p.fullscreen_match);
-    case 5: return r.f32(p.music_volume);
-    case 6: return r.f32(p.effects_volume);
-    case 7: return r.f32(p.voices_volume);
-    case 8: return r.f32(p.ambience_volume);
-    case 9:
-        return r.map([&](const std::string& action) {
-            std::string label;
-            if (!r.text(label)) return false;
-            p.keys.insert_or_assign(action, std::move(label));
-            return true;
-        });
-    case 10: return r.boolean(p.xp_numbers);
-    case 11: {
-        std::size_t h = 0;
-        if (!r.variant(h, health_bar_names)) return false;
-        p.health_bars = static_cast<HealthBars>(h);
-        return true;
-    }
-    case 12: return optional_text(r, p.emblem);
-    default: {
-        if (r.null()) {
-            p.bot_fill_s.reset();
-            return true;
+template <class E>
+Fault variant(const Value& v, std::span<const std::string_view> names, E& out) {
+    auto name = data::json::as_string(v);
+    if (!name) return std::move(name.error());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == *name) {
+            out = static_cast<E>(i);
+            return std::nullopt;
         }
-        std::uint32_t s = 0;
-        if (!r.u32(s)) return false;
-        p.bot_fill_s = s;
-        return true;
-    }
+    return data::json::unknown_variant(v, names);
+}
+
+Fault field(Profile& p, std::size_t f, const Value& v) {
+    namespace json = data::json;
+    switch (f) {
+    case 0: return optional_text(v, p.player);
+    case 1: return json::assign(p.volume, json::as_finite_f32(v));
+    case 2: return resolution(v, p.resolution);
+    case 3: return variant(v, render::quality_names, p.quality);
+    case 4: return json::assign(p.fullscreen_match, json::as_bool(v));
+    case 5: return json::assign(p.music_volume, json::as_finite_f32(v));
+    case 6: return json::assign(p.effects_volume, json::as_finite_f32(v));
+    case 7: return json::assign(p.voices_volume, json::as_finite_f32(v));
+    case 8: return json::assign(p.ambience_volume, json::as_finite_f32(v));
+    case 9: return json::assign(p.keys, json::as_map(v, json::as_string));
+    case 10: return json::assign(p.xp_numbers, json::as_bool(v));
+    case 11: return variant(v, health_bar_names, p.health_bars);
+    case 12: return optional_text(v, p.emblem);
+    default:
+        if (v.kind == Value::Kind::null) {
+            p.bot_fill_s.reset();
+            return std::nullopt;
+        }
+        return json::assign(p.bot_fill_s, json::as_u32(v));
     }
 }
 
@@ -154,10 +151,12 @@ std::string to_json(const Profile& p) {
 }
 
 core::Result<Profile, std::string> from_json(std::string_view text) {
-    data::json::Reader r(text);
+    auto v = data::json::parse(data::json::without_bom(text));
+    if (!v) return core::unexpected(v.error().message());
     Profile p;
-    if (!r.object("struct Profile", keys, [&](std::size_t f) { return field(r, p, f); }) || !r.end())
-        return core::unexpected(r.error());
+    if (auto e = data::json::read_record(*v, keys, "struct Profile", false,
+                                         [&](std::size_t f, const Value& x) { return field(p, f, x); }))
+        return core::unexpected(e->message());
     return p;
 }
 

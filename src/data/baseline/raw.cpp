@@ -2,111 +2,91 @@
 
 #include <array>
 
-#include "data/json/reader.h"
+#include "data/json/read.h"
 
 namespace data::baseline::raw {
 
 namespace {
 
 using json::Key;
+using json::Value;
 
-// The table's records over the shared strict reader: each reads one record
-// of its declared shape, as an object of its keys or an array of its values.
-class Parser {
-public:
-    explicit Parser(std::string_view s) : r_(s) {}
+// Each record reads as an object of its keys or an array of its values.
+template <class T, std::size_t N, class F>
+json::Read<T> record(const Value& v, const std::array<Key, N>& keys, std::string_view expected, F field) {
+    T out{};
+    auto e = json::read_record(v, keys, expected, true, [&](std::size_t f, const Value& x) { return field(out, f, x); });
+    if (e) return core::unexpected(std::move(*e));
+    return out;
+}
 
-    bool file(RawFile& out) { return record_file(out) && r_.end(); }
-    std::string error() const { return r_.error(); }
+json::Read<std::map<std::string, double>> numbers(const Value& v) { return json::as_map(v, json::as_f64); }
 
-private:
-    json::Reader r_;
+json::Read<RawBonus> bonus(const Value& v) {
+    static constexpr std::array<Key, 2> keys{{{"vs", true}, {"multiplier", true}}};
+    return record<RawBonus>(v, keys, "struct RawBonus", [](RawBonus& b, std::size_t f, const Value& x) {
+        return f == 0 ? json::assign(b.vs, json::as_string(x)) : json::assign(b.multiplier, json::as_f64(x));
+    });
+}
 
-    bool text(std::string& out) { return r_.text(out); }
-    bool num(double& out) { return r_.f64(out); }
+json::Read<std::vector<RawBonus>> bonuses(const Value& v) { return json::as_list(v, bonus); }
 
-    template <class T, class F>
-    bool keyed(std::map<std::string, T>& out, F&& read) {
-        return r_.map([&](const std::string& k) {
-            T value{};
-            if (!read(value)) return false;
-            out.insert_or_assign(k, std::move(value));
-            return true;
-        });
-    }
-
-    bool numbers(std::map<std::string, double>& out) {
-        return keyed(out, [&](double& d) { return num(d); });
-    }
-
-    bool record_bonus(RawBonus& out) {
-        static constexpr std::array<Key, 2> keys{{{"vs", true}, {"multiplier", true}}};
-        return r_.record("struct RawBonus", keys,
-                         [&](std::size_t f) { return f == 0 ? text(out.vs) : num(out.multiplier); });
-    }
-
-    bool record_unit(RawUnit& u) {
-        static constexpr std::array<Key, 18> keys{{{"name", true},
-                                                   {"type", true},
-                                                   {"food", false},
-                                                   {"wood", false},
-                                                   {"gold", false},
-                                                   {"favor", false},
-                                                   {"pop", true},
-                                                   {"hp", true},
-                                                   {"hack_armor", true},
-                                                   {"pierce_armor", true},
-                                                   {"crush_armor", true},
-                                                   {"speed", true},
-                                                   {"los", true},
-                                                   {"size", true},
-                                                   {"attacks", true},
-                                                   {"bonus", false},
-                                                   {"rof", false},
-                                                   {"range", false}}};
+json::Read<RawUnit> unit(const Value& v) {
+    static constexpr std::array<Key, 18> keys{{{"name", true},
+                                               {"type", true},
+                                               {"food", false},
+                                               {"wood", false},
+                                               {"gold", false},
+                                               {"favor", false},
+                                               {"pop", true},
+                                               {"hp", true},
+                                               {"hack_armor", true},
+                                               {"pierce_armor", true},
+                                               {"crush_armor", true},
+                                               {"speed", true},
+                                               {"los", true},
+                                               {"size", true},
+                                               {"attacks", true},
+                                               {"bonus", false},
+                                               {"rof", false},
+                                               {"range", false}}};
+    return record<RawUnit>(v, keys, "struct RawUnit", [](RawUnit& u, std::size_t f, const Value& x) {
         double* scalars[] = {&u.food,       &u.wood,         &u.gold,        &u.favor, &u.pop, &u.hp,
                              &u.hack_armor, &u.pierce_armor, &u.crush_armor, &u.speed, &u.los, &u.size};
-        return r_.record("struct RawUnit", keys, [&](std::size_t f) {
-            switch (f) {
-            case 0: return text(u.name);
-            case 1: return text(u.type);
-            case 14: return keyed(u.attacks, [&](std::map<std::string, double>& damage) { return numbers(damage); });
-            case 15:
-                return keyed(u.bonus, [&](std::vector<RawBonus>& bonuses) {
-                    return r_.list([&] {
-                        bonuses.emplace_back();
-                        return record_bonus(bonuses.back());
-                    });
-                });
-            case 16: return numbers(u.rof);
-            case 17: return numbers(u.range);
-            default: return num(*scalars[f - 2]);
-            }
-        });
-    }
+        switch (f) {
+        case 0: return json::assign(u.name, json::as_string(x));
+        case 1: return json::assign(u.type, json::as_string(x));
+        case 14: return json::assign(u.attacks, json::as_map(x, numbers));
+        case 15: return json::assign(u.bonus, json::as_map(x, bonuses));
+        case 16: return json::assign(u.rof, numbers(x));
+        case 17: return json::assign(u.range, numbers(x));
+        default: return json::assign(*scalars[f - 2], json::as_f64(x));
+        }
+    });
+}
 
-    bool record_faction(RawFaction& out) {
-        static constexpr std::array<Key, 1> keys{{{"units", true}}};
-        return r_.record("struct RawFaction", keys,
-                         [&](std::size_t) { return keyed(out.units, [&](RawUnit& u) { return record_unit(u); }); });
-    }
+json::Read<RawFaction> faction(const Value& v) {
+    static constexpr std::array<Key, 1> keys{{{"units", true}}};
+    return record<RawFaction>(v, keys, "struct RawFaction", [](RawFaction& out, std::size_t, const Value& x) {
+        return json::assign(out.units, json::as_map(x, unit));
+    });
+}
 
-    bool record_file(RawFile& out) {
-        static constexpr std::array<Key, 2> keys{{{"source", true}, {"factions", true}}};
-        return r_.record("struct RawFile", keys, [&](std::size_t f) {
-            if (f == 0) return text(out.source);
-            return keyed(out.factions, [&](RawFaction& faction) { return record_faction(faction); });
-        });
-    }
-};
+json::Read<RawFile> file(const Value& v) {
+    static constexpr std::array<Key, 2> keys{{{"source", true}, {"factions", true}}};
+    return record<RawFile>(v, keys, "struct RawFile", [](RawFile& out, std::size_t f, const Value& x) {
+        return f == 0 ? json::assign(out.source, json::as_string(x)) : json::assign(out.factions, json::as_map(x, faction));
+    });
+}
 
 }  // namespace
 
 core::Result<RawFile, std::string> parse(std::string_view text) {
-    Parser p(text);
-    RawFile out;
-    if (!p.file(out)) return core::unexpected(p.error());
-    return out;
+    auto v = json::parse(json::without_bom(text));
+    if (!v) return core::unexpected(v.error().message());
+    auto out = file(*v);
+    if (!out) return core::unexpected(out.error().message());
+    return std::move(*out);
 }
 
 }  // namespace data::baseline::raw

@@ -1,6 +1,6 @@
 // The records of the reference unit table file as written, before they are
 // turned into stats documents. It is read with the strict reader
-// (data/json/reader.h), so that a record key given twice is an error (map
+// (data/json/value.h), so that a record key given twice is an error (map
 // keys given twice keep the last value) and every fault names its line and
 // column.
 //

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "protocol/game.h"
-#include "protocol/json/value.h"
+#include "data/json/value.h"
 
 namespace protocol::lobby {
 
@@ -169,7 +169,7 @@ std::string write_request(const ClientRequest& r);
 // surround it), "type" may stand anywhere and must match a kind exactly,
 // unknown keys are ignored, "type" or a known key given twice is an error,
 // and every value must have its field's type and range.
-json::Read<ClientRequest> read_request(std::string_view text);
-json::Read<ClientUpdate> read_update(std::string_view text);
+data::json::Read<ClientRequest> read_request(std::string_view text);
+data::json::Read<ClientUpdate> read_update(std::string_view text);
 
 }  // namespace protocol::lobby

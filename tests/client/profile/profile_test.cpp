@@ -167,10 +167,10 @@ TEST(ProfileText, Reader) {
              p.keys = {{"a", "A"}, {"b", "B"}};
              p.xp_numbers = true;
          }},
-        {"not an object", "[0.5, [800, 600]]", nullptr, "invalid type: sequence, expected struct Profile"},
+        {"not an object", "[0.5, [800, 600]]", nullptr, "invalid type: array, expected struct Profile"},
         {"something after it", with("") + " x", nullptr, "trailing characters"},
         {"white space around it", "\n  " + with("") + "\n\n", base},
-        {"empty", "", nullptr, "unexpected end of input"},
+        {"empty", "", nullptr, "unexpected end of text"},
     };
     for (const ReadCase& c : cases) {
         auto got = client::profile::from_json(c.text);

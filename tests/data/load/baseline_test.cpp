@@ -230,23 +230,23 @@ TEST(BaselineRead, FormatFaultsNameTheirPlace) {
         {file_of(R"("u":)" + unit("A", R"("rof":null)")), "invalid type: null, expected a map"},
         {R"({"source":1.5,"factions":{}})", "invalid type: floating point `1.5`, expected a string at line 1 column 11"},
         {R"({"source":"S","factions":{"g":{"units":{"u":{"name":"A","type":["x"]}}}}})",
-         "invalid type: sequence, expected a string at line 1 column 64"},
+         "invalid type: array, expected a string at line 1 column 64"},
         {R"({"source":"S","factions":{"g":{"units":{"u":{"hp":-3}}}}})", "missing field `name` at line 1 column 53"},
         // Syntax.
-        {"", "unexpected end of input at line 1 column 1"},
+        {"", "unexpected end of text at line 1 column 1"},
         {"{\"source\":\"S\",\n\"factions\":{}} x", "trailing characters at line 2 column 16"},
         {R"({"source":"S","factions":{},})", "trailing comma at line 1 column 29"},
         {R"({"source":"S" "factions":{}})", "expected `,` or `}` at line 1 column 15"},
         {R"({"source" "S"})", "expected `:` at line 1 column 11"},
-        {R"({source:"S"})", "expected a string key at line 1 column 2"},
+        {R"({source:"S"})", "expected a key in quotes at line 1 column 2"},
         {R"({"source":"S","factions":{"g":{"units":{"u":{"hp":01}}}}})", "expected `,` or `}` at line 1 column 52"},
         {R"({"source":"S","factions":{"g":{"units":{"u":{"hp":1e999}}}}})", "number out of range at line 1 column 51"},
-        {R"({"source":"S","factions":{"g":{"units":{"u":{"hp":-}}}}})", "invalid number at line 1 column 51"},
+        {R"({"source":"S","factions":{"g":{"units":{"u":{"hp":-}}}}})", "expected a digit at line 1 column 52"},
         {R"({"source":"a\qb","factions":{}})", "invalid escape at line 1 column 13"},
-        {R"({"source":"\ud800","factions":{}})", "lone surrogate in unicode escape at line 1 column 12"},
-        {"{\"source\":\"a\tb\",\"factions\":{}}", "control character in string at line 1 column 13"},
-        {R"({"source":"S","factions":{},"x":[1,[2,{"y":tru}]]})", "expected a value at line 1 column 44"},
-        {R"({"source":"S","factions":{},"x":[[[[[[[[)", "unexpected end of input at line 1 column 41"},
+        {R"({"source":"\ud800","factions":{}})", "lone surrogate in an escape at line 1 column 12"},
+        {"{\"source\":\"a\tb\",\"factions\":{}}", "control character in a string at line 1 column 13"},
+        {R"({"source":"S","factions":{},"x":[1,[2,{"y":tru}]]})", "expected a value at line 1 column 47"},
+        {R"({"source":"S","factions":{},"x":[[[[[[[[)", "unexpected end of text at line 1 column 41"},
     };
     for (const auto& c : cases) {
         std::string message = error_of(c.json);
@@ -262,7 +262,7 @@ TEST(BaselineRead, TextsAreDecodedAndPlacesCountCharacters) {
     auto table = read_text("\xEF\xBB\xBF" + file_of(R"("u":)" + unit(R"(\u00e9\ud83d\ude00 \"q\")")));
     ASSERT_TRUE(table) << table.error().message();
     EXPECT_TRUE(table->units.contains("\xC3\xA9\xF0\x9F\x98\x80 \"q\""));
-    EXPECT_EQ(error_of("{\"source\":\"\xC3\xA9\xC3\xA9\",x}"), "Kesh baseline: expected a string key at line 1 column 16");
+    EXPECT_EQ(error_of("{\"source\":\"\xC3\xA9\xC3\xA9\",x}"), "Kesh baseline: expected a key in quotes at line 1 column 16");
 }
 
 TEST(BaselineRead, FileFaults) {
@@ -274,14 +274,15 @@ TEST(BaselineRead, FileFaults) {
     EXPECT_EQ(baseline::read(folder.path()).error().message(), "cannot read " + folder.path().string() + ": Is a directory");
 }
 
-TEST(BaselineRead, DeepValuesOfUnlistedKeysAreSkippedWithoutRecursion) {
-    std::string deep(200000, '[');
-    deep += std::string(200000, ']');
+TEST(BaselineRead, DeepValuesAreRefusedBeforeTheyExhaustTheStack) {
+    // With the record around them, 63 levels are the most a value may nest.
+    std::string deep(63, '[');
+    deep += std::string(63, ']');
     auto table = read_text(R"({"source":"S","skip":)" + deep + R"(,"factions":{}})");
     ASSERT_TRUE(table) << table.error().message();
     EXPECT_TRUE(table->units.empty());
-    EXPECT_EQ(error_of(R"({"source":"S","skip":)" + std::string(200000, '{')),
-              "Kesh baseline: expected a string key at line 1 column 23");
     EXPECT_EQ(error_of(R"({"source":"S","skip":)" + std::string(200000, '[')),
-              "Kesh baseline: unexpected end of input at line 1 column 200022");
+              "Kesh baseline: nesting deeper than 64 levels at line 1 column 85");
+    EXPECT_EQ(error_of(R"({"source":"S","skip":)" + std::string(200000, '{')),
+              "Kesh baseline: expected a key in quotes at line 1 column 23");
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "core/alloc_probe.h"
+#include "data/json/json_texts.h"
+#include "data/json/read.h"
 #include "protocol/game_json.h"
-#include "protocol/json/read.h"
 
 namespace protocol::lobby {
 namespace {
@@ -187,7 +191,7 @@ TEST(SeatInfoJson, ObjectAndArrayForms) {
          "invalid type: string \"seat\", expected a seat: an object or an array of 4 values at line 1 column 1"},
     };
     for (const auto& c : cases) {
-        auto v = json::parse(c.text);
+        auto v = data::json::parse(c.text);
         ASSERT_TRUE(v) << c.text;
         auto got = game::read_seat_info(*v);
         if (c.want) {
@@ -195,7 +199,7 @@ TEST(SeatInfoJson, ObjectAndArrayForms) {
             EXPECT_EQ(*got, *c.want) << c.text;
             std::string written;
             game::append_seat_info(written, *got);
-            auto again = game::read_seat_info(*json::parse(written));
+            auto again = game::read_seat_info(*data::json::parse(written));
             ASSERT_TRUE(again) << written;
             EXPECT_EQ(*again, *got);
         } else {
@@ -206,6 +210,31 @@ TEST(SeatInfoJson, ObjectAndArrayForms) {
     std::string written;
     game::append_seat_info(written, seat(3, "Ada", std::nullopt, false));
     EXPECT_EQ(written, R"({"seat":3,"name":"Ada","hero":null,"bot":false})");
+}
+
+
+TEST(LobbyReaders, RandomAndMutatedTextsGiveAValueOrAnError) {
+    std::mt19937_64 rng(11);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20000; ++i) texts.push_back(test_support::json::random_or_mutated(rng, 3));
+    texts.push_back("{\"type\":\"welcome\",\"heroes\":[" + std::string(100000, '[') + "]}");
+    for (const std::string& text : texts) {
+        test_support::AllocProbe probe;
+        auto u = read_update(text);
+        auto r = read_request(text);
+        if (!u) {
+            EXPECT_NE(u.error().message().find(" at line "), std::string::npos) << text.substr(0, 80);
+        }
+        if (!r) {
+            EXPECT_NE(r.error().message().find(" at line "), std::string::npos) << text.substr(0, 80);
+        } else {
+            // What reads writes out as a text that reads back the same.
+            auto again = read_request(write_request(*r));
+            ASSERT_TRUE(again) << text;
+            EXPECT_EQ(write_request(*again), write_request(*r)) << text;
+        }
+        EXPECT_LE(probe.largest(), 256 * text.size() + 4096) << text.substr(0, 80);
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace protocol::json {
+namespace data::json {
 
 // A byte sequence that is not valid UTF-8 is written as U+FFFD for each bad
 // byte, so that a writer never fails and never sends text a reader refuses.
@@ -25,4 +25,4 @@ void append_u64(std::string& out, std::uint64_t v);
 void append_f32(std::string& out, float v);
 void append_bool(std::string& out, bool v);
 
-}  // namespace protocol::json
+}  // namespace data::json

@@ -1,6 +1,6 @@
 // Typed reading of a parsed JSON value with one set of error texts, shared by
 // every strict reader of outside JSON (the lobby's messages, the player's
-// profile):
+// profile, the reference unit table):
 //
 //   missing field `{}`                 a required key is absent
 //   duplicate field `{}`               a known key is given twice
@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,9 +27,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "protocol/json/value.h"
+#include "data/json/value.h"
 
-namespace protocol::json {
+namespace data::json {
 
 // A value as error texts describe it: "null", "boolean `true`", "integer
 // `256`", "floating point `1.5`", "string \"abc\"", "array", "object".
@@ -49,8 +51,23 @@ Read<std::uint64_t> as_u64(const Value& v);
 // Any number, rounded to the nearest float; beyond the float range it
 // becomes an infinity (or a zero when too small), never undefined.
 Read<float> as_f32(const Value& v);
+// The same, but beyond the float range is an error ("invalid value: floating
+// point `1e39`, expected f32"): a setting that would read back as infinity.
+Read<float> as_finite_f32(const Value& v);
+// Any number as the nearest double ("a number"); beyond the double range is
+// "number out of range".
+Read<double> as_f64(const Value& v);
 Read<bool> as_bool(const Value& v);
 Read<std::string> as_string(const Value& v);
+
+// `r` moved into `out`, or its error: for readers of records, whose fields
+// report their faults as an optional error.
+template <class T, class U>
+std::optional<ReadError> assign(T& out, Read<U> r) {
+    if (!r) return std::move(r.error());
+    out = std::move(*r);
+    return std::nullopt;
+}
 
 // An array whose every element reads with `one`.
 template <class F>
@@ -66,6 +83,40 @@ auto as_list(const Value& v, F one) -> Read<std::vector<typename std::invoke_res
     }
     return out;
 }
+
+// An object of any keys ("a map") whose every value reads with `one`; of a
+// key given twice the last value stays.
+template <class F>
+auto as_map(const Value& v, F one)
+    -> Read<std::map<std::string, typename std::invoke_result_t<F, const Value&>::value_type>> {
+    using T = typename std::invoke_result_t<F, const Value&>::value_type;
+    if (v.kind != Value::Kind::object) return core::unexpected(invalid_type(v, "a map"));
+    std::map<std::string, T> out;
+    for (std::size_t i = 0; i < v.keys.size(); ++i) {
+        auto r = one(v.items[i]);
+        if (!r) return core::unexpected(std::move(r.error()));
+        out.insert_or_assign(v.keys[i], std::move(*r));
+    }
+    return out;
+}
+
+// One key of a record, in the record's declared order.
+struct Key {
+    std::string_view name;
+    bool required;
+};
+
+// A record: an object of its keys in any order, unknown ones skipped, or,
+// with `arrays`, also an array of its values in declared order that may leave
+// off trailing optional ones. `field(i, value)` reads the value of key number
+// i, in the order of the text; the first fault is returned. Besides the
+// value's own errors: "invalid type: {}, expected {expected}", "duplicate
+// field `{}`", "missing field `{}`" (at the closing brace), "invalid length
+// {n}, expected {expected} with {k} elements" and "invalid length {n},
+// expected fewer elements in array" (at the closing bracket).
+using FieldReader = std::function<std::optional<ReadError>(std::size_t, const Value&)>;
+std::optional<ReadError> read_record(const Value& v, std::span<const Key> keys, std::string_view expected, bool arrays,
+                                     const FieldReader& field);
 
 // The members of one object whose keys a record knows. Keys it does not know
 // are ignored, also when given twice; a known key given twice is an error.
@@ -105,4 +156,4 @@ private:
     const Value* object_ = nullptr;
 };
 
-}  // namespace protocol::json
+}  // namespace data::json

@@ -1,11 +1,11 @@
-#include "protocol/json/read.h"
+#include "data/json/read.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-namespace protocol::json {
+namespace data::json {
 
 namespace {
 
@@ -121,8 +121,12 @@ ReadError duplicate_field(std::string_view key, Pos pos) {
 
 ReadError unknown_variant(const Value& v, std::span<const std::string_view> variants) {
     std::string list;
-    if (variants.size() == 1) {
+    if (variants.empty()) {
+        list = "nothing";
+    } else if (variants.size() == 1) {
         list = "`" + std::string(variants[0]) + "`";
+    } else if (variants.size() == 2) {
+        list = "`" + std::string(variants[0]) + "` or `" + std::string(variants[1]) + "`";
     } else {
         list = "one of ";
         for (std::size_t i = 0; i < variants.size(); ++i) {
@@ -155,6 +159,27 @@ Read<float> as_f32(const Value& v) {
     return out;
 }
 
+Read<float> as_finite_f32(const Value& v) {
+    auto f = as_f32(v);
+    if (f && std::isinf(*f)) return core::unexpected(invalid_value(v, "f32"));
+    return f;
+}
+
+Read<double> as_f64(const Value& v) {
+    if (v.kind != Value::Kind::number) return core::unexpected(invalid_type(v, "a number"));
+    const char* first = v.text.data();
+    const char* last = first + v.text.size();
+    double out = 0;
+    const auto [end, ec] = std::from_chars(first, last, out);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to hold is zero with its sign; too large is an error.
+        if (magnitude(v.text) > 0) return core::unexpected(at("number out of range", v.pos));
+        return v.text.front() == '-' ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || end != last) return core::unexpected(invalid_type(v, "a number"));
+    return out;
+}
+
 Read<bool> as_bool(const Value& v) {
     if (v.kind != Value::Kind::boolean) return core::unexpected(invalid_type(v, "a boolean"));
     return v.boolean;
@@ -163,6 +188,37 @@ Read<bool> as_bool(const Value& v) {
 Read<std::string> as_string(const Value& v) {
     if (v.kind != Value::Kind::string) return core::unexpected(invalid_type(v, "a string"));
     return v.text;
+}
+
+std::optional<ReadError> read_record(const Value& v, std::span<const Key> keys, std::string_view expected, bool arrays,
+                                     const FieldReader& field) {
+    const std::size_t n = keys.size();
+    if (arrays && v.kind == Value::Kind::array) {
+        const std::size_t count = v.items.size();
+        for (std::size_t f = 0; f < std::min(count, n); ++f)
+            if (auto e = field(f, v.items[f])) return e;
+        if (count > n)
+            return at("invalid length " + std::to_string(count) + ", expected fewer elements in array", v.end);
+        for (std::size_t f = count; f < n; ++f)
+            if (keys[f].required)
+                return at("invalid length " + std::to_string(f) + ", expected " + std::string(expected) + " with " +
+                              std::to_string(n) + (n == 1 ? " element" : " elements"),
+                          v.end);
+        return std::nullopt;
+    }
+    if (v.kind != Value::Kind::object) return invalid_type(v, expected);
+    std::vector<bool> seen(n, false);
+    for (std::size_t i = 0; i < v.keys.size(); ++i) {
+        std::size_t f = 0;
+        while (f < n && keys[f].name != v.keys[i]) ++f;
+        if (f == n) continue;
+        if (seen[f]) return duplicate_field(v.keys[i], v.key_pos[i]);
+        seen[f] = true;
+        if (auto e = field(f, v.items[i])) return e;
+    }
+    for (std::size_t f = 0; f < n; ++f)
+        if (keys[f].required && !seen[f]) return missing_field(keys[f].name, v.end);
+    return std::nullopt;
 }
 
 Read<Fields> Fields::of(const Value& v, std::span<const std::string_view> known, std::string_view expected) {
@@ -185,4 +241,4 @@ const Value* Fields::get(std::string_view key) const {
     return nullptr;
 }
 
-}  // namespace protocol::json
+}  // namespace data::json

@@ -1,4 +1,6 @@
-#include "protocol/json/value.h"
+// The strict JSON reader's grammar: where each fault is reported, how deep
+// it nests, and agreement with a general JSON library on random texts.
+#include "data/json/value.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +9,10 @@
 #include <random>
 
 #include "core/alloc_probe.h"
-#include "protocol/json/read.h"
-#include "protocol/lobby/messages.h"
+#include "data/json/json_texts.h"
+#include "data/json/read.h"
 
-namespace protocol::json {
+namespace data::json {
 namespace {
 
 TEST(JsonParse, SyntaxErrorsSayWhere) {
@@ -37,6 +39,11 @@ TEST(JsonParse, SyntaxErrorsSayWhere) {
         {"{\n\n  \"a\":\n  x}", "expected a value at line 4 column 3"},
         {"{} {}", "trailing characters at line 1 column 4"},
         {"[", "unexpected end of text at line 1 column 2"},
+        {"", "unexpected end of text at line 1 column 1"},
+        {"[1,]", "trailing comma at line 1 column 4"},
+        {"{\"a\":1,\n }", "trailing comma at line 2 column 2"},
+        {"[,]", "expected a value at line 1 column 2"},
+        {"\xEF\xBB\xBF{}", "expected a value at line 1 column 1"},
     };
     for (const auto& c : cases) {
         auto v = parse(c.text);
@@ -46,6 +53,9 @@ TEST(JsonParse, SyntaxErrorsSayWhere) {
     auto v = parse(R"({"a":"\u00e9\ud83d\udc09\/"})");
     ASSERT_TRUE(v);
     EXPECT_EQ(v->items[0].text, "\xC3\xA9\xF0\x9F\x90\x89/");
+    // A file's byte-order mark is taken off before, never by the reader.
+    EXPECT_TRUE(parse(without_bom("\xEF\xBB\xBF{}")));
+    EXPECT_EQ(without_bom("\xEF\xBB"), "\xEF\xBB");
 }
 
 TEST(JsonParse, NestingIsBounded) {
@@ -57,29 +67,6 @@ TEST(JsonParse, NestingIsBounded) {
             EXPECT_EQ(v.error().message(), "nesting deeper than 64 levels at line 1 column 65");
         }
     }
-}
-
-TEST(JsonRead, FloatsAndIntegers) {
-    struct Case {
-        std::string_view text;
-        float want;
-    };
-    const Case cases[] = {
-        {"30", 30.0f}, {"0.1", 0.1f}, {"-2.5e1", -25.0f}, {"1e39", std::numeric_limits<float>::infinity()},
-        {"-1e400", -std::numeric_limits<float>::infinity()}, {"1e-400", 0.0f}, {"0.0000", 0.0f},
-        {"123456789012345678901234567890", 1.2345679e29f},
-    };
-    for (const auto& c : cases) {
-        auto v = parse(c.text);
-        ASSERT_TRUE(v);
-        auto f = as_f32(*v);
-        ASSERT_TRUE(f) << c.text;
-        EXPECT_EQ(*f, c.want) << c.text;
-    }
-    EXPECT_EQ(*as_u64(*parse("18446744073709551615")), 18446744073709551615ull);
-    EXPECT_EQ(*as_u64(*parse("9007199254740993")), 9007199254740993ull);
-    EXPECT_FALSE(as_u64(*parse("-0")));
-    EXPECT_EQ(*as_u8(*parse("0")), 0);
 }
 
 // Our reader against the library's on the same texts: both accept or both
@@ -105,46 +92,11 @@ nlohmann::json as_library(const Value& v) {
     return nullptr;
 }
 
-std::string random_text(std::mt19937_64& rng) {
-    static const std::vector<std::string> pieces = {
-        "{", "}", "[", "]", ",", ":", "\"", "\"a\"", "\"type\"", "\\", "\\u", "d800", "\\udc00", "00e9", "0", "1",
-        "9", "-", ".", "e", "E", "+", "true", "false", "null", "tru", " ", "\n", "\t", "\r", "\xC3\xA9", "\xFF",
-        "\xED\xA0\x80", "\xF0\x9F\x90\x89", "\x01", "x", "\"left\"", "\"queued\"", "\"seat\"", "256", "1.5"};
-    std::string out;
-    const int n = int(rng() % 40);
-    for (int i = 0; i < n; ++i) out += pieces[rng() % pieces.size()];
-    return out;
-}
-
-std::string mutate(std::string s, std::mt19937_64& rng) {
-    const int edits = 1 + int(rng() % 4);
-    for (int e = 0; e < edits; ++e) {
-        const std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
-        switch (rng() % 4) {
-        case 0: if (at < s.size()) s[at] = char(rng()); break;
-        case 1: s.insert(at, 1, "{}[],:\"\\0-e. x"[rng() % 14]); break;
-        case 2: if (at < s.size()) s.erase(at, 1 + rng() % 3); break;
-        default: if (!s.empty()) s.insert(at, s.substr(rng() % s.size(), rng() % 8)); break;
-        }
-    }
-    return s;
-}
-
-const char* const samples[] = {
-    R"({"type":"welcome","heroes":["Ilsa","Orm"],"player":"0123456789abcdef0123456789abcdef"})",
-    R"({"type":"hero_select","seconds":20.5,"seat":1,"lineup":[{"seat":0,"name":"A","hero":null,"bot":false},[1,"B","Orm",true]]})",
-    R"({"type":"connect","match_id":18446744073709551615,"seat":1,"server":"127.0.0.1:1","token":"QUJD","lineup":[]})",
-    R"({"type":"ended","match_id":3,"winner":null})",
-    R"({"type":"found","seconds":1e1,"humans":2})",
-    R"({"type":"hello","name":"Ada","player":null,"protocol":13,"data":9007199254740993})",
-    R"({"type":"queue","bots_after_s":30.0})",
-    R"({"type":"pick","hero":"\u00e9\ud83d\udc09"})",
-};
 
 TEST(JsonParse, AgreesWithTheLibraryOnRandomAndMutatedTexts) {
     std::mt19937_64 rng(7);
     for (int i = 0; i < 40000; ++i) {
-        const std::string text = i % 2 ? random_text(rng) : mutate(samples[rng() % std::size(samples)], rng);
+        const std::string text = test_support::json::random_or_mutated(rng, 2);
         auto ours = parse(text, 1000);
         nlohmann::json theirs;
         bool library_ok = true, overflow = false;
@@ -163,11 +115,12 @@ TEST(JsonParse, AgreesWithTheLibraryOnRandomAndMutatedTexts) {
     }
 }
 
-TEST(LobbyReaders, RandomAndMutatedTextsGiveAValueOrAnError) {
+// A value costs a fixed record per element of the text, never a count taken
+// from it, and no text nests deep enough to exhaust the stack.
+TEST(JsonParse, MemoryIsBoundedByTheText) {
     std::mt19937_64 rng(11);
     std::vector<std::string> texts;
-    for (int i = 0; i < 20000; ++i)
-        texts.push_back(i % 3 ? mutate(samples[rng() % std::size(samples)], rng) : random_text(rng));
+    for (int i = 0; i < 20000; ++i) texts.push_back(test_support::json::random_or_mutated(rng, 3));
     texts.push_back(std::string(200000, '['));
     texts.push_back(std::string(200000, '{'));
     std::string objects;
@@ -180,19 +133,13 @@ TEST(LobbyReaders, RandomAndMutatedTextsGiveAValueOrAnError) {
     texts.push_back(wide);
     for (const std::string& text : texts) {
         test_support::AllocProbe probe;
-        auto u = lobby::read_update(text);
-        auto r = lobby::read_request(text);
-        if (!u) {
-            EXPECT_FALSE(u.error().message().empty());
+        auto v = parse(text);
+        if (!v) {
+            EXPECT_NE(v.error().message().find(" at line "), std::string::npos) << text.substr(0, 80);
         }
-        if (!r) {
-            EXPECT_FALSE(r.error().message().empty());
-        }
-        // A value costs a fixed record per element of the text, never a count
-        // taken from it.
         EXPECT_LE(probe.largest(), 256 * text.size() + 4096) << text.substr(0, 80);
     }
 }
 
 }  // namespace
-}  // namespace protocol::json
+}  // namespace data::json

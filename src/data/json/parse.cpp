@@ -1,6 +1,6 @@
-#include "protocol/json/value.h"
+#include "data/json/value.h"
 
-namespace protocol::json {
+namespace data::json {
 
 std::string ReadError::message() const {
     return what + " at line " + std::to_string(pos.line) + " column " + std::to_string(pos.column);
@@ -27,9 +27,12 @@ private:
     std::size_t i_ = 0;
     std::uint32_t line_ = 1;
     std::size_t line_start_ = 0;
+    // Bytes of the current line that continue a UTF-8 character: outside
+    // strings the grammar is ASCII, so columns count characters, as editors do.
+    std::size_t continuation_ = 0;
     ReadError error_;
 
-    Pos at(std::size_t index) const { return Pos{line_, std::uint32_t(index - line_start_ + 1)}; }
+    Pos at(std::size_t index) const { return Pos{line_, std::uint32_t(index - line_start_ - continuation_ + 1)}; }
     Pos here() const { return at(i_); }
 
     bool fail(std::string what) { return fail_at(std::move(what), here()); }
@@ -46,6 +49,7 @@ private:
                 ++i_;
                 ++line_;
                 line_start_ = i_;
+                continuation_ = 0;
             } else if (c == ' ' || c == '\t' || c == '\r') {
                 ++i_;
             } else {
@@ -202,6 +206,7 @@ private:
         }
         out.append(s_.substr(i_, n));
         i_ += n;
+        continuation_ += n - 1;
         return true;
     }
 
@@ -255,6 +260,7 @@ private:
             if (s_[i_] != ',') return fail("expected `,` or `]`");
             ++i_;
             skip_space();
+            if (i_ < s_.size() && s_[i_] == ']') return fail("trailing comma");
         }
     }
 
@@ -291,6 +297,7 @@ private:
             if (s_[i_] != ',') return fail("expected `,` or `}`");
             ++i_;
             skip_space();
+            if (i_ < s_.size() && s_[i_] == '}') return fail("trailing comma");
         }
     }
 };
@@ -299,4 +306,8 @@ private:
 
 Read<Value> parse(std::string_view text, int depth_limit) { return Parser(text, depth_limit).whole(); }
 
-}  // namespace protocol::json
+std::string_view without_bom(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
+}  // namespace data::json

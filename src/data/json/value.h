@@ -1,13 +1,14 @@
-// A strict JSON reader for small messages from outside: the whole text is one
+// The strict JSON reader of everything the project reads as JSON from outside
+// (lobby messages, the player's profile, the reference unit table): the whole text is one
 // value, every object member is kept in text order (a key given twice is
 // seen, not silently replaced), numbers keep their text so that 64-bit
 // integers are read exactly, and every value knows where it stood, so that
 // an error can say where the text went wrong.
 //
-//   auto v = protocol::json::parse(R"({"type":"queued"})");
+//   auto v = data::json::parse(R"({"type":"queued"})");
 //   if (!v) log(v.error().message());  // "... at line 1 column 9"
 //
-// Typed reading with the shared error texts is in protocol/json/read.h.
+// Typed reading with the shared error texts is in data/json/read.h.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +19,9 @@
 
 #include "core/result.h"
 
-namespace protocol::json {
+namespace data::json {
 
-// A place in the text: line from 1, column from 1 counted in bytes.
+// A place in the text: line from 1, column from 1 counted in characters.
 struct Pos {
     std::uint32_t line = 1;
     std::uint32_t column = 1;
@@ -65,4 +66,7 @@ inline constexpr int max_depth = 64;
 // be valid UTF-8 and escapes must name Unicode scalar values.
 Read<Value> parse(std::string_view text, int depth_limit = max_depth);
 
-}  // namespace protocol::json
+// `text` without the byte-order mark some editors put before a file's text.
+std::string_view without_bom(std::string_view text);
+
+}  // namespace data::json

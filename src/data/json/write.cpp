@@ -1,10 +1,10 @@
-#include "protocol/json/write.h"
+#include "data/json/write.h"
 
 #include <nlohmann/json.hpp>
 
 #include "core/numtext.h"
 
-namespace protocol::json {
+namespace data::json {
 
 void append_string(std::string& out, std::string_view s) {
     // The library's escaping is the standard one; its replacing error handler
@@ -23,4 +23,4 @@ void append_f32(std::string& out, float v) { core::numtext::append_json_f32(out,
 
 void append_bool(std::string& out, bool v) { out += v ? "true" : "false"; }
 
-}  // namespace protocol::json
+}  // namespace data::json
