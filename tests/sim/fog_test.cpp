@@ -168,9 +168,11 @@ TEST(Fog, CellSearchAgreesWithAPassOverEverySource) {
                        next(c.min_radius, c.max_radius), 51);
         for (int i = 0; i < c.far_out; ++i) add_reveal(state, 0, {next(1e7f, 1e8f), next(-10, 10)}, 1e6f, 51);
         std::vector<Vec2> points;
-        const float step = c.spread / 33;
-        for (float x = -1.25f * c.spread; x <= 1.25f * c.spread; x += step)
-            for (float y = -1.25f * c.spread; y <= 1.25f * c.spread; y += step) points.push_back({x, y});
+        // The lattice reaches past the outermost rims, so points fall on both sides.
+        const float reach = c.spread + c.max_radius;
+        const float step = reach / 33;
+        for (float x = -1.25f * reach; x <= 1.25f * reach; x += step)
+            for (float y = -1.25f * reach; y <= 1.25f * reach; y += step) points.push_back({x, y});
         for (const Reveal& r : state.reveals) {
             for (int k = 0; k < 3; ++k) {
                 const float a = next(0, 6.2831853f);
