@@ -5,6 +5,8 @@
 #include "ui/gpu/plugin.h"
 #include "ui/ui.h"
 
+#include <materials/ui_test_hover_fill.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,11 +57,20 @@ void expect_near(Pixel got, Pixel want, int tolerance, const char* what) {
     EXPECT_NEAR(got.b, want.b, tolerance) << what;
 }
 
+// A UI material that fills its node with its record's colour.
+struct HoverFill {
+    Float4 colour{0.1f, 0.1f, 0.1f, 1};
+    std::vector<Float4> record() const { return {colour, {0, 0, 0, 0}}; }
+    engine::AssetId texture() const { return 0; }
+};
+
 // Colours the button from its interaction, as a menu would.
-void paint_button(engine::Query<const Interaction, BackgroundColor, engine::With<Button>> buttons) {
-    for (auto [i, bg] : buttons) {
-        BackgroundColor want = i == Interaction::hovered ? fill(0, 1, 0) : fill(0.1f, 0.1f, 0.1f);
-        if (!(bg.read() == want)) bg.get() = want;
+void paint_button(engine::Query<const Interaction, const MaterialNode<HoverFill>, engine::With<Button>> buttons,
+                  engine::ResMut<engine::Assets<HoverFill>> materials) {
+    for (auto [i, node] : buttons) {
+        const Float4 want = i == Interaction::hovered ? Float4{0, 1, 0, 1} : Float4{0.1f, 0.1f, 0.1f, 1};
+        const HoverFill* m = materials.read().get(node.handle.id());
+        if (m && m->colour != want) materials.get().get_mut(node.handle.id())->colour = want;
     }
 }
 
@@ -68,6 +79,8 @@ TEST(UiPicture, DemoTreeShowsEveryBoxWhereItBelongs) {
     ASSERT_TRUE(app);
     app->add_plugin(UiPlugin{});
     app->add_plugin(UiRenderPlugin{});
+    add_ui_material<HoverFill>(*app);
+    add_ui_material_shader<HoverFill>(*app, {embedded::ui_test_hover_fill()});
     app->add_systems(engine::Update, ENGINE_SYSTEM(paint_button));
     auto& w = app->world();
     w.insert_resource(render::ClearColor{render::Color::linear(0, 0, 0)});
@@ -94,7 +107,8 @@ TEST(UiPicture, DemoTreeShowsEveryBoxWhereItBelongs) {
     child(root, w.spawn(at(400, 80, 360, 44), text::Text{"Varnholt thirty-two"}, text::TextFont{.size = 32},
                         text::TextColor{Color::white()}));
     // A button under the injected cursor.
-    child(root, w.spawn(at(400, 200, 160, 60), Button{}, Interaction::none, fill(0.1f, 0.1f, 0.1f)));
+    auto hover = w.resource_mut<engine::Assets<HoverFill>>()->add(HoverFill{});
+    child(root, w.spawn(at(400, 200, 160, 60), Button{}, Interaction::none, MaterialNode<HoverFill>{hover}));
     // A clipping box: one child half inside, one wholly outside.
     Node clip_style = at(40, 360, 200, 100);
     clip_style.overflow = Overflow::clip();

@@ -42,6 +42,14 @@ enum ShaderKind : int { fill = 0, border = 1, shadow = 2, coverage = 3, gradient
 // Samples of a gradient along its line, baked into a texture the shader reads.
 constexpr std::uint32_t gradient_samples = 256;
 
+// One UI material's instance, its record written once per change.
+struct MaterialSlot {
+    gpu::Owned<filament::MaterialInstance> instance;
+    engine::AssetId texture = 0;
+    filament::Texture* bound = nullptr;
+    bool ready = false;  // false while its texture is loading
+};
+
 // Everything the interface made in Filament; the renderer holds it and
 // frees it before its engine.
 struct UiGpu {
@@ -52,6 +60,9 @@ struct UiGpu {
     gpu::Owned<filament::View> view;
     std::vector<gpu::Owned<filament::Texture>> pages;
     std::map<filament::Texture*, gpu::Owned<filament::MaterialInstance>> instances;
+    std::map<std::pair<std::size_t, engine::AssetId>, MaterialSlot> materials;
+    // Instances of removed materials, kept until no renderable names them.
+    std::vector<gpu::Owned<filament::MaterialInstance>> retired;
     gpu::OwnedEntity renderable;
     gpu::Owned<filament::VertexBuffer> vertices;
     gpu::Owned<filament::IndexBuffer> indices;
@@ -64,6 +75,8 @@ struct UiGpu {
     ~UiGpu() {
         drop_renderable();
         instances.clear();
+        materials.clear();
+        retired.clear();
         camera_entity.reset();
     }
     void drop_renderable() {
@@ -168,10 +181,94 @@ filament::Texture* gradient_texture(UiGpu& g, const GradientDraw& gd) {
 }
 
 struct Batch {
-    filament::Texture* texture = nullptr;
-    filament::TextureSampler sampler;
+    filament::MaterialInstance* instance = nullptr;
     std::uint32_t first = 0, count = 0;  // indices
 };
+
+// The texture a material names bound to its instance: white when it names
+// none; not ready while the renderer does not have it yet.
+void bind_texture(World& w, render::RenderState& rs, MaterialSlot& slot) {
+    filament::Texture* tex = rs.white.get();
+    filament::TextureSampler sampler(filament::TextureSampler::MinFilter::LINEAR,
+                                     filament::TextureSampler::MagFilter::LINEAR);
+    slot.ready = true;
+    if (slot.texture != 0) {
+        gpu::Image* img = render::image_for(w, rs, slot.texture);
+        if (!img || !img->color) {
+            slot.ready = false;
+            return;
+        }
+        tex = img->color.get();
+        sampler = img->sampler;
+    }
+    if (tex != slot.bound) {
+        slot.instance->setParameter("image", tex, sampler);
+        slot.bound = tex;
+    }
+}
+
+std::uint32_t record_length(const filament::Material* m) {
+    std::vector<filament::Material::ParameterInfo> info(m->getParameterCount());
+    m->getParameters(info.data(), info.size());
+    for (const auto& i : info)
+        if (!i.isSampler && std::strcmp(i.name, "record") == 0) return std::max<std::uint32_t>(i.count, 1);
+    return 0;
+}
+
+// New and changed records into their instances, removed ones retired; the
+// time into every instance. Returns whether the renderables must be rebuilt.
+bool sync_materials(World& w, render::RenderState& rs, UiGpu& g) {
+    bool rebuild = false;
+    auto records = w.get_resource_mut<MaterialRecords>();
+    const UiMaterialShaders* shaders = w.get_resource<UiMaterialShaders>();
+    if (records) {
+        for (const MaterialRef& m : records.get().take_removed()) {
+            auto it = g.materials.find({m.kind, m.id});
+            if (it == g.materials.end()) continue;
+            g.retired.push_back(std::move(it->second.instance));
+            g.materials.erase(it);
+            rebuild = true;
+        }
+        for (auto& up : records.get().take_uploads()) {
+            const auto key = std::make_pair(up.material.kind, up.material.id);
+            if (!shaders) continue;
+            auto shader = shaders->by_kind.find(up.material.kind);
+            if (shader == shaders->by_kind.end()) continue;
+            const filament::Material* mat = render::material_for(rs, shader->second);
+            if (!mat) continue;
+            MaterialSlot& slot = g.materials[key];
+            if (!slot.instance) {
+                slot.instance = {g.engine, mat->createInstance()};
+                rebuild = true;
+            }
+            if (const std::uint32_t n = record_length(mat)) {
+                // The record as the shader declares it: cut or padded with zeros.
+                std::vector<fm::float4> values(n, fm::float4{0, 0, 0, 0});
+                for (std::size_t i = 0; i < std::min<std::size_t>(n, up.record.record.size()); ++i) {
+                    const Float4& f = up.record.record[i];
+                    values[i] = {f[0], f[1], f[2], f[3]};
+                }
+                slot.instance->setParameter("record", values.data(), values.size());
+            }
+            const bool was_ready = slot.ready;
+            slot.texture = up.record.texture;
+            slot.bound = nullptr;
+            bind_texture(w, rs, slot);
+            if (slot.ready != was_ready) rebuild = true;
+        }
+    }
+    const float time = static_cast<float>(shader_time(w));
+    for (auto& [key, slot] : g.materials) {
+        if (!slot.ready || !rs.images_replaced.empty()) {
+            const bool was_ready = slot.ready;
+            if (!rs.images_replaced.empty()) slot.bound = nullptr;
+            bind_texture(w, rs, slot);
+            if (slot.ready != was_ready) rebuild = true;
+        }
+        if (slot.instance->getMaterial()->hasParameter("ui_time")) slot.instance->setParameter("ui_time", time);
+    }
+    return rebuild;
+}
 
 int shader_kind(DrawKind k) {
     switch (k) {
@@ -193,6 +290,20 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
     std::vector<Vertex> verts;
     std::vector<std::uint32_t> idx;
     std::vector<Batch> batches;
+    // Instances for the textures shown now, reused where they were; the
+    // others go with the old renderable.
+    const filament::Material* quad_material = render::material_for(rs, {embedded::ui_quad()});
+    std::map<filament::Texture*, gpu::Owned<filament::MaterialInstance>> kept;
+    auto quad_instance = [&](filament::Texture* tex, const filament::TextureSampler& sampler) {
+        auto k = kept.find(tex);
+        if (k != kept.end()) return k->second.get();
+        auto old = g.instances.find(tex);
+        gpu::Owned<filament::MaterialInstance> mi;
+        if (old != g.instances.end()) mi = std::move(old->second);
+        else mi = {g.engine, quad_material->createInstance()};
+        mi->setParameter("image", tex, sampler);
+        return kept.emplace(tex, std::move(mi)).first->second.get();
+    };
     const float steps = static_cast<float>(list.items.size() + 1);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& it = list.items[i];
@@ -220,13 +331,22 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
                 if (it.gradient >= list.gradients.size()) continue;
                 tex = gradient_texture(g, list.gradients[it.gradient]);
                 break;
-            case DrawKind::material:
-                continue;  // drawn by their own materials (not yet here)
+            case DrawKind::material: {
+                // Without a shader, or while its texture loads: nothing.
+                auto m = g.materials.find({it.material.kind, it.material.id});
+                if (m == g.materials.end() || !m->second.ready) continue;
+                tex = nullptr;
+                if (batches.empty() || batches.back().instance != m->second.instance.get())
+                    batches.push_back({m->second.instance.get(), static_cast<std::uint32_t>(idx.size()), 0});
+                break;
+            }
             default:
                 break;
         }
-        if (batches.empty() || batches.back().texture != tex) {
-            batches.push_back({tex, sampler, static_cast<std::uint32_t>(idx.size()), 0});
+        if (tex) {
+            filament::MaterialInstance* mi = quad_instance(tex, sampler);
+            if (batches.empty() || batches.back().instance != mi)
+                batches.push_back({mi, static_cast<std::uint32_t>(idx.size()), 0});
         }
         const int kind = shader_kind(it.kind);
         // A blurred shadow reaches past its shape by the blur.
@@ -262,19 +382,8 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
         batches.back().count += 6;
     }
 
-    // Instances for the textures shown now; the others go.
-    const filament::Material* mat = render::material_for(rs, {embedded::ui_quad()});
-    std::map<filament::Texture*, gpu::Owned<filament::MaterialInstance>> kept;
-    for (const Batch& b : batches) {
-        if (kept.count(b.texture)) continue;
-        auto old = g.instances.find(b.texture);
-        gpu::Owned<filament::MaterialInstance> mi;
-        if (old != g.instances.end()) mi = std::move(old->second);
-        else mi = {g.engine, mat->createInstance()};
-        mi->setParameter("image", b.texture, b.sampler);
-        kept.emplace(b.texture, std::move(mi));
-    }
     g.instances = std::move(kept);
+    g.retired.clear();
     if (batches.empty()) return;
 
     using filament::VertexAttribute;
@@ -313,7 +422,7 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
         .castShadows(false)
         .receiveShadows(false);
     for (std::size_t i = 0; i < batches.size(); ++i) {
-        rb.material(i, g.instances.at(batches[i].texture).get());
+        rb.material(i, batches[i].instance);
         rb.geometry(i, filament::RenderableManager::PrimitiveType::TRIANGLES, g.vertices.get(), g.indices.get(),
                     batches[i].first, batches[i].count);
         // Blended primitives are sorted by blend order before their depth;
@@ -346,6 +455,7 @@ void draw_ui(World& w) {
                             0, 2.0);
 
     if (auto p = w.get_resource_mut<text::TextPipeline>()) upload_glyphs(g, p.get().atlas);
+    if (sync_materials(w, *rs, g)) g.dirty = true;
     const DrawList* list = w.get_resource<DrawList>();
     if (!list) return;
     // A remade image has a new texture; a waiting one may have arrived.
