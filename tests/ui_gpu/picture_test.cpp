@@ -169,3 +169,45 @@ TEST(UiPicture, DemoTreeShowsEveryBoxWhereItBelongs) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine::Transform;
+
+// The stage reaches the window through the interface: its backdrop is an
+// image node beneath every other node, upright.
+TEST(UiPicture, TheStageShowsBeneathTheInterfaceTheRightWayUp) {
+    auto app = display_test::window_app({.width = 640, .height = 360, .scale_factor_override = 1.0f});
+    ASSERT_TRUE(app);
+    app->add_plugin(UiPlugin{});
+    app->add_plugin(UiRenderPlugin{});
+    app->insert_resource(display_test::Look{});
+    app->add_plugin(render::stage::StagePlugin<display_test::Look>{});
+    auto& w = app->world();
+    w.spawn(UiCamera{}, IsDefaultUiCamera{});
+    w.insert_resource(render::AmbientLight{});
+    w.spawn(Transform::from_translation({0, 0, 6}), render::Camera3d{});
+    // A red box above the view's centre.
+    auto mesh = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::box({0.5f, 0.5f, 0.5f}));
+    auto mat = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(
+        render::StandardMaterial{render::Color::srgb(0.9f, 0.05f, 0.05f)});
+    w.spawn(Transform::from_translation({0, 1.2f, 0}), render::Mesh3d{mesh}, render::MeshMaterial<render::StandardMaterial>{mat});
+    // A node over the left edge, above the backdrop.
+    w.spawn(at(0, 0, 80, 360), fill(0, 1, 0));
+
+    const auto dir = std::filesystem::path(VARNHOLT_TEST_OUTPUT);
+    std::filesystem::create_directories(dir);
+    auto shot = display_test::shoot(*app, dir / "ui_stage.png");
+    ASSERT_TRUE(shot);
+    const auto& p = *shot;
+    const auto upper = p.mean(0.45, 0.15, 0.55, 0.4), lower = p.mean(0.45, 0.6, 0.55, 0.85);
+    EXPECT_GT(upper.r, 2 * upper.g + 20) << "the box shows in the upper half";
+    EXPECT_LT(lower.r, 60) << "and not in the lower";
+    expect_near(pixel(p, 40, 180), {0, 255, 0}, 10, "the interface over the stage");
+    for (auto [e] : w.query<engine::Entity, engine::With<render::stage::Backdrop>>()) {
+        EXPECT_FALSE(w.contains<render::OverlayQuad>(e));
+        EXPECT_TRUE(w.contains<ImageNode>(e));
+    }
+}
+
+}  // namespace

@@ -309,6 +309,7 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
         const DrawItem& it = list.items[i];
         filament::Texture* tex = rs.white.get();
         filament::TextureSampler sampler = linear;
+        bool flip = false;
         switch (it.kind) {
             case DrawKind::text_shadow:
             case DrawKind::outline:
@@ -325,6 +326,8 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
                 }
                 tex = img->color.get();
                 sampler = img->sampler;
+                // What a camera drew lies bottom row first.
+                flip = static_cast<bool>(img->target);
                 break;
             }
             case DrawKind::gradient:
@@ -363,7 +366,7 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
             const Vec2 p = it.transform.apply(corners[c]);
             Vertex v;
             v.position = {p.x, p.y, z};
-            v.uv = {uvs[c].x, uvs[c].y};
+            v.uv = {uvs[c].x, flip ? 1.0f - uvs[c].y : uvs[c].y};
             v.kind = {static_cast<float>(kind), it.blur};
             v.color = {it.color.r, it.color.g, it.color.b, it.color.a};
             v.clip = {clip.min.x, clip.min.y, clip.max.x, clip.max.y};

@@ -34,6 +34,10 @@ void add_ui_material_shader(engine::App& app, render::MaterialSource shader) {
 // only on a change.
 void copy_viewport(engine::World& w);
 
+// The stage's backdrop (an overlay quad until now) into an image node at
+// the lowest global z, picking off.
+void adopt_backdrop(engine::World& w);
+
 // The draw list into the interface's view; buffers are rebuilt only when
 // the list, the glyph pages or the renderer's images changed.
 void draw_ui(engine::World& w);

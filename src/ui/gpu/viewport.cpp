@@ -30,6 +30,7 @@ void UiRenderPlugin::build(engine::App& app) {
     // The runner fills the input before the schedule runs; the viewport must
     // be current before the pointer is mapped onto nodes.
     app.add_systems(engine::PreUpdate, ENGINE_SYSTEM(copy_viewport).before(engine::set_label<PickingSet>()));
+    app.add_systems(engine::PostUpdate, ENGINE_SYSTEM(adopt_backdrop).before(engine::set_label<LayoutSet>()));
     app.add_systems(engine::Last, ENGINE_SYSTEM(draw_ui).after(engine::set_label<DrawSet>()));
 }
 
