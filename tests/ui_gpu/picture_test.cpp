@@ -211,3 +211,48 @@ TEST(UiPicture, TheStageShowsBeneathTheInterfaceTheRightWayUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cursor image goes to the window once it is in the store; a wrong
+// size is refused once and leaves the system's cursor.
+TEST(UiCursor, ShownWhenAskedRefusedWhenNot32By32) {
+    auto app = display_test::window_app({.width = 640, .height = 360});
+    ASSERT_TRUE(app);
+    app->add_plugin(UiPlugin{});
+    app->add_plugin(UiRenderPlugin{});
+    auto& w = app->world();
+    app->update();
+    EXPECT_FALSE(w.resource<AppliedCursor>().attempted) << "nothing asked, nothing done";
+
+    auto image_of = [&](std::uint32_t size) {
+        render::Image img;
+        img.width = img.height = size;
+        img.levels = {std::vector<std::uint8_t>(std::size_t(size) * size * 4, 200)};
+        return w.resource_mut<engine::Assets<render::Image>>()->add(img);
+    };
+    auto good = image_of(32);
+    w.insert_resource(CustomCursor{good, 3, 4});
+    app->update();
+    EXPECT_TRUE(w.resource<AppliedCursor>().shown);
+
+    auto small = image_of(16);
+    w.insert_resource(CustomCursor{small, 0, 0});
+    app->update();
+    EXPECT_TRUE(w.resource<AppliedCursor>().attempted);
+    EXPECT_FALSE(w.resource<AppliedCursor>().shown);
+
+    w.insert_resource(CustomCursor{good, 40, 0});
+    app->update();
+    EXPECT_FALSE(w.resource<AppliedCursor>().shown) << "a hot spot outside the image";
+
+    w.remove_resource<CustomCursor>();
+    w.insert_resource(CustomCursor{good, 31, 31});
+    app->update();
+    EXPECT_TRUE(w.resource<AppliedCursor>().shown);
+    w.remove_resource<CustomCursor>();
+    app->update();
+    EXPECT_FALSE(w.resource<AppliedCursor>().shown);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // renderer. Add after RenderPlugin and UiPlugin.
 #pragma once
 
+#include "render/image.h"
 #include "render/material.h"
 #include "ui/material.h"
 
@@ -29,6 +30,26 @@ void add_ui_material_shader(engine::App& app, render::MaterialSource shader) {
     app.init_resource<UiMaterialShaders>();
     app.world().get_resource_mut<UiMaterialShaders>()->by_kind[material_kind<M>()] = shader;
 }
+
+// Asks for a colour cursor over the window: a 32 x 32 image of the
+// renderer's store with the pixel that points. Without this resource the
+// system's cursor shows.
+struct CustomCursor {
+    engine::Handle<render::Image> image;
+    int hot_x = 0, hot_y = 0;
+    friend bool operator==(const CustomCursor&, const CustomCursor&) = default;
+};
+
+// What apply_cursor last did, so that it asks the window once per change.
+struct AppliedCursor {
+    CustomCursor request;
+    bool attempted = false;
+    bool shown = false;
+};
+
+// CustomCursor onto the window when it changed and its image is there; a
+// wrong size or hot spot warns once and keeps the system's cursor.
+void apply_cursor(engine::World& w);
 
 // The primary window (or the off-screen swap chain) into Viewport, written
 // only on a change.

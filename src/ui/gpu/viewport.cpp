@@ -31,6 +31,8 @@ void UiRenderPlugin::build(engine::App& app) {
     // be current before the pointer is mapped onto nodes.
     app.add_systems(engine::PreUpdate, ENGINE_SYSTEM(copy_viewport).before(engine::set_label<PickingSet>()));
     app.add_systems(engine::PostUpdate, ENGINE_SYSTEM(adopt_backdrop).before(engine::set_label<LayoutSet>()));
+    app.init_resource<AppliedCursor>();
+    app.add_systems(engine::Last, ENGINE_SYSTEM(apply_cursor));
     app.add_systems(engine::Last, ENGINE_SYSTEM(draw_ui).after(engine::set_label<DrawSet>()));
 }
 
