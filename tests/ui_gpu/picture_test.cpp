@@ -204,6 +204,9 @@ TEST(UiPicture, TheStageShowsBeneathTheInterfaceTheRightWayUp) {
     EXPECT_GT(upper.r, 2 * upper.g + 20) << "the box shows in the upper half";
     EXPECT_LT(lower.r, 60) << "and not in the lower";
     expect_near(pixel(p, 40, 180), {0, 255, 0}, 10, "the interface over the stage");
+    // The interface follows the window's size and scale factor.
+    EXPECT_EQ(w.resource<Viewport>().physical_size, (Vec2{640, 360}));
+    EXPECT_EQ(w.resource<Viewport>().scale_factor_override, std::optional<float>(1.0f));
     for (auto [e] : w.query<engine::Entity, engine::With<render::stage::Backdrop>>()) {
         EXPECT_FALSE(w.contains<render::OverlayQuad>(e));
         EXPECT_TRUE(w.contains<ImageNode>(e));
