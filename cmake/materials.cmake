@@ -33,3 +33,27 @@ function(varnholt_materials target)
   endforeach()
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
 endfunction()
+
+# UI materials: a `.mat` whose material block holds @UI_MATERIAL_HEADER@
+# after its name and @UI_PARAMETERS@ at the head of its parameter list, then
+# @UI_VERTEX@, and whose fragment block starts with @UI_PRELUDE@ (the
+# fragment's uv, size, position, time and clip: ui_fragment(), ui_output()).
+# Its own parameters: `record` (float4[N]) and the sampler `image`.
+#
+#   varnholt_ui_materials(my_target path/a.mat)
+function(varnholt_ui_materials target)
+  set(dir ${PROJECT_SOURCE_DIR}/src/ui/gpu/materials)
+  file(READ ${dir}/ui_material_header.txt UI_MATERIAL_HEADER)
+  file(READ ${dir}/ui_material_vertex.txt UI_VERTEX)
+  file(READ ${dir}/ui_material_prelude.txt UI_PRELUDE)
+  set(UI_PARAMETERS "{ type : float, name : ui_time },")
+  set(out)
+  foreach(mat ${ARGN})
+    get_filename_component(abs ${mat} ABSOLUTE)
+    get_filename_component(name ${mat} NAME)
+    set(configured ${CMAKE_BINARY_DIR}/generated/ui_materials/${name})
+    configure_file(${abs} ${configured} @ONLY)
+    list(APPEND out ${configured})
+  endforeach()
+  varnholt_materials(${target} ${out})
+endfunction()

@@ -15,4 +15,5 @@
 #include "engine/system.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "engine/visibility.h"
 #include "engine/world.h"

@@ -74,9 +74,8 @@ struct AmbientLight {
     friend bool operator==(const AmbientLight&, const AmbientLight&) = default;
 };
 
-// Whether an entity is drawn: inherited follows the parent (visible at the
-// root), the others override it for the entity and whatever inherits.
-enum class Visibility { inherited, visible, hidden };
+// Whether an entity is drawn (shared with the interface).
+using engine::Visibility;
 
 // The visibility the propagation computed: the answer for this frame.
 struct InheritedVisibility {

@@ -197,6 +197,8 @@ FrameResult draw_frame(World& w) {
     // (A minimised window may have no pixels: then there is nothing to draw.)
     if (rs->overlay_view && rs->overlay_view->getViewport().width > 0 && rs->overlay_view->getViewport().height > 0)
         rs->renderer->render(rs->overlay_view.get());
+    for (filament::View* v : rs->late_views)
+        if (v->getViewport().width > 0 && v->getViewport().height > 0) rs->renderer->render(v);
 
     if (auto* slot = w.resource_slot<Screenshots>(); slot && !slot->value.queued.empty()) {
         auto queued = std::exchange(slot->value.queued, {});

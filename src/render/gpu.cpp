@@ -54,6 +54,8 @@ RenderState::EngineHolder::~EngineHolder() {
 RenderState::~RenderState() {
     // Everything that draws into the swap chain goes before it; the
     // members below then free the rest, and the holder the engine.
+    late_views.clear();
+    late_owner.reset();
     quads.clear();
     cameras.clear();
     lights.clear();

@@ -224,6 +224,12 @@ struct RenderState {
     gpu::Mesh quad;
     std::vector<gpu::OverlayQuad> quads;
 
+    // Views of the layers above the renderer (the interface), drawn after
+    // the overlay in this order, and their owner: declared last, so that it
+    // frees its Filament objects while the engine is still there.
+    std::vector<filament::View*> late_views;
+    std::shared_ptr<void> late_owner;
+
     ~RenderState();
 };
 

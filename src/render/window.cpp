@@ -28,14 +28,41 @@ ClampedSize clamp_window_size(std::uint32_t width, std::uint32_t height, std::op
 
 struct NativeWindow::Impl {
     SDL_Window* window = nullptr;
+    SDL_Cursor* cursor = nullptr;  // ours, while shown
     WindowDescription description;
     // SDL's video stays up for the rest of the process: taking it down and
     // up again, once per window, fails after a few dozen rounds ("x11 not
     // available") although the display is there.
     ~Impl() {
+        if (cursor) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(cursor);
+        }
         if (window) SDL_DestroyWindow(window);
     }
 };
+
+core::Result<std::monostate, std::string> NativeWindow::set_cursor(const std::optional<CursorImage>& image) {
+    if (!impl_) return core::unexpected(std::string("no window"));
+    SDL_Cursor* next = nullptr;
+    if (image) {
+        if (image->rgba.size() != std::size_t(CursorImage::size) * CursorImage::size * 4)
+            return core::unexpected(std::string("a cursor image must be 32 x 32 RGBA"));
+        if (image->hot_x < 0 || image->hot_y < 0 || image->hot_x >= CursorImage::size || image->hot_y >= CursorImage::size)
+            return core::unexpected(std::string("the cursor's hot spot lies outside its image"));
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image->rgba.data()),
+                                                                  CursorImage::size, CursorImage::size, 32,
+                                                                  CursorImage::size * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return core::unexpected(std::string(SDL_GetError()));
+        next = SDL_CreateColorCursor(surface, image->hot_x, image->hot_y);
+        SDL_FreeSurface(surface);
+        if (!next) return core::unexpected(std::string(SDL_GetError()));
+    }
+    SDL_SetCursor(next ? next : SDL_GetDefaultCursor());
+    if (impl_->cursor) SDL_FreeCursor(impl_->cursor);
+    impl_->cursor = next;
+    return std::monostate{};
+}
 
 NativeWindow::NativeWindow() = default;
 NativeWindow::NativeWindow(NativeWindow&&) noexcept = default;

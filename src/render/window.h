@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace render {
 
@@ -83,6 +85,15 @@ struct ClampedSize {
 ClampedSize clamp_window_size(std::uint32_t width, std::uint32_t height, std::optional<std::uint32_t> usable_width,
                               std::optional<std::uint32_t> usable_height);
 
+// A colour cursor: 32 x 32 RGBA rows from the top, with the pixel that
+// points.
+struct CursorImage {
+    static constexpr int size = 32;
+    std::vector<std::uint8_t> rgba;
+    int hot_x = 0, hot_y = 0;
+    friend bool operator==(const CursorImage&, const CursorImage&) = default;
+};
+
 // The open SDL window. Move-only.
 class NativeWindow {
 public:
@@ -96,6 +107,8 @@ public:
     // The state as SDL reports it now.
     Window state() const;
     const WindowDescription& description() const;
+    // Shows the image as the cursor over the window; nullopt: the system's.
+    core::Result<std::monostate, std::string> set_cursor(const std::optional<CursorImage>& image);
     explicit operator bool() const { return impl_ != nullptr; }
 
     struct Impl;

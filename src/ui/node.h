@@ -7,6 +7,7 @@
 #include "ui/geometry.h"
 
 #include <engine/entity.h>
+#include <engine/visibility.h>
 
 #include <cstdint>
 #include <optional>
@@ -88,9 +89,9 @@ struct GlobalZIndex {
 };
 
 // Hidden keeps the node's place in the layout but neither draws nor picks
-// it or anything below it. The renderer's own visibility component has the
-// same three states; the drawing layer mirrors it into this one.
-enum class Visibility : std::uint8_t { inherited, hidden, visible };
+// it or anything below it. The same component as the renderer's, so one
+// write hides a node whichever layer looks.
+using engine::Visibility;
 
 // Shifts the children, in logical pixels; callers clamp it to the content.
 struct ScrollPosition {
