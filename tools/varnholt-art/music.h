@@ -28,7 +28,7 @@ struct TrackSpec {
 const std::vector<TrackSpec>& track_specs();
 // Samples per bar at 44.1 kHz (a whole number, so bars tile exactly).
 std::size_t bar_frames(float bpm);
-// One track rendered as interleaved stereo; `bars` overrides the spec's count when above 0.
+// One track rendered as interleaved stereo; `bars` overrides the track's own bar count when above 0.
 audio::Sound render_track(const TrackSpec& spec, const std::string& path, int bars = 0);
 
 // Adds audio/music/<name>.mp3, audio/music/tracks.json and the fallbacks.
