@@ -39,6 +39,14 @@ namespace render {
 
 namespace gpu {
 
+// An entity's world transform as Filament's column-major matrix.
+inline filament::math::mat4f matrix_of(const engine::GlobalTransform& g) {
+    namespace fm = filament::math;
+    return fm::mat4f(fm::float4(g.x_axis.x, g.x_axis.y, g.x_axis.z, 0), fm::float4(g.y_axis.x, g.y_axis.y, g.y_axis.z, 0),
+                     fm::float4(g.z_axis.x, g.z_axis.y, g.z_axis.z, 0),
+                     fm::float4(g.translation.x, g.translation.y, g.translation.z, 1));
+}
+
 void count_made();
 void count_freed();
 

@@ -28,12 +28,6 @@ namespace fm = filament::math;
 
 namespace {
 
-fm::mat4f matrix_of(const GlobalTransform& g) {
-    return fm::mat4f(fm::float4(g.x_axis.x, g.x_axis.y, g.x_axis.z, 0), fm::float4(g.y_axis.x, g.y_axis.y, g.y_axis.z, 0),
-                     fm::float4(g.z_axis.x, g.z_axis.y, g.z_axis.z, 0),
-                     fm::float4(g.translation.x, g.translation.y, g.translation.z, 1));
-}
-
 template <class T>
 T* copy_out(const std::vector<T>& v) {
     void* p = std::malloc(std::max<std::size_t>(v.size() * sizeof(T), 1));
@@ -188,7 +182,7 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
         .build(*rs.engine, r->fe.get());
     auto& tm = rs.engine->getTransformManager();
     const auto* g = w.get<GlobalTransform>(e);
-    tm.create(r->fe.get(), {}, g ? matrix_of(*g) : fm::mat4f());
+    tm.create(r->fe.get(), {}, g ? gpu::matrix_of(*g) : fm::mat4f());
     rs.scene->addEntity(r->fe.get());
     rs.renderables[e.index] = std::move(r);
     ++rs.renderable_count;
@@ -347,7 +341,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         if (e.index >= rs->renderables.size()) continue;
         auto& slot = rs->renderables[e.index];
         if (!slot || slot->entity != e) continue;
-        tm.setTransform(tm.getInstance(slot->fe.get()), matrix_of(g));
+        tm.setTransform(tm.getInstance(slot->fe.get()), gpu::matrix_of(g));
         if (stats) ++stats->transforms_written;
     }
 

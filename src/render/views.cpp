@@ -19,12 +19,6 @@ namespace fm = filament::math;
 
 namespace {
 
-fm::mat4f matrix_of(const GlobalTransform& g) {
-    return fm::mat4f(fm::float4(g.x_axis.x, g.x_axis.y, g.x_axis.z, 0), fm::float4(g.y_axis.x, g.y_axis.y, g.y_axis.z, 0),
-                     fm::float4(g.z_axis.x, g.z_axis.y, g.z_axis.z, 0),
-                     fm::float4(g.translation.x, g.translation.y, g.translation.z, 1));
-}
-
 void write_light(RenderState& rs, gpu::Light& l) {
     auto& lm = rs.engine->getLightManager();
     const engine::Vec3 f = l.transform.z_axis * -1.0f;
@@ -107,7 +101,7 @@ void write_camera(gpu::Camera& c) {
         const double hh = o.half_height, hw = hh * aspect;
         c.camera->setProjection(filament::Camera::Projection::ORTHO, -hw, hw, -hh, hh, o.near, o.far);
     }
-    c.camera->setModelMatrix(matrix_of(k.transform));
+    c.camera->setModelMatrix(gpu::matrix_of(k.transform));
     filament::View* v = c.view.get();
     v->setViewport(filament::Viewport(0, 0, k.width, k.height));
     v->setRenderTarget(k.target);
