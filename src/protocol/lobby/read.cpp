@@ -97,7 +97,7 @@ data::json::Read<ClientRequest> request_of(const Value& v, std::size_t kind) {
     case 1: {
         auto k = fields_of(v, {"bots_after_s"});
         if (!k) return core::unexpected(std::move(k.error()));
-        R::Queue q{k->opt("bots_after_s", data::json::as_f32)};
+        R::Queue q{k->opt("bots_after_s", data::json::as_finite_f32)};
         return k->done(R{q});
     }
     case 2: return R{R::Leave{}};
