@@ -27,6 +27,22 @@ art::BuildOptions quick() {
     return o;
 }
 
+const art::Pack& pack() {
+    static const art::Pack p = [] {
+        auto built = art::build_pack(game(), quick());
+        EXPECT_TRUE(built) << built.error();
+        return built ? *built : art::Pack{};
+    }();
+    return p;
+}
+
+const std::string& file(const std::string& path) {
+    static const std::string none;
+    auto it = pack().files.find(path);
+    EXPECT_NE(it, pack().files.end()) << path;
+    return it == pack().files.end() ? none : it->second;
+}
+
 nlohmann::json strict(const std::string& text) {
     using nlohmann::json;
     std::vector<std::set<std::string>> keys;

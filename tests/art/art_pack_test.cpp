@@ -28,24 +28,10 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using art_test::game;
+using art_test::file;
+using art_test::pack;
 using art_test::quick;
 using art_test::strict;
-
-const art::Pack& pack() {
-    static const art::Pack p = [] {
-        auto built = art::build_pack(game(), quick());
-        EXPECT_TRUE(built) << built.error();
-        return built ? *built : art::Pack{};
-    }();
-    return p;
-}
-
-const std::string& file(const std::string& path) {
-    static const std::string none;
-    auto it = pack().files.find(path);
-    EXPECT_NE(it, pack().files.end()) << path;
-    return it == pack().files.end() ? none : it->second;
-}
 
 tinygltf::Model gltf(const std::string& path) {
     tinygltf::TinyGLTF loader;

@@ -19,23 +19,9 @@
 namespace {
 
 using art_test::game;
+using art_test::file;
+using art_test::pack;
 using nlohmann::json;
-
-const art::Pack& pack() {
-    static const art::Pack p = [] {
-        auto built = art::build_pack(game(), art_test::quick());
-        EXPECT_TRUE(built) << built.error();
-        return built ? *built : art::Pack{};
-    }();
-    return p;
-}
-
-const std::string& file(const std::string& path) {
-    static const std::string none;
-    auto it = pack().files.find(path);
-    EXPECT_NE(it, pack().files.end()) << path;
-    return it == pack().files.end() ? none : it->second;
-}
 
 std::uint32_t u32(const std::string& b, std::size_t at) {
     std::uint32_t v = 0;
