@@ -82,24 +82,23 @@ void add_cylinder(Prim& p, Vec3 base, float height, float r0, float r1, int side
     std::size_t first = p.vertices.size();
     sides = std::max(sides, 3);
     float slope = (r0 - r1) / std::max(height, 1e-6f);
-    std::uint32_t top = 0, bottom = 0;
-    if (r1 > 1e-6f) top = push(p, base + Vec3{0, height, 0}, {0, 1, 0});
-    if (r0 > 1e-6f) bottom = push(p, base, {0, -1, 0});
-    std::uint32_t rim_top = static_cast<std::uint32_t>(p.vertices.size());
-    for (int i = 0; i < sides && r1 > 1e-6f; ++i) {
-        float a = tau * static_cast<float>(i) / static_cast<float>(sides);
-        push(p, base + Vec3{std::sin(a) * r1, height, std::cos(a) * r1}, {0, 1, 0});
-    }
-    std::uint32_t rim_bottom = static_cast<std::uint32_t>(p.vertices.size());
-    for (int i = 0; i < sides && r0 > 1e-6f; ++i) {
-        float a = tau * static_cast<float>(i) / static_cast<float>(sides);
-        push(p, base + Vec3{std::sin(a) * r0, 0, std::cos(a) * r0}, {0, -1, 0});
-    }
     auto n = static_cast<std::uint32_t>(sides);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        std::uint32_t j = (i + 1) % n;
-        if (r1 > 1e-6f) p.indices.insert(p.indices.end(), {top, rim_top + i, rim_top + j});
-        if (r0 > 1e-6f) p.indices.insert(p.indices.end(), {bottom, rim_bottom + j, rim_bottom + i});
+    // Each cap is a fan over its own rim (flat, so its rim does not share the
+    // side's normals); a zero radius leaves the cap out.
+    for (int end = 0; end < 2; ++end) {
+        float r = end == 0 ? r1 : r0;
+        if (r <= 1e-6f) continue;
+        float y = end == 0 ? height : 0.0f;
+        Vec3 up{0, end == 0 ? 1.0f : -1.0f, 0};
+        std::uint32_t rim = static_cast<std::uint32_t>(p.vertices.size());
+        for (int i = 0; i < sides; ++i) {
+            float a = tau * static_cast<float>(i) / static_cast<float>(sides);
+            push(p, base + Vec3{std::sin(a) * r, y, std::cos(a) * r}, up);
+        }
+        for (std::uint32_t i = 1; i + 1 < n; ++i) {
+            if (end == 0) p.indices.insert(p.indices.end(), {rim, rim + i, rim + i + 1});
+            else p.indices.insert(p.indices.end(), {rim, rim + i + 1, rim + i});
+        }
     }
     // The side: a ring of shared vertices at each end.
     std::uint32_t ring = static_cast<std::uint32_t>(p.vertices.size());
@@ -113,7 +112,8 @@ void add_cylinder(Prim& p, Vec3 base, float height, float r0, float r1, int side
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t j = (i + 1) % n;
         std::uint32_t b0 = ring + 2 * i, t0 = b0 + 1, b1 = ring + 2 * j, t1 = b1 + 1;
-        p.indices.insert(p.indices.end(), {b0, b1, t1, b0, t1, t0});
+        if (r0 > 1e-6f) p.indices.insert(p.indices.end(), {b0, b1, t1});
+        if (r1 > 1e-6f) p.indices.insert(p.indices.end(), {b0, t1, t0});
     }
     finish(p, first, base, pen);
 }
@@ -126,25 +126,32 @@ void add_sphere(Prim& p, Vec3 c, Vec3 r, int sides, int rings, const Pen& pen, s
     std::size_t first = p.vertices.size();
     sides = std::max(sides, 3);
     rings = std::max(rings, 2);
-    std::size_t k = 0;
-    for (int j = 0; j <= rings; ++j) {
+    auto normal_at = [&](Vec3 d) { return normalised(Vec3{d.x / r.x, d.y / r.y, d.z / r.z}); };
+    // One vertex per pole and no seam column: a shape takes one texel, so
+    // nothing differs between the copies a wrapped layout would need.
+    auto north = push(p, c + Vec3{0, r.y, 0}, {0, 1, 0});
+    std::size_t k = static_cast<std::size_t>(sides);  // bumps are taken per ring of the full grid
+    for (int j = 1; j < rings; ++j) {
         float v = std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(rings);
-        for (int i = 0; i <= sides; ++i) {
-            float u = tau * static_cast<float>(i % sides) / static_cast<float>(sides);
+        for (int i = 0; i < sides; ++i) {
+            float u = tau * static_cast<float>(i) / static_cast<float>(sides);
             Vec3 d{std::sin(v) * std::sin(u), std::cos(v), std::sin(v) * std::cos(u)};
-            float bump = 1.0f;
-            // The seam column and the poles repeat a position; they share its bump.
-            if (!jitter.empty() && j > 0 && j < rings) bump = 1.0f + jitter[(k + static_cast<std::size_t>(i % sides)) % jitter.size()];
-            push(p, c + mul(d, r) * bump, normalised(Vec3{d.x / r.x, d.y / r.y, d.z / r.z}));
+            float bump = jitter.empty() ? 1.0f : 1.0f + jitter[(k + static_cast<std::size_t>(i)) % jitter.size()];
+            push(p, c + mul(d, r) * bump, normal_at(d));
         }
         k += static_cast<std::size_t>(sides);
     }
-    auto at = [&](int j, int i) { return static_cast<std::uint32_t>(first + static_cast<std::size_t>(j * (sides + 1) + i)); };
-    for (int j = 0; j < rings; ++j)
-        for (int i = 0; i < sides; ++i) {
-            if (j > 0) p.indices.insert(p.indices.end(), {at(j, i), at(j + 1, i), at(j, i + 1)});
-            if (j + 1 < rings) p.indices.insert(p.indices.end(), {at(j, i + 1), at(j + 1, i), at(j + 1, i + 1)});
-        }
+    auto south = push(p, c - Vec3{0, r.y, 0}, {0, -1, 0});
+    auto at = [&](int j, int i) {  // ring j in 1..rings-1
+        return static_cast<std::uint32_t>(first + 1 + static_cast<std::size_t>((j - 1) * sides + i % sides));
+    };
+    for (int i = 0; i < sides; ++i) {
+        p.indices.insert(p.indices.end(), {north, at(1, i), at(1, i + 1)});
+        p.indices.insert(p.indices.end(), {at(rings - 1, i + 1), at(rings - 1, i), south});
+    }
+    for (int j = 1; j + 1 < rings; ++j)
+        for (int i = 0; i < sides; ++i)
+            p.indices.insert(p.indices.end(), {at(j, i + 1), at(j, i), at(j + 1, i), at(j, i + 1), at(j + 1, i), at(j + 1, i + 1)});
     finish(p, first, c, pen);
 }
 

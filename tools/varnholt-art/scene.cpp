@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -181,6 +182,13 @@ struct Packer {
     }
 };
 
+std::uint16_t unorm16(float v) {
+    return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+}
+std::int16_t snorm16(float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+
 std::vector<double> dv(std::initializer_list<float> v) {
     std::vector<double> out;
     for (float x : v) out.push_back(tidy(x));
@@ -213,40 +221,59 @@ std::string write_glb(const Scene& s) {
         if (!nd.prims.empty()) {
             tinygltf::Mesh mesh;
             mesh.name = nd.name;
-            for (const Prim& p : nd.prims) {
-                if (p.indices.empty()) continue;
-                std::vector<float> pos, nrm, uv;
-                std::vector<std::uint8_t> jnt, wts;
-                for (const Vertex& v : p.vertices) {
+            // The primitives of a mesh share one set of vertex attributes and
+            // differ in their indices and material: one accessor per
+            // attribute instead of one per attribute and primitive.
+            std::vector<float> pos, nrm;
+            std::vector<std::uint16_t> uv;
+            std::vector<std::uint8_t> jnt, wts;
+            std::vector<std::pair<const Prim*, std::uint32_t>> live;  // primitive, its first vertex
+            std::size_t vertex_count = 0;
+            for (const Prim& p : nd.prims)
+                if (!p.indices.empty()) {
+                    live.emplace_back(&p, static_cast<std::uint32_t>(vertex_count));
+                    vertex_count += p.vertices.size();
+                }
+            for (auto [p, first] : live)
+                for (const Vertex& v : p->vertices) {
                     pos.insert(pos.end(), {v.pos.x, v.pos.y, v.pos.z});
                     nrm.insert(nrm.end(), {v.normal.x, v.normal.y, v.normal.z});
-                    uv.insert(uv.end(), {v.uv[0], v.uv[1]});
+                    // A shape takes one texel of a small atlas: 16-bit
+                    // texture coordinates hold it exactly enough.
+                    uv.insert(uv.end(), {unorm16(v.uv[0]), unorm16(v.uv[1])});
                     jnt.insert(jnt.end(), {v.joint, 0, 0, 0});
                     wts.insert(wts.end(), {255, 0, 0, 0});
                 }
-                tinygltf::Primitive prim;
-                prim.mode = TINYGLTF_MODE_TRIANGLES;
-                prim.attributes["POSITION"] = pk.floats(pos, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-                prim.attributes["NORMAL"] = pk.floats(nrm, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-                prim.attributes["TEXCOORD_0"] = pk.floats(uv, TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+            std::map<std::string, int> attributes;
+            if (!live.empty()) {
+                attributes["POSITION"] = pk.floats(pos, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+                attributes["NORMAL"] = pk.floats(nrm, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+                attributes["TEXCOORD_0"] = pk.accessor(pk.view(uv, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, vertex_count, TINYGLTF_TYPE_VEC2);
+                model.accessors.back().normalized = true;
                 if (nd.skinned) {
-                    prim.attributes["JOINTS_0"] = pk.accessor(pk.view(jnt, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, p.vertices.size(),
-                                                              TINYGLTF_TYPE_VEC4);
-                    prim.attributes["WEIGHTS_0"] = pk.accessor(pk.view(wts, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, p.vertices.size(),
-                                                               TINYGLTF_TYPE_VEC4);
+                    attributes["JOINTS_0"] = pk.accessor(pk.view(jnt, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, vertex_count, TINYGLTF_TYPE_VEC4);
+                    attributes["WEIGHTS_0"] = pk.accessor(pk.view(wts, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, vertex_count, TINYGLTF_TYPE_VEC4);
                     model.accessors.back().normalized = true;
                 }
-                if (p.vertices.size() <= 65535) {
-                    std::vector<std::uint16_t> small(p.indices.begin(), p.indices.end());
+            }
+            for (auto [p, first] : live) {
+                tinygltf::Primitive prim;
+                prim.mode = TINYGLTF_MODE_TRIANGLES;
+                prim.attributes = attributes;
+                std::vector<std::uint32_t> wide;
+                for (std::uint32_t i : p->indices) wide.push_back(i + first);
+                if (vertex_count <= 65535) {
+                    std::vector<std::uint16_t> small(wide.begin(), wide.end());
                     prim.indices = pk.accessor(pk.view(small, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                                                TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, small.size(), TINYGLTF_TYPE_SCALAR);
                 } else {
-                    prim.indices = pk.accessor(pk.view(p.indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, p.indices.size(), TINYGLTF_TYPE_SCALAR);
+                    prim.indices = pk.accessor(pk.view(wide, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, wide.size(), TINYGLTF_TYPE_SCALAR);
                 }
-                prim.material = material_index(p.material);
+                prim.material = material_index(p->material);
                 mesh.primitives.push_back(prim);
             }
             if (!mesh.primitives.empty()) {
@@ -293,8 +320,16 @@ std::string write_glb(const Scene& s) {
             auto [at, fresh] = key_times.try_emplace(ch.times, -1);
             if (fresh) at->second = pk.floats(ch.times, TINYGLTF_TYPE_SCALAR, 1, 0, true);
             smp.input = at->second;
-            smp.output = pk.floats(ch.values, ch.rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, ch.rotation ? 4 : 3,
-                                   0, false);
+            if (ch.rotation) {
+                // Unit quaternions as normalised 16-bit values: half the
+                // bytes, about 3e-5 off.
+                std::vector<std::int16_t> q;
+                for (float v : ch.values) q.push_back(snorm16(v));
+                smp.output = pk.accessor(pk.view(q, 0), TINYGLTF_COMPONENT_TYPE_SHORT, q.size() / 4, TINYGLTF_TYPE_VEC4);
+                model.accessors.back().normalized = true;
+            } else {
+                smp.output = pk.floats(ch.values, TINYGLTF_TYPE_VEC3, 3, 0, false);
+            }
             smp.interpolation = "LINEAR";
             a.samplers.push_back(smp);
             tinygltf::AnimationChannel chan;

@@ -1,5 +1,6 @@
 #include "units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -389,12 +390,15 @@ using PoseFn = std::function<Pose(float phase)>;  // phase in 0..1 over the clip
 Quat rx(float a) { return axis_angle({1, 0, 0}, a); }
 Quat rz(float a) { return axis_angle({0, 0, 1}, a); }
 
-Clip sample(const Builder& b, const std::string& name, float seconds, int keys, const PoseFn& fn) {
+// Samples the pose at the given phases (0 to 1, rising). A looping clip
+// ends on a copy of its first key, so it closes exactly.
+Clip sample(const Builder& b, const std::string& name, float seconds, const std::vector<float>& phases, bool loop,
+            const PoseFn& fn) {
     Clip c{name, {}};
     std::map<std::string, Channel> rot, pos;
-    for (int i = 0; i <= keys; ++i) {
-        float ph = static_cast<float>(i) / static_cast<float>(keys);
-        Pose p = fn(ph);
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        float ph = phases[i];
+        Pose p = fn(loop && i + 1 == phases.size() ? phases.front() : ph);
         for (auto& [j, q] : p.turn) {
             Channel& ch = rot[j];
             ch.node = b.s.find(j);
@@ -415,6 +419,16 @@ Clip sample(const Builder& b, const std::string& name, float seconds, int keys, 
     for (auto& [j, ch] : rot) c.channels.push_back(std::move(ch));
     for (auto& [j, ch] : pos) c.channels.push_back(std::move(ch));
     return c;
+}
+
+// Phases 0, 1/n, ..., 1, with `extra` phases merged in at their places.
+std::vector<float> phases(int n, std::vector<float> extra = {}) {
+    std::vector<float> out;
+    for (int i = 0; i <= n; ++i) out.push_back(static_cast<float>(i) / static_cast<float>(n));
+    for (float e : extra)
+        if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 struct Gait {
@@ -473,7 +487,7 @@ void add_clips(Builder& b, bool horse, bool rider, ModelClass cls) {
         };
     };
     auto& clips = b.s.clips;
-    clips.push_back(sample(b, "idle", 2.4f, 12, [&](float ph) {
+    clips.push_back(sample(b, "idle", 2.4f, phases(8), true, [&](float ph) {
         Pose p;
         float s = std::sin(2 * pi * ph);
         p.turn["Bip001 Spine1"] = rx(0.03f * s);
@@ -482,10 +496,10 @@ void add_clips(Builder& b, bool horse, bool rider, ModelClass cls) {
         if (horse) p.turn["Mount Neck"] = rx(0.08f * s);
         return p;
     }));
-    clips.push_back(sample(b, "walk", walk.seconds, 16, gait_pose(walk)));
-    clips.push_back(sample(b, "run", run.seconds, 16, gait_pose(run)));
+    clips.push_back(sample(b, "walk", walk.seconds, phases(12), true, gait_pose(walk)));
+    clips.push_back(sample(b, "run", run.seconds, phases(12), true, gait_pose(run)));
     float impact = b.fig.attack_impact;
-    clips.push_back(sample(b, "attack", 1.0f, 20, [impact, horse](float ph) {
+    clips.push_back(sample(b, "attack", 1.0f, phases(10, {impact * 0.7f, impact}), false, [impact, horse](float ph) {
         Pose p;
         // Raise the arm, swing it down to its lowest at the impact, recover.
         float a;
@@ -498,7 +512,7 @@ void add_clips(Builder& b, bool horse, bool rider, ModelClass cls) {
         if (horse) p.turn["Mount Neck"] = rx(-0.1f * std::sin(pi * ph));
         return p;
     }));
-    clips.push_back(sample(b, "death", 1.2f, 12, [horse](float ph) {
+    clips.push_back(sample(b, "death", 1.2f, phases(8), false, [horse](float ph) {
         Pose p;
         float e = ph < 1 ? 1 - (1 - ph) * (1 - ph) : 1.0f;
         // Falls backwards (a mount onto its side) and ends lying on the ground.
