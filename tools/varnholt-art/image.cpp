@@ -88,7 +88,17 @@ std::string encode_png(const Image& img) {
     auto sink = [](void* ctx, void* data, int size) {
         static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
     };
-    stbi_write_png_to_func(sink, &out, img.width, img.height, 4, img.pixels.data(), img.width * 4);
+    // An image without transparency is written without its alpha channel:
+    // a quarter fewer bytes to compress, and readers fill alpha in as opaque.
+    bool opaque = std::all_of(img.pixels.begin(), img.pixels.end(), [](const Rgba& p) { return p.a == 255; });
+    if (!opaque) {
+        stbi_write_png_to_func(sink, &out, img.width, img.height, 4, img.pixels.data(), img.width * 4);
+        return out;
+    }
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(img.pixels.size() * 3);
+    for (const Rgba& p : img.pixels) rgb.insert(rgb.end(), {p.r, p.g, p.b});
+    stbi_write_png_to_func(sink, &out, img.width, img.height, 3, rgb.data(), img.width * 3);
     return out;
 }
 

@@ -345,12 +345,12 @@ std::string write_glb(const Scene& s) {
         tinygltf::Material gm;
         gm.name = m.name;
         gm.pbrMetallicRoughness.baseColorFactor = dv({m.colour[0], m.colour[1], m.colour[2], m.colour[3]});
-        gm.pbrMetallicRoughness.roughnessFactor = m.roughness;
-        gm.pbrMetallicRoughness.metallicFactor = m.metallic;
+        gm.pbrMetallicRoughness.roughnessFactor = tidy(m.roughness);
+        gm.pbrMetallicRoughness.metallicFactor = tidy(m.metallic);
         if (m.emissive[0] > 0 || m.emissive[1] > 0 || m.emissive[2] > 0)
             gm.emissiveFactor = dv({m.emissive[0], m.emissive[1], m.emissive[2]});
         gm.alphaMode = m.alpha;
-        if (m.alpha == "MASK") gm.alphaCutoff = m.cutoff;
+        if (m.alpha == "MASK") gm.alphaCutoff = tidy(m.cutoff);
         gm.doubleSided = m.double_sided;
         model.materials.push_back(gm);
     }

@@ -92,7 +92,11 @@ struct Builder {
     int joint(const std::string& name, const std::string& parent, Vec3 global) {
         int parent_node = parent.empty() ? -1 : s.find(parent);
         Vec3 parent_pos = parent_node < 0 ? Vec3{} : rest_global(s, parent_node).t;
-        int n = s.add_node(name, parent_node, global * k - parent_pos);
+        // Offsets to the hundredth of a millimetre: short exact numbers in
+        // the file rather than a float subtraction's 0.099999964.
+        auto round_off = [](float v) { return std::round(v * 1e5f) / 1e5f; };
+        Vec3 local = global * k - parent_pos;
+        int n = s.add_node(name, parent_node, {round_off(local.x), round_off(local.y), round_off(local.z)});
         joint_of[name] = static_cast<int>(s.joints.size());
         s.joints.push_back(n);
         return n;
