@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+#include <tiny_gltf.h>
 
 #include "build.h"
 #include "data/model/game_data.h"
@@ -20,5 +22,11 @@ const art::Pack& pack();
 const std::string& file(const std::string& path);
 // Throws on a repeated key, as the client's reader refuses one.
 nlohmann::json strict(const std::string& text);
+
+// A glTF binary read with tinygltf; a file that does not read fails the test.
+tinygltf::Model read_glb(const std::string& bytes, const std::string& what);
+// An accessor's values as floats, read as a client reads them: any
+// component type, normalised integers scaled to their range, any stride.
+std::vector<float> floats(const tinygltf::Model& m, int accessor);
 
 }  // namespace art_test
