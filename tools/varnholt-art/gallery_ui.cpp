@@ -59,7 +59,7 @@ std::string gallery_icons(const Pack& pack, const std::string& atlas_preview) {
     nlohmann::json index = nlohmann::json::parse(it->second, nullptr, false);
     if (index.is_discarded()) return "<p>ui/icons.json does not read</p>\n";
     std::set<std::string> runes(pack.rune_icons.begin(), pack.rune_icons.end());
-    std::string out = "<h2>Icons</h2>\n<p>" + std::to_string(index["icons"].size()) +
+    std::string out = "<h2 id=icons>Icons</h2>\n<p>" + std::to_string(index["icons"].size()) +
                       " names in " + std::to_string(index["columns"].get<int>()) + " × " + std::to_string(index["rows"].get<int>()) +
                       " cells of " + std::to_string(icon_cell) + " px; names marked <span class=rune>rune</span> have no drawing yet and show a rune made from their name. "
                       "Cell 0, the diamond, is what a name missing from the index shows.</p>\n<div class=icons>\n";
@@ -90,12 +90,12 @@ std::string gallery_fonts(const Pack& pack, const std::string& rel) {
                      "<tr><td>123 456</td><td>× 9 990</td></tr></table></div></div>\n";
     }
     std::string licence = pack.files.contains("fonts/LICENSE") ? "<p><a href=\"" + html_escape(rel) + "/fonts/LICENSE\">fonts/LICENSE</a>: Noto Sans and Noto Serif, SIL Open Font License 1.1.</p>\n" : "";
-    return "<style>" + faces + "</style>\n<h2>Fonts</h2>\n<p>Each role's file and the face it stands for; the number columns line up when the figures are tabular.</p>\n" +
+    return "<style>" + faces + "</style>\n<h2 id=fonts>Fonts</h2>\n<p>Each role's file and the face it stands for; the number columns line up when the figures are tabular.</p>\n" +
            licence + specimens;
 }
 
 std::string gallery_ui_images(const Pack& pack, const std::string& rel) {
-    std::string out = "<h2>Interface pictures</h2>\n";
+    std::string out = "<h2 id=pictures>Interface pictures</h2>\n";
     for (const auto& [path, bytes] : pack.files)
         if (path.starts_with("ui/") && path.ends_with(".png"))
             out += "<figure><img class=wide src=\"" + html_escape(rel + "/" + path) + "\" alt=\"" + html_escape(path) + "\"><figcaption>" +
@@ -138,7 +138,7 @@ std::string gallery_sounds(const Pack& pack, const std::string& rel) {
         groups[g] += rows[i].text;
         ++counts[g];
     }
-    std::string out = "<h2>Sounds</h2>\n<p>Peak and RMS in dBFS, measured on the decoded file.</p>\n";
+    std::string out = "<h2 id=sounds>Sounds</h2>\n<p>Peak and RMS in dBFS, measured on the decoded file.</p>\n";
     for (const auto& [g, text] : groups)
         out += "<details><summary>" + html_escape(g) + " (" + std::to_string(counts[g]) + ")</summary>\n<table><tr><th>file</th><th>play</th><th>length</th><th>channels</th><th>peak</th><th>RMS</th></tr>\n" +
                text + "</table></details>\n";
@@ -150,7 +150,7 @@ std::string gallery_music(const Pack& pack, const std::string& rel) {
     if (it == pack.files.end()) return "";
     nlohmann::json index = nlohmann::json::parse(it->second, nullptr, false);
     if (index.is_discarded()) return "<p>audio/music/tracks.json does not read</p>\n";
-    std::string out = "<h2>Music</h2>\n<table><tr><th>track</th><th>play</th><th>length</th><th>bar</th><th>bars</th></tr>\n";
+    std::string out = "<h2 id=music>Music</h2>\n<table><tr><th>track</th><th>play</th><th>length</th><th>bar</th><th>bars</th></tr>\n";
     for (const auto& [name, e] : index["tracks"].items()) {
         double length = e["length_s"].get<double>(), bar = e["bar_s"].get<double>();
         std::ostringstream o;
