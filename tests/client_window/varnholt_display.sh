@@ -1,44 +1,95 @@
 #!/usr/bin/env bash
 # The client program with a display, as a new user starts it: it opens its
 # window cleared to the start-up colour, logs the frame rate and frame time
-# with --frame-log, and ends with status 0 on SIGTERM.
+# with --frame-log, and ends with status 0 on SIGTERM. It does so twice, with
+# the art pack the build writes (the default art folder, build/assets) and
+# with an empty --assets folder (the client's fallbacks): both runs go
+# through the same states, log the same lines and log no error.
 # Usage (under a virtual display, see scripts/with-display):
-#   varnholt_display.sh PROGRAM FIXTURES_DIR
+#   varnholt_display.sh PROGRAM FIXTURES_DIR [PACK_DIR]
+# PACK_DIR is the build's art folder; without it (a tree configured with
+# VARNHOLT_ART=OFF) only the empty-folder run is made.
 set -u
 tool="$1"
 fixtures="$2"
+pack="${3:-}"
 # shellcheck source=../tools/cli_expect.sh
 source "$(dirname "$0")/../tools/cli_expect.sh"
 unset VARNHOLT_DATA VARNHOLT_LOBBY APPDATA XDG_CONFIG_HOME VARNHOLT_BACKEND
 export HOME="$scratch/home"
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
-"$tool" --data "$fixtures/mini" --profile "$scratch/profile" --frame-log >"$scratch/out" 2>"$scratch/err" &
-pid=$!
-for _ in $(seq 60); do
-    grep -q 'engine::diagnostics: frame_time: ' "$scratch/err" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-done
-grep -Eq 'engine::diagnostics: fps: [0-9.]+' "$scratch/err" || fail "logs fps"
-grep -Eq 'engine::diagnostics: frame_time: [0-9.]+' "$scratch/err" || fail "logs frame_time"
-grep -Eq 'diagnostic=' "$scratch/err" && ! grep -E 'diagnostic=' "$scratch/err" | grep -Evq 'diagnostic=(fps|frame_time)$' ||
-    fail "logs only fps and frame_time"
+# One run: NAME, then the client's extra arguments. Leaves the log with its
+# times, numbers and the art folder taken out in $scratch/NAME.lines.
+run() {
+    local name="$1"
+    shift
+    local err="$scratch/$name.err" out="$scratch/$name.out"
+    "$tool" --data "$fixtures/mini" --profile "$scratch/profile" --frame-log "$@" >"$out" 2>"$err" &
+    local pid=$!
+    for _ in $(seq 60); do
+        grep -q 'engine::diagnostics: frame_time: ' "$err" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.5
+    done
+    grep -Eq 'engine::diagnostics: fps: [0-9.]+' "$err" || fail "$name: logs fps"
+    grep -Eq 'engine::diagnostics: frame_time: [0-9.]+' "$err" || fail "$name: logs frame_time"
+    grep -Eq 'diagnostic=' "$err" && ! grep -E 'diagnostic=' "$err" | grep -Evq 'diagnostic=(fps|frame_time)$' ||
+        fail "$name: logs only fps and frame_time"
 
-# The window (1600 x 900 by the profile's default) shows the clear colour,
-# sRGB (0.04, 0.06, 0.10) = (10, 15, 26) within rounding, over its area.
-if import -window root "$scratch/screen.png" 2>"$scratch/import.err"; then
-    cleared=$(convert "$scratch/screen.png" -format %c histogram:info:- |
-        awk '{ gsub(/[():,]/, " "); n = $1; r = $2; g = $3; b = $4;
-               if (r >= 9 && r <= 11 && g >= 14 && g <= 16 && b >= 25 && b <= 27) s += n } END { print s + 0 }')
-    [ "$cleared" -ge $((1600 * 900 * 9 / 10)) ] || fail "window shows the clear colour ($cleared pixels)"
-else
-    fail "grab the screen: $(cat "$scratch/import.err")"
+    # The window (1600 x 900 by the profile's default) shows the clear colour,
+    # sRGB (0.04, 0.06, 0.10) = (10, 15, 26) within rounding, over its area.
+    if import -window root "$scratch/$name.png" 2>"$scratch/import.err"; then
+        local cleared
+        cleared=$(convert "$scratch/$name.png" -format %c histogram:info:- |
+            awk '{ gsub(/[():,]/, " "); n = $1; r = $2; g = $3; b = $4;
+                   if (r >= 9 && r <= 11 && g >= 14 && g <= 16 && b >= 25 && b <= 27) s += n } END { print s + 0 }')
+        [ "$cleared" -ge $((1600 * 900 * 9 / 10)) ] || fail "$name: window shows the clear colour ($cleared pixels)"
+    else
+        fail "$name: grab the screen: $(cat "$scratch/import.err")"
+    fi
+
+    kill -TERM "$pid"
+    wait "$pid"
+    local status=$?
+    [ "$status" -eq 0 ] || fail "$name: status 0 on SIGTERM, got $status"
+    # No error line, from the client's log or the renderer's own output.
+    if grep -Eiq '(^|[^a-z_])error([^a-z_]|$)' "$err" "$out"; then
+        fail "$name: an error line: $(grep -Eih '(^|[^a-z_])error([^a-z_]|$)' "$err" "$out" | head -3)"
+    fi
+    # What the log says, whatever the clock and the frame counts: its lines
+    # without their time stamps and numbers, the frame-rate lines left out
+    # (how many appear depends on timing), the art folder named alike, and
+    # warnings left out (a missing file may be warned of; it changes no state).
+    local art="$pack"
+    if [ "${1:-}" = "--assets" ]; then art="$2"; fi
+    grep -v 'diagnostic=' "$err" | sed -E 's/^[0-9-]+ [0-9:.]+ //' | grep -v '^warn ' |
+        { if [ -n "$art" ]; then sed "s|$art|ART|g"; else cat; fi } |
+        sed -E 's/[0-9]+(\.[0-9]+)?/N/g' >"$scratch/$name.lines"
+}
+
+mkdir -p "$scratch/empty"
+ran=""
+if [ -n "$pack" ]; then
+    if [ -f "$pack/manifest.txt" ]; then
+        run pack  # no --assets: the default folder beside the program, the build's pack
+        ran="pack"
+    else
+        fail "no art pack at $pack (the build writes it: cmake --build build)"
+    fi
+fi
+run empty --assets "$scratch/empty"
+[ -z "$(ls -A "$scratch/empty")" ] || fail "empty: the client wrote into its art folder"
+
+# The same states either way: the same log lines, in the same order.
+if [ -n "$ran" ] && ! diff "$scratch/pack.lines" "$scratch/empty.lines" >"$scratch/diff"; then
+    fail "the runs with and without art log different lines:"
+    cat "$scratch/diff"
 fi
 
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "status 0 on SIGTERM, got $status"
-[ "$failures" -eq 0 ] && echo "ok   window, frame log, clear colour, SIGTERM" || tail -20 "$scratch/err"
+if [ "$failures" -eq 0 ]; then
+    echo "ok   window, frame log, clear colour, SIGTERM; ${ran:+with the art pack and }with an empty art folder"
+else
+    tail -n 20 "$scratch"/*.err
+fi
 [ "$failures" -eq 0 ]
