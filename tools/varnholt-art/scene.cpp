@@ -221,21 +221,14 @@ std::string write_glb(const Scene& s) {
         if (!nd.prims.empty()) {
             tinygltf::Mesh mesh;
             mesh.name = nd.name;
-            // The primitives of a mesh share one set of vertex attributes and
-            // differ in their indices and material: one accessor per
-            // attribute instead of one per attribute and primitive.
-            std::vector<float> pos, nrm;
-            std::vector<std::uint16_t> uv;
-            std::vector<std::uint8_t> jnt, wts;
-            std::vector<std::pair<const Prim*, std::uint32_t>> live;  // primitive, its first vertex
-            std::size_t vertex_count = 0;
-            for (const Prim& p : nd.prims)
-                if (!p.indices.empty()) {
-                    live.emplace_back(&p, static_cast<std::uint32_t>(vertex_count));
-                    vertex_count += p.vertices.size();
-                }
-            for (auto [p, first] : live)
-                for (const Vertex& v : p->vertices) {
+            // Each primitive keeps its own vertices: a loader that turns a
+            // primitive into a mesh of its own copies only what it draws.
+            for (const Prim& p : nd.prims) {
+                if (p.indices.empty()) continue;
+                std::vector<float> pos, nrm;
+                std::vector<std::uint16_t> uv;
+                std::vector<std::uint8_t> jnt, wts;
+                for (const Vertex& v : p.vertices) {
                     pos.insert(pos.end(), {v.pos.x, v.pos.y, v.pos.z});
                     nrm.insert(nrm.end(), {v.normal.x, v.normal.y, v.normal.z});
                     // A shape takes one texel of a small atlas: 16-bit
@@ -244,36 +237,32 @@ std::string write_glb(const Scene& s) {
                     jnt.insert(jnt.end(), {v.joint, 0, 0, 0});
                     wts.insert(wts.end(), {255, 0, 0, 0});
                 }
-            std::map<std::string, int> attributes;
-            if (!live.empty()) {
-                attributes["POSITION"] = pk.floats(pos, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-                attributes["NORMAL"] = pk.floats(nrm, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-                attributes["TEXCOORD_0"] = pk.accessor(pk.view(uv, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, vertex_count, TINYGLTF_TYPE_VEC2);
-                model.accessors.back().normalized = true;
-                if (nd.skinned) {
-                    attributes["JOINTS_0"] = pk.accessor(pk.view(jnt, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                                         TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, vertex_count, TINYGLTF_TYPE_VEC4);
-                    attributes["WEIGHTS_0"] = pk.accessor(pk.view(wts, TINYGLTF_TARGET_ARRAY_BUFFER),
-                                                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, vertex_count, TINYGLTF_TYPE_VEC4);
-                    model.accessors.back().normalized = true;
-                }
-            }
-            for (auto [p, first] : live) {
                 tinygltf::Primitive prim;
                 prim.mode = TINYGLTF_MODE_TRIANGLES;
-                prim.attributes = attributes;
-                std::vector<std::uint32_t> wide;
-                for (std::uint32_t i : p->indices) wide.push_back(i + first);
-                if (vertex_count <= 65535) {
-                    std::vector<std::uint16_t> small(wide.begin(), wide.end());
+                prim.attributes["POSITION"] = pk.floats(pos, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+                prim.attributes["NORMAL"] = pk.floats(nrm, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+                prim.attributes["TEXCOORD_0"] = pk.accessor(pk.view(uv, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, p.vertices.size(),
+                                                            TINYGLTF_TYPE_VEC2);
+                model.accessors.back().normalized = true;
+                if (nd.skinned) {
+                    prim.attributes["JOINTS_0"] = pk.accessor(pk.view(jnt, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, p.vertices.size(),
+                                                              TINYGLTF_TYPE_VEC4);
+                    prim.attributes["WEIGHTS_0"] = pk.accessor(pk.view(wts, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, p.vertices.size(),
+                                                               TINYGLTF_TYPE_VEC4);
+                    model.accessors.back().normalized = true;
+                }
+                if (p.vertices.size() <= 65535) {
+                    std::vector<std::uint16_t> small(p.indices.begin(), p.indices.end());
                     prim.indices = pk.accessor(pk.view(small, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                                                TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, small.size(), TINYGLTF_TYPE_SCALAR);
                 } else {
-                    prim.indices = pk.accessor(pk.view(wide, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, wide.size(), TINYGLTF_TYPE_SCALAR);
+                    prim.indices = pk.accessor(pk.view(p.indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                                               TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, p.indices.size(), TINYGLTF_TYPE_SCALAR);
                 }
-                prim.material = material_index(p->material);
+                prim.material = material_index(p.material);
                 mesh.primitives.push_back(prim);
             }
             if (!mesh.primitives.empty()) {
