@@ -19,7 +19,7 @@ struct Folder {
 };
 
 const Folder folders[] = {
-    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0xf89b01f8f7dea669ULL},
+    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0x4573d1a783b3a76dULL},
     {"mini", std::filesystem::path(VARNHOLT_FIXTURES) / "mini", 0x4776f9e62c36b445ULL},
 };
 
