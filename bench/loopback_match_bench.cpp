@@ -184,6 +184,6 @@ void BM_LoopbackMatch(benchmark::State& bench) {
         std::fflush(stdout);
     }
 }
-BENCHMARK(BM_LoopbackMatch)->Arg(0)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LoopbackMatch)->Arg(0)->Arg(20)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
