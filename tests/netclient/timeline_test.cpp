@@ -142,8 +142,12 @@ TEST(Timeline, Goldens) {
         SCOPED_TRACE(r.name);
         Timeline t;
         r.act(t);
-        if (r.head) EXPECT_NEAR(t.head(), *r.head, 1e-9);
-        if (r.clock) EXPECT_NEAR(t.clock(), *r.clock, 1e-9);
+        if (r.head) {
+            EXPECT_NEAR(t.head(), *r.head, 1e-9);
+        }
+        if (r.clock) {
+            EXPECT_NEAR(t.clock(), *r.clock, 1e-9);
+        }
         if (r.offset) {
             if (std::isnan(*r.offset)) {
                 EXPECT_FALSE(t.offset().has_value());
@@ -160,7 +164,9 @@ TEST(Timeline, Goldens) {
             EXPECT_EQ(b->newer->tick, r.bracket->newer);
             EXPECT_FLOAT_EQ(b->blend, r.bracket->blend);
         }
-        if (r.frames == 0) EXPECT_FALSE(b.has_value());
+        if (r.frames == 0) {
+            EXPECT_FALSE(b.has_value());
+        }
     }
 }
 

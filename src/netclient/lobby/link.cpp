@@ -12,6 +12,7 @@
 
 #include "logging/logging.h"
 #include "netclient/lobby/connection.h"
+#include "netclient/lobby/runtime.h"
 
 namespace netclient::lobby {
 
@@ -167,10 +168,11 @@ void mark_ended(LinkState& state) {
     state.ended_changed.notify_all();
 }
 
-void run_link(std::shared_ptr<LinkState> state, std::string url, ClientOptions options) {
+void run_link(std::shared_ptr<LinkState> state, std::string url, ClientOptions options,
+              const std::function<std::unique_ptr<boost::asio::io_context>()>& make_io) {
     std::unique_ptr<boost::asio::io_context> io;
     try {
-        io = std::make_unique<boost::asio::io_context>(1);
+        io = make_io();
     } catch (const std::exception& e) {
         bool delivered = false;
         {
@@ -213,10 +215,28 @@ void run_link(std::shared_ptr<LinkState> state, std::string url, ClientOptions o
 
 }  // namespace
 
+namespace detail {
+
+Runtime system_runtime() {
+    return Runtime{
+        [](std::function<void()> body) { std::thread(std::move(body)).detach(); },
+        [] { return std::make_unique<boost::asio::io_context>(1); },
+    };
+}
+
+}  // namespace detail
+
 LobbyLink LobbyLink::open(std::string url, ClientOptions options) {
+    return open(std::move(url), std::move(options), detail::system_runtime());
+}
+
+LobbyLink LobbyLink::open(std::string url, ClientOptions options, detail::Runtime runtime) {
     auto state = std::make_shared<LinkState>();
     try {
-        std::thread(run_link, state, std::move(url), std::move(options)).detach();
+        runtime.start_thread([state, url = std::move(url), options = std::move(options),
+                              make_io = std::move(runtime.make_io)]() mutable {
+            run_link(std::move(state), std::move(url), std::move(options), make_io);
+        });
     } catch (const std::system_error& e) {
         std::lock_guard lock(state->mutex);
         state->events.push_back(

@@ -44,12 +44,17 @@ struct LobbyEvent {
 inline constexpr std::size_t max_waiting_updates = 10'000;
 
 struct LinkState;
+namespace detail {
+struct Runtime;
+}
 
 class LobbyLink {
 public:
     // Starts the link's thread (detached, never joined) and returns at once.
     // Should the system refuse a thread, the link holds one `Closed`.
     static LobbyLink open(std::string url, ClientOptions options = {});
+    // The same on the given thread and event loop maker (see runtime.h).
+    static LobbyLink open(std::string url, ClientOptions options, detail::Runtime runtime);
 
     LobbyLink(LobbyLink&&) noexcept;
     LobbyLink& operator=(LobbyLink&&) noexcept;

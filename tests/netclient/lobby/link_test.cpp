@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "logging/logging.h"
-#include "netcode/crypto.h"
-#include "netcode/token.h"
+#include "match_server.h"
+#include "netclient/game/game_client.h"
 #include "protocol/ticket.h"
 #include "test_lobby.h"
 
@@ -65,44 +65,38 @@ TEST_P(LobbyLinkPath, TheWholeConversation) {
     EXPECT_EQ(*first, (ClientRequest{hello}));
     EXPECT_EQ(lobby.target(), "/play?region=eu");
 
-    // A real token for seat 1 of match 7, as a lobby would hand it out.
-    netcode::token::Params p;
-    p.create_time = 1'800'000'000;
-    p.expire_time = p.create_time + 300;
-    p.protocol_id = protocol::game::protocol_id;
-    p.timeout_s = 10;
-    p.client_id = 99;
-    p.addresses = {netcode::Address::v4(127, 0, 0, 1, 40000)};
-    p.user_data = *protocol::ticket::Ticket::to_user_data(7, 1);
-    const auto token = netcode::token::generate(p, netcode::crypto::random_key());
-    ASSERT_TRUE(token);
-    const std::string token_text = *protocol::ticket::token_to_text(*token);
+    // The match the lobby makes, and its server, as a lobby would start it.
+    const std::vector<protocol::game::SeatInfo> lineup = {{0, "Bo", "aldric", false},
+                                                          {1, "Ada", "brenna", false},
+                                                          {2, "Bot 3", "ilyra", true},
+                                                          {3, "Bot 4", "morvath", true}};
+    test_lobby::MatchServer server(7, lineup);
+    ASSERT_EQ(server.error(), "");
+    const std::string token_text = *protocol::ticket::token_to_text(server.token(1, 99));
+    const std::string address = server.address().text();
 
     const std::vector<std::pair<std::optional<ClientRequest>, std::vector<std::string>>> script = {
-        {std::nullopt, {R"({"type":"welcome","heroes":["Ilsa","Orm"],"player":"0123456789abcdef0123456789abcdef"})"}},
+        {std::nullopt, {R"({"type":"welcome","heroes":["brenna","morvath"],"player":"0123456789abcdef0123456789abcdef"})"}},
         {R{R::Queue{30.0f}}, {R"({"type":"queued"})", R"({"type":"found","seconds":10,"humans":2})"}},
         {R{R::Accept{}},
          {R"({"type":"accepted","accepted":2,"humans":2})",
-          R"({"type":"hero_select","seconds":30,"seat":1,"lineup":[{"seat":0,"name":"Bo","hero":null,"bot":false},{"seat":1,"name":"Ada","bot":false},[2,"Bot 3",null,true],[3,"Bot 4","Orm",true]]})"}},
-        {R{R::Pick{"Ilsa"}},
-         {R"({"type":"picked","seat":1,"hero":"Ilsa"})", R"({"type":"waiting_for_server"})",
-          R"({"type":"connect","match_id":7,"seat":1,"server":"127.0.0.1:40000","token":")" + token_text +
-              R"(","lineup":[]})",
-          R"({"type":"ended","match_id":7,"winner":2})", R"({"type":"ended","match_id":8})"}},
+          R"({"type":"hero_select","seconds":30,"seat":1,"lineup":[{"seat":0,"name":"Bo","hero":null,"bot":false},{"seat":1,"name":"Ada","bot":false},[2,"Bot 3",null,true],[3,"Bot 4","morvath",true]]})"}},
+        {R{R::Pick{"brenna"}},
+         {R"({"type":"picked","seat":1,"hero":"brenna"})", R"({"type":"waiting_for_server"})",
+          R"({"type":"connect","match_id":7,"seat":1,"server":")" + address + R"(","token":")" + token_text +
+              R"(","lineup":[[0,"Bo","aldric",false],[1,"Ada","brenna",false],[2,"Bot 3","ilyra",true],[3,"Bot 4","morvath",true]]})"}},
     };
     std::vector<LobbyEvent> want = {
-        update(U{U::Welcome{{"Ilsa", "Orm"}, "0123456789abcdef0123456789abcdef"}}),
+        update(U{U::Welcome{{"brenna", "morvath"}, "0123456789abcdef0123456789abcdef"}}),
         update(U{U::Queued{}}),
         update(U{U::Found{10.0f, 2}}),
         update(U{U::Accepted{2, 2}}),
         update(U{U::HeroSelect{30.0f, 1,
                                {{0, "Bo", std::nullopt, false}, {1, "Ada", std::nullopt, false},
-                                {2, "Bot 3", std::nullopt, true}, {3, "Bot 4", "Orm", true}}}}),
-        update(U{U::Picked{1, "Ilsa"}}),
+                                {2, "Bot 3", std::nullopt, true}, {3, "Bot 4", "morvath", true}}}}),
+        update(U{U::Picked{1, "brenna"}}),
         update(U{U::WaitingForServer{}}),
-        update(U{U::Connect{7, 1, "127.0.0.1:40000", token_text, {}}}),
-        update(U{U::Ended{7, 2}}),
-        update(U{U::Ended{8, std::nullopt}}),
+        update(U{U::Connect{7, 1, address, token_text, lineup}}),
     };
     std::vector<LobbyEvent> got;
     for (const auto& [request, texts] : script) {
@@ -117,20 +111,40 @@ TEST_P(LobbyLinkPath, TheWholeConversation) {
         got.insert(got.end(), events.begin(), events.end());
     }
     EXPECT_EQ(got, want) << describe(got);
-    // The game connection is opened from the token the update carried.
     ASSERT_EQ(got.size(), want.size());
-    const auto* connect = std::get_if<U::Connect>(&std::get<LobbyEvent::Update>(got[7].value).update.value);
+
+    // The game connects with the token the update carried, and the server
+    // welcomes it to that match and seat.
+    const auto* connect = std::get_if<U::Connect>(&std::get<LobbyEvent::Update>(got.back().value).update.value);
     ASSERT_TRUE(connect);
     auto read_back = protocol::ticket::token_from_text(connect->token);
     ASSERT_TRUE(read_back);
-    EXPECT_EQ(*read_back, *token);
+    auto game = netclient::game::GameClient::connect(*read_back);
+    ASSERT_TRUE(game) << game.error().message();
+    std::optional<protocol::game::Welcome> welcome;
+    for (int i = 0; i < 5000 && !welcome; ++i) {
+        auto items = (*game)->update(0.001);
+        ASSERT_TRUE(items) << items.error().message();
+        for (const auto& item : *items)
+            if (const auto* w = std::get_if<netclient::game::Incoming::Welcome>(&item.value)) welcome = w->welcome;
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(welcome->match_id, 7u);
+    EXPECT_EQ(welcome->seat, 1);
+    EXPECT_EQ(welcome->seats, lineup);
+    (*game)->disconnect();
+
+    lobby.send_text(R"({"type":"ended","match_id":7,"winner":2})");
+    lobby.send_text(R"({"type":"ended","match_id":8})");
+    EXPECT_EQ(collect(link, 2), (std::vector<LobbyEvent>{update(U{U::Ended{7, 2}}), update(U{U::Ended{8, std::nullopt}})}));
 
     // Dropping the link closes the conversation politely and quietly.
     const auto ended = link.ended();
     { LobbyLink dropped = std::move(link); }
     EXPECT_TRUE(lobby.wait_client_close());
     EXPECT_TRUE(ended.wait(5s));
-    EXPECT_TRUE(log.at(logging::Level::warn).empty()) << log.lines().front();
+    EXPECT_TRUE(log.at(logging::Level::warn, "netclient::lobby").empty()) << log.lines().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, LobbyLinkPath, ::testing::Values(false, true),
@@ -260,6 +274,27 @@ TEST(LobbyLink, AClosedNobodyHearsIsLogged) {
     const auto warnings = log.at(logging::Level::warn, "netclient::lobby");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].message, "the lobby link closed after the game stopped listening");
+}
+
+// A lobby that takes the close frame and never answers it cannot keep the
+// link's thread for ever: the closing handshake has the opening one's limit.
+TEST(LobbyLink, ACloseTheLobbyNeverAnswersEndsAtTheTimeout) {
+    TestLobby lobby(TestLobby::Options{std::nullopt, "/play", false});
+    ClientOptions options;
+    options.handshake_timeout = 200ms;
+    logging::Capture log;
+    std::optional<LobbyLink> link = LobbyLink::open(lobby.url(), options);
+    ASSERT_TRUE(lobby.wait_connected());
+    const auto ended = link->ended();
+    const auto dropped_at = std::chrono::steady_clock::now();
+    link.reset();
+    ASSERT_TRUE(ended.wait(10s));
+    // It did wait for the answer, up to the limit.
+    EXPECT_GE(std::chrono::steady_clock::now() - dropped_at, 150ms);
+    std::vector<std::string> warnings;
+    for (const auto& r : log.at(logging::Level::warn, "netclient::lobby")) warnings.push_back(r.message);
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"closing the lobby connection: Operation canceled"}));
 }
 
 TEST(LobbyLink, GivesUpOnAGameThatStopsPolling) {

@@ -35,6 +35,9 @@ public:
     struct Options {
         std::optional<Certificate> tls;  // none: plain ws
         std::string path = "/play";      // a handshake to another path is refused
+        // False: after the opening handshake the lobby reads nothing more,
+        // so it never answers a close frame.
+        bool reads = true;
     };
 
     TestLobby();

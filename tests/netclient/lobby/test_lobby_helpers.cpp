@@ -173,7 +173,7 @@ struct TestLobby::Impl {
                             if (self->generation == self->lobby.generation) self->lobby.connected = true;
                             self->lobby.changed.notify_all();
                         }
-                        self->read();
+                        if (self->lobby.options.reads) self->read();
                     });
                 });
             };
