@@ -29,7 +29,7 @@ inline constexpr render::Color open_ground{0.36f, 0.50f, 0.27f, 1.0f};
 // the plain battlefield; the indirect light was tuned by eye against it.
 inline constexpr float sun_lux = 9000.0f;
 inline constexpr engine::Vec3 sun_place{60, 120, 40};
-inline constexpr float sky_brightness = 9000.0f;
+inline constexpr float sky_brightness = 600.0f;
 
 // Whether the art library holds a prop whose name starts with the prefix.
 // The art library arrives separately; until then it counts as empty.

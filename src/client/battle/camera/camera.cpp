@@ -56,6 +56,7 @@ engine::Entity spawn(engine::Commands& commands, engine::Vec3 home_point) {
     cam.focus = cam.saved_focus = home_point;
     render::Camera3d camera;
     camera.projection = render::Perspective{battle_fov, 0.1f, 1000.0f};
+    camera.ev100 = battle_ev100;
     return commands.spawn(camera, cam.transform(), cam, Swoop{}).id();
 }
 

@@ -26,6 +26,8 @@ inline constexpr float battle_fov = 0.6108652f;    // 35°
 inline constexpr float island_fov = 0.6981317f;    // 40°
 inline constexpr float start_distance = 36.0f;
 inline constexpr float map_limit = 120.0f;
+// The battle's exposure, set for the battle sun's 9000 lux.
+inline constexpr float battle_ev100 = 9.7f;
 
 struct RtsCamera {
     engine::Vec3 focus;
