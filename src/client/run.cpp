@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "client/battle/plugin.h"
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
 #include "client/window/description.h"
@@ -20,6 +21,7 @@ Assembly windowed_parts() {
     Assembly parts;
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
+    parts.plugins["BattlePlugin"] = [](engine::App& app) { app.add_plugin(battle::BattlePlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     return parts;
 }

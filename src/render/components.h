@@ -56,6 +56,9 @@ struct Camera3d {
     int order = 0;
     bool active = true;
     CameraTarget target = WindowTarget{};
+    // The exposure as an exposure value at ISO 100; none: Filament's
+    // default (f/16, 1/125 s, ISO 100, about 15), which suits full daylight.
+    std::optional<float> ev100;
     friend bool operator==(const Camera3d&, const Camera3d&) = default;
 };
 

@@ -102,6 +102,9 @@ void write_camera(gpu::Camera& c) {
         c.camera->setProjection(filament::Camera::Projection::ORTHO, -hw, hw, -hh, hh, o.near, o.far);
     }
     c.camera->setModelMatrix(gpu::matrix_of(k.transform));
+    // f/16 and 1/125 s always; the sensitivity gives the exposure value.
+    const float iso = k.camera.ev100 ? 100.0f * 32000.0f / std::exp2(*k.camera.ev100) : 100.0f;
+    c.camera->setExposure(16.0f, 1.0f / 125.0f, iso);
     filament::View* v = c.view.get();
     v->setViewport(filament::Viewport(0, 0, k.width, k.height));
     v->setRenderTarget(k.target);

@@ -1,0 +1,82 @@
+#include "client/battle/plugin.h"
+
+#include <algorithm>
+
+#include "client/battle/camera/camera.h"
+#include "client/battle/models/models.h"
+#include "client/battle/scene/scene.h"
+#include "client/battle/scenery/scenery.h"
+#include "client/battle/setup.h"
+#include "client/battle/units/bodies.h"
+#include "client/battle/units/selection.h"
+#include "client/battle/wiring/order.h"
+#include "client/battle/zones/zones.h"
+#include "client/states/app_state.h"
+#include "engine/state.h"
+
+namespace client::battle {
+
+namespace {
+
+struct Entry {
+    std::string_view name;
+    engine::SystemConfig config;
+};
+
+// The systems of the order table that exist, in table order.
+std::vector<Entry> update_systems() {
+    return {
+        {"scene::refresh", ENGINE_SYSTEM(scene::refresh)},
+        {"units::sync", ENGINE_SYSTEM(units::sync)},
+        {"camera::steer", ENGINE_SYSTEM(camera::steer)},
+        {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
+        {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+    };
+}
+
+template <class T>
+void insert_absent(engine::App& app) {
+    if (!app.world().has<T>()) app.insert_resource(T{});
+}
+
+}  // namespace
+
+std::vector<std::string> registered_update_systems() {
+    std::vector<std::string> names;
+    for (const auto& e : update_systems()) names.emplace_back(e.name);
+    return names;
+}
+
+void BattlePlugin::build(engine::App& app) {
+    using states::AppState;
+    insert_absent<scene::Scene>(app);
+    insert_absent<units::Looks>(app);
+    insert_absent<units::Selection>(app);
+    insert_absent<camera::VirtualCursor>(app);
+    insert_absent<models::Fallen>(app);
+
+    // Entering a match: the scenery first, then the set-up, which lays the
+    // plain ground when the scenery built no asset-pack battlefield.
+    app.add_systems(engine::OnEnter(AppState::InGame),
+                    engine::group(ENGINE_SYSTEM(scenery::spawn), ENGINE_SYSTEM(setup)).chain());
+
+    std::vector<Entry> systems = update_systems();
+    const auto orders = wiring::all_orders();
+    auto find = [&](std::string_view name) -> Entry* {
+        for (auto& e : systems)
+            if (e.name == name) return &e;
+        return nullptr;
+    };
+    for (auto& e : systems) {
+        for (const auto& o : orders) {
+            if (o.then != e.name) continue;
+            if (Entry* first = find(o.first)) e.config.after(first->config);
+        }
+        e.config.run_if(engine::in_state(AppState::InGame));
+        const auto& gated = wiring::menu_gated();
+        if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
+    }
+    for (auto& e : systems) app.add_systems(engine::Update, e.config);
+}
+
+}  // namespace client::battle

@@ -1,0 +1,21 @@
+// The battlefield scenery. Whether the art folder holds the asset-pack
+// battlefield, and the marker a successful build of it leaves. The builder
+// itself arrives with the battlefield terrain; until then it builds nothing,
+// so every match is set up on the plain ground.
+#pragma once
+
+#include "client/art/root.h"
+#include "engine/engine.h"
+
+namespace client::battle::scenery {
+
+// Present once the battlefield was built from the asset pack's terrain.
+struct KitLand {};
+
+// Whether the asset pack's terrain file (moba/terrain/terrain.json) exists.
+bool available(const art::ArtRoot& root);
+
+// Builds the battlefield scenery on entering a match (nothing yet).
+void spawn(engine::Commands commands);
+
+}  // namespace client::battle::scenery

@@ -1,0 +1,130 @@
+#include "client/battle/setup.h"
+
+#include <cmath>
+
+#include "client/battle/camera/camera.h"
+#include "client/battle/edge/edge.h"
+#include "client/battle/ground/ground.h"
+#include "client/battle/shapes/shapes.h"
+#include "client/battle/shrine/shrine.h"
+#include "client/battle/terrain/terrain.h"
+#include "client/battle/zones/zones.h"
+#include "client/states/app_state.h"
+#include "engine/state.h"
+
+namespace client::battle {
+
+namespace {
+
+engine::DespawnOnExit<states::AppState> on_exit() { return {states::AppState::InGame}; }
+
+// The rotation that turns local −z (the light's direction) along `dir`, +y up.
+engine::Quat looking_along(engine::Vec3 dir) {
+    const float n = std::sqrt(engine::dot(dir, dir));
+    const engine::Vec3 f = dir * (1.0f / n);
+    const engine::Vec3 z = f * -1.0f;
+    engine::Vec3 x = engine::cross({0, 1, 0}, z);
+    x = x * (1.0f / std::sqrt(engine::dot(x, x)));
+    const engine::Vec3 y = engine::cross(z, x);
+    // Rotation matrix columns x, y, z to a quaternion.
+    const float trace = x.x + y.y + z.z;
+    engine::Quat q;
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
+    } else if (x.x > y.y && x.x > z.z) {
+        const float s = std::sqrt(1.0f + x.x - y.y - z.z) * 2.0f;
+        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
+    } else if (y.y > z.z) {
+        const float s = std::sqrt(1.0f + y.y - x.x - z.z) * 2.0f;
+        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
+    } else {
+        const float s = std::sqrt(1.0f + z.z - x.x - y.y) * 2.0f;
+        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
+    }
+    return q;
+}
+
+void spawn_mesh(engine::Commands& commands, engine::Assets<render::Mesh>& meshes,
+                engine::Assets<render::StandardMaterial>& materials, render::Mesh mesh, render::StandardMaterial m) {
+    // A builder that has nothing to give returns an empty mesh: no entity.
+    if (mesh.indices.empty()) return;
+    commands.spawn(render::Mesh3d{meshes.add(std::move(mesh))},
+                   render::MeshMaterial<render::StandardMaterial>{materials.add(std::move(m))}, engine::Transform{},
+                   on_exit());
+}
+
+}  // namespace
+
+bool art_has_props(std::string_view) { return false; }
+
+void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
+           engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
+           engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
+           engine::ResMut<units::Selection> selection, engine::OptRes<art::ArtRoot> root,
+           engine::OptRes<scenery::KitLand> kit_land) {
+    // 1. The asset-pack battlefield counts only when its build left its
+    //    marker: a terrain file whose build failed still gets the plain ground.
+    const bool pack = root && scenery::available(*root);
+    const bool kit = pack && static_cast<bool>(kit_land);
+    // 2. A new match starts with nothing picked.
+    if (!selection.read().picked.empty()) selection->picked.clear();
+    auto& mesh_store = meshes.get();
+    auto& material_store = materials.get();
+    // 3. Rings, 4. shrine.
+    zones::spawn_areas(commands, {mesh_store, material_store}, *game, *info, *rotation);
+    shrine::spawn(commands, *game, *rotation, mesh_store);
+    // 5. The ground plane.
+    const float size = game->world ? game->world->map().size_m : 220.0f;
+    // 6. The layered ground, 7. the plain ground.
+    auto splat = ground::splat_image(*game, *rotation);
+    auto layered = ground::material(*game, splat);
+    if (!kit) {
+        render::StandardMaterial plain;
+        if (layered) {
+            plain = *layered;
+        } else {
+            // The look's ground material paints the terrain image; until it
+            // exists the ground has the open-ground colour.
+            (void)terrain::ground_image(*game, *rotation);
+            plain.base_color = render::Color::srgb(open_ground.r, open_ground.g, open_ground.b);
+        }
+        commands.spawn(render::Mesh3d{mesh_store.add(shapes::plane(size / 2.0f))},
+                       render::MeshMaterial<render::StandardMaterial>{material_store.add(plain)}, engine::Transform{},
+                       on_exit());
+    }
+    // 8. Cliffs where the art library has no trees.
+    if (!kit && !art_has_props("tree_")) {
+        render::StandardMaterial m;
+        m.base_color = render::Color::srgb(0.13f, 0.20f, 0.11f);
+        m.perceptual_roughness = 1.0f;
+        spawn_mesh(commands, mesh_store, material_store, terrain::cliffs(*game, *rotation, 1.0f), m);
+    }
+    // 9. Walls where it has no wall props.
+    if (!art_has_props("wall")) {
+        render::StandardMaterial m;
+        m.base_color = render::Color::srgb(0.55f, 0.52f, 0.48f);
+        spawn_mesh(commands, mesh_store, material_store, terrain::walls(*game, *rotation), m);
+    }
+    // 10. The map-edge skirt.
+    if (!kit) {
+        render::StandardMaterial m;
+        m.perceptual_roughness = 1.0f;
+        m.reflectance = 0.15f;
+        spawn_mesh(commands, mesh_store, material_store, edge::skirt(*game, *rotation), m);
+    }
+    // 12. The sun, toward the origin, on the scene layer and the shadow-copy layer.
+    render::DirectionalLight sun;
+    sun.illuminance = sun_lux;
+    sun.shadows = true;
+    commands.spawn(sun, engine::Transform{sun_place, looking_along(sun_place * -1.0f), {1, 1, 1}},
+                   render::RenderLayers{static_cast<std::uint8_t>(1u | 1u << 6)}, on_exit());
+    // 13. The sky light.
+    commands.insert_resource(render::AmbientLight{render::Color::white(), sky_brightness});
+    // 14. The camera over the home point.
+    const engine::Vec3 home_point = camera::home(*rotation, *info, *game);
+    const engine::Entity cam = camera::spawn(commands, home_point);
+    commands.entity(cam).insert(on_exit());
+}
+
+}  // namespace client::battle

@@ -1,0 +1,44 @@
+// Builds the fixed part of the battle view each time a match is entered:
+// the spawn-area rings, the shrine, the ground (unless the asset-pack
+// battlefield was built), the procedural cliffs, walls and skirt where
+// nothing better exists, the sun, the ambient light and the camera. It runs
+// after the scenery builder, so that a failed asset-pack build still leaves
+// the plain ground. Everything it spawns goes when the match is left.
+#pragma once
+
+#include <string_view>
+
+#include "client/art/root.h"
+#include "client/battle/scenery/scenery.h"
+#include "client/battle/units/selection.h"
+#include "client/config/game.h"
+#include "client/net/match_info.h"
+#include "client/view/rotation.h"
+#include "engine/engine.h"
+#include "render/components.h"
+#include "render/material.h"
+#include "render/mesh.h"
+
+namespace client::battle {
+
+// The open-ground colour of the plain battlefield (sRGB).
+inline constexpr render::Color open_ground{0.36f, 0.50f, 0.27f, 1.0f};
+
+// The sun and the sky light. The shadow biases of the sun are the
+// renderer's defaults, which showed neither acne nor detached shadows on
+// the plain battlefield; the indirect light was tuned by eye against it.
+inline constexpr float sun_lux = 9000.0f;
+inline constexpr engine::Vec3 sun_place{60, 120, 40};
+inline constexpr float sky_brightness = 600.0f;
+
+// Whether the art library holds a prop whose name starts with the prefix.
+// The art library arrives separately; until then it counts as empty.
+bool art_has_props(std::string_view prefix);
+
+void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
+           engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
+           engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
+           engine::ResMut<units::Selection> selection, engine::OptRes<art::ArtRoot> root,
+           engine::OptRes<scenery::KitLand> kit_land);
+
+}  // namespace client::battle

@@ -1,0 +1,98 @@
+// The battle as the player first sees it: a bot match over loopback drawn
+// with primitive bodies on the plain ground through the strategy camera, in
+// a 640 × 360 window on the OpenGL backend. The picture stays in the
+// build's test output folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "battle_helpers.h"
+#include "client/battle/camera/camera.h"
+#include "client/battle/scene/scene.h"
+#include "display_helpers.h"
+#include "match_helpers.h"
+#include "netclient/timeline/timeline.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using client::states::AppState;
+
+// Where a world point lands on the screen of the resting camera.
+std::pair<double, double> project(const client::battle::camera::RtsCamera& cam, engine::Vec3 p, double w, double h) {
+    const auto tf = cam.transform();
+    const engine::Quat inv{-tf.rotation.x, -tf.rotation.y, -tf.rotation.z, tf.rotation.w};
+    const auto local = inv.rotate(p - tf.translation);
+    const double t = std::tan(cam.fov / 2.0), aspect = w / h;
+    const double nx = local.x / (-local.z) / (t * aspect), ny = local.y / (-local.z) / t;
+    return {(nx + 1) / 2 * w, (1 - ny) / 2 * h};
+}
+
+TEST(BattlePicture, GroundFillsTheViewAndOwnUnitsShowBlue) {
+    auto app = display_test::window_app({.width = 640, .height = 360});
+    ASSERT_TRUE(app);
+    battle_test::battle_app(*app, 0);
+    app->insert_resource(netclient::timeline::Timeline{});
+    app->update();
+    battle_test::enter(*app, AppState::InGame);
+
+    auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
+    ASSERT_TRUE(match);
+    auto own_units = [&] {
+        std::size_t n = 0;
+        for (const auto& u : app->world().resource<client::battle::scene::Scene>().units)
+            n += u.view.owner.seat == std::uint8_t{0};
+        return n;
+    };
+    auto last = std::chrono::steady_clock::now();
+    int settled = 0;
+    for (int i = 0; i < 600 && settled < 10; ++i) {
+        std::this_thread::sleep_for(10ms);
+        const auto now = std::chrono::steady_clock::now();
+        match->pump(*app, std::chrono::duration<double>(now - last).count());
+        render::draw_frame(app->world());
+        last = now;
+        if (own_units() > 0) ++settled;
+    }
+    ASSERT_GT(own_units(), 0u) << "no own unit arrived";
+    // Hold the picture still while it is taken.
+    app->world().resource_mut<netclient::timeline::Timeline>()->frozen = true;
+
+    const auto file = std::filesystem::path(VARNHOLT_TEST_OUTPUT) / "battle.png";
+    std::filesystem::create_directories(file.parent_path());
+    auto pic = display_test::shoot(*app, file);
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->width, 640);
+
+    // Most of the picture is the plain ground: green above red and blue.
+    std::size_t ground = 0;
+    for (std::size_t i = 0; i < pic->rgba.size(); i += 4) {
+        const int r = pic->rgba[i], g = pic->rgba[i + 1], b = pic->rgba[i + 2];
+        if (g > r + 8 && g > b + 8) ++ground;
+    }
+    const double share = double(ground) / double(pic->rgba.size() / 4);
+    EXPECT_GT(share, 0.5) << "ground share " << share;
+
+    // Blue dominates around an own unit.
+    const auto& scene = app->world().resource<client::battle::scene::Scene>();
+    const auto& rot = app->world().resource<client::view::ViewRotation>();
+    const client::battle::camera::RtsCamera* cam = nullptr;
+    for (auto [c] : app->world().query<const client::battle::camera::RtsCamera>()) cam = &c;
+    ASSERT_TRUE(cam);
+    bool found = false;
+    for (const auto& u : scene.units) {
+        if (u.view.owner.seat != std::uint8_t{0}) continue;
+        auto [sx, sy] = project(*cam, rot.to_world_at(u.pos, 0.6f), 640, 360);
+        if (sx < 10 || sy < 10 || sx > 630 || sy > 350) continue;
+        const auto m = pic->mean((sx - 3) / 640, (sy - 3) / 360, (sx + 3) / 640, (sy + 3) / 360);
+        EXPECT_GT(m.b, m.r + 20) << "at " << sx << "," << sy << ": " << m.r << " " << m.g << " " << m.b;
+        EXPECT_GT(m.b, m.g) << "at " << sx << "," << sy << ": " << m.r << " " << m.g << " " << m.b;
+        found = true;
+        break;
+    }
+    EXPECT_TRUE(found) << "no own unit in view";
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The battle set-up's inventory: the plain battlefield, the asset-pack one,
+// and a terrain file whose build left no asset-pack battlefield.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "battle_helpers.h"
+#include "client/art/root.h"
+#include "client/battle/camera/camera.h"
+#include "client/battle/scenery/scenery.h"
+#include "client/battle/setup.h"
+#include "client/battle/zones/zones.h"
+#include "engine/state.h"
+#include "render/components.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using client::states::AppState;
+using namespace battle_test;
+
+void lay_kit(engine::Commands commands) { commands.insert_resource(client::battle::scenery::KitLand{}); }
+
+struct Inventory {
+    std::size_t grounds = 0, suns = 0, cameras = 0, rings = 0;
+    float lux = 0;
+    bool sun_on_shadow_layer = false;
+    bool ambient = false;
+};
+
+Inventory take(engine::App& app) {
+    Inventory inv;
+    auto& w = app.world();
+    const auto& mats = w.resource<engine::Assets<render::StandardMaterial>>();
+    const auto want = render::Color::srgb(client::battle::open_ground.r, client::battle::open_ground.g,
+                                          client::battle::open_ground.b);
+    for (auto [mesh, mat] : w.query<const render::Mesh3d, const render::MeshMaterial<render::StandardMaterial>>())
+        if (const auto* m = mats.get(mat.handle); m && m->base_color == want) ++inv.grounds;
+    for (auto [e, sun] : w.query<engine::Entity, const render::DirectionalLight>()) {
+        ++inv.suns;
+        inv.lux = sun.illuminance;
+        if (const auto* l = w.get<render::RenderLayers>(e)) inv.sun_on_shadow_layer = (l->mask & (1u << 6)) != 0;
+    }
+    for (auto [c] : w.query<const client::battle::camera::RtsCamera>()) {
+        (void)c;
+        ++inv.cameras;
+    }
+    for (auto [r] : w.query<const client::battle::zones::SpawnRing>()) {
+        (void)r;
+        ++inv.rings;
+    }
+    inv.ambient = w.has<render::AmbientLight>();
+    return inv;
+}
+
+class SetUp : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    // An art folder with the asset pack's terrain file.
+    client::art::ArtRoot pack() {
+        char tmpl[] = "/tmp/varnholt-battle-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        fs::create_directories(dir / "moba" / "terrain");
+        std::ofstream(dir / "moba" / "terrain" / "terrain.json") << "{}";
+        return {dir};
+    }
+    fs::path dir;
+};
+
+TEST_F(SetUp, ThePlainBattlefield) {
+    engine::App app;
+    battle_app(app);
+    app.update();
+    enter(app, AppState::InGame);
+    const auto inv = take(app);
+    EXPECT_EQ(inv.grounds, 1u);
+    EXPECT_EQ(inv.suns, 1u);
+    EXPECT_EQ(inv.lux, 9000.0f);
+    EXPECT_TRUE(inv.sun_on_shadow_layer);
+    EXPECT_EQ(inv.cameras, 1u);
+    EXPECT_GT(inv.rings, 0u);
+    EXPECT_TRUE(inv.ambient);
+    // The sun shines toward the origin from above.
+    for (auto [sun, tf] : app.world().query<const render::DirectionalLight, const engine::Transform>()) {
+        (void)sun;
+        const auto dir = tf.rotation.rotate({0, 0, -1});
+        const auto want = engine::Vec3{-60, -120, -40} * (1.0f / 140.0f);
+        EXPECT_NEAR(dir.x, want.x, 1e-4);
+        EXPECT_NEAR(dir.y, want.y, 1e-4);
+        EXPECT_NEAR(dir.z, want.z, 1e-4);
+    }
+}
+
+TEST_F(SetUp, TheAssetPackBattlefieldHasNoGroundPlane) {
+    engine::App app;
+    battle_app(app);
+    app.insert_resource(pack());
+    app.add_systems(engine::OnEnter(AppState::InGame),
+                    ENGINE_SYSTEM(lay_kit).before(ENGINE_SYSTEM(client::battle::setup)));
+    app.update();
+    enter(app, AppState::InGame);
+    const auto inv = take(app);
+    EXPECT_EQ(inv.grounds, 0u);
+    EXPECT_EQ(inv.suns, 1u);
+    EXPECT_EQ(inv.cameras, 1u);
+}
+
+TEST_F(SetUp, ATerrainFileWithoutItsBattlefieldStillGetsThePlainGround) {
+    engine::App app;
+    battle_app(app);
+    app.insert_resource(pack());
+    app.update();
+    enter(app, AppState::InGame);
+    EXPECT_TRUE(client::battle::scenery::available(app.world().resource<client::art::ArtRoot>()));
+    EXPECT_EQ(take(app).grounds, 1u);
+}
+
+}  // namespace
