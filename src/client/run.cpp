@@ -6,6 +6,7 @@
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
 #include "client/window/description.h"
+#include "client/windowless.h"
 #include "engine/assets.h"
 #include "engine/diagnostics.h"
 #include "render/backend.h"
@@ -17,7 +18,7 @@
 namespace client {
 
 Assembly windowed_parts() {
-    Assembly parts;
+    Assembly parts = windowless_parts();
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
