@@ -124,7 +124,7 @@ TEST(LocalRoad, MenuToResultsAgainstThreeBots) {
 }
 
 // A game server for the online road: the session on a thread of its own,
-// ticking in real time once every connected seat has loaded, which the
+// ticking in real time while a client is connected (no loading wait), which the
 // test can tell to drop its clients.
 class GameServer {
 public:
@@ -197,7 +197,7 @@ private:
             due += dt;
             for (int n = 0; due >= 0.05 && n < 4; ++n) {
                 due -= 0.05;
-                if (!clients_.empty() && session_->all_loaded()) append(session_->step());
+                if (!clients_.empty()) append(session_->step());
             }
             net_->send(out);
             net_->flush();
