@@ -7,6 +7,7 @@
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
 #include "client/window/description.h"
+#include "client/windowless.h"
 #include "engine/assets.h"
 #include "engine/diagnostics.h"
 #include "render/backend.h"
@@ -18,7 +19,7 @@
 namespace client {
 
 Assembly windowed_parts() {
-    Assembly parts;
+    Assembly parts = windowless_parts();
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
     parts.plugins["BattlePlugin"] = [](engine::App& app) { app.add_plugin(battle::BattlePlugin{}); };

@@ -38,12 +38,15 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     app.add_plugin(::render::RenderPlugin(::render::Backend::noop, 320, 180));
     client::assemble(app, start(), client::windowed_parts());
 
-    // The recorded order is the slot table's, filtered to what exists.
-    std::vector<std::string> want;
+    // The recorded order is the slot table's, filtered to what exists; the
+    // screens' slot holds the ledger and the stand-in for now.
+    std::vector<std::string> slots;
     for (std::string_view slot : client::plugin_slots)
-        if (client::windowed_parts().plugins.count(slot)) want.emplace_back(slot);
-    EXPECT_EQ(want, (std::vector<std::string>{"RenderPlugin", "BattlePlugin", "LivePlugin"}));
-    EXPECT_EQ(client::client_plugin_order(app), want);
+        if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
+    EXPECT_EQ(slots, (std::vector<std::string>{"RenderPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin", "LivePlugin"}));
+    EXPECT_EQ(client::client_plugin_order(app),
+              (std::vector<std::string>{"RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin", "BattlePlugin",
+                                        "LivePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
     EXPECT_NEAR(::render::linear_to_srgb(clear.r), 0.04f, 1e-4f);

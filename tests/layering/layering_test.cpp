@@ -45,7 +45,7 @@ constexpr Library libraries[] = {
     {"ui_core", "ui", "engine"},
     {"ui", "ui/gpu", "ui_core render"},
     {"audio", "audio", "engine"},
-    {"client", "client", "netclient ui audio logging"},
+    {"client", "client", "netclient server ui audio logging"},
 };
 
 namespace fs = std::filesystem;
@@ -207,15 +207,15 @@ TEST_F(LayeringTree, EdgesUpOrAcrossFailWithFileAndLine) {
     write("sim/bot/think.h", "#pragma once\n");
     write("sim/play/runner.h", "#pragma once\n");
     write("engine/window.h", "#pragma once\n");
-    write("server/main.h", "#pragma once\n");
+    write("client/app.h", "#pragma once\n");
     write("core/bad.cpp", "#include \"core/num.h\"\n  #  include \"data/load.h\"\n");
     write("sim/step.cpp", "#include \"sim/world.h\"\n#include \"sim/bot/think.h\"\n");
     write("sim/bot/army.cpp", "#include \"sim/play/runner.h\"\n");
     write("sim/fog.cpp", "#include \"engine/window.h\"\n");
-    write("client/app.cpp", "#include \"server/main.h\"\n");
+    write("server/main.cpp", "#include \"client/app.h\"\n");
     EXPECT_EQ(findings(),
-              "client/app.cpp:1: client may not include server (server/main.h)\n"
               "core/bad.cpp:2: core may not include data (data/load.h)\n"
+              "server/main.cpp:1: server may not include client (client/app.h)\n"
               "sim/bot/army.cpp:1: sim_bot may not include sim_play (sim/play/runner.h)\n"
               "sim/fog.cpp:1: sim may not include engine (engine/window.h)\n"
               "sim/step.cpp:2: sim may not include sim_bot (sim/bot/think.h)\n");

@@ -32,6 +32,15 @@ struct MatchInfo {
     bool rejoin = false;  // greeting the lobby again after losing the game connection
     bool joined = false;  // the server has welcomed this client into the current match
     std::uint8_t seat = 0;  // the local player's seat
+
+    // The line-up entry of a seat, found by its seat number; none when the
+    // line-up has no such seat. Seats come from the network as any byte, so
+    // nothing indexes the line-up with one.
+    std::optional<protocol::game::SeatInfo> seat_info(std::uint8_t seat) const;
 };
+
+// The first entry of `lineup` for the seat, or none.
+std::optional<protocol::game::SeatInfo> find_seat(const std::vector<protocol::game::SeatInfo>& lineup,
+                                                  std::uint8_t seat);
 
 }  // namespace client::net

@@ -1,0 +1,131 @@
+#include "client/net/local.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "logging/logging.h"
+#include "netcode/crypto.h"
+#include "protocol/ticket.h"
+#include "server/net/net_server.h"
+
+namespace client::net::local {
+
+namespace {
+
+constexpr const char* target = "client::net::local";
+
+std::atomic<std::size_t> running{0};
+
+struct ServerJob {
+    std::unique_ptr<server::net::NetServer> net;
+    server::session::Session session;
+    server::host::HostSettings settings;
+};
+
+void serve(ServerJob job) {
+    server::host::SteadyClock clock;
+    auto hosted = server::host::host(*job.net, std::move(job.session), job.settings, clock);
+    if (hosted) {
+        const std::string winner = *hosted ? std::to_string(static_cast<unsigned>(**hosted)) : std::string("none");
+        logging::info(target, "local match over", {{"winner", winner}});
+    } else {
+        logging::error(target, "local server stopped: " + hosted.error().message());
+    }
+    job.net.reset();  // closes the socket
+    running.fetch_sub(1);
+}
+
+}  // namespace
+
+core::Result<std::vector<protocol::game::SeatInfo>, std::string> lineup(const data::model::GameData& data,
+                                                                        std::uint8_t seat, const std::string& name,
+                                                                        const std::string& hero) {
+    const auto players = static_cast<std::uint8_t>(data.rules.match.players);
+    std::vector<const std::string*> heroes;
+    for (const auto& [key, def] : data.heroes) heroes.push_back(&key);
+    std::vector<protocol::game::SeatInfo> seats;
+    for (unsigned s = 0; s < players; ++s) {
+        if (s == seat) {
+            seats.push_back({static_cast<std::uint8_t>(s), name, hero, false});
+            continue;
+        }
+        // Without a hero the bot's seat cannot be filled (and the modulo
+        // would divide by zero).
+        if (heroes.empty()) return core::unexpected(std::string("the game data defines no heroes"));
+        seats.push_back({static_cast<std::uint8_t>(s), "Bot " + std::to_string(s + 1), *heroes[s % heroes.size()], true});
+    }
+    return seats;
+}
+
+std::uint64_t frame_stride(float speed) {
+    if (std::isnan(speed)) return 1;
+    const double up = std::ceil(static_cast<double>(speed));
+    if (!(up >= 1.0)) return 1;
+    // 2^64 as a double: every value at or above it saturates.
+    if (up >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(up);
+}
+
+server::host::Nanos load_wait(float seconds) {
+    if (std::isnan(seconds) || seconds < 0) return server::host::Nanos{0};
+    return server::host::from_seconds(static_cast<double>(seconds));
+}
+
+core::Result<Started, std::string> start(data::model::GameData data, std::uint8_t seat, const std::string& name,
+                                         const std::string& hero, float speed, bool reveal_all) {
+    auto seats = lineup(data, seat, name, hero);
+    if (!seats) return core::unexpected(seats.error());
+    if (!netcode::crypto::ready()) return core::unexpected(std::string("the secure random generator is not available"));
+
+    const netcode::crypto::Key key = netcode::crypto::random_key();
+    auto address = netcode::Address::parse("127.0.0.1:0");
+    if (!address) return core::unexpected(std::string("bad address"));
+    auto net = server::net::NetServer::bind(*address, std::nullopt, key, max_clients);
+    if (!net) return core::unexpected(net.error().message());
+
+    Started started;
+    started.lineup = {std::move(*seats), match_id, netcode::crypto::random_u64()};
+    started.frame_stride = frame_stride(speed);
+    started.address = (*net)->address();
+    const float wait_s = data.matchmaking.load_wait_s;
+    auto session = server::session::Session::create(std::move(data), started.lineup, started.frame_stride);
+    if (!session) return core::unexpected(session.error().message());
+    if (reveal_all) session->set_reveal_all(true);
+
+    using namespace std::chrono_literals;
+    ServerJob job{std::move(*net), std::move(*session),
+                  server::host::HostSettings{30s, load_wait(wait_s), 3s, 5s, speed}};
+    running.fetch_add(1);
+    try {
+        std::thread(serve, std::move(job)).detach();
+    } catch (const std::system_error& e) {
+        running.fetch_sub(1);
+        return core::unexpected("could not start the local server thread: " + std::string(e.what()));
+    }
+
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    if (since_epoch.count() < 0) return core::unexpected(std::string("system clock is before 1970"));
+    netcode::token::Params p;
+    p.create_time = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+    p.expire_time = p.create_time + token_expiry_s;
+    p.protocol_id = protocol::game::protocol_id;
+    p.timeout_s = token_timeout_s;
+    auto user = protocol::ticket::Ticket::to_user_data(match_id, seat);
+    if (!user) return core::unexpected(user.error().message());
+    p.user_data = *user;
+    p.client_id = netcode::crypto::random_u64();
+    p.addresses = {started.address};
+    auto token = netcode::token::generate(p, key);
+    if (!token) return core::unexpected(token.error());
+    started.token = std::move(*token);
+    return started;
+}
+
+std::size_t running_servers() { return running.load(); }
+
+}  // namespace client::net::local

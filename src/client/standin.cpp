@@ -1,0 +1,120 @@
+#include "client/standin.h"
+
+#include <cstdio>
+#include <string>
+
+#include "client/config/game.h"
+#include "client/config/launch.h"
+#include "client/ledger/ledger.h"
+#include "client/net/game_link.h"
+#include "client/net/lobby_view.h"
+#include "client/net/match_info.h"
+#include "client/screens/play_online.h"
+#include "client/start_local.h"
+#include "engine/schedule.h"
+#include "engine/state.h"
+#include "engine/system.h"
+#include "logging/logging.h"
+#include "netclient/timeline/timeline.h"
+
+namespace client::standin {
+
+namespace {
+
+using states::AppState;
+constexpr const char* target = "client::standin";
+
+template <AppState S>
+void entered(engine::Res<engine::Time> time) {
+    logging::info(target, std::string("entered ") + state_name(S), {{"at_s", time->real().elapsed_secs()}});
+}
+
+void start_match(engine::Commands commands, engine::ResMut<Standin> standin, engine::Res<config::Launch> launch,
+                 engine::Res<config::Game> game, engine::ResMut<net::MatchInfo> info,
+                 engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
+                 engine::Res<engine::Time> time) {
+    if (!launch->local || standin.read().started) return;
+    standin->started = true;
+    screens::reset_for_match(info.get(), view.get());
+    start_local(commands, *launch, *game, info.get(), next, time->now());
+}
+
+void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link, engine::Res<config::Game> game,
+          engine::Res<config::Launch> launch, engine::Res<netclient::timeline::Timeline> timeline,
+          engine::Res<net::MatchInfo> info, engine::Res<engine::Time> time) {
+    if (!launch->local || timeline->frames().empty() || !game->world) return;
+    const protocol::frame::Frame& frame = *timeline->frames().back();
+    Standin& s = standin.get();
+    const engine::Duration now = time->now();
+    if (!s.last_progress || now - *s.last_progress >= progress_every) {
+        s.last_progress = now;
+        unsigned own = 0;
+        for (const auto& [id, unit] : frame.units)
+            if (unit.owner.seat == info->seat) ++own;
+        logging::info(target, "progress", {{"tick", frame.tick}, {"units", own}, {"gold", frame.own.gold},
+                                           {"level", frame.own.level}});
+    }
+    if (!link || (s.planned_any && frame.tick <= s.planned_tick)) return;
+    s.planned_any = true;
+    s.planned_tick = frame.tick;
+    auto plan = netclient::scripted::plan(game->world->data(), frame, s.pacing);
+    s.pacing = plan.pacing;
+    for (const auto& command : plan.commands) link->send(command);
+}
+
+void forget_loading(engine::ResMut<Standin> standin) { standin->loaded = false; }
+
+void report_loaded(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link,
+                   engine::Res<config::Launch> launch, engine::Res<net::MatchInfo> info) {
+    if (!launch->local || !link || !info->joined || standin.read().loaded) return;
+    standin->loaded = true;
+    link->report_loading(100);
+}
+
+void show_results(engine::ResMut<Standin> standin, engine::Res<ledger::Ledger> ledger,
+                  engine::Res<net::MatchInfo> info, engine::Res<engine::Time> time) {
+    standin->results_since = time->now();
+    const auto& outcome = info->outcome;
+    std::string head = "match over: ";
+    head += !outcome.decided ? "undecided"
+            : outcome.winner ? "won by player " + std::to_string(static_cast<unsigned>(*outcome.winner) + 1)
+                             : "no winner";
+    std::printf("%s\n%s", head.c_str(), ledger::tally(*ledger).c_str());
+    std::fflush(stdout);
+}
+
+void leave_results(engine::Res<Standin> standin, engine::Res<engine::Time> time,
+                   engine::MessageWriter<engine::AppExit> exit) {
+    if (!standin->results_since) return;
+    if (time->now() - *standin->results_since >= results_shown) exit.write(engine::AppExit::success());
+}
+
+}  // namespace
+
+const char* state_name(AppState s) {
+    switch (s) {
+        case AppState::Menu: return "Menu";
+        case AppState::HeroSelect: return "HeroSelect";
+        case AppState::Connecting: return "Connecting";
+        case AppState::InGame: return "InGame";
+        case AppState::Results: return "Results";
+    }
+    return "?";
+}
+
+void StandinPlugin::build(engine::App& app) {
+    app.init_resource<Standin>();
+    app.add_systems(engine::OnEnter(AppState::Menu), ENGINE_SYSTEM(entered<AppState::Menu>));
+    app.add_systems(engine::OnEnter(AppState::HeroSelect), ENGINE_SYSTEM(entered<AppState::HeroSelect>));
+    app.add_systems(engine::OnEnter(AppState::Connecting), ENGINE_SYSTEM(entered<AppState::Connecting>));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(entered<AppState::InGame>));
+    app.add_systems(engine::OnEnter(AppState::Results), ENGINE_SYSTEM(entered<AppState::Results>));
+    app.add_systems(engine::OnEnter(AppState::Results), ENGINE_SYSTEM(show_results));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(start_match).run_if(engine::in_state(AppState::Menu)));
+    app.add_systems(engine::OnEnter(AppState::Connecting), ENGINE_SYSTEM(forget_loading));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(report_loaded).run_if(engine::in_state(AppState::Connecting)));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(play).run_if(engine::in_state(AppState::InGame)));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(leave_results).run_if(engine::in_state(AppState::Results)));
+}
+
+}  // namespace client::standin

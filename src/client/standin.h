@@ -1,0 +1,42 @@
+// A stand-in for the menu and the results screens until they exist: with
+// --local it starts the local match on the first frame in the menu, plays
+// the local seat with the scripted client's simple orders (reporting itself
+// loaded once the server has welcomed it, as the loading screen will), logs
+// every state entered and a progress line every 5 s, and in the results
+// prints the ledger's tally and ends the program with success 2 s later.
+//
+//   app.add_plugin(client::standin::StandinPlugin{});
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "client/states/app_state.h"
+#include "engine/app.h"
+#include "engine/time.h"
+#include "netclient/scripted/scripted.h"
+
+namespace client::standin {
+
+inline constexpr engine::Duration progress_every = std::chrono::seconds(5);
+inline constexpr engine::Duration results_shown = std::chrono::seconds(2);
+
+struct StandinPlugin : engine::Plugin {
+    void build(engine::App& app) override;
+};
+
+// What the stand-in keeps between frames.
+struct Standin {
+    bool started = false;  // the local match was asked for
+    bool loaded = false;   // loading reported for this connection
+    netclient::scripted::Pacing pacing;
+    std::uint64_t planned_tick = 0;  // the newest frame already answered
+    bool planned_any = false;
+    std::optional<engine::Duration> last_progress;
+    std::optional<engine::Duration> results_since;
+};
+
+// "Menu", "HeroSelect", "Connecting", "InGame", "Results".
+const char* state_name(states::AppState s);
+
+}  // namespace client::standin

@@ -1,0 +1,29 @@
+#include "client/windowless.h"
+
+#include "client/ledger/ledger_plugin.h"
+#include "client/net/net_plugin.h"
+#include "client/standin.h"
+#include "client/startup.h"
+
+namespace client {
+
+Assembly windowless_parts() {
+    Assembly parts;
+    parts.plugins["NetPlugin"] = [](engine::App& app) { app.add_plugin(net::NetPlugin{}); };
+    parts.plugins["ScreensPlugin"] = [](engine::App& app) {
+        app.add_plugin(ledger::LedgerPlugin{});
+        app.add_plugin(standin::StandinPlugin{});
+    };
+    return parts;
+}
+
+void build_windowless(engine::App& app, config::Game game, config::Launch launch, net::ProfileStore store) {
+    Startup s;
+    s.game = std::move(game);
+    s.launch = std::move(launch);
+    s.profile_dir = std::move(store.dir);
+    s.profile = std::move(store.profile);
+    assemble(app, std::move(s), windowless_parts());
+}
+
+}  // namespace client
