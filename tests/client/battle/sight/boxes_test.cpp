@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -167,6 +168,42 @@ TEST(SightShapes, CachesEveryOutcomeByMeshAndUpAxis) {
 
     shapes.clear();
     EXPECT_EQ(shapes.size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Meshes come from art files: whatever their numbers, the cut gives one to
+// eight boxes and never reads past the vertex list.
+TEST(SightSlabs, AnyMeshGivesOneToEightBoxes) {
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    const float specials[] = {0.0f, -0.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::denorm_min()};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Vec3> p(next() % 40);
+        for (Vec3& v : p) {
+            auto coordinate = [&] {
+                const std::uint32_t r = next();
+                return r % 10 == 0 ? specials[(r >> 8) % 8] : static_cast<float>(r % 2001) * 0.01f - 10.0f;
+            };
+            v = {coordinate(), coordinate(), coordinate()};
+        }
+        std::vector<std::uint32_t> ids(next() % 60);
+        for (auto& i : ids) i = next() % (p.size() + 2);
+        Geometry mesh{p, {}};
+        if (next() % 2 == 0) mesh.indices = std::span<const std::uint32_t>(ids);
+        const int axis = static_cast<int>(next() % 3);
+        const sight::Boxes boxes = sight::slabs(&mesh, axis, bounds);
+        ASSERT_TRUE(boxes);
+        EXPECT_GE(boxes->size(), 1u);
+        EXPECT_LE(boxes->size(), 8u);
+    }
 }
 
 }  // namespace
