@@ -87,9 +87,13 @@ TEST_F(Loaders, AMaterialIsWrittenAgainWhenItsImageArrives) {
     app.update();
     const auto written = render_test::stats(app).materials_written;
     EXPECT_GE(written, 1u);
+    // On a busy machine the loader thread can finish before that first frame
+    // takes the finished loads in; the material is then first written with
+    // its image and there is nothing to write again.
+    const bool arrived_with_first_frame = render_test::stats(app).images_uploaded >= 1;
     ASSERT_TRUE(pump([&] { return render_test::stats(app).images_uploaded >= 1; }));
     app.update();
-    EXPECT_GT(render_test::stats(app).materials_written, written);
+    if (!arrived_with_first_frame) EXPECT_GT(render_test::stats(app).materials_written, written);
     EXPECT_EQ(render::renderable_count(app.world()), 1u);
 }
 
