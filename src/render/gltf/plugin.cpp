@@ -36,12 +36,16 @@ void GltfPlugin::build(engine::App& app) {
             return read({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()}, rc);
         });
     }
-    app.add_systems(PreUpdate, ENGINE_SYSTEM(unpack_system).after(ENGINE_SYSTEM(apply_loaded_assets)));
+    auto unpacking = ENGINE_SYSTEM(unpack_system);
+    if (w.has<AssetServer>()) unpacking.after(ENGINE_SYSTEM(apply_loaded_assets));
+    app.add_systems(PreUpdate, unpacking);
     // Scenes appear before the animation and the transforms of this frame.
     app.add_systems(PostUpdate, ENGINE_SYSTEM(spawn_scenes_system).before(ENGINE_SYSTEM(animation::animate_system)));
+    // With the material kinds, so before the renderables are synced.
     app.add_systems(PostUpdate, ENGINE_SYSTEM(update_skins_system)
                                     .after(ENGINE_SYSTEM(propagate_transforms_system))
-                                    .before(set_label<RenderSync>()));
+                                    .in_set<RenderSync>()
+                                    .in_set<MaterialSync>());
 }
 
 }  // namespace render::gltf
