@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+#include "client/art/art.h"
+#include "client/herogear/gear.h"
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
 #include "client/window/description.h"
@@ -19,6 +21,8 @@ namespace client {
 Assembly windowed_parts() {
     Assembly parts;
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
+    parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
+    parts.plugins["HeroGearPlugin"] = [](engine::App& app) { app.add_plugin(herogear::HeroGearPlugin{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     return parts;

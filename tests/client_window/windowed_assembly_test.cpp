@@ -42,7 +42,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     std::vector<std::string> want;
     for (std::string_view slot : client::plugin_slots)
         if (client::windowed_parts().plugins.count(slot)) want.emplace_back(slot);
-    EXPECT_EQ(want, (std::vector<std::string>{"RenderPlugin", "LivePlugin"}));
+    EXPECT_EQ(want, (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "HeroGearPlugin", "LivePlugin"}));
     EXPECT_EQ(client::client_plugin_order(app), want);
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;

@@ -35,8 +35,8 @@ inline constexpr std::array<Clip, 5> clips{Clip::Idle, Clip::Walk, Clip::Run, Cl
 // "idle", "walk", "run", "attack", "death": the glTF animation names.
 std::string_view clip_name(Clip c);
 
-using GltfHandle = engine::Handle<render::gltf::Gltf>;
-using GltfStore = engine::Assets<render::gltf::Gltf>;
+using GltfHandle = engine::Handle<::render::gltf::Gltf>;
+using GltfStore = engine::Assets<::render::gltf::Gltf>;
 using GraphHandle = engine::Handle<engine::animation::Graph>;
 using GraphNode = engine::animation::NodeIndex;
 
@@ -61,18 +61,18 @@ struct Art {
     std::filesystem::path root;
     std::unordered_map<std::string, Model> models;
     std::unordered_map<std::string, Prop> props;
-    std::map<TeamKey, engine::Handle<render::Image>> textures;
-    std::map<TeamKey, engine::Handle<render::StandardMaterial>> team_materials;
+    std::map<TeamKey, engine::Handle<::render::Image>> textures;
+    std::map<TeamKey, engine::Handle<::render::StandardMaterial>> team_materials;
     // Gear materials by (faction, colour, finish); stays empty until the
     // gear material kind exists (parts with a finish take the team material).
-    std::map<GearKey, engine::Handle<render::StandardMaterial>> gear_materials;
+    std::map<GearKey, engine::Handle<::render::StandardMaterial>> gear_materials;
 
     std::optional<std::string> unit_model(const data::model::GameData& data, std::string_view kind) const;
     std::optional<std::string> unit_model(const config::Game& game, std::string_view kind) const;
     std::optional<std::string> avatar_model(const data::model::GameData& data, std::string_view hero, std::uint32_t tier) const;
     std::optional<std::string> avatar_model(const config::Game& game, std::string_view hero, std::uint32_t tier) const;
-    std::optional<render::gltf::SceneRef> scene(std::string_view model, const GltfStore& gltfs) const;
-    std::optional<std::pair<render::gltf::SceneRef, std::array<float, 3>>> prop(std::string_view name, const GltfStore& gltfs) const;
+    std::optional<::render::gltf::SceneRef> scene(std::string_view model, const GltfStore& gltfs) const;
+    std::optional<std::pair<::render::gltf::SceneRef, std::array<float, 3>>> prop(std::string_view name, const GltfStore& gltfs) const;
     std::vector<std::string> prop_names(std::string_view prefix) const;
     std::optional<std::vector<std::string>> node_names(std::string_view model, const GltfStore& gltfs) const;
     std::optional<float> clip_seconds(std::string_view model, Clip clip) const;

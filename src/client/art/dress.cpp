@@ -12,8 +12,8 @@ namespace client::art {
 
 using engine::Entity;
 using engine::World;
-using render::StandardMaterial;
-using render::gltf::Mat4;
+using ::render::StandardMaterial;
+using ::render::gltf::Mat4;
 
 std::uint8_t weapon_finish(std::uint32_t weapons) {
     if (weapons == 0) return 1;
@@ -24,7 +24,7 @@ std::uint8_t weapon_finish(std::uint32_t weapons) {
     return 6;
 }
 
-StandardMaterial team_material(const engine::Handle<render::Image>& texture) {
+StandardMaterial team_material(const engine::Handle<::render::Image>& texture) {
     StandardMaterial m;
     m.base_color_texture = texture;
     m.perceptual_roughness = 0.85f;
@@ -32,9 +32,9 @@ StandardMaterial team_material(const engine::Handle<render::Image>& texture) {
 }
 
 StandardMaterial spectral_copy(StandardMaterial m) {
-    m.base_color = render::Color::srgb(0.6f, 0.85f, 1.0f, 0.7f);
-    m.alpha_mode = render::AlphaMode::blend;
-    m.emissive = render::Color::linear(0.3f, 0.7f, 1.2f, 1.0f);
+    m.base_color = ::render::Color::srgb(0.6f, 0.85f, 1.0f, 0.7f);
+    m.alpha_mode = ::render::AlphaMode::blend;
+    m.emissive = ::render::Color::linear(0.3f, 0.7f, 1.2f, 1.0f);
     return m;
 }
 
@@ -78,7 +78,7 @@ bool rider_part(const std::string& m) {
 
 }  // namespace
 
-void dress(const render::gltf::SceneInstanceReady& ready, World& w) {
+void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
     const Entity root = ready.root;
     if (!w.alive(root)) return;
     const Entity parent = w.parent(root);
@@ -125,20 +125,20 @@ void dress(const render::gltf::SceneInstanceReady& ready, World& w) {
         }
         if (contains(name, "xtra_bag") && !contains(lower_name(w, w.parent(n)), "xtra_bag"))
             changes.push_back([n, root](World& w) { w.insert(n, Backpack{root, 0}); });
-        const auto* mat_name = w.get<render::gltf::MaterialName>(n);
+        const auto* mat_name = w.get<::render::gltf::MaterialName>(n);
         if (mat_name && riderless) {
             if (rider_part(mat_name->value)) {
                 hide(n);
                 continue;
             }
-            const auto* own = w.get<render::MeshMaterial<StandardMaterial>>(n);
+            const auto* own = w.get<::render::MeshMaterial<StandardMaterial>>(n);
             if (spectral && mat_name->value == "mount" && own && materials && materials->get(own->handle)) {
                 auto& cache = w.resource_mut<SpectralCopies>()->copies;
                 auto it = cache.find(own->handle.id());
                 if (it == cache.end())
                     it = cache.emplace(own->handle.id(), materials->add(spectral_copy(*materials->get(own->handle)))).first;
                 const auto copy = it->second;
-                changes.push_back([n, copy](World& w) { w.insert(n, render::MeshMaterial<StandardMaterial>{copy}); });
+                changes.push_back([n, copy](World& w) { w.insert(n, ::render::MeshMaterial<StandardMaterial>{copy}); });
             }
         }
         if (mat_name && team) {
@@ -149,7 +149,7 @@ void dress(const render::gltf::SceneInstanceReady& ready, World& w) {
                 }
                 // No gear material can be made yet, so a part with a finish
                 // takes the team material.
-                changes.push_back([n, team](World& w) { w.insert(n, render::MeshMaterial<StandardMaterial>{team}); });
+                changes.push_back([n, team](World& w) { w.insert(n, ::render::MeshMaterial<StandardMaterial>{team}); });
             }
         }
         if (w.contains<engine::animation::Player>(n)) {
@@ -175,7 +175,7 @@ void dress(const render::gltf::SceneInstanceReady& ready, World& w) {
 
 namespace {
 
-Mat4 matrix(const engine::GlobalTransform& g) { return render::gltf::matrix_of(g); }
+Mat4 matrix(const engine::GlobalTransform& g) { return ::render::gltf::matrix_of(g); }
 
 engine::Vec3 apply(const Mat4& m, engine::Vec3 p) {
     return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
@@ -185,8 +185,8 @@ engine::Vec3 apply(const Mat4& m, engine::Vec3 p) {
 }  // namespace
 
 void seat_backpacks(World& w) {
-    using render::gltf::inverse_affine;
-    using render::gltf::multiply;
+    using ::render::gltf::inverse_affine;
+    using ::render::gltf::multiply;
     std::vector<Entity> bags;
     for (auto [e, b] : w.query<Entity, const Backpack>()) bags.push_back(e);
     for (Entity b : bags) {
@@ -202,11 +202,11 @@ void seat_backpacks(World& w) {
         const auto* tr = w.get<engine::GlobalTransform>(root);
         const auto* tb = w.get<engine::GlobalTransform>(b);
         // The bag's bounds: b itself, else its first descendant with some.
-        const render::Aabb* box = nullptr;
+        const ::render::Aabb* box = nullptr;
         const engine::GlobalTransform* tx = nullptr;
         for (std::deque<Entity> todo{b}; !todo.empty() && !box; todo.pop_front()) {
             const Entity e = todo.front();
-            if (const auto* a = w.get<render::Aabb>(e)) {
+            if (const auto* a = w.get<::render::Aabb>(e)) {
                 box = a;
                 tx = w.get<engine::GlobalTransform>(e);
                 if (!tx) box = nullptr;
@@ -238,7 +238,7 @@ void seat_backpacks(World& w) {
         seated[14] = moved.z + po.z - 0.2f - 0.6f * h;
         const Mat4 world = multiply(matrix(*tr), seated);
         const Mat4 local = multiply(inverse_affine(matrix(*tp)), world);
-        const engine::Transform t = render::gltf::decompose(local);
+        const engine::Transform t = ::render::gltf::decompose(local);
         if (auto old = w.get_mut<engine::Transform>(b)) {
             if (!(*old == t)) *old = t;
         } else {
@@ -249,7 +249,7 @@ void seat_backpacks(World& w) {
 
 void add_dressing(engine::App& app) {
     app.world().init_resource<SpectralCopies>();
-    ENGINE_OBSERVE(app.world(), render::gltf::SceneInstanceReady, dress);
+    ENGINE_OBSERVE(app.world(), ::render::gltf::SceneInstanceReady, dress);
     app.add_systems(engine::Update, ENGINE_SYSTEM(seat_backpacks));
 }
 

@@ -30,18 +30,18 @@ std::uint8_t weapon_finish(std::uint32_t weapons);
 
 // The team material: the standard material with the team-colour image and
 // roughness 0.85.
-render::StandardMaterial team_material(const engine::Handle<render::Image>& texture);
+render::StandardMaterial team_material(const engine::Handle<::render::Image>& texture);
 // The ghostly copy of a material.
-render::StandardMaterial spectral_copy(render::StandardMaterial source);
+render::StandardMaterial spectral_copy(::render::StandardMaterial source);
 
 // Dressing's own cache: source standard material id -> spectral copy.
 struct SpectralCopies {
-    std::map<engine::AssetId, engine::Handle<render::StandardMaterial>> copies;
+    std::map<engine::AssetId, engine::Handle<::render::StandardMaterial>> copies;
 };
 
 // The observer of a ready scene instance (any instance whose parent, or
 // itself, carries Dressed).
-void dress(const render::gltf::SceneInstanceReady& ready, engine::World& w);
+void dress(const ::render::gltf::SceneInstanceReady& ready, engine::World& w);
 
 // Lays every Backpack node on its model's back on its fourth frame.
 void seat_backpacks(engine::World& w);

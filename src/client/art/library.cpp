@@ -77,21 +77,21 @@ std::optional<std::string> Art::avatar_model(const config::Game& game, std::stri
     return avatar_model(data_of(game), hero, tier);
 }
 
-std::optional<render::gltf::SceneRef> Art::scene(std::string_view model, const GltfStore& gltfs) const {
+std::optional<::render::gltf::SceneRef> Art::scene(std::string_view model, const GltfStore& gltfs) const {
     auto it = models.find(std::string(model));
     if (it == models.end()) return std::nullopt;
     const auto* g = gltfs.get(it->second.gltf);
     if (!g || g->scenes.empty()) return std::nullopt;
-    return render::gltf::SceneRef{it->second.gltf, 0};
+    return ::render::gltf::SceneRef{it->second.gltf, 0};
 }
 
-std::optional<std::pair<render::gltf::SceneRef, std::array<float, 3>>> Art::prop(std::string_view name,
+std::optional<std::pair<::render::gltf::SceneRef, std::array<float, 3>>> Art::prop(std::string_view name,
                                                                                  const GltfStore& gltfs) const {
     auto it = props.find(std::string(name));
     if (it == props.end()) return std::nullopt;
     const auto* g = gltfs.get(it->second.gltf);
     if (!g || g->scenes.empty()) return std::nullopt;
-    return std::pair{render::gltf::SceneRef{it->second.gltf, 0}, it->second.size};
+    return std::pair{::render::gltf::SceneRef{it->second.gltf, 0}, it->second.size};
 }
 
 std::vector<std::string> Art::prop_names(std::string_view prefix) const {

@@ -113,14 +113,14 @@ Art load(const fs::path& root, const data::model::GameData& data, engine::AssetS
         Model m;
         m.faction = faction;
         read_unit_side(side_file(root / "units" / (name + ".json")), m);
-        m.gltf = server.load<render::gltf::Gltf>("units/" + name + ".glb");
+        m.gltf = server.load<::render::gltf::Gltf>("units/" + name + ".glb");
         art.models.emplace(name, std::move(m));
         for (const char* colour : colour_names) {
             TeamKey key{faction, colour};
             if (art.textures.count(key)) continue;
             const std::string file = faction + "_" + colour + ".png";
             if (!is_file(root / "units" / "textures" / file)) continue;
-            art.textures.emplace(key, server.load<render::Image>("units/textures/" + file));
+            art.textures.emplace(key, server.load<::render::Image>("units/textures/" + file));
         }
     }
     for (const char* folder : {"structures", "nature", "props"}) {
@@ -137,7 +137,7 @@ Art load(const fs::path& root, const data::model::GameData& data, engine::AssetS
             side.replace_extension(".json");
             Prop prop;
             prop.size = prop_size(side_file(side));
-            prop.gltf = server.load<render::gltf::Gltf>(std::string(folder) + "/" + stem + ".glb");
+            prop.gltf = server.load<::render::gltf::Gltf>(std::string(folder) + "/" + stem + ".glb");
             art.props.insert_or_assign(stem, std::move(prop));
         }
     }

@@ -14,6 +14,8 @@ void startup(engine::World& w) {
 }
 
 void ArtPlugin::build(engine::App& app) {
+    // The glTF stores and loader; the renderer added later draws what they hold.
+    if (!app.world().has<GltfStore>()) app.add_plugin(::render::gltf::GltfPlugin{});
     app.world().init_resource<Art>();
     app.add_systems(engine::Startup, ENGINE_SYSTEM(startup));
     app.add_systems(engine::Update, ENGINE_SYSTEM(prepare));

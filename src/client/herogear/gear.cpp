@@ -119,11 +119,11 @@ std::optional<Entity> find_named(const World& w, Entity root, std::span<const st
     return std::nullopt;
 }
 
-render::StandardMaterial tone_material(std::uint8_t tone, render::Color c) {
-    render::StandardMaterial m;
+render::StandardMaterial tone_material(std::uint8_t tone, ::render::Color c) {
+    ::render::StandardMaterial m;
     m.perceptual_roughness = 0.25f;
     m.metallic = 0.3f;
-    const render::Color lin = render::Color::srgb(c.r, c.g, c.b, c.a);
+    const ::render::Color lin = ::render::Color::srgb(c.r, c.g, c.b, c.a);
     switch (tone) {
         case plain:
             m.base_color = lin;
@@ -134,7 +134,7 @@ render::StandardMaterial tone_material(std::uint8_t tone, render::Color c) {
             m.emissive = {m.base_color.r * 2.4f, m.base_color.g * 2.4f, m.base_color.b * 2.4f, m.base_color.a * 2.4f};
             break;
         default:
-            m.base_color = render::Color::srgb(0.07f, 0.04f, 0.1f, 1);
+            m.base_color = ::render::Color::srgb(0.07f, 0.04f, 0.1f, 1);
             m.emissive = {(lin.r * 0.3f + 0.245f) * 1.6f, (lin.g * 0.3f + 0.056f) * 1.6f, (lin.b * 0.3f + 0.42f) * 1.6f,
                           (lin.a * 0.3f + 0.7f) * 1.6f};
             break;
@@ -143,14 +143,14 @@ render::StandardMaterial tone_material(std::uint8_t tone, render::Color c) {
 }
 
 void prepare(World& w) {
-    auto meshes = w.get_resource_mut<engine::Assets<render::Mesh>>();
+    auto meshes = w.get_resource_mut<engine::Assets<::render::Mesh>>();
     if (!meshes) return;
     GearKit kit;
-    auto ico = meshes->add(render::Mesh::icosahedron(1));
+    auto ico = meshes->add(::render::Mesh::icosahedron(1));
     kit.meshes[gem] = ico;
     kit.meshes[shard] = ico;
-    kit.meshes[ring] = meshes->add(render::Mesh::torus(0.05f, 0.95f));
-    kit.meshes[cone] = meshes->add(render::Mesh::cone(0.5f, 1));
+    kit.meshes[ring] = meshes->add(::render::Mesh::torus(0.05f, 0.95f));
+    kit.meshes[cone] = meshes->add(::render::Mesh::cone(0.5f, 1));
     w.insert_resource(std::move(kit));
 }
 
@@ -158,16 +158,16 @@ namespace {
 
 render::Color hero_colour(const World& w, const std::string& hero) {
     const auto* game = w.get_resource<config::Game>();
-    if (!game || !game->world) return render::Color::white();
+    if (!game || !game->world) return ::render::Color::white();
     const auto& looks = game->world->data().looks.heroes;
     auto it = looks.find(hero);
-    if (it == looks.end()) return render::Color::white();
+    if (it == looks.end()) return ::render::Color::white();
     auto c = data::model::looks::hex_colour(it->second.colour);
-    if (!c) return render::Color::white();
+    if (!c) return ::render::Color::white();
     return {c->r, c->g, c->b, 1};
 }
 
-std::uint32_t pack(render::Color c) {
+std::uint32_t pack(::render::Color c) {
     auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); };
     return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
 }
@@ -196,25 +196,25 @@ void equip(World& w) {
         if (!has_named_descendant(w, e)) continue;
         if (const auto* f = w.get<Fitted>(e))
             for (Entity p : std::vector<Entity>(f->pieces)) w.despawn(p);
-        const render::Color colour = hero_colour(w, gear.hero);
+        const ::render::Color colour = hero_colour(w, gear.hero);
         Fitted fitted{gear, {}, {}};
         for (const auto& a : anchors)
             if (a) fitted.nodes.push_back(*a);
         auto kit = w.get_resource_mut<GearKit>();
-        auto materials = w.get_resource_mut<engine::Assets<render::StandardMaterial>>();
+        auto materials = w.get_resource_mut<engine::Assets<::render::StandardMaterial>>();
         if (kit && materials) {
             for (const Piece& p : pieces(gear)) {
                 auto mesh = kit.read().meshes.find(p.shape);
                 if (mesh == kit.read().meshes.end()) continue;
                 const std::pair<std::uint8_t, std::uint32_t> key{p.tone, pack(colour)};
                 auto mat = kit.read().materials.find(key);
-                engine::Handle<render::StandardMaterial> material =
+                engine::Handle<::render::StandardMaterial> material =
                     mat != kit.read().materials.end() ? mat->second : kit->materials.emplace(key, materials->add(tone_material(p.tone, colour))).first->second;
                 engine::Transform zero;
                 zero.scale = {0, 0, 0};
-                Entity t = w.spawn(GearPiece{p, e, anchors[p.slot], slot_lift(p.slot)}, render::Mesh3d{mesh->second},
-                                   render::MeshMaterial<render::StandardMaterial>{material}, zero,
-                                   engine::Visibility::inherited, render::NotShadowCaster{});
+                Entity t = w.spawn(GearPiece{p, e, anchors[p.slot], slot_lift(p.slot)}, ::render::Mesh3d{mesh->second},
+                                   ::render::MeshMaterial<::render::StandardMaterial>{material}, zero,
+                                   engine::Visibility::inherited, ::render::NotShadowCaster{});
                 fitted.pieces.push_back(t);
             }
         }
@@ -232,10 +232,10 @@ void float_trinkets_at(World& w, float t) {
             w.despawn(e);
             continue;
         }
-        const auto* iv = w.get<render::InheritedVisibility>(gp.hero);
+        const auto* iv = w.get<::render::InheritedVisibility>(gp.hero);
         const auto want = !iv || iv->visible ? engine::Visibility::inherited : engine::Visibility::hidden;
         if (const auto* v = w.get<engine::Visibility>(e); !v || *v != want) w.insert(e, want);
-        const engine::Transform ht = render::gltf::decompose(render::gltf::matrix_of(*hero));
+        const engine::Transform ht = ::render::gltf::decompose(::render::gltf::matrix_of(*hero));
         const Quat r = ht.rotation;
         const float s = std::max(ht.scale.x, 0.01f);
         Vec3 base = hero->translation + Vec3{0, gp.lift * s, 0};

@@ -72,9 +72,9 @@ struct alignas(16) Piece {
 std::vector<Piece> pieces(const HeroGear& gear);
 
 struct GearKit {
-    std::map<std::uint8_t, engine::Handle<render::Mesh>> meshes;
+    std::map<std::uint8_t, engine::Handle<::render::Mesh>> meshes;
     // (tone, hero colour as 8-bit sRGBA packed) -> shared material.
-    std::map<std::pair<std::uint8_t, std::uint32_t>, engine::Handle<render::StandardMaterial>> materials;
+    std::map<std::pair<std::uint8_t, std::uint32_t>, engine::Handle<::render::StandardMaterial>> materials;
 };
 
 struct GearPiece {
@@ -99,7 +99,7 @@ std::span<const std::string> slot_names(std::uint8_t slot);
 float slot_lift(std::uint8_t slot);
 
 // The material of a tone for a hero colour (sRGB).
-render::StandardMaterial tone_material(std::uint8_t tone, render::Color srgb);
+render::StandardMaterial tone_material(std::uint8_t tone, ::render::Color srgb);
 
 // Systems: the kit at start-up; then every frame fitting and floating.
 void prepare(engine::World& w);
