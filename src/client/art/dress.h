@@ -30,9 +30,9 @@ std::uint8_t weapon_finish(std::uint32_t weapons);
 
 // The team material: the standard material with the team-colour image and
 // roughness 0.85.
-render::StandardMaterial team_material(const engine::Handle<::render::Image>& texture);
+::render::StandardMaterial team_material(const engine::Handle<::render::Image>& texture);
 // The ghostly copy of a material.
-render::StandardMaterial spectral_copy(::render::StandardMaterial source);
+::render::StandardMaterial spectral_copy(::render::StandardMaterial source);
 
 // Dressing's own cache: source standard material id -> spectral copy.
 struct SpectralCopies {

@@ -119,7 +119,7 @@ std::optional<Entity> find_named(const World& w, Entity root, std::span<const st
     return std::nullopt;
 }
 
-render::StandardMaterial tone_material(std::uint8_t tone, ::render::Color c) {
+::render::StandardMaterial tone_material(std::uint8_t tone, ::render::Color c) {
     ::render::StandardMaterial m;
     m.perceptual_roughness = 0.25f;
     m.metallic = 0.3f;
@@ -156,7 +156,7 @@ void prepare(World& w) {
 
 namespace {
 
-render::Color hero_colour(const World& w, const std::string& hero) {
+::render::Color hero_colour(const World& w, const std::string& hero) {
     const auto* game = w.get_resource<config::Game>();
     if (!game || !game->world) return ::render::Color::white();
     const auto& looks = game->world->data().looks.heroes;

@@ -99,7 +99,7 @@ std::span<const std::string> slot_names(std::uint8_t slot);
 float slot_lift(std::uint8_t slot);
 
 // The material of a tone for a hero colour (sRGB).
-render::StandardMaterial tone_material(std::uint8_t tone, ::render::Color srgb);
+::render::StandardMaterial tone_material(std::uint8_t tone, ::render::Color srgb);
 
 // Systems: the kit at start-up; then every frame fitting and floating.
 void prepare(engine::World& w);
