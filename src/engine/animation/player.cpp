@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace engine::animation {
 
@@ -105,14 +104,19 @@ void animate(World& w, float dt) {
     if (!graphs || !clips) return;
     std::vector<Entity> players;
     for (auto [e, p] : w.query<Entity, const Player>()) players.push_back(e);
-    std::unordered_map<std::uint32_t, Accum> acc;
+    // Per target, reused across players; `touched` lists the ones written.
+    std::vector<Accum> acc;
+    std::vector<std::uint32_t> touched;
     for (Entity e : players) {
         auto player = w.get_mut<Player>(e);
         const auto* gh = w.get<GraphHandle>(e);
         const Graph* graph = gh ? graphs->get(gh->handle) : nullptr;
         if (!player || !graph) continue;
         if (auto tr = w.get_mut<Transitions>(e)) tr->advance(*player, dt);
-        acc.clear();
+        const auto* targets = w.get<Targets>(e);
+        if (!targets) continue;
+        acc.assign(targets->nodes.size(), Accum{});
+        touched.clear();
         for (auto& [node, active] : player->active) {
             if (node >= graph->nodes.size()) continue;
             const Clip* clip = clips->get(graph->nodes[node].clip);
@@ -121,8 +125,10 @@ void animate(World& w, float dt) {
             const float weight = active.weight() * graph->weight_of(node);
             if (!(weight > 0)) continue;
             for (const Curve& c : clip->curves) {
+                if (c.target >= acc.size()) continue;
                 const auto v = sample(c, active.seek_time());
                 Accum& a = acc[c.target];
+                if (a.tw == 0 && a.rw == 0 && a.sw == 0) touched.push_back(c.target);
                 switch (c.property) {
                     case Property::translation:
                         for (int i = 0; i < 3; ++i) a.t[i] += v[i] * weight;
@@ -143,21 +149,19 @@ void animate(World& w, float dt) {
                 }
             }
         }
-        const auto* targets = w.get<Targets>(e);
-        if (!targets) continue;
-        for (auto& [index, a] : acc) {
-            if (index >= targets->nodes.size()) continue;
+        for (std::uint32_t index : touched) {
+            const Accum& a = acc[index];
             const Entity t = targets->nodes[index];
-            const Transform* old = w.get<Transform>(t);
+            auto old = w.get_mut<Transform>(t);
             if (!old) continue;
-            Transform next = *old;
+            Transform next = old.read();
             if (a.tw > 0) next.translation = {a.t[0] / a.tw, a.t[1] / a.tw, a.t[2] / a.tw};
             if (a.sw > 0) next.scale = {a.s[0] / a.sw, a.s[1] / a.sw, a.s[2] / a.sw};
             if (a.rw > 0) {
                 const float n = std::sqrt(a.r[0] * a.r[0] + a.r[1] * a.r[1] + a.r[2] * a.r[2] + a.r[3] * a.r[3]);
                 if (n > 0) next.rotation = {a.r[0] / n, a.r[1] / n, a.r[2] / n, a.r[3] / n};
             }
-            if (!(next == *old)) *w.get_mut<Transform>(t) = next;
+            if (!(next == old.read())) *old = next;
         }
     }
 }
