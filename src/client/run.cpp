@@ -3,7 +3,10 @@
 #include <iostream>
 #include <utility>
 
+#include "client/art/art.h"
+#include "client/art/dress.h"
 #include "client/battle/plugin.h"
+#include "client/herogear/gear.h"
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
 #include "client/window/description.h"
@@ -21,8 +24,15 @@ namespace client {
 Assembly windowed_parts() {
     Assembly parts = windowless_parts();
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
+    parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
+    parts.plugins["HeroGearPlugin"] = [](engine::App& app) { app.add_plugin(herogear::HeroGearPlugin{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
-    parts.plugins["BattlePlugin"] = [](engine::App& app) { app.add_plugin(battle::BattlePlugin{}); };
+    // Dressing belongs to the battle's slot; it lives with the art library,
+    // which holds glTF assets and so is built with the renderer.
+    parts.plugins["BattlePlugin"] = [](engine::App& app) {
+        app.add_plugin(battle::BattlePlugin{});
+        art::add_dressing(app);
+    };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     return parts;
 }

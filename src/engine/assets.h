@@ -124,6 +124,11 @@ public:
     T* get_mut(const Handle<T>& h) { return get_mut(h.id()); }
     bool contains(AssetId id) const { return values_.count(id) != 0; }
     std::size_t size() const { return values_.size(); }
+    // Every asset, in id order.
+    template <class F>
+    void for_each(F&& f) const {
+        for (const auto& [id, v] : values_) f(id, v);
+    }
     std::optional<T> remove(AssetId id) {
         auto it = values_.find(id);
         if (it == values_.end()) return std::nullopt;

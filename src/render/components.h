@@ -8,7 +8,10 @@
 #include "render/image.h"
 #include "render/mesh.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <variant>
 
@@ -101,6 +104,15 @@ struct Aabb {
     Vec3 center;
     Vec3 half_extents;
     friend bool operator==(const Aabb&, const Aabb&) = default;
+};
+
+// The joint matrices of a skinned mesh this frame (column-major, from the
+// mesh's space to its skinned place), shared by the renderables of every
+// primitive that follows the same skin. A renderable of a skinned mesh is
+// made once its entity has one.
+struct SkinPose {
+    std::shared_ptr<const std::vector<std::array<float, 16>>> joints;
+    friend bool operator==(const SkinPose&, const SkinPose&) = default;
 };
 
 // Propagates Visibility down the hierarchy into InheritedVisibility

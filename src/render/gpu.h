@@ -105,6 +105,7 @@ struct Mesh {
     Owned<filament::IndexBuffer> indices;
     filament::Box box;
     std::uint32_t index_count = 0;
+    bool skinned = false;
 };
 
 struct Image {
@@ -131,6 +132,7 @@ struct Renderable {
     bool visible = true;
     bool cast = true;
     bool receive = true;
+    std::size_t bones = 0;  // fixed when made
 };
 
 struct Light {

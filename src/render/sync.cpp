@@ -63,17 +63,27 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
         delete so;
     }
     filament::Engine* e = rs.engine;
-    g.vertices = {e, VertexBuffer::Builder()
-                         .vertexCount(static_cast<std::uint32_t>(n))
-                         .bufferCount(3)
-                         .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
-                         .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
-                         .normalized(VertexAttribute::TANGENTS)
-                         .attribute(VertexAttribute::UV0, 2, VertexBuffer::AttributeType::FLOAT2)
-                         .build(*e)};
+    const bool skinned = m.skinned();
+    auto vb = VertexBuffer::Builder();
+    vb.vertexCount(static_cast<std::uint32_t>(n))
+        .bufferCount(skinned ? 5 : 3)
+        .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
+        .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
+        .normalized(VertexAttribute::TANGENTS)
+        .attribute(VertexAttribute::UV0, 2, VertexBuffer::AttributeType::FLOAT2);
+    if (skinned) {
+        vb.attribute(VertexAttribute::BONE_INDICES, 3, VertexBuffer::AttributeType::USHORT4)
+            .attribute(VertexAttribute::BONE_WEIGHTS, 4, VertexBuffer::AttributeType::FLOAT4);
+    }
+    g.vertices = {e, vb.build(*e)};
     g.vertices->setBufferAt(*e, 0, VertexBuffer::BufferDescriptor(copy_out(pos), n * sizeof(fm::float3), free_buffer));
     g.vertices->setBufferAt(*e, 1, VertexBuffer::BufferDescriptor(copy_out(frames), n * sizeof(fm::short4), free_buffer));
     g.vertices->setBufferAt(*e, 2, VertexBuffer::BufferDescriptor(copy_out(uv), n * sizeof(fm::float2), free_buffer));
+    if (skinned) {
+        g.vertices->setBufferAt(*e, 3, VertexBuffer::BufferDescriptor(copy_out(m.joints), n * 8, free_buffer));
+        g.vertices->setBufferAt(*e, 4, VertexBuffer::BufferDescriptor(copy_out(m.weights), n * 16, free_buffer));
+    }
+    g.skinned = skinned;
     g.indices = {e, IndexBuffer::Builder()
                         .indexCount(static_cast<std::uint32_t>(m.indices.size()))
                         .bufferType(IndexBuffer::IndexType::UINT)
@@ -150,6 +160,15 @@ filament::MaterialInstance* instance_of(RenderState& rs, const detail::MaterialB
     return it == rs.instances.end() ? nullptr : it->second.instance.get();
 }
 
+void push_bones(RenderState& rs, gpu::Renderable& r, const SkinPose& pose) {
+    if (!r.bones || !pose.joints) return;
+    std::vector<fm::mat4f> m(r.bones);
+    const std::size_t n = std::min(r.bones, pose.joints->size());
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&m[i], (*pose.joints)[i].data(), sizeof(float) * 16);
+    auto& rm = rs.engine->getRenderableManager();
+    rm.setBones(rm.getInstance(r.fe.get()), m.data(), r.bones, 0);
+}
+
 // Makes the renderable of e, or leaves it for a later frame when its mesh
 // or material is not there yet.
 bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
@@ -159,6 +178,11 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     gpu::Mesh* gm = mesh_for(w, rs, mesh->handle.id());
     filament::MaterialInstance* mi = instance_of(rs, *binding);
     if (!gm || !mi) return false;
+    // A skinned mesh waits for its joints: Filament fixes the bone count
+    // when the renderable is made.
+    const SkinPose* pose = w.get<SkinPose>(e);
+    const std::size_t bones = gm->skinned && pose && pose->joints ? pose->joints->size() : 0;
+    if (gm->skinned && bones == 0) return false;
     if (rs.renderables.size() <= e.index) rs.renderables.resize(e.index + 1);
     auto r = std::make_unique<gpu::Renderable>();
     r->entity = e;
@@ -170,7 +194,9 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     r->layers = d.mask;
     r->cast = d.cast;
     r->receive = d.receive;
-    filament::RenderableManager::Builder(1)
+    filament::RenderableManager::Builder builder(1);
+    if (bones) builder.skinning(std::min<std::size_t>(bones, 255));
+    builder
         .boundingBox(gm->box)
         .material(0, mi)
         .geometry(0, filament::RenderableManager::PrimitiveType::TRIANGLES, gm->vertices.get(), gm->indices.get(), 0,
@@ -178,11 +204,14 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
         .layerMask(0xff, d.mask)
         .castShadows(d.cast)
         .receiveShadows(d.receive)
-        .culling(true)
+        // The bounds are the rest pose's; a moving skin may leave them.
+        .culling(bones == 0)
         .build(*rs.engine, r->fe.get());
     auto& tm = rs.engine->getTransformManager();
     const auto* g = w.get<GlobalTransform>(e);
     tm.create(r->fe.get(), {}, g ? gpu::matrix_of(*g) : fm::mat4f());
+    r->bones = std::min<std::size_t>(bones, 255);
+    if (bones) push_bones(rs, *r, *pose);
     rs.scene->addEntity(r->fe.get());
     rs.renderables[e.index] = std::move(r);
     ++rs.renderable_count;
@@ -343,6 +372,14 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         if (!slot || slot->entity != e) continue;
         tm.setTransform(tm.getInstance(slot->fe.get()), gpu::matrix_of(g));
         if (stats) ++stats->transforms_written;
+    }
+
+    // Skins that moved.
+    for (auto [e, pose] : Query<Entity, const SkinPose, With<Mesh3d>, Changed<SkinPose>>(w, last, now)) {
+        if (e.index >= rs->renderables.size()) continue;
+        auto& slot = rs->renderables[e.index];
+        if (!slot || slot->entity != e) continue;
+        push_bones(*rs, *slot, pose);
     }
 
     // Gone, hidden, re-layered or with other shadow settings.

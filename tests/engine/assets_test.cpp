@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -209,6 +210,20 @@ TEST_F(AssetsFixture, DroppingTheLastStrongHandleRemovesTheAssetAndIdsAreNeverRe
     EXPECT_TRUE(has(AssetEventKind::added, again.id()));
     EXPECT_TRUE(has(AssetEventKind::added, added.id()));
     EXPECT_TRUE(has(AssetEventKind::modified, added.id()));
+}
+
+// Caches keyed by an asset's id are never evicted, which is sound only
+// while an id, once handed out, never names another asset in the run.
+TEST(AssetIds, AreSixtyFourBitAndNeverReused) {
+    static_assert(sizeof(AssetId) == 8);
+    Assets<Text> store;
+    std::set<AssetId> seen;
+    for (int round = 0; round < 200; ++round) {
+        auto h = store.add(Text{"x", {}});
+        EXPECT_TRUE(seen.insert(h.id()).second) << h.id();
+        store.remove(h.id());  // dropped and gone: its id still stays taken
+    }
+    EXPECT_EQ(store.size(), 0u);
 }
 
 }  // namespace

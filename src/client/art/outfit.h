@@ -5,6 +5,7 @@
 // unit the player should see.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace client::art {
@@ -22,6 +23,9 @@ struct Dressed {
 struct Outfit {
     std::uint32_t armor = 0;
     std::uint32_t weapons = 0;
+    // From a seat's upgrade levels by line key: "armory.armor" and
+    // "armory.weapons" (0 when missing).
+    static Outfit of(const std::map<std::string, std::uint32_t>& levels);
     bool operator==(const Outfit&) const = default;
 };
 
