@@ -56,6 +56,10 @@ RenderState::~RenderState() {
     // members below then free the rest, and the holder the engine.
     late_views.clear();
     late_owner.reset();
+    if (lines) {
+        scene->remove(lines->fe.get());
+        lines.reset();
+    }
     quads.clear();
     cameras.clear();
     lights.clear();

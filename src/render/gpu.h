@@ -163,6 +163,36 @@ struct Camera {
     int order = 0;
 };
 
+// Bytes Filament reads some time after the call that handed them over.
+// Freed by whichever of its owner and Filament's callback lets go last, so
+// neither an engine shut down early nor a late callback touches freed memory.
+struct Staging {
+    std::vector<std::uint8_t> bytes;
+    std::atomic<int> refs{1};  // the owner's, plus one per hand-over in flight
+    static void release(Staging* s) {
+        if (s->refs.fetch_sub(1) == 1) delete s;
+    }
+};
+
+// The line drawer's one renderable and its buffers, kept across frames.
+struct LineDrawer {
+    Owned<filament::MaterialInstance> instance;
+    Owned<filament::VertexBuffer> vertices;
+    Owned<filament::IndexBuffer> indices;
+    std::uint32_t capacity = 0;  // segments
+    std::vector<Staging*> staging;
+    float half_width = -1;
+    std::uint8_t layers = 0;
+    OwnedEntity fe;  // declared last: the renderable goes before its buffers
+    LineDrawer() = default;
+    LineDrawer(const LineDrawer&) = delete;
+    LineDrawer& operator=(const LineDrawer&) = delete;
+    ~LineDrawer() {
+        fe.reset();
+        for (Staging* s : staging) Staging::release(s);
+    }
+};
+
 struct OverlayQuad {
     engine::Entity entity;
     OwnedEntity fe;
@@ -231,6 +261,7 @@ struct RenderState {
     gpu::Owned<filament::View> overlay_view;
     gpu::Mesh quad;
     std::vector<gpu::OverlayQuad> quads;
+    std::unique_ptr<gpu::LineDrawer> lines;
 
     // Views of the layers above the renderer (the interface), drawn after
     // the overlay in this order, and their owner: declared last, so that it
