@@ -112,6 +112,7 @@ struct Image {
     Owned<filament::Texture> depth;
     Owned<filament::RenderTarget> target;  // render-target images only
     filament::TextureSampler sampler;
+    bool depth_sampleable = false;
     std::uint32_t width = 0, height = 0;
 };
 
@@ -161,6 +162,21 @@ struct Camera {
     bool drawable = false;  // has a target with a size
     Color clear;
     int order = 0;
+};
+
+// A full-screen pass: its own camera, scene and view around one triangle.
+struct Pass {
+    engine::Entity entity;
+    OwnedEntity camera_fe;  // holds the Filament camera component
+    filament::Camera* camera = nullptr;
+    Owned<filament::Scene> scene;
+    Owned<filament::View> view;
+    filament::MaterialInstance* instance = nullptr;
+    filament::RenderTarget* target = nullptr;
+    std::uint32_t width = 0, height = 0;
+    bool drawable = false;
+    int order = 0;
+    OwnedEntity fe;  // the triangle, declared last: it goes first
 };
 
 // Bytes Filament reads some time after the call that handed them over.
@@ -262,6 +278,9 @@ struct RenderState {
     gpu::Mesh quad;
     std::vector<gpu::OverlayQuad> quads;
     std::unique_ptr<gpu::LineDrawer> lines;
+    // Full-screen passes and the one triangle they all draw.
+    std::vector<gpu::Pass> passes;
+    gpu::Mesh triangle;
 
     // Views of the layers above the renderer (the interface), drawn after
     // the overlay in this order, and their owner: declared last, so that it

@@ -46,6 +46,12 @@ public:
     // An image asset, or the default while it is absent or still loading;
     // the material is written again once the image arrives.
     virtual void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) = 0;
+    // The depth of a render-target image made with sampleable depth
+    // (Image::target_with_depth), read unfiltered; as Filament's depth is
+    // reversed, 0 is where nothing was drawn. While the image is absent or
+    // has no such depth: a texture of depth 0. Written again when the image
+    // is made anew (a resize).
+    virtual void depth_texture(const char* name, const engine::Handle<Image>& target) = 0;
     // For masked blending: fragments with alpha below it are discarded.
     virtual void mask_threshold(float threshold) = 0;
 };

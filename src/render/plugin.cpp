@@ -8,6 +8,7 @@
 #include "render/material.h"
 #include "render/mesh.h"
 #include "render/overlay.h"
+#include "render/quad_pass.h"
 #include "render/sync.h"
 
 namespace render {
@@ -72,7 +73,7 @@ void RenderPlugin::build(engine::App& app) {
     app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(propagate_visibility_system), ENGINE_SYSTEM(sync_images))
                                     .chain()
                                     .in_set<RenderSync>());
-    app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(sync_renderables), ENGINE_SYSTEM(sync_lights),
+    app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(sync_quad_passes), ENGINE_SYSTEM(sync_renderables), ENGINE_SYSTEM(sync_lights),
                                               ENGINE_SYSTEM(sync_cameras), ENGINE_SYSTEM(sync_lines), ENGINE_SYSTEM(sync_overlay),
                                               ENGINE_SYSTEM(update_viewport))
                                     .chain()
