@@ -14,6 +14,7 @@
 #include "render/image.h"
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -63,16 +64,31 @@ struct MeshMaterial {
     friend bool operator==(const MeshMaterial&, const MeshMaterial&) = default;
 };
 
-// A kind made of a base kind and an extension: drawn as the base is, with
-// the extension's parameters written after the base's. An extension with
-// no fields and no shader stages of its own (an empty struct) makes a kind
-// that draws exactly like its base but keeps its own asset store.
+// A kind made of a base kind and an extension, stored apart from the base
+// (its own Assets and MeshMaterial), so that queries tell the kinds apart
+// and MaterialPlugin<Extended<...>> mirrors it like any kind. The base is a
+// value: an extension is made from a copy of the material it extends.
+//
+// The extension's parameters are written after the base's. An extension
+// with a shader of its own says which compiled material draws it with
+// `MaterialSource source(const Base&) const`, so that it can pick the
+// variant that matches the base (Filament fixes blending and culling when a
+// material is compiled); that material declares the base's parameters too.
+// An extension without it (an empty struct, say) draws exactly like its
+// base.
 template <class Base, class Ext>
 struct Extended {
     Base base;
     Ext extension;
 
-    MaterialSource source() const { return base.source(); }
+    MaterialSource source() const {
+        if constexpr (requires(const Ext& e, const Base& b) {
+                          { e.source(b) } -> std::convertible_to<MaterialSource>;
+                      })
+            return extension.source(base);
+        else
+            return base.source();
+    }
     void write(MaterialWriter& w) const {
         base.write(w);
         if constexpr (requires(const Ext& e, MaterialWriter& mw) { e.write(mw); }) extension.write(w);
