@@ -216,4 +216,31 @@ struct StandardMaterial {
     void write(MaterialWriter& w) const;
 };
 
+// Draws nothing in the colour pass (no colour, no depth) and casts a
+// shadow. A shadow-only copy of a part is an entity with the part's Mesh3d
+// (so it shares the part's buffers), this material and the part's
+// transform: the part can then be drawn another way, or hidden, with its
+// shadow kept. Two things Filament 1.9 asks of the copy: it stays on a layer
+// the camera sees (a renderable on a layer the view does not show casts no
+// shadow either), and it receives shadows (a renderable with
+// receiveShadows(false), that is with NotShadowReceiver, casts none); as it
+// draws nothing, receiving shows nowhere.
+struct ShadowOnlyMaterial {
+    // Cut-outs: with AlphaMode::mask, texels whose alpha (times `alpha`) is
+    // below the cut-off cast no shadow. Every other mode casts everywhere.
+    AlphaMode alpha_mode = AlphaMode::opaque;
+    float alpha_cutoff = 0.5f;
+    float alpha = 1.0f;
+    engine::Handle<Image> alpha_texture;
+    Culling culling = Culling::back;
+    UvTransform uv_transform;
+
+    // The shadow of what a standard material draws: its cut-out, culling
+    // and texture placement.
+    static ShadowOnlyMaterial of(const StandardMaterial& m);
+
+    MaterialSource source() const;
+    void write(MaterialWriter& w) const;
+};
+
 }  // namespace render

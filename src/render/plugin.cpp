@@ -65,6 +65,7 @@ void RenderPlugin::build(engine::App& app) {
     }
 
     app.add_plugin(MaterialPlugin<StandardMaterial>{});
+    app.add_plugin(MaterialPlugin<ShadowOnlyMaterial>{});
     app.add_plugin(LinesPlugin{});
     w.init_resource<LineStats>();
     const engine::Label after_transforms = ENGINE_SYSTEM(engine::propagate_transforms_system);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 
 namespace {
 
@@ -109,6 +110,42 @@ TEST(MaterialKinds, SwappingAPartsKindInOneBatchRebindsItsRenderableAndQueriesSe
     w.remove<MeshMaterial<MarkedStandard>>(b);
     app->update();
     EXPECT_EQ(render::renderable_count(w), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShadowOnly, ACopyTakesTheCutOutCullingAndPlacementOfWhatItShadows) {
+    StandardMaterial leaves{render::Color::srgb(0.2f, 0.5f, 0.2f, 0.8f)};
+    leaves.alpha_mode = render::AlphaMode::mask;
+    leaves.alpha_cutoff = 0.3f;
+    leaves.culling = render::Culling::none;
+    leaves.uv_transform.a = 2;
+    const auto copy = render::ShadowOnlyMaterial::of(leaves);
+    EXPECT_EQ(copy.alpha_mode, render::AlphaMode::mask);
+    EXPECT_EQ(copy.alpha_cutoff, 0.3f);
+    EXPECT_EQ(copy.alpha, 0.8f);
+    EXPECT_EQ(copy.culling, render::Culling::none);
+    EXPECT_EQ(copy.uv_transform.a, 2);
+    // A translucent or additive look casts like an opaque one: the copy's
+    // blending only says where its shadow falls.
+    StandardMaterial glass = leaves;
+    glass.culling = render::Culling::back;
+    std::set<const std::uint8_t*> variants;
+    for (auto mode : {render::AlphaMode::opaque, render::AlphaMode::blend, render::AlphaMode::premultiplied_additive}) {
+        glass.alpha_mode = mode;
+        EXPECT_EQ(render::ShadowOnlyMaterial::of(glass).alpha_mode, render::AlphaMode::opaque);
+        variants.insert(render::ShadowOnlyMaterial::of(glass).source().package.data());
+    }
+    EXPECT_EQ(variants.size(), 1u);
+    variants.insert(copy.source().package.data());
+    glass.alpha_mode = render::AlphaMode::mask;
+    variants.insert(render::ShadowOnlyMaterial::of(glass).source().package.data());
+    glass.alpha_mode = render::AlphaMode::opaque;
+    glass.culling = render::Culling::none;
+    variants.insert(render::ShadowOnlyMaterial::of(glass).source().package.data());
+    EXPECT_EQ(variants.size(), 4u);
 }
 
 }  // namespace
