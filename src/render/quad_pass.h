@@ -13,7 +13,9 @@
 // space), with depthCulling and depthWrite off; its fragment code finds its
 // place in the source image with uvToRenderTargetUV(getNormalizedViewportCoord().xy).
 // It blends over what the target holds as its own blending says (opaque
-// replaces it). Passes and cameras draw in ascending order, a camera before
+// replaces it); a pass into the window that lets it show through belongs
+// after a camera that draws into the window, as the window holds nothing
+// of this frame before that. Passes and cameras draw in ascending order, a camera before
 // a pass of the same order. A pass must not read the image it draws into.
 #pragma once
 

@@ -155,3 +155,20 @@ TEST(QuadPassFacts, DepthReachesTheImageOnlyWithoutPostProcessingWhichAlsoLeaves
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuadPass, APassIntoTheWindowShowsThereWhenNoCameraDrawsIntoIt) {
+    Probe p = probe_scene();
+    ASSERT_TRUE(p.app);
+    p.app->world().insert(p.pass, render::QuadPass{render::WindowTarget{}, 1});
+    auto pic = display_test::shoot(*p.app, display_test::temp_file("pass_window.png"));
+    ASSERT_TRUE(pic);
+    // The probe's magenta sky fills the window's corners.
+    const auto corner = pic->mean(0, 0, 0.1, 0.1);
+    EXPECT_GT(corner.r, 200);
+    EXPECT_GT(corner.b, 200);
+    EXPECT_LT(corner.g, 20);
+}
+
+}  // namespace
