@@ -177,17 +177,34 @@ FrameResult draw_frame(World& w) {
     rs->syncs_since_frame = 0;
     if (!rs->renderer->beginFrame(rs->swap_chain)) return FrameResult::skipped;
 
-    std::vector<gpu::Camera*> order;
+    // Cameras and full-screen passes in ascending order, a camera before a
+    // pass of the same order.
+    struct Step {
+        int order;
+        gpu::Camera* camera;
+        gpu::Pass* pass;
+    };
+    std::vector<Step> order;
     for (auto& c : rs->cameras)
-        if (c.drawable) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](const gpu::Camera* a, const gpu::Camera* b) { return a->order < b->order; });
-    if (!order.empty() && !rs->sky) {
+        if (c.drawable) order.push_back({c.order, &c, nullptr});
+    const bool any_camera = !order.empty();
+    for (auto& p : rs->passes)
+        if (p.drawable) order.push_back({p.order, nullptr, &p});
+    std::stable_sort(order.begin(), order.end(), [](const Step& a, const Step& b) {
+        return a.order < b.order || (a.order == b.order && a.camera && !b.camera);
+    });
+    if (any_camera && !rs->sky) {
         rs->sky = {rs->engine, filament::Skybox::Builder().color({0, 0, 0, 1}).build(*rs->engine)};
         rs->scene->setSkybox(rs->sky.get());
     }
     // The scene's sky paints each camera's clear colour behind its scene;
     // it is set for each view just before that view is drawn.
-    for (gpu::Camera* c : order) {
+    for (const Step& s : order) {
+        if (s.pass) {
+            rs->renderer->render(s.pass->view.get());
+            continue;
+        }
+        const gpu::Camera* c = s.camera;
         // The sky's colour is taken as sRGB.
         rs->sky->setColor({linear_to_srgb(c->clear.r), linear_to_srgb(c->clear.g), linear_to_srgb(c->clear.b), c->clear.a});
         rs->renderer->render(c->view.get());

@@ -56,6 +56,11 @@ RenderState::~RenderState() {
     // members below then free the rest, and the holder the engine.
     late_views.clear();
     late_owner.reset();
+    if (lines) {
+        scene->remove(lines->fe.get());
+        lines.reset();
+    }
+    passes.clear();
     quads.clear();
     cameras.clear();
     lights.clear();
@@ -212,13 +217,18 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
                           .format(Texture::InternalFormat::SRGB8_A8)
                           .usage(Texture::Usage::COLOR_ATTACHMENT | Texture::Usage::SAMPLEABLE)
                           .build(*e)};
+        // A depth that passes read is kept as 32-bit floats: with the
+        // reversed depth Filament uses, that keeps far points precise.
+        g.depth_sampleable = img.sampleable_depth;
         g.depth = {e, Texture::Builder()
                           .width(img.width)
                           .height(img.height)
                           .levels(1)
                           .sampler(Texture::Sampler::SAMPLER_2D)
-                          .format(Texture::InternalFormat::DEPTH24)
-                          .usage(Texture::Usage::DEPTH_ATTACHMENT)
+                          .format(img.sampleable_depth ? Texture::InternalFormat::DEPTH32F
+                                                       : Texture::InternalFormat::DEPTH24)
+                          .usage(img.sampleable_depth ? Texture::Usage::DEPTH_ATTACHMENT | Texture::Usage::SAMPLEABLE
+                                                      : Texture::Usage::DEPTH_ATTACHMENT)
                           .build(*e)};
         g.target = {e, filament::RenderTarget::Builder()
                            .texture(filament::RenderTarget::AttachmentPoint::COLOR, g.color.get())

@@ -113,6 +113,7 @@ struct Image {
     Owned<filament::Texture> depth;
     Owned<filament::RenderTarget> target;  // render-target images only
     filament::TextureSampler sampler;
+    bool depth_sampleable = false;
     std::uint32_t width = 0, height = 0;
 };
 
@@ -163,6 +164,51 @@ struct Camera {
     bool drawable = false;  // has a target with a size
     Color clear;
     int order = 0;
+};
+
+// A full-screen pass: its own camera, scene and view around one triangle.
+struct Pass {
+    engine::Entity entity;
+    OwnedEntity camera_fe;  // holds the Filament camera component
+    filament::Camera* camera = nullptr;
+    Owned<filament::Scene> scene;
+    Owned<filament::View> view;
+    filament::MaterialInstance* instance = nullptr;
+    filament::RenderTarget* target = nullptr;
+    std::uint32_t width = 0, height = 0;
+    bool drawable = false;
+    int order = 0;
+    OwnedEntity fe;  // the triangle, declared last: it goes first
+};
+
+// Bytes Filament reads some time after the call that handed them over.
+// Freed by whichever of its owner and Filament's callback lets go last, so
+// neither an engine shut down early nor a late callback touches freed memory.
+struct Staging {
+    std::vector<std::uint8_t> bytes;
+    std::atomic<int> refs{1};  // the owner's, plus one per hand-over in flight
+    static void release(Staging* s) {
+        if (s->refs.fetch_sub(1) == 1) delete s;
+    }
+};
+
+// The line drawer's one renderable and its buffers, kept across frames.
+struct LineDrawer {
+    Owned<filament::MaterialInstance> instance;
+    Owned<filament::VertexBuffer> vertices;
+    Owned<filament::IndexBuffer> indices;
+    std::uint32_t capacity = 0;  // segments
+    std::vector<Staging*> staging;
+    float half_width = -1;
+    std::uint8_t layers = 0;
+    OwnedEntity fe;  // declared last: the renderable goes before its buffers
+    LineDrawer() = default;
+    LineDrawer(const LineDrawer&) = delete;
+    LineDrawer& operator=(const LineDrawer&) = delete;
+    ~LineDrawer() {
+        fe.reset();
+        for (Staging* s : staging) Staging::release(s);
+    }
 };
 
 struct OverlayQuad {
@@ -233,6 +279,10 @@ struct RenderState {
     gpu::Owned<filament::View> overlay_view;
     gpu::Mesh quad;
     std::vector<gpu::OverlayQuad> quads;
+    std::unique_ptr<gpu::LineDrawer> lines;
+    // Full-screen passes and the one triangle they all draw.
+    std::vector<gpu::Pass> passes;
+    gpu::Mesh triangle;
 
     // Views of the layers above the renderer (the interface), drawn after
     // the overlay in this order, and their owner: declared last, so that it

@@ -18,6 +18,12 @@ Image Image::target(std::uint32_t width, std::uint32_t height) {
     return img;
 }
 
+Image Image::target_with_depth(std::uint32_t width, std::uint32_t height) {
+    Image img = target(width, height);
+    img.sampleable_depth = true;
+    return img;
+}
+
 Image Image::solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, Encoding e) {
     Image img;
     img.encoding = e;

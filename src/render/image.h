@@ -35,9 +35,15 @@ struct Image {
     // 1), RGBA row by row from the top. Empty for a render target.
     std::vector<std::vector<std::uint8_t>> levels;
     bool render_target = false;
+    // For a render target: whether materials may read its depth (a 32-bit
+    // float depth texture, see MaterialWriter::depth_texture).
+    bool sampleable_depth = false;
 
     // A render target: 8-bit RGBA, sRGB, with depth, sampleable.
     static Image target(std::uint32_t width, std::uint32_t height);
+    // The same with a depth that materials can read, as passes over the
+    // picture a camera drew need.
+    static Image target_with_depth(std::uint32_t width, std::uint32_t height);
     // One level of one colour.
     static Image solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, Encoding e = Encoding::srgb);
 

@@ -14,6 +14,7 @@
 #include "render/image.h"
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -46,6 +47,12 @@ public:
     // An image asset, or the default while it is absent or still loading;
     // the material is written again once the image arrives.
     virtual void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) = 0;
+    // The depth of a render-target image made with sampleable depth
+    // (Image::target_with_depth), read unfiltered; as Filament's depth is
+    // reversed, 0 is where nothing was drawn. While the image is absent or
+    // has no such depth: a texture of depth 0. Written again when the image
+    // is made anew (a resize).
+    virtual void depth_texture(const char* name, const engine::Handle<Image>& target) = 0;
     // For masked blending: fragments with alpha below it are discarded.
     virtual void mask_threshold(float threshold) = 0;
 };
@@ -57,16 +64,31 @@ struct MeshMaterial {
     friend bool operator==(const MeshMaterial&, const MeshMaterial&) = default;
 };
 
-// A kind made of a base kind and an extension: drawn as the base is, with
-// the extension's parameters written after the base's. An extension with
-// no fields and no shader stages of its own (an empty struct) makes a kind
-// that draws exactly like its base but keeps its own asset store.
+// A kind made of a base kind and an extension, stored apart from the base
+// (its own Assets and MeshMaterial), so that queries tell the kinds apart
+// and MaterialPlugin<Extended<...>> mirrors it like any kind. The base is a
+// value: an extension is made from a copy of the material it extends.
+//
+// The extension's parameters are written after the base's. An extension
+// with a shader of its own says which compiled material draws it with
+// `MaterialSource source(const Base&) const`, so that it can pick the
+// variant that matches the base (Filament fixes blending and culling when a
+// material is compiled); that material declares the base's parameters too.
+// An extension without it (an empty struct, say) draws exactly like its
+// base.
 template <class Base, class Ext>
 struct Extended {
     Base base;
     Ext extension;
 
-    MaterialSource source() const { return base.source(); }
+    MaterialSource source() const {
+        if constexpr (requires(const Ext& e, const Base& b) {
+                          { e.source(b) } -> std::convertible_to<MaterialSource>;
+                      })
+            return extension.source(base);
+        else
+            return base.source();
+    }
     void write(MaterialWriter& w) const {
         base.write(w);
         if constexpr (requires(const Ext& e, MaterialWriter& mw) { e.write(mw); }) extension.write(w);
@@ -189,6 +211,33 @@ struct StandardMaterial {
     bool unlit = false;
     Culling culling = Culling::back;
     UvTransform uv_transform;
+
+    MaterialSource source() const;
+    void write(MaterialWriter& w) const;
+};
+
+// Draws nothing in the colour pass (no colour, no depth) and casts a
+// shadow. A shadow-only copy of a part is an entity with the part's Mesh3d
+// (so it shares the part's buffers), this material and the part's
+// transform: the part can then be drawn another way, or hidden, with its
+// shadow kept. Two things Filament 1.9 asks of the copy: it stays on a layer
+// the camera sees (a renderable on a layer the view does not show casts no
+// shadow either), and it receives shadows (a renderable with
+// receiveShadows(false), that is with NotShadowReceiver, casts none); as it
+// draws nothing, receiving shows nowhere.
+struct ShadowOnlyMaterial {
+    // Cut-outs: with AlphaMode::mask, texels whose alpha (times `alpha`) is
+    // below the cut-off cast no shadow. Every other mode casts everywhere.
+    AlphaMode alpha_mode = AlphaMode::opaque;
+    float alpha_cutoff = 0.5f;
+    float alpha = 1.0f;
+    engine::Handle<Image> alpha_texture;
+    Culling culling = Culling::back;
+    UvTransform uv_transform;
+
+    // The shadow of what a standard material draws: its cut-out, culling
+    // and texture placement.
+    static ShadowOnlyMaterial of(const StandardMaterial& m);
 
     MaterialSource source() const;
     void write(MaterialWriter& w) const;

@@ -42,6 +42,17 @@ public:
         if (!tex) tex = default_texture(rs_, fallback);
         mi()->setParameter(name, tex, sampler);
     }
+    void depth_texture(const char* name, const engine::Handle<Image>& image) override {
+        filament::Texture* tex = nullptr;
+        filament::TextureSampler sampler(filament::TextureSampler::MinFilter::NEAREST,
+                                         filament::TextureSampler::MagFilter::NEAREST);
+        if (image) {
+            entry_.images.push_back(image.id());
+            if (gpu::Image* g = image_for(w_, rs_, image.id()); g && g->depth && g->depth_sampleable) tex = g->depth.get();
+        }
+        if (!tex) tex = default_texture(rs_, DefaultTexture::black);
+        mi()->setParameter(name, tex, sampler);
+    }
     void mask_threshold(float t) override { mi()->setMaskThreshold(t); }
 
 private:

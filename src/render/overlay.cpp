@@ -93,7 +93,7 @@ void sync_overlay(World& w) {
     // clear colour beneath everything does the clearing.
     const bool window_drawn = std::any_of(rs->cameras.begin(), rs->cameras.end(), [](const gpu::Camera& c) {
         return c.drawable && c.key.target == nullptr;
-    });
+    }) || std::any_of(rs->passes.begin(), rs->passes.end(), [](const gpu::Pass& p) { return p.drawable && p.target == nullptr; });
     if (!window_drawn) {
         OverlayQuad base;
         base.fill_window = true;

@@ -4,9 +4,11 @@
 #include "render/color.h"
 #include "render/components.h"
 #include "render/gpu.h"
+#include "render/lines.h"
 #include "render/material.h"
 #include "render/mesh.h"
 #include "render/overlay.h"
+#include "render/quad_pass.h"
 #include "render/sync.h"
 
 namespace render {
@@ -63,14 +65,17 @@ void RenderPlugin::build(engine::App& app) {
     }
 
     app.add_plugin(MaterialPlugin<StandardMaterial>{});
+    app.add_plugin(MaterialPlugin<ShadowOnlyMaterial>{});
+    app.add_plugin(LinesPlugin{});
+    w.init_resource<LineStats>();
     const engine::Label after_transforms = ENGINE_SYSTEM(engine::propagate_transforms_system);
     app.configure_sets(PostUpdate, engine::set<RenderSync>().after(after_transforms));
     app.configure_sets(PostUpdate, engine::set<MaterialSync>().after(ENGINE_SYSTEM(sync_images)));
     app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(propagate_visibility_system), ENGINE_SYSTEM(sync_images))
                                     .chain()
                                     .in_set<RenderSync>());
-    app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(sync_renderables), ENGINE_SYSTEM(sync_lights),
-                                              ENGINE_SYSTEM(sync_cameras), ENGINE_SYSTEM(sync_overlay),
+    app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(sync_quad_passes), ENGINE_SYSTEM(sync_renderables), ENGINE_SYSTEM(sync_lights),
+                                              ENGINE_SYSTEM(sync_cameras), ENGINE_SYSTEM(sync_lines), ENGINE_SYSTEM(sync_overlay),
                                               ENGINE_SYSTEM(update_viewport))
                                     .chain()
                                     .after(engine::set_label<MaterialSync>())

@@ -1,5 +1,7 @@
 #include "display_helpers.h"
 
+#include <materials/tinted_standard.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,6 +19,14 @@ using render::StandardMaterial;
 
 struct Live {};
 using LiveMaterial = render::Extended<StandardMaterial, Live>;
+
+// An extension with a shader of its own (one variant: opaque, back faces).
+struct Tint {
+    render::Color tint = render::Color::white();
+    render::MaterialSource source(const StandardMaterial&) const { return {embedded::tinted_standard()}; }
+    void write(render::MaterialWriter& w) const { w.set_rgb("tint", tint.r, tint.g, tint.b); }
+};
+using TintedMaterial = render::Extended<StandardMaterial, Tint>;
 
 // A lit scene before a camera at +z looking at the origin.
 void lit_scene(engine::World& w) {
@@ -126,6 +136,29 @@ TEST(Picture, ALiveMaterialLooksLikeTheStandardOneWithEqualSettings) {
     EXPECT_NEAR(left.r, right.r, 4);
     EXPECT_NEAR(left.g, right.g, 4);
     EXPECT_NEAR(left.b, right.b, 4);
+}
+
+TEST(Picture, AnExtensionWithItsOwnShaderDrawsWithItOverACopyOfTheStandardLook) {
+    auto app = display_test::window_app({.width = 640, .height = 360});
+    ASSERT_TRUE(app);
+    app->add_plugin(render::MaterialPlugin<TintedMaterial>{});
+    auto& w = app->world();
+    w.spawn(Transform{}, render::DirectionalLight{});
+    w.insert_resource(render::AmbientLight{});
+    w.spawn(Transform::from_translation({0, 0, 8}), Camera3d{});
+    const StandardMaterial look{render::Color::srgb(0.8f, 0.8f, 0.8f)};
+    auto mesh = w.resource_mut<engine::Assets<Mesh>>()->add(Mesh::box({1.5f, 1.5f, 1.5f}));
+    auto standard = w.resource_mut<engine::Assets<StandardMaterial>>()->add(look);
+    auto tinted = w.resource_mut<engine::Assets<TintedMaterial>>()->add(TintedMaterial{look, {render::Color::linear(1, 0.1f, 0.1f)}});
+    w.spawn(Transform::from_translation({-2.2f, 0, 0}), Mesh3d{mesh}, MeshMaterial<StandardMaterial>{standard});
+    w.spawn(Transform::from_translation({2.2f, 0, 0}), Mesh3d{mesh}, MeshMaterial<TintedMaterial>{tinted});
+    auto pic = display_test::shoot(*app, display_test::temp_file("tinted.png"));
+    ASSERT_TRUE(pic);
+    const auto left = pic->mean(0.22, 0.4, 0.32, 0.6), right = pic->mean(0.68, 0.4, 0.78, 0.6);
+    EXPECT_NEAR(left.r, left.g, 6) << "the standard box is grey";
+    EXPECT_GT(left.g, 40);
+    EXPECT_NEAR(right.r, left.r, 8) << "the tint keeps red";
+    EXPECT_LT(right.g, left.g / 2) << right.g << " " << left.g;
 }
 
 TEST(Picture, TheRenderScaleChangesThePixelsButNotTheShareTheBoxCovers) {
