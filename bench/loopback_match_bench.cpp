@@ -112,17 +112,7 @@ void BM_LoopbackMatch(benchmark::State& bench) {
         auto net = server::net::NetServer::bind(network, netcode::Address::v4(127, 0, 0, 1, 0), std::nullopt, key, 4);
         if (!net) return bench.SkipWithError(net.error().message().c_str());
 
-        netcode::token::Params p;
-        p.create_time = static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count());
-        p.expire_time = p.create_time + 120;
-        p.protocol_id = protocol::game::protocol_id;
-        p.timeout_s = 10;
-        p.client_id = 0x10;
-        p.addresses = {(*net)->address()};
-        p.user_data = *protocol::ticket::Ticket::to_user_data(match_id, 0);
-        auto token = netcode::token::generate(p, key);
+        auto token = protocol::ticket::seat_token({(*net)->address(), match_id, 0, 0x10, 120, 10}, key);
         if (!token) return bench.SkipWithError(token.error().c_str());
 
         // The log goes to a capture: the run's warnings are counted, and a

@@ -1,8 +1,10 @@
 #include "protocol/ticket.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "protocol/base64.h"
+#include "protocol/game.h"
 
 namespace protocol::ticket {
 
@@ -52,6 +54,23 @@ Ticketed<netcode::token::ConnectToken> token_from_text(std::string_view text) {
     auto token = netcode::token::read_binary(netcode::bytes::View(data, bytes->size()));
     if (!token) return core::unexpected(TicketError{TicketError::Malformed{token.error()}});
     return std::move(*token);
+}
+
+core::Result<netcode::token::ConnectToken, std::string> seat_token(const SeatToken& seat,
+                                                                   const netcode::crypto::Key& token_key) {
+    auto user = Ticket::to_user_data(seat.match_id, seat.seat);
+    if (!user) return core::unexpected(user.error().message());
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    if (since_epoch.count() < 0) return core::unexpected(std::string("system clock is before 1970"));
+    netcode::token::Params p;
+    p.create_time = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+    p.expire_time = p.create_time + seat.expiry_s;
+    p.protocol_id = game::protocol_id;
+    p.timeout_s = seat.timeout_s;
+    p.client_id = seat.client_id;
+    p.addresses = {seat.server};
+    p.user_data = *user;
+    return netcode::token::generate(p, token_key);
 }
 
 }  // namespace protocol::ticket

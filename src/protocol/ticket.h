@@ -13,6 +13,7 @@
 
 #include "core/bin.h"
 #include "core/result.h"
+#include "netcode/crypto.h"
 #include "netcode/token.h"
 
 namespace protocol::ticket {
@@ -58,6 +59,23 @@ struct Ticket {
 
     bool operator==(const Ticket&) const = default;
 };
+
+// One seat of a match on the game server at `server`, as a connect token
+// sealed with the server's token key: valid from now for `expiry_s` seconds,
+// and a client silent for `timeout_s` seconds is dropped.
+struct SeatToken {
+    netcode::Address server;
+    std::uint64_t match_id = 0;
+    std::uint8_t seat = 0;
+    std::uint64_t client_id = 0;
+    std::uint64_t expiry_s = 60;
+    std::int32_t timeout_s = 10;
+};
+
+// Fails with a description when the ticket does not fit, the system clock is
+// before 1970 or the token cannot be sealed.
+core::Result<netcode::token::ConnectToken, std::string> seat_token(const SeatToken& seat,
+                                                                   const netcode::crypto::Key& token_key);
 
 // The token's binary form as padded standard Base64 on one line.
 Ticketed<std::string> token_to_text(const netcode::token::ConnectToken& token);

@@ -51,16 +51,7 @@ TEST(MatchOverUdp, TheScriptedClientPlaysAWholeMatchAgainstThreeBots) {
     auto net = server::net::NetServer::bind(netcode::Address::v4(127, 0, 0, 1, 0), std::nullopt, key, 4);
     ASSERT_TRUE(net.has_value()) << net.error().message();
 
-    netcode::token::Params p;
-    p.create_time = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    p.expire_time = p.create_time + 120;
-    p.protocol_id = protocol::game::protocol_id;
-    p.timeout_s = 10;
-    p.client_id = 0x5eed;
-    p.addresses = {(*net)->address()};
-    p.user_data = *protocol::ticket::Ticket::to_user_data(match_id, 0);
-    auto token = netcode::token::generate(p, key);
+    auto token = protocol::ticket::seat_token({(*net)->address(), match_id, 0, 0x5eed, 120, 10}, key);
     ASSERT_TRUE(token.has_value()) << token.error();
 
     const server::host::HostSettings settings{10s, 10s, 500ms, 5s, 20.0f};
@@ -99,15 +90,7 @@ TEST(MatchOverUdp, ATokenWithOnlyAnIpv6ServerConnects) {
     auto net = server::net::NetServer::bind(netcode::Address::v6({0, 0, 0, 0, 0, 0, 0, 1}, 0), std::nullopt, key, 4);
     if (!net) GTEST_SKIP() << "no IPv6 loopback here: " << net.error().message();
 
-    netcode::token::Params p;
-    p.create_time = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    p.expire_time = p.create_time + 60;
-    p.protocol_id = protocol::game::protocol_id;
-    p.timeout_s = 5;
-    p.client_id = 6;
-    p.addresses = {(*net)->address()};
-    auto token = netcode::token::generate(p, key);
+    auto token = protocol::ticket::seat_token({(*net)->address(), 0, 0, 6, 60, 5}, key);
     ASSERT_TRUE(token.has_value());
     auto client = netclient::game::GameClient::connect(*token);
     ASSERT_TRUE(client.has_value()) << client.error().message();

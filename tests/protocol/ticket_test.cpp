@@ -152,5 +152,27 @@ TEST(TokenText, HostileInput) {
     }
 }
 
+// A seat's token is what the game server will accept for that seat: the
+// game's protocol id, the times, the one address, and a private part that
+// opens under the server's key to the ticket of the match and seat.
+TEST(SeatTokens, OpenOnTheServerToTheirMatchAndSeat) {
+    const auto key = netcode::crypto::random_key();
+    const auto server = netcode::Address::v4(127, 0, 0, 1, 4100);
+    auto made = seat_token({server, 77, 3, 0xfeed, 90, 7}, key);
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(made->protocol_id, game::protocol_id);
+    EXPECT_EQ(made->expire_time - made->create_time, 90u);
+    EXPECT_EQ(made->client_id, 0xfeedu);
+    EXPECT_EQ(made->timeout_s, 7);
+    EXPECT_EQ(made->addresses, std::vector<netcode::Address>{server});
+    auto opened = netcode::token::open_private(made->private_part, made->nonce, made->expire_time, key, game::protocol_id);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(*Ticket::from_user_data(opened->user_data), (Ticket{77, 3}));
+    EXPECT_EQ(opened->client_to_server_key, made->client_to_server_key);
+    EXPECT_FALSE(netcode::token::open_private(made->private_part, made->nonce, made->expire_time,
+                                              netcode::crypto::random_key(), game::protocol_id))
+        << "another server's key must not open it";
+}
+
 }  // namespace
 }  // namespace protocol::ticket

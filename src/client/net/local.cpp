@@ -108,19 +108,8 @@ core::Result<Started, std::string> start(data::model::GameData data, std::uint8_
         return core::unexpected("could not start the local server thread: " + std::string(e.what()));
     }
 
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    if (since_epoch.count() < 0) return core::unexpected(std::string("system clock is before 1970"));
-    netcode::token::Params p;
-    p.create_time = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
-    p.expire_time = p.create_time + token_expiry_s;
-    p.protocol_id = protocol::game::protocol_id;
-    p.timeout_s = token_timeout_s;
-    auto user = protocol::ticket::Ticket::to_user_data(match_id, seat);
-    if (!user) return core::unexpected(user.error().message());
-    p.user_data = *user;
-    p.client_id = netcode::crypto::random_u64();
-    p.addresses = {started.address};
-    auto token = netcode::token::generate(p, key);
+    auto token = protocol::ticket::seat_token(
+        {started.address, match_id, seat, netcode::crypto::random_u64(), token_expiry_s, token_timeout_s}, key);
     if (!token) return core::unexpected(token.error());
     started.token = std::move(*token);
     return started;

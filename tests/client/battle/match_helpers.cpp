@@ -51,16 +51,7 @@ std::unique_ptr<LoopbackMatch> LoopbackMatch::start(float speed, sim::Vec2 viewe
         ADD_FAILURE() << net.error().message();
         return nullptr;
     }
-    netcode::token::Params p;
-    p.create_time = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    p.expire_time = p.create_time + 120;
-    p.protocol_id = protocol::game::protocol_id;
-    p.timeout_s = 10;
-    p.client_id = 0x43;
-    p.addresses = {(*net)->address()};
-    p.user_data = *protocol::ticket::Ticket::to_user_data(match_id, 0);
-    auto token = netcode::token::generate(p, key);
+    auto token = protocol::ticket::seat_token({(*net)->address(), match_id, 0, 0x43, 120, 10}, key);
     if (!token) {
         ADD_FAILURE() << token.error();
         return nullptr;

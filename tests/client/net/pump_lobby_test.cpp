@@ -46,16 +46,8 @@ std::vector<protocol::game::SeatInfo> four() {
 
 // A token for a port where no server listens: the link opens all the same.
 std::string token_text(std::uint8_t seat) {
-    netcode::token::Params p;
-    p.create_time = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    p.expire_time = p.create_time + 60;
-    p.protocol_id = protocol::game::protocol_id;
-    p.timeout_s = 5;
-    p.client_id = 7;
-    p.addresses = {netcode::Address::v4(127, 0, 0, 1, 9)};
-    p.user_data = *protocol::ticket::Ticket::to_user_data(5, seat);
-    auto token = netcode::token::generate(p, netcode::crypto::random_key());
+    auto token = protocol::ticket::seat_token({netcode::Address::v4(127, 0, 0, 1, 9), 5, seat, 7, 60, 5},
+                                              netcode::crypto::random_key());
     return *protocol::ticket::token_to_text(*token);
 }
 

@@ -41,17 +41,8 @@ MatchServer::~MatchServer() {
 }
 
 netcode::token::ConnectToken MatchServer::token(std::uint8_t seat, std::uint64_t client_id) const {
-    netcode::token::Params p;
-    p.create_time = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    p.expire_time = p.create_time + 60;
-    p.protocol_id = protocol::game::protocol_id;
     // A client that vanishes without a word is dropped soon.
-    p.timeout_s = 2;
-    p.client_id = client_id;
-    p.addresses = {net_->address()};
-    p.user_data = *protocol::ticket::Ticket::to_user_data(match_id_, seat);
-    auto token = netcode::token::generate(p, key_);
+    auto token = protocol::ticket::seat_token({net_->address(), match_id_, seat, client_id, 60, 2}, key_);
     EXPECT_TRUE(token) << (token ? "" : token.error());
     return token ? *token : netcode::token::ConnectToken{};
 }
