@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/battle/shading.h"
 #include "core/num.h"
 
 namespace client::battle::recolour {
 
 namespace {
 
-// As the shading languages define them.
-float smoothstep(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+using battle::mix;
+using battle::smoothstep;
 
 }  // namespace
 

@@ -4,17 +4,14 @@
 #include <bit>
 #include <cmath>
 
+#include "client/battle/shading.h"
+
 namespace client::battle::wear {
 
 namespace {
 
-// As the shading languages define them.
-float smoothstep(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+using battle::mix;
+using battle::smoothstep;
 
 Vec3 mix(Vec3 a, Vec3 b, float t) { return {mix(a.x, b.x, t), mix(a.y, b.y, t), mix(a.z, b.z, t)}; }
 
