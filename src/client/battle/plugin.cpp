@@ -8,6 +8,7 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/units/bodies.h"
+#include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/wiring/order.h"
 #include "client/battle/zones/zones.h"
@@ -29,7 +30,10 @@ std::vector<Entry> update_systems() {
         {"scene::refresh", ENGINE_SYSTEM(scene::refresh)},
         {"units::sync", ENGINE_SYSTEM(units::sync)},
         {"camera::steer", ENGINE_SYSTEM(camera::steer)},
+        {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
+        {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
+        {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
     };
 }
