@@ -27,13 +27,15 @@ TEST(RingAlpha, LineHaloAndEdge) {
         const float d = std::fabs(r - 0.82f);
         return 0.4f * (1 - d / 0.16f) * (1 - d / 0.16f);
     };
-    const Case cases[] = {{0.775f, 1}, {0.8f, 1}, {0.82f, 1}, {0.865f, 1}, {0.75f, halo(0.75f)},
+    const Case cases[] = {{0.775f, 1}, {0.8f, 1}, {0.82f, 1}, {0.865f, 1}, {0.735f, halo(0.735f)},
                           {0.7f, halo(0.7f)}, {0.95f, halo(0.95f)}, {0.5f, 0}, {0.0f, 0}, {1.0f, 0},
                           {1.2f, 0}, {1.5f, 0}};
     for (const auto& c : cases) EXPECT_NEAR(units::ring_alpha(c.r), c.want, 1e-5f) << "r = " << c.r;
     // Past the sharp line's fade the halo takes over, and the edge fades it.
     EXPECT_GT(units::ring_alpha(0.93f), 0.0f);
-    EXPECT_NEAR(units::ring_alpha(0.985f), 0.5f * halo(0.985f), 1e-5f);
+    EXPECT_NEAR(units::ring_alpha(0.975f), (1 - 0.005f / 0.03f) * halo(0.975f), 1e-5f);
+    // Where the fading line still beats the halo.
+    EXPECT_NEAR(units::ring_alpha(0.75f), 0.375f, 1e-4f);
 }
 
 TEST(RingTexture, WhitePixelsWithTheProfileInAlpha) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/battle/camera/camera.h"
 #include "client/battle/scene/scene.h"
 #include "client/config/game.h"
 #include "client/net/match_info.h"

@@ -24,7 +24,7 @@ SceneUnit placed(std::uint32_t id, sim::Vec2 at, int seat, std::uint16_t kind) {
 }
 
 std::uint16_t some_kind() {
-    return battle_test::kind_where([](const auto& def) { return def.radius_m > 0.2f && !def.raised; });
+    return battle_test::kind_where([](const auto& def) { return def.stats.radius_m > 0.2f && !def.raised; });
 }
 
 float radius_of(std::uint16_t kind) { return orders::kind_radius(battle_test::game(), kind); }
@@ -44,9 +44,9 @@ TEST(UnitUnder, EdgeDistancesTiesAndUnknownKinds) {
         {"just inside the slack", {placed(1, {10, 10}, 0, k)}, {10 + r + 0.79f, 10}, {0, Owners::Own}, 1},
         {"just outside the slack", {placed(1, {10, 10}, 0, k)}, {10 + r + 0.81f, 10}, {0, Owners::Own}, std::nullopt},
         {"equal distances keep the lowest id",
-         {placed(3, {8, 10}, 0, k), placed(5, {12, 10}, 0, k)}, {10, 10}, {0, Owners::Own}, 3},
+         {placed(3, {9, 10}, 0, k), placed(5, {11, 10}, 0, k)}, {10, 10}, {0, Owners::Own}, 3},
         {"a strictly nearer later unit wins",
-         {placed(3, {8, 10}, 0, k), placed(5, {11.9f, 10}, 0, k)}, {10, 10}, {0, Owners::Own}, 5},
+         {placed(3, {9, 10}, 0, k), placed(5, {10.9f, 10}, 0, k)}, {10, 10}, {0, Owners::Own}, 5},
         {"the unknown kind is picked with half a metre",
          {placed(2, {10, 10}, 0, protocol::frame::no_kind)}, {11.29f, 10}, {0, Owners::Own}, 2},
         {"the unknown kind past half a metre and the slack",
@@ -155,7 +155,7 @@ TEST(BoxSelect, InclusiveEdgesOwnObedientAndKind) {
     info.seat = 0;
     const std::uint16_t k = some_kind();
     const std::uint16_t other = battle_test::kind_where([&](const auto& def) {
-        return def.radius_m > 0.2f && &def != game.world->unit_def(game.kinds.names()[k]) && !def.raised;
+        return def.stats.radius_m > 0.2f && &def != game.world->unit_def(game.kinds.names()[k]) && !def.raised;
     });
     const sim::Vec2 c = rotation.centre;
     Scene scene;
