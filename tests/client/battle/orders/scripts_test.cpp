@@ -13,6 +13,7 @@
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/orders/keys.h"
+#include "client/battle/orders/point.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/selection.h"
 #include "client/hud/tale.h"
@@ -171,6 +172,26 @@ std::set<UnitId> ids(std::initializer_list<std::uint32_t> l) {
     std::set<UnitId> s;
     for (auto v : l) s.insert(UnitId{v});
     return s;
+}
+
+// A tower of the seat at a match offset from the centre.
+void tower(Driver& d, std::uint32_t id, sim::Vec2 off, std::uint8_t owner, std::uint16_t hp) {
+    protocol::frame::StructureView s;
+    s.kind = sim::state::StructureKind::Tower;
+    s.owner = owner;
+    s.pos = protocol::frame::Pos::from_vec2(d.c(off));
+    s.hp = hp;
+    s.max_hp = 100;
+    d.scene().structures.push_back(sim::ids::StructureId{id}, s);
+}
+
+// The local base's pillar offsets from the centre.
+std::vector<sim::Vec2> pillars(Driver& d) {
+    std::vector<sim::Vec2> out;
+    for (const auto& b : battle_test::game().world->map().bases)
+        if (b.seat == 0)
+            for (auto p : b.spawn_pads) out.push_back({p.x - d.centre.x, p.y - d.centre.y});
+    return out;
 }
 
 TEST(Scripts, MouseKeysAndGroups) {
@@ -339,6 +360,66 @@ TEST(Scripts, MouseKeysAndGroups) {
              d.frame();
          },
          [&](Driver&) { return none; }, ids({2}), Mode::normal()},
+        {"the mixed repair selection repairs with the able and moves the rest",
+         [](Driver& d) {
+             ASSERT_NE(kind_repairing(true), protocol::frame::no_kind);
+             d.scene().units.push_back(d.unit(10, {-30, 0}, 0, kind_repairing(true)));
+             d.scene().units.push_back(d.unit(11, {-31, 0}, 0, kind_repairing(false)));
+             tower(d, 40, {-20, 10}, 0, 50);
+             d.pick(ids({10, 11}));
+             d.right({-20, 10});
+         },
+         [](Driver& d) {
+             return std::vector<Command>{Command::Move{Units{UnitId{11}}, d.c({-20, 10})},
+                                         Command::Repair{Units{UnitId{10}}, sim::ids::StructureId{40}}};
+         },
+         ids({10, 11}), Mode::normal()},
+        {"an undamaged own building is no repair and no target",
+         [](Driver& d) {
+             d.scene().units.push_back(d.unit(10, {-30, 0}, 0, kind_repairing(true)));
+             tower(d, 40, {-20, 10}, 0, 100);
+             d.pick(ids({10}));
+             d.right({-20, 10});
+         },
+         [](Driver& d) { return std::vector<Command>{Command::Move{Units{UnitId{10}}, d.c({-20, 10})}}; },
+         ids({10}), Mode::normal()},
+        {"the selected pillar's rally is cleared, the others set",
+         [](Driver& d) {
+             const auto p = pillars(d);
+             ASSERT_GE(p.size(), 2u);
+             d.selection().pillars = {0, 1};
+             d.right(p[0]);
+         },
+         [](Driver& d) {
+             const auto p = pillars(d);
+             return std::vector<Command>{Command::SetPadRally{0, std::nullopt},
+                                         Command::SetPadRally{1, d.c(p[0])}};
+         },
+         ids({}), Mode::normal()},
+        {"a click on a pillar selects it, Shift adds another",
+         [](Driver& d) {
+             const auto p = pillars(d);
+             d.left(p[0]);
+             d.hold(Key::ShiftLeft);
+             d.left(p[1], 500);
+             EXPECT_EQ(d.selection().pillars, (std::set<std::uint64_t>{0, 1}));
+         },
+         [&](Driver&) { return none; }, ids({}), Mode::normal()},
+        {"a right click over the HUD leaves an armed power armed",
+         [](Driver& d) {
+             d.app.world().insert_resource(orders::HudHover{true});
+             d.app.world().resource_mut<orders::Pointer>()->mode = Mode::cast("bolt");
+             d.pick(ids({1}));
+             d.right({-20, -20});
+         },
+         [&](Driver&) { return none; }, ids({1}), Mode::cast("bolt")},
+        {"a point cast sends the power",
+         [](Driver& d) {
+             d.app.world().resource_mut<orders::Pointer>()->mode = Mode::cast("no such power");
+             d.left({-20, -20});
+         },
+         [](Driver& d) { return std::vector<Command>{Command::CastPower{"no such power", d.c({-20, -20})}}; },
+         ids({}), Mode::normal()},
         {"Ctrl+3 with nothing picked empties group 2",
          [](Driver& d) {
              d.pick(ids({1}));
@@ -430,6 +511,81 @@ TEST(Scripts, EscapeDeselectsThenOpensTheMenu) {
     d.key(Key::H);
     ASSERT_TRUE(d.app.world().has<client::hud::tale::TaleOpen>());
     EXPECT_TRUE(d.app.world().resource<client::hud::tale::TaleOpen>().open);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Casting, ACoolingPowerIsRefusedAndStaysArmed) {
+    Driver d;
+    auto& w = d.app.world();
+    const auto& scene = w.resource<client::battle::scene::Scene>();
+    orders::Pointer p;
+    p.mode = Mode::cast("bolt");
+    p.match_point = d.c({-20, -20});
+    p.ground = engine::Vec3{};
+    client::battle::units::Selection sel;
+    orders::Markers marks;
+    std::vector<client::hud::notice::Denied> denied;
+    const orders::Surroundings around{scene, battle_test::game(), w.resource<client::net::MatchInfo>(),
+                                      w.resource<client::view::ViewRotation>(), std::nullopt,
+                                      {{"bolt", "Bolt", 2.5f}}};
+    orders::Buttons in;
+    in.left_pressed = true;
+    in.cursor = orders::Screen{10, 10};
+    orders::click_frame(in, around, {p, sel, marks, nullptr, &denied});
+    in.left_pressed = false;
+    in.left_released = true;
+    orders::click_frame(in, around, {p, sel, marks, nullptr, &denied});
+    ASSERT_EQ(denied.size(), 1u);
+    EXPECT_EQ(denied[0].text(), "Bolt is not ready");
+    EXPECT_EQ(p.mode, Mode::cast("bolt"));
+    EXPECT_TRUE(marks.marks.empty());
+}
+
+TEST(PointAt, CursorIslandAndForcedPoint) {
+    client::battle::camera::RtsCamera cam;
+    cam.distance = 20;
+    orders::Eye eye;
+    eye.view.camera.projection = render::Perspective{cam.fov, 0.1f, 1000.0f};
+    eye.view.at = engine::GlobalTransform::from(cam.transform());
+    eye.view.viewport = {1280, 720};
+    client::view::ViewRotation rotation;
+    rotation.centre = {110, 110};
+    rotation.turns = 1;
+    struct Case {
+        const char* name;
+        std::optional<orders::Eye> eye;
+        std::optional<orders::Screen> cursor;
+        std::optional<sim::Vec2> forced;
+        bool hit;
+    };
+    orders::Eye island = eye;
+    island.on_island = true;
+    const Case cases[] = {
+        {"the screen centre meets the ground", eye, orders::Screen{640, 360}, std::nullopt, true},
+        {"no cursor, no ground", eye, std::nullopt, std::nullopt, false},
+        {"no camera, no ground", std::nullopt, orders::Screen{640, 360}, std::nullopt, false},
+        {"the island view has no ground", island, orders::Screen{640, 360}, std::nullopt, false},
+        {"a forced point wins even on the island", island, std::nullopt, sim::Vec2{50, 60}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        orders::Pointer p;
+        p.ground = engine::Vec3{1, 2, 3};
+        p.match_point = sim::Vec2{1, 2};
+        p.forced = c.forced;
+        orders::point_at(p, c.eye, c.cursor, rotation);
+        EXPECT_EQ(p.ground.has_value(), c.hit);
+        EXPECT_EQ(p.match_point.has_value(), c.hit);
+        if (c.forced) EXPECT_EQ(*p.match_point, *c.forced);
+        if (p.ground && p.match_point) {
+            const auto back = rotation.to_sim(*p.ground);
+            EXPECT_NEAR(back.x, p.match_point->x, 1e-3f);
+            EXPECT_NEAR(back.y, p.match_point->y, 1e-3f);
+        }
+    }
 }
 
 }  // namespace
