@@ -6,6 +6,7 @@
 #include "client/battle/plugin.h"
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
+#include "client/screens/pause.h"
 #include "client/window/description.h"
 #include "client/windowless.h"
 #include "engine/assets.h"
@@ -22,7 +23,11 @@ Assembly windowed_parts() {
     Assembly parts = windowless_parts();
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
-    parts.plugins["BattlePlugin"] = [](engine::App& app) { app.add_plugin(battle::BattlePlugin{}); };
+    parts.plugins["BattlePlugin"] = [](engine::App& app) {
+        battle::BattlePlugin plugin;
+        plugin.menu_closed = battle::menu_closed_by<screens::pause::GameMenu>();
+        app.add_plugin(std::move(plugin));
+    };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     return parts;
 }

@@ -5,6 +5,7 @@
 #include "client/battle/camera/camera.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
+#include "client/battle/orders/drag_box.h"
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/models/models.h"
@@ -36,10 +37,11 @@ std::vector<Entry> update_systems() {
         {"orders::click", ENGINE_SYSTEM(orders::click)},
         {"orders::keys", ENGINE_SYSTEM(orders::keys)},
         {"units::sync", ENGINE_SYSTEM(units::sync)},
+        {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"camera::steer", ENGINE_SYSTEM(camera::steer)},
         {"groups::control_groups", ENGINE_SYSTEM(groups::control_groups)},
-        {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
+        {"orders::drag_box", ENGINE_SYSTEM(orders::drag_box)},
         {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
         {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
@@ -76,6 +78,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame),
                     engine::group(ENGINE_SYSTEM(scenery::spawn), ENGINE_SYSTEM(setup)).chain());
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();

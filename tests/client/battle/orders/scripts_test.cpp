@@ -12,6 +12,7 @@
 #include "client/battle/camera/camera.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
+#include "client/battle/orders/drag_box.h"
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/scene/scene.h"
@@ -586,6 +587,30 @@ TEST(PointAt, CursorIslandAndForcedPoint) {
             EXPECT_NEAR(back.y, p.match_point->y, 1e-3f);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Scripts, TheDragBoxShowsDuringADragOnly) {
+    Driver d;
+    auto shown = [&] {
+        int n = 0;
+        for (auto [v] : d.app.world().query<const engine::Visibility>().with<orders::DragBox>())
+            n += v == engine::Visibility::inherited;
+        return n;
+    };
+    EXPECT_EQ(shown(), 0);
+    d.screen({100, 100});
+    d.mouse().press(MouseButton::Left);
+    d.frame();
+    d.screen({300, 250});
+    d.frame();
+    EXPECT_EQ(shown(), 5);
+    d.mouse().release(MouseButton::Left);
+    d.frame();
+    EXPECT_EQ(shown(), 0);
 }
 
 }  // namespace
