@@ -109,6 +109,7 @@ TEST_F(Rings, OneRingPerBodyShownBySelectionInTheSameFrame) {
     auto r = rings();
     ASSERT_EQ(r.size(), 3u);
     for (const auto& [id, s] : r) EXPECT_EQ(s.visibility, engine::Visibility::hidden) << id;
+    // An unknown kind: a foot body of size 1 whose centre stands 0.85 m up.
     EXPECT_NEAR(r[1].scale, 0.555f, 1e-6f);
     // The local seat is 2, and its rings are blue; both own rings share one material.
     const auto blue = units::own_colour();

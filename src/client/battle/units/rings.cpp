@@ -81,11 +81,11 @@ bool ring_shown(const Selection& selection, std::optional<sim::ids::UnitId> unit
 
 void team_rings(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Res<config::Game> game,
                 engine::Res<net::MatchInfo> info,
-                engine::Query<engine::Entity, const UnitBody, engine::Added<UnitBody>> added,
+                engine::Query<engine::Entity, const UnitBody, engine::Opt<const art::Outfit>, engine::Added<UnitBody>> added,
                 engine::ResMut<engine::Assets<render::Mesh>> meshes,
                 engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
                 engine::ResMut<engine::Assets<render::Image>> images, engine::Local<TeamRings> state) {
-    for (auto [entity, body] : added) {
+    for (auto [entity, body, outfit] : added) {
         const scene::SceneUnit* u = scene->unit(body.unit);
         if (!u) continue;
         const float o = ring_scale(*game, u->view.kind);
@@ -102,9 +102,20 @@ void team_rings(engine::Commands commands, engine::Res<scene::Scene> scene, engi
             m.unlit = true;
             found = state->materials.emplace(key, materials->add(m)).first;
         }
-        const engine::Transform tf{{0, 0.05f, 0},
+        // A model body stands on its feet; a primitive body's origin is its
+        // centre and it is scaled, so its ring is moved down to the ground
+        // and unscaled, or it would lie hidden inside the body.
+        float y = 0.05f, s = o;
+        if (!outfit) {
+            const Build build = build_of(*game, u->view.kind);
+            if (build.size > 0.0f) {
+                y = (0.05f - build.height_factor * build.size) / build.size;
+                s = o / build.size;
+            }
+        }
+        const engine::Transform tf{{0, y, 0},
                                    engine::Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2),
-                                   {o, o, o}};
+                                   {s, s, s}};
         commands.spawn(TeamRing{}, render::Mesh3d{*state->quad},
                        render::MeshMaterial<render::StandardMaterial>{found->second}, tf, engine::Visibility::hidden)
             .set_parent(entity);

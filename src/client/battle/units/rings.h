@@ -58,7 +58,7 @@ struct TeamRings {
 bool ring_shown(const Selection& selection, std::optional<sim::ids::UnitId> unit);
 
 void team_rings(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Res<config::Game> game,
-                engine::Res<net::MatchInfo> info, engine::Query<engine::Entity, const UnitBody, engine::Added<UnitBody>> added,
+                engine::Res<net::MatchInfo> info, engine::Query<engine::Entity, const UnitBody, engine::Opt<const art::Outfit>, engine::Added<UnitBody>> added,
                 engine::ResMut<engine::Assets<render::Mesh>> meshes,
                 engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
                 engine::ResMut<engine::Assets<render::Image>> images, engine::Local<TeamRings> state);
