@@ -9,6 +9,7 @@
 #include "client/herogear/gear.h"
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
+#include "client/screens/pause.h"
 #include "client/window/description.h"
 #include "client/windowless.h"
 #include "engine/assets.h"
@@ -30,7 +31,9 @@ Assembly windowed_parts() {
     // Dressing belongs to the battle's slot; it lives with the art library,
     // which holds glTF assets and so is built with the renderer.
     parts.plugins["BattlePlugin"] = [](engine::App& app) {
-        app.add_plugin(battle::BattlePlugin{});
+        battle::BattlePlugin plugin;
+        plugin.menu_closed = battle::menu_closed_by<screens::pause::GameMenu>();
+        app.add_plugin(std::move(plugin));
         art::add_dressing(app);
     };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };

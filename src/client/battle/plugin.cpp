@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "client/battle/camera/camera.h"
+#include "client/battle/groups/groups.h"
+#include "client/battle/orders/click.h"
+#include "client/battle/orders/drag_box.h"
+#include "client/battle/orders/keys.h"
+#include "client/battle/orders/point.h"
 #include "client/battle/models/models.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/units/bodies.h"
+#include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/wiring/order.h"
 #include "client/battle/zones/zones.h"
@@ -27,9 +33,17 @@ struct Entry {
 std::vector<Entry> update_systems() {
     return {
         {"scene::refresh", ENGINE_SYSTEM(scene::refresh)},
+        {"orders::point", ENGINE_SYSTEM(orders::point)},
+        {"orders::click", ENGINE_SYSTEM(orders::click)},
+        {"orders::keys", ENGINE_SYSTEM(orders::keys)},
         {"units::sync", ENGINE_SYSTEM(units::sync)},
+        {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"camera::steer", ENGINE_SYSTEM(camera::steer)},
+        {"groups::control_groups", ENGINE_SYSTEM(groups::control_groups)},
         {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
+        {"orders::drag_box", ENGINE_SYSTEM(orders::drag_box)},
+        {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
+        {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
     };
 }
@@ -54,11 +68,17 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<units::Selection>(app);
     insert_absent<camera::VirtualCursor>(app);
     insert_absent<models::Fallen>(app);
+    insert_absent<orders::Pointer>(app);
+    insert_absent<orders::Markers>(app);
+    insert_absent<groups::ControlGroups>(app);
+    app.add_message<hud::notice::Denied>();
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
     app.add_systems(engine::OnEnter(AppState::InGame),
                     engine::group(ENGINE_SYSTEM(scenery::spawn), ENGINE_SYSTEM(setup)).chain());
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();

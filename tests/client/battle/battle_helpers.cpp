@@ -10,6 +10,7 @@
 #include "client/net/match_info.h"
 #include "client/view/rotation.h"
 #include "engine/state.h"
+#include "render/image.h"
 #include "render/material.h"
 #include "render/mesh.h"
 
@@ -57,6 +58,7 @@ netclient::game::SharedFrame shared(protocol::frame::Frame f) {
 void battle_app(engine::App& app, std::uint8_t seat) {
     engine::init_asset<render::Mesh>(app);
     engine::init_asset<render::StandardMaterial>(app);
+    engine::init_asset<render::Image>(app);
     app.insert_resource(game());
     client::net::MatchInfo info;
     info.seat = seat;

@@ -85,6 +85,29 @@ LoopbackMatch::~LoopbackMatch() {
     if (server_.joinable()) server_.join();
 }
 
+namespace {
+
+class Sender final : public client::net::GameConnection {
+public:
+    explicit Sender(netclient::game::GameClient* client) : client_(client) {}
+    netclient::game::GameResult<std::vector<netclient::game::Incoming>> update(double) override {
+        return std::vector<netclient::game::Incoming>{};
+    }
+    netclient::game::GameResult<std::uint32_t> send(const sim::command::Command& command) override {
+        return client_->send(command);
+    }
+    netclient::game::GameResult<std::monostate> report_loading(std::uint8_t) override { return std::monostate{}; }
+
+private:
+    netclient::game::GameClient* client_;
+};
+
+}  // namespace
+
+std::unique_ptr<client::net::GameConnection> LoopbackMatch::sender() {
+    return std::make_unique<Sender>(client_.get());
+}
+
 void LoopbackMatch::pump(engine::App& app, double dt) {
     if (client_) {
         auto items = client_->update(dt);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "client/net/game_link.h"
 #include "netclient/game/game_client.h"
 #include "sim/vec2.h"
 
@@ -24,6 +25,9 @@ public:
     // Reads the network for `dt` seconds and feeds the app's timeline
     // (which must exist), advancing its head; then runs one app frame.
     void pump(engine::App& app, double dt);
+    // A connection for a game link that sends through the viewer's client;
+    // the pump keeps reading the network. Valid while the match lives.
+    std::unique_ptr<client::net::GameConnection> sender();
 
 private:
     LoopbackMatch() = default;

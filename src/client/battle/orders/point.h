@@ -1,0 +1,44 @@
+// What the pointer is over, refreshed every frame: the battlefield point
+// under the cursor (or the forced point of a scripted tour) and whether the
+// cursor is over the HUD.
+#pragma once
+
+#include <optional>
+
+#include "client/battle/camera/camera.h"
+#include "client/battle/orders/picking.h"
+#include "render/window.h"
+
+namespace client::battle::orders {
+
+// Whether the minimap or an interactive HUD element is under the cursor.
+// Those parts arrive later and set it; until then it stays false.
+struct HudHover {
+    bool hovered = false;
+};
+bool over_ui(const HudHover* hover);
+
+// The one battle camera with the window's logical size; none unless there
+// is exactly one camera and one window.
+std::optional<View> battle_view(
+    const render::Window* window,
+    engine::Query<const camera::RtsCamera, const render::Camera3d, const engine::GlobalTransform>& cameras);
+
+// The camera as the point rule needs it.
+struct Eye {
+    View view;
+    bool on_island = false;
+};
+// Refreshes ground and match point from the camera and the cursor.
+void point_at(Pointer& pointer, const std::optional<Eye>& eye, std::optional<Screen> cursor,
+              const view::ViewRotation& rotation);
+
+void point(engine::Query<const render::Window> windows, engine::Res<camera::VirtualCursor> virtual_cursor,
+           engine::Res<engine::CursorPosition> cursor,
+           engine::Query<const camera::RtsCamera, const render::Camera3d, const engine::GlobalTransform> cameras,
+           engine::Res<view::ViewRotation> rotation, engine::OptRes<HudHover> hover, engine::ResMut<Pointer> pointer);
+
+// The only window when there is exactly one.
+const render::Window* only_window(engine::Query<const render::Window>& windows);
+
+}  // namespace client::battle::orders

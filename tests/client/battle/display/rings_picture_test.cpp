@@ -1,0 +1,103 @@
+// Picking under a real renderer: a scripted click on an own unit draws its
+// blue team ring round its feet, and an unpicked neighbour looks the same.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "battle_helpers.h"
+#include "client/battle/camera/camera.h"
+#include "client/battle/orders/picking.h"
+#include "client/battle/scene/scene.h"
+#include "client/battle/units/selection.h"
+#include "display_helpers.h"
+#include "match_helpers.h"
+#include "netclient/timeline/timeline.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using client::states::AppState;
+namespace orders = client::battle::orders;
+
+TEST(RingsPicture, AClickedUnitGetsABlueRingAndItsNeighbourDoesNot) {
+    auto app = display_test::window_app({.width = 640, .height = 360});
+    ASSERT_TRUE(app);
+    battle_test::battle_app(*app, 0);
+    app->insert_resource(netclient::timeline::Timeline{});
+    app->update();
+    battle_test::enter(*app, AppState::InGame);
+    auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
+    ASSERT_TRUE(match);
+    auto& w = app->world();
+    auto own = [&] {
+        std::vector<client::battle::scene::SceneUnit> out;
+        for (const auto& u : w.resource<client::battle::scene::Scene>().units)
+            if (u.view.owner.seat == std::uint8_t{0}) out.push_back(u);
+        return out;
+    };
+    auto last = std::chrono::steady_clock::now();
+    auto frame = [&] {
+        std::this_thread::sleep_for(10ms);
+        const auto now = std::chrono::steady_clock::now();
+        match->pump(*app, std::chrono::duration<double>(now - last).count());
+        render::draw_frame(w);
+        last = now;
+    };
+    int settled = 0;
+    for (int i = 0; i < 600 && settled < 10; ++i) {
+        frame();
+        if (!own().empty()) ++settled;
+    }
+    ASSERT_GE(own().size(), 2u);
+    w.resource_mut<netclient::timeline::Timeline>()->frozen = true;
+    const auto units = own();
+    const auto& rot = w.resource<client::view::ViewRotation>();
+    for (auto [cam] : w.query<client::battle::camera::RtsCamera>()) {
+        cam->focus = rot.to_world(units[0].pos);
+        cam->distance = 12;
+    }
+    for (int i = 0; i < 20; ++i) frame();
+
+    orders::View view;
+    for (auto [c, at] : w.query<const render::Camera3d, const engine::GlobalTransform>().with<client::battle::camera::RtsCamera>())
+        view = {c, at, {640, 360}};
+    const auto foot = orders::to_screen(view, rot.to_world(units[0].pos));
+    ASSERT_TRUE(foot);
+    // The nearest other own unit on screen, for the unchanged region.
+    std::optional<orders::Screen> other;
+    for (std::size_t i = 1; i < units.size() && !other; ++i) {
+        const auto s = orders::to_screen(view, rot.to_world(units[i].pos));
+        if (s && std::hypot(s->first - foot->first, s->second - foot->second) > 60 && s->first > 30 &&
+            s->first < 610 && s->second > 30 && s->second < 330)
+            other = s;
+    }
+    const auto dir = std::filesystem::path(VARNHOLT_TEST_OUTPUT);
+    std::filesystem::create_directories(dir);
+    auto before = display_test::shoot(*app, dir / "rings_before.png");
+    ASSERT_TRUE(before);
+
+    w.resource_mut<client::battle::camera::VirtualCursor>()->position = *foot;
+    w.resource_mut<engine::Input<engine::MouseButton>>()->press(engine::MouseButton::Left);
+    frame();
+    w.resource_mut<engine::Input<engine::MouseButton>>()->release(engine::MouseButton::Left);
+    frame();
+    frame();
+    EXPECT_EQ(w.resource<client::battle::units::Selection>().picked, std::set{units[0].id});
+    auto after = display_test::shoot(*app, dir / "rings_after.png");
+    ASSERT_TRUE(after);
+
+    auto region = [](const display_test::Picture& p, orders::Screen s) {
+        return p.mean((s.first - 25) / 640, (s.second - 25) / 360, (s.first + 25) / 640, (s.second + 25) / 360);
+    };
+    const auto b0 = region(*before, *foot), a0 = region(*after, *foot);
+    EXPECT_GT(a0.b - a0.r, b0.b - b0.r + 2) << "before " << b0.r << " " << b0.b << ", after " << a0.r << " " << a0.b;
+    if (other) {
+        const auto b1 = region(*before, *other), a1 = region(*after, *other);
+        EXPECT_NEAR(a1.b, b1.b, 1.5);
+        EXPECT_NEAR(a1.r, b1.r, 1.5);
+    }
+}
+
+}  // namespace
