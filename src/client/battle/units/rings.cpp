@@ -116,8 +116,10 @@ void team_rings(engine::Commands commands, engine::Res<scene::Scene> scene, engi
         const engine::Transform tf{{0, y, 0},
                                    engine::Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2),
                                    {s, s, s}};
+        // A see-through quad still casts a whole square of shadow.
         commands.spawn(TeamRing{}, render::Mesh3d{*state->quad},
-                       render::MeshMaterial<render::StandardMaterial>{found->second}, tf, engine::Visibility::hidden)
+                       render::MeshMaterial<render::StandardMaterial>{found->second}, tf, render::NotShadowCaster{},
+                       engine::Visibility::hidden)
             .set_parent(entity);
     }
 }

@@ -93,6 +93,9 @@ TEST(RingsPicture, AClickedUnitGetsABlueRingAndItsNeighbourDoesNot) {
     };
     const auto b0 = region(*before, *foot), a0 = region(*after, *foot);
     EXPECT_GT(a0.b - a0.r, b0.b - b0.r + 2) << "before " << b0.r << " " << b0.b << ", after " << a0.r << " " << a0.b;
+    // Only the ring shows: the see-through rest of its quad leaves the ground
+    // as it was (no dark square of shadow or colour around the ring).
+    EXPECT_GT(a0.g, 0.9 * b0.g) << "green before " << b0.g << ", after " << a0.g;
     if (other) {
         const auto b1 = region(*before, *other), a1 = region(*after, *other);
         EXPECT_NEAR(a1.b, b1.b, 1.5);
