@@ -10,6 +10,7 @@
 
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
+#include "client/battle/orders/picking.h"
 #include "client/battle/scene/scene.h"
 #include "display_helpers.h"
 #include "match_helpers.h"
@@ -19,16 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using client::states::AppState;
-
-// Where a world point lands on the screen of the resting camera.
-std::pair<double, double> project(const client::battle::camera::RtsCamera& cam, engine::Vec3 p, double w, double h) {
-    const auto tf = cam.transform();
-    const engine::Quat inv{-tf.rotation.x, -tf.rotation.y, -tf.rotation.z, tf.rotation.w};
-    const auto local = inv.rotate(p - tf.translation);
-    const double t = std::tan(cam.fov / 2.0), aspect = w / h;
-    const double nx = local.x / (-local.z) / (t * aspect), ny = local.y / (-local.z) / t;
-    return {(nx + 1) / 2 * w, (1 - ny) / 2 * h};
-}
 
 TEST(BattlePicture, GroundFillsTheViewAndOwnUnitsShowBlue) {
     auto app = display_test::window_app({.width = 640, .height = 360});
@@ -78,13 +69,18 @@ TEST(BattlePicture, GroundFillsTheViewAndOwnUnitsShowBlue) {
     // Blue dominates around an own unit.
     const auto& scene = app->world().resource<client::battle::scene::Scene>();
     const auto& rot = app->world().resource<client::view::ViewRotation>();
-    const client::battle::camera::RtsCamera* cam = nullptr;
-    for (auto [c] : app->world().query<const client::battle::camera::RtsCamera>()) cam = &c;
-    ASSERT_TRUE(cam);
+    std::optional<client::battle::orders::View> view;
+    for (auto [c, at] : app->world()
+                            .query<const render::Camera3d, const engine::GlobalTransform>()
+                            .with<client::battle::camera::RtsCamera>())
+        view = client::battle::orders::View{c, at, {640, 360}};
+    ASSERT_TRUE(view);
     bool found = false;
     for (const auto& u : scene.units) {
         if (u.view.owner.seat != std::uint8_t{0}) continue;
-        auto [sx, sy] = project(*cam, rot.to_world_at(u.pos, 0.6f), 640, 360);
+        const auto at = client::battle::orders::to_screen(*view, rot.to_world_at(u.pos, 0.6f));
+        if (!at) continue;
+        const double sx = at->first, sy = at->second;
         if (sx < 10 || sy < 10 || sx > 630 || sy > 350) continue;
         const auto m = pic->mean((sx - 3) / 640, (sy - 3) / 360, (sx + 3) / 640, (sy + 3) / 360);
         EXPECT_GT(m.b, m.r + 20) << "at " << sx << "," << sy << ": " << m.r << " " << m.g << " " << m.b;
