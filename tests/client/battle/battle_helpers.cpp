@@ -10,6 +10,7 @@
 #include "client/net/match_info.h"
 #include "client/view/rotation.h"
 #include "engine/state.h"
+#include "netclient/timeline/timeline.h"
 #include "render/image.h"
 #include "render/material.h"
 #include "render/mesh.h"
@@ -75,6 +76,13 @@ void battle_app(engine::App& app, std::uint8_t seat) {
 void enter(engine::App& app, client::states::AppState state) {
     app.world().resource_mut<engine::NextState<client::states::AppState>>()->set(state);
     app.update();
+}
+
+void battle_in_game(engine::App& app, std::uint8_t seat) {
+    battle_app(app, seat);
+    app.insert_resource(netclient::timeline::Timeline{});
+    app.update();
+    enter(app, client::states::AppState::InGame);
 }
 
 }  // namespace battle_test

@@ -43,5 +43,8 @@ struct TestMenu {
 void battle_app(engine::App& app, std::uint8_t seat = 0);
 // Requests a state and runs the frame that enters it.
 void enter(engine::App& app, client::states::AppState state);
+// The battle app with an empty timeline for a match to fill, one frame run
+// and `InGame` entered.
+void battle_in_game(engine::App& app, std::uint8_t seat = 0);
 
 }  // namespace battle_test

@@ -12,19 +12,14 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/bodies.h"
 #include "match_helpers.h"
-#include "netclient/timeline/timeline.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using client::states::AppState;
 
 TEST(LocalMatch, EveryUnitHasOneBodyWhereItStandsAndTheDeadLoseTheirsAtOnce) {
     engine::App app;
-    battle_test::battle_app(app, 0);
-    app.insert_resource(netclient::timeline::Timeline{});
-    app.update();
-    battle_test::enter(app, AppState::InGame);
+    battle_test::battle_in_game(app, 0);
     const auto& rotation = app.world().resource<client::view::ViewRotation>();
 
     // Twice real time, with a skirmish in the viewer's sight so that units die.

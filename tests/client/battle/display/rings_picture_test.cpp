@@ -18,16 +18,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-using client::states::AppState;
 namespace orders = client::battle::orders;
 
 TEST(RingsPicture, AClickedUnitGetsABlueRingAndItsNeighbourDoesNot) {
     auto app = display_test::window_app({.width = 640, .height = 360});
     ASSERT_TRUE(app);
-    battle_test::battle_app(*app, 0);
-    app->insert_resource(netclient::timeline::Timeline{});
-    app->update();
-    battle_test::enter(*app, AppState::InGame);
+    battle_test::battle_in_game(*app, 0);
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
     ASSERT_TRUE(match);
     auto& w = app->world();
