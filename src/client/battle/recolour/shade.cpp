@@ -19,12 +19,12 @@ float green_key(Vec3 texel) { return texel.y - std::max(texel.x, texel.z); }
 
 float mask(Vec3 texel) { return smoothstep(0.02f, 0.12f, green_key(texel)); }
 
-Dyed dye(Vec3 texel, Vec3 emissive, const Settings& s) {
+Tinted dye(Vec3 texel, Vec3 emissive, const Settings& s) {
     const float m = mask(texel);
     const float light = std::max({texel.x, texel.y, texel.z});
     const Vec3 colour{s.colour[0], s.colour[1], s.colour[2]};
     const Vec3 d = colour * (light * s.strength);
-    return Dyed{{mix(texel.x, d.x, m), mix(texel.y, d.y, m), mix(texel.z, d.z, m)},
+    return Tinted{{mix(texel.x, d.x, m), mix(texel.y, d.y, m), mix(texel.z, d.z, m)},
                 emissive + colour * (m * s.glow)};
 }
 

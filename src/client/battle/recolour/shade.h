@@ -6,7 +6,7 @@
 // vertex stage makes banner cloth sway and ripple. Everything works on
 // linear colours and the mesh's own (local) coordinates.
 //
-//     const recolour::Dyed out = recolour::dye(texel, emissive, settings);
+//     const recolour::Tinted out = recolour::dye(texel, emissive, settings);
 //     const engine::Vec3 moved = local + recolour::sway(local, anchor, time_s, settings.cloth);
 
 #include <array>
@@ -33,14 +33,14 @@ float green_key(Vec3 texel);
 // grey, red and blue texels keep their colour and clear green is replaced.
 float mask(Vec3 texel);
 
-struct Dyed {
+struct Tinted {
     Vec3 base;      // the base colour's RGB (alpha unchanged)
     Vec3 emissive;  // the emissive RGB (alpha unchanged)
 };
 
 // The dyed colour mix(t, colour * max(t) * strength, m) and the emissive
 // raised by colour * m * glow, with m the texel's mask.
-Dyed dye(Vec3 texel, Vec3 emissive, const Settings& s);
+Tinted dye(Vec3 texel, Vec3 emissive, const Settings& s);
 
 // The cloth region, in local units: from its fixed top edge at z = -3.9,
 // which stays still, to its free bottom edge at z = -1.1; nothing above

@@ -38,20 +38,20 @@ TEST(RecolourDye, KeptOrReplacedScaledByTheBrightestChannel) {
     const Vec3 glow{0.1f, 0.2f, 0.3f};
 
     for (const Vec3 kept : {Vec3{0.5f, 0.5f, 0.5f}, Vec3{0.9f, 0.1f, 0.1f}}) {
-        const recolour::Dyed d = recolour::dye(kept, glow, s);
+        const recolour::Tinted d = recolour::dye(kept, glow, s);
         EXPECT_EQ(d.base, kept);
         EXPECT_EQ(d.emissive, glow);
     }
 
     // Full key: the dye times the brightest channel times 2.8, glowing 1.5.
-    const recolour::Dyed d = recolour::dye({0.2f, 0.6f, 0.1f}, glow, s);
+    const recolour::Tinted d = recolour::dye({0.2f, 0.6f, 0.1f}, glow, s);
     EXPECT_FLOAT_EQ(d.base.x, 0.03f * 0.6f * 2.8f);
     EXPECT_FLOAT_EQ(d.base.y, 0.17f * 0.6f * 2.8f);
     EXPECT_FLOAT_EQ(d.base.z, 0.89f * 0.6f * 2.8f);
     EXPECT_FLOAT_EQ(d.emissive.z, 0.3f + 0.89f * 1.5f);
 
     // Halfway: half of each.
-    const recolour::Dyed half = recolour::dye({0, 0.07f, 0}, {}, s);
+    const recolour::Tinted half = recolour::dye({0, 0.07f, 0}, {}, s);
     EXPECT_NEAR(half.base.y, 0.5f * 0.07f + 0.5f * 0.17f * 0.07f * 2.8f, 1e-6f);
     EXPECT_NEAR(half.emissive.x, 0.5f * 0.03f * 1.5f, 1e-6f);
 }
