@@ -243,18 +243,23 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
                       .height(img.height)
                       .levels(levels)
                       .sampler(Texture::Sampler::SAMPLER_2D)
-                      .format(img.encoding == Encoding::srgb ? Texture::InternalFormat::SRGB8_A8
-                                                             : Texture::InternalFormat::RGBA8)
+                      .format(img.encoding == Encoding::srgb     ? Texture::InternalFormat::SRGB8_A8
+                              : img.encoding == Encoding::float32 ? Texture::InternalFormat::RGBA32F
+                                                                  : Texture::InternalFormat::RGBA8)
                       .build(*e)};
+    const auto type = img.encoding == Encoding::float32 ? Texture::Type::FLOAT : Texture::Type::UBYTE;
     for (std::size_t l = 0; l < img.levels.size(); ++l) {
         const auto& px = img.levels[l];
         void* copy = std::malloc(px.size());
         std::memcpy(copy, px.data(), px.size());
         g.color->setImage(*e, l,
-                          Texture::PixelBufferDescriptor(copy, px.size(), Texture::Format::RGBA, Texture::Type::UBYTE,
+                          Texture::PixelBufferDescriptor(copy, px.size(), Texture::Format::RGBA, type,
                                                          [](void* p, size_t, void*) { std::free(p); }));
     }
-    g.sampler = sampler_of(img.sampler, img.levels.size() > 1);
+    // Float data is read texel by texel: never filtered between values.
+    Sampler sampler = img.sampler;
+    if (img.encoding == Encoding::float32) sampler.mag = sampler.min = Filter::nearest, sampler.mipmaps = false;
+    g.sampler = sampler_of(sampler, img.levels.size() > 1);
 }
 
 gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id) {

@@ -41,7 +41,7 @@ bool Image::valid() const {
     if (width == 0 || height == 0) return false;
     std::uint32_t w = width, h = height;
     for (const auto& level : levels) {
-        if (level.size() != std::size_t(w) * h * 4) return false;
+        if (level.size() != std::size_t(w) * h * texel_bytes()) return false;
         w = std::max(w / 2, 1u);
         h = std::max(h / 2, 1u);
     }

@@ -13,7 +13,9 @@
 
 namespace render {
 
-enum class Encoding { srgb, linear };
+// 8-bit RGBA in sRGB or linear light, or four 32-bit floats per texel
+// (data for shaders to read with exact values, never filtered).
+enum class Encoding { srgb, linear, float32 };
 enum class Filter { nearest, linear };
 enum class Wrap { clamp, repeat, mirror };
 
@@ -32,7 +34,8 @@ struct Image {
     Encoding encoding = Encoding::srgb;
     Sampler sampler;
     // Level 0 first, each level half the size of the one before (at least
-    // 1), RGBA row by row from the top. Empty for a render target.
+    // 1), RGBA row by row from the top (float32: four native floats per
+    // texel, as bytes). Empty for a render target.
     std::vector<std::vector<std::uint8_t>> levels;
     bool render_target = false;
     // For a render target: whether materials may read its depth (a 32-bit
@@ -49,6 +52,8 @@ struct Image {
 
     // New size; old contents are not kept (a pixel image becomes blank).
     void resize(std::uint32_t width, std::uint32_t height);
+    // Bytes per texel of one level.
+    std::size_t texel_bytes() const { return encoding == Encoding::float32 ? 16 : 4; }
     // Whether every level has the size its index gives.
     bool valid() const;
 };

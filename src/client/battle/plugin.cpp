@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "client/battle/camera/camera.h"
+#include "client/battle/fade/measure.h"
+#include "client/battle/fade/plugin.h"
+#include "client/battle/fade/update.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/orders/drag_box.h"
@@ -16,6 +19,7 @@
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/wiring/order.h"
+#include "client/battle/xray/copies.h"
 #include "client/battle/zones/zones.h"
 #include "client/states/app_state.h"
 #include "engine/state.h"
@@ -45,6 +49,15 @@ std::vector<Entry> update_systems() {
         {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
         {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+        {"fade::hold_buildings", ENGINE_SYSTEM(fade::hold_buildings)},
+        {"fade::remeasure", ENGINE_SYSTEM(fade::remeasure)},
+        {"fade::mark_units", ENGINE_SYSTEM(fade::mark_units)},
+        {"fade::measure", ENGINE_SYSTEM(fade::measure)},
+        {"fade::update", ENGINE_SYSTEM(fade::update)},
+        {"xray::notice", ENGINE_SYSTEM(xray::notice)},
+        {"xray::attach", ENGINE_SYSTEM(xray::attach)},
+        {"xray::gather", ENGINE_SYSTEM(xray::gather)},
+        {"xray::reveal", ENGINE_SYSTEM(xray::reveal)},
     };
 }
 
@@ -72,12 +85,15 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
     app.add_message<hud::notice::Denied>();
+    app.add_plugin(fade::FadePlugin{});
+    app.add_plugin(xray::XrayPlugin{});
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
     app.add_systems(engine::OnEnter(AppState::InGame),
                     engine::group(ENGINE_SYSTEM(scenery::spawn), ENGINE_SYSTEM(setup)).chain());
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(xray::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
 
     std::vector<Entry> systems = update_systems();

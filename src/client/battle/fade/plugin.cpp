@@ -1,0 +1,32 @@
+#include "client/battle/fade/plugin.h"
+
+#include "client/battle/fade/update.h"
+#include "client/battle/fade/veil.h"
+#include "client/battle/sight/boxes.h"
+#include "client/states/app_state.h"
+#include "engine/assets.h"
+#include "engine/state.h"
+
+namespace client::battle::fade {
+
+namespace {
+
+template <class M>
+void add_veil(engine::App& app) {
+    engine::init_asset<M>(app);
+    if (!app.world().has<Variants<M>>()) app.insert_resource(Variants<M>{});
+    app.add_systems(engine::Update, ENGINE_SYSTEM(veil<M>).after(ENGINE_SYSTEM(update)));
+}
+
+}  // namespace
+
+void fresh_shapes(engine::Commands commands) { commands.insert_resource(sight::Shapes{}); }
+
+void FadePlugin::build(engine::App& app) {
+    if (!app.world().has<sight::Shapes>()) app.insert_resource(sight::Shapes{});
+    engine::init_asset<render::ShadowOnlyMaterial>(app);
+    add_veil<render::StandardMaterial>(app);
+    app.add_systems(engine::OnEnter(states::AppState::InGame), ENGINE_SYSTEM(fresh_shapes));
+}
+
+}  // namespace client::battle::fade
