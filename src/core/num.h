@@ -3,6 +3,8 @@
 // so every conversion and comparison here has one defined answer.
 #pragma once
 
+#include <cmath>
+
 #include <bit>
 #include <compare>
 #include <cstdint>
@@ -71,10 +73,27 @@ inline std::int32_t floor_i32(float v) {
 // Minimum and maximum that treat NaN as missing data: a NaN operand is
 // ignored, and the result is NaN only when both are. -0.0 counts as less
 // than +0.0 so the result never depends on operand order.
-float fmin(float a, float b);
-double fmin(double a, double b);
-float fmax(float a, float b);
-double fmax(double a, double b);
+// Inline: the per-frame geometry tests call them in their inner loops.
+namespace detail {
+template <class F>
+constexpr F min_impl(F a, F b) {
+    if (a != a) return b;
+    if (b != b) return a;
+    if (a == b) return std::signbit(a) ? a : b;  // only differs for zeros
+    return a < b ? a : b;
+}
+template <class F>
+constexpr F max_impl(F a, F b) {
+    if (a != a) return b;
+    if (b != b) return a;
+    if (a == b) return std::signbit(a) ? b : a;
+    return a > b ? a : b;
+}
+}  // namespace detail
+inline float fmin(float a, float b) { return detail::min_impl(a, b); }
+inline double fmin(double a, double b) { return detail::min_impl(a, b); }
+inline float fmax(float a, float b) { return detail::max_impl(a, b); }
+inline double fmax(double a, double b) { return detail::max_impl(a, b); }
 
 namespace detail {
 // Reinterpreted as a signed integer, non-negative floats already sort by

@@ -20,7 +20,7 @@ struct Vec3 {
     Vec3 operator*(Vec3 o) const { return {x * o.x, y * o.y, z * o.z}; }
 };
 
-float dot(Vec3 a, Vec3 b);
+inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 cross(Vec3 a, Vec3 b);
 
 // A unit quaternion; w is the scalar part.

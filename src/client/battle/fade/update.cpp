@@ -31,8 +31,9 @@ std::vector<SightPoint> sight_points(const scene::Scene& scene, const view::View
     for (const scene::SceneUnit& u : scene.units) {
         const engine::Vec3 w = rotation.to_world_at(u.pos, 1.0f);
         const Clip c = camera.project(w);
-        if (c.w > 0.0f) out.push_back({c, u.id, w});
+        if (c.w > 0.0f) out.push_back({c, u.id, w, c.x / c.w, c.y / c.w});
     }
+    std::stable_sort(out.begin(), out.end(), [](const SightPoint& a, const SightPoint& b) { return a.sx < b.sx; });
     return out;
 }
 
@@ -53,13 +54,20 @@ bool hides(const ClipCamera& camera, const Bulk& bulk, const sight::Pieces* piec
     }
     if (lx > 1.0f || ly > 1.0f || hx < -1.0f || hy < -1.0f) return false;
     const engine::Vec3 lo{bulk.min[0], bulk.min[1], bulk.min[2]}, hi{bulk.max[0], bulk.max[1], bulk.max[2]};
+    const engine::Vec3 slack{0.01f, 0.01f, 0.01f};
     bool any = false;
-    for (const SightPoint& s : points) {
-        const float sx = s.clip.x / s.clip.w, sy = s.clip.y / s.clip.w;
-        if (sx < lx - screen_margin || sx > hx + screen_margin || sy < ly - screen_margin || sy > hy + screen_margin)
-            continue;
+    const auto first = std::lower_bound(points.begin(), points.end(), lx - screen_margin,
+                                        [](const SightPoint& p, float x) { return p.sx < x; });
+    for (auto it = first; it != points.end() && it->sx <= hx + screen_margin; ++it) {
+        const SightPoint& s = *it;
+        if (s.sy < ly - screen_margin || s.sy > hy + screen_margin) continue;
         if (!(s.clip.w > near + depth_margin)) continue;
-        const bool blocked = pieces ? pieces->block(camera.eye, s.world) : sight::crosses_box(lo, hi, camera.eye, s.world);
+        // Without pieces the world box is the test; with them, a box a
+        // little larger than it first (the pieces' own rounding may reach
+        // its faces), since most lines miss it.
+        const bool blocked = pieces ? sight::crosses_box(lo - slack, hi + slack, camera.eye, s.world) &&
+                                          pieces->block(camera.eye, s.world)
+                                    : sight::crosses_box(lo, hi, camera.eye, s.world);
         if (!blocked) continue;
         any = true;
         hidden.push_back(s.unit);

@@ -51,14 +51,16 @@ struct SightPoint {
     Clip clip;
     sim::ids::UnitId unit;
     engine::Vec3 world;  // 1 m above its ground point
+    float sx = 0, sy = 0;  // its screen point, clip x and y over w
 };
 
-// The units of the scene in front of the camera, in identifier order.
+// The units of the scene in front of the camera, by screen x, so that an
+// object looks only at the units across its own screen columns.
 std::vector<SightPoint> sight_points(const scene::Scene& scene, const view::ViewRotation& rotation,
                                      const ClipCamera& camera);
 
-// Whether the object hides some unit; every unit it hides joins `hidden`
-// (all of them, not only the first).
+// Whether the object hides some unit of `points` (sorted by screen x);
+// every unit it hides joins `hidden` (all of them, not only the first).
 bool hides(const ClipCamera& camera, const Bulk& bulk, const sight::Pieces* pieces,
            std::span<const SightPoint> points, std::vector<sim::ids::UnitId>& hidden);
 

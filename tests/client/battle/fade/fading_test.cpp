@@ -233,6 +233,7 @@ TEST(Hides, TheScreenMarginStillTestsAUnitJustOutside) {
     auto point = [&](float screen_x, std::uint32_t id) {
         fade::SightPoint s;
         s.clip = {screen_x * 20.0f, 0, 0, 20.0f};
+        s.sx = screen_x;
         s.unit = UnitId{id};
         s.world = {0, 0, -20};  // straight behind the box: the segment crosses it
         return s;
