@@ -41,14 +41,15 @@ struct Area {
     double fx(float x) const { return (x / half_width + 1) / 2; }
     double fy(float y) const { return (1 - y / half_height) / 2; }
     Picture::Mean mean(const Picture& p) const { return p.mean(fx(x0), fy(y1), fx(x1), fy(y0)); }
-    // The mean difference of two pictures inside the area, summed over RGB.
-    double change(const Picture& a, const Picture& b) const {
+    // The mean difference of two pictures inside the area, summed over RGB;
+    // in `b` the area is `shift` pixels further right.
+    double change(const Picture& a, const Picture& b, int shift = 0) const {
         double sum = 0;
         int n = 0;
         for (int y = int(fy(y1) * height); y < int(fy(y0) * height); ++y)
             for (int x = int(fx(x0) * width); x < int(fx(x1) * width); ++x, ++n) {
-                const std::size_t i = (std::size_t(y) * width + x) * 4;
-                for (int c = 0; c < 3; ++c) sum += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+                const std::size_t i = (std::size_t(y) * width + x) * 4, j = i + std::size_t(shift) * 4;
+                for (int c = 0; c < 3; ++c) sum += std::abs(int(a.rgba[i + c]) - int(b.rgba[j + c]));
             }
         return n ? sum / n : 0;
     }
@@ -205,6 +206,17 @@ TEST(LooksPicture, DyeWearAndWavingCloth) {
         {"the boxes", {-6.5f, -3.0f, -2.0f, -1.0f}},
     };
     for (const Still& s : still) EXPECT_LT(s.area.change(*first, *second), moved / 4) << s.what;
+
+    // The wear hangs on the world, not on the camera: a camera moved 1 m
+    // to the left (45 pixels) sees the same cracks 45 pixels further right.
+    for (auto [cam] : w.query<Transform>().with<render::Camera3d>()) cam->translation.x -= 1;
+    auto moved_camera = display_test::shoot(*app, dir / "looks_moved_camera.png");
+    ASSERT_TRUE(moved_camera);
+    const Area worn_box{-6.4f, -2.9f, -4.6f, -1.1f};
+    const double same = worn_box.change(*first, *moved_camera, 45);
+    const double unshifted = worn_box.change(*first, *moved_camera);
+    EXPECT_LT(same, 6.0) << "the worn pattern moved with the camera";
+    EXPECT_GT(unshifted, 4 * same + 10);
 }
 
 }  // namespace
