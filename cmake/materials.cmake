@@ -57,3 +57,41 @@ function(varnholt_ui_materials target)
   endforeach()
   varnholt_materials(${target} ${out})
 endfunction()
+
+# Materials that extend the standard one: a template compiled once per
+# variant of the standard material (shading lit or unlit, blending opaque,
+# masked, transparent or add, culling back or none), since Filament fixes
+# all three when a material is compiled. The template gets @NAME@
+# (PREFIX_<shading>_<blending>_<culling>), @SHADING@, @BLENDING@,
+# @CULLING@, @LIT@ and @PREMULTIPLY@ as render/materials/standard.mat.in
+# does.
+#
+#   varnholt_standard_variants(my_target path/look.mat.in look)
+function(varnholt_standard_variants target template prefix)
+  get_filename_component(abs ${template} ABSOLUTE)
+  set(out)
+  foreach(shading lit unlit)
+    foreach(blending opaque masked transparent add)
+      foreach(culling back none)
+        set(NAME ${prefix}_${shading}_${blending}_${culling})
+        set(SHADING ${shading})
+        set(BLENDING ${blending})
+        set(CULLING ${culling})
+        if(shading STREQUAL "lit")
+          set(LIT 1)
+        else()
+          set(LIT 0)
+        endif()
+        if(blending STREQUAL "transparent" OR blending STREQUAL "add")
+          set(PREMULTIPLY 1)
+        else()
+          set(PREMULTIPLY 0)
+        endif()
+        set(configured ${CMAKE_BINARY_DIR}/generated/variant_materials/${NAME}.mat)
+        configure_file(${abs} ${configured} @ONLY)
+        list(APPEND out ${configured})
+      endforeach()
+    endforeach()
+  endforeach()
+  varnholt_materials(${target} ${out})
+endfunction()

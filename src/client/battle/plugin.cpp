@@ -11,6 +11,7 @@
 #include "client/battle/orders/drag_box.h"
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
+#include "client/battle/recolour/recolour.h"
 #include "client/battle/models/models.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
@@ -18,6 +19,7 @@
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
+#include "client/battle/wear/wear.h"
 #include "client/battle/wiring/order.h"
 #include "client/battle/xray/copies.h"
 #include "client/battle/zones/zones.h"
@@ -85,6 +87,10 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
     app.add_message<hud::notice::Denied>();
+    // The looks run in every application state, so that models dyed or worn
+    // in the menu and the other modes look as in a match.
+    app.add_plugin(wear::WearPlugin{});
+    app.add_plugin(recolour::RecolourPlugin{});
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
 

@@ -50,6 +50,11 @@ TEST(RecolourDye, KeptOrReplacedScaledByTheBrightestChannel) {
     EXPECT_FLOAT_EQ(d.base.z, 0.89f * 0.6f * 2.8f);
     EXPECT_FLOAT_EQ(d.emissive.z, 0.3f + 0.89f * 1.5f);
 
+    // A key of exactly 0.12 already takes all of it.
+    const recolour::Tinted edge = recolour::dye({0, 0.12f, 0}, {}, s);
+    EXPECT_FLOAT_EQ(edge.base.z, 0.89f * 0.12f * 2.8f);
+    EXPECT_FLOAT_EQ(edge.emissive.z, 0.89f * 1.5f);
+
     // Halfway: half of each.
     const recolour::Tinted half = recolour::dye({0, 0.07f, 0}, {}, s);
     EXPECT_NEAR(half.base.y, 0.5f * 0.07f + 0.5f * 0.17f * 0.07f * 2.8f, 1e-6f);
