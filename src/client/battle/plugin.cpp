@@ -9,6 +9,7 @@
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/models/models.h"
+#include "client/battle/ruins/ruins.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
@@ -45,6 +46,9 @@ std::vector<Entry> update_systems() {
         {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
         {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+        {"ruins::wear", ENGINE_SYSTEM(ruins::wear)},
+        {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
+        {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
     };
 }
 
@@ -71,6 +75,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Pointer>(app);
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
+    insert_absent<ruins::Worn>(app);
     app.add_message<hud::notice::Denied>();
 
     // Entering a match: the scenery first, then the set-up, which lays the
@@ -79,6 +84,7 @@ void BattlePlugin::build(engine::App& app) {
                     engine::group(ENGINE_SYSTEM(scenery::spawn), ENGINE_SYSTEM(setup)).chain());
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ruins::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
