@@ -13,6 +13,7 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/turrets/turrets.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
@@ -46,6 +47,9 @@ std::vector<Entry> update_systems() {
         {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
         {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+        {"turrets::track", ENGINE_SYSTEM(turrets::track)},
+        {"turrets::animate", ENGINE_SYSTEM(turrets::animate)},
+        {"turrets::nock", ENGINE_SYSTEM(turrets::nock)},
         {"ruins::wear", ENGINE_SYSTEM(ruins::wear)},
         {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
         {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
@@ -76,7 +80,10 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
     insert_absent<ruins::Worn>(app);
+    insert_absent<turrets::Turrets>(app);
     app.add_message<hud::notice::Denied>();
+    app.add_message<particles::Flare>();
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
@@ -85,6 +92,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ruins::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(turrets::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
