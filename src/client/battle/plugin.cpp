@@ -9,6 +9,7 @@
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/models/models.h"
+#include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
@@ -50,6 +51,7 @@ std::vector<Entry> update_systems() {
         {"turrets::track", ENGINE_SYSTEM(turrets::track)},
         {"turrets::animate", ENGINE_SYSTEM(turrets::animate)},
         {"turrets::nock", ENGINE_SYSTEM(turrets::nock)},
+        {"ramparts::raise", ENGINE_SYSTEM(ramparts::raise)},
         {"ruins::wear", ENGINE_SYSTEM(ruins::wear)},
         {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
         {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
@@ -81,6 +83,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<groups::ControlGroups>(app);
     insert_absent<ruins::Worn>(app);
     insert_absent<turrets::Turrets>(app);
+    insert_absent<ramparts::Raised>(app);
     app.add_message<hud::notice::Denied>();
     app.add_message<particles::Flare>();
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
@@ -93,6 +96,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ruins::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(turrets::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
