@@ -13,9 +13,12 @@
 #include "client/battle/orders/point.h"
 #include "client/battle/recolour/recolour.h"
 #include "client/battle/models/models.h"
+#include "client/battle/ramparts/ramparts.h"
+#include "client/battle/ruins/ruins.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/turrets/turrets.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
@@ -60,6 +63,13 @@ std::vector<Entry> update_systems() {
         {"xray::attach", ENGINE_SYSTEM(xray::attach)},
         {"xray::gather", ENGINE_SYSTEM(xray::gather)},
         {"xray::reveal", ENGINE_SYSTEM(xray::reveal)},
+        {"turrets::track", ENGINE_SYSTEM(turrets::track)},
+        {"turrets::animate", ENGINE_SYSTEM(turrets::animate)},
+        {"turrets::nock", ENGINE_SYSTEM(turrets::nock)},
+        {"ramparts::raise", ENGINE_SYSTEM(ramparts::raise)},
+        {"ruins::wear", ENGINE_SYSTEM(ruins::wear)},
+        {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
+        {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
     };
 }
 
@@ -86,6 +96,9 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Pointer>(app);
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
+    insert_absent<ruins::Worn>(app);
+    insert_absent<turrets::Turrets>(app);
+    insert_absent<ramparts::Raised>(app);
     app.add_message<hud::notice::Denied>();
     // The looks run in every application state, so that models dyed or worn
     // in the menu and the other modes look as in a match.
@@ -93,6 +106,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(recolour::RecolourPlugin{});
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
+    app.add_message<particles::Flare>();
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
@@ -101,6 +116,9 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(xray::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ruins::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(turrets::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
