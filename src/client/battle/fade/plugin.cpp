@@ -3,6 +3,7 @@
 #include "client/battle/fade/update.h"
 #include "client/battle/fade/veil.h"
 #include "client/battle/sight/boxes.h"
+#include "client/battle/wear/wear.h"
 #include "client/states/app_state.h"
 #include "engine/assets.h"
 #include "engine/state.h"
@@ -26,6 +27,7 @@ void FadePlugin::build(engine::App& app) {
     if (!app.world().has<sight::Shapes>()) app.insert_resource(sight::Shapes{});
     engine::init_asset<render::ShadowOnlyMaterial>(app);
     add_veil<render::StandardMaterial>(app);
+    add_veil<wear::WearMaterial>(app);
     app.add_systems(engine::OnEnter(states::AppState::InGame), ENGINE_SYSTEM(fresh_shapes));
 }
 

@@ -1,6 +1,7 @@
 // Veil levels on material values: shared variants, one shadow copy per part,
 // the no-shadow marker restored as it was, other kinds left alone.
 #include "client/battle/fade/veil.h"
+#include "client/battle/wear/wear.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,38 @@ TEST_F(Veil, AMissingSolidMaterialIsTriedAgainOnTheNextLevel) {
     set_level(r, 2);
     EXPECT_NE(app.world().get<Std>(p)->handle, later);
     EXPECT_EQ(copies(p).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Weathered parts fade like plain ones: the ghost keeps the wear level and
+// makes only the base see-through.
+TEST(VeilWear, AWeatheredPartGetsAWeatheredGhost) {
+    using client::battle::wear::WearMaterial;
+    engine::App app;
+    app.insert_resource(engine::Assets<WearMaterial>{});
+    app.insert_resource(engine::Assets<render::ShadowOnlyMaterial>{});
+    app.insert_resource(fade::Variants<WearMaterial>{});
+    app.add_systems(engine::Update, ENGINE_SYSTEM(fade::veil<WearMaterial>));
+    WearMaterial worn;
+    worn.extension.wear = 0.6f;
+    auto solid = app.world().resource_mut<engine::Assets<WearMaterial>>()->add(worn);
+    const Entity root = app.world().spawn(fade::Fades{}, fade::Veiled{});
+    const Entity part =
+        app.world().spawn(render::Mesh3d{}, render::MeshMaterial<WearMaterial>{solid});
+    app.world().set_parent(part, root);
+    app.update();
+    app.world().get_mut<fade::Veiled>(root)->level = 3;
+    app.update();
+    const auto& shown = app.world().get<render::MeshMaterial<WearMaterial>>(part)->handle;
+    ASSERT_NE(shown, solid);
+    const WearMaterial* ghost = app.world().resource<engine::Assets<WearMaterial>>().get(shown);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_FLOAT_EQ(ghost->extension.wear, 0.6f);
+    EXPECT_EQ(ghost->base.alpha_mode, render::AlphaMode::blend);
+    EXPECT_FLOAT_EQ(ghost->base.base_color.a, 0.45f);
 }
 
 }  // namespace
