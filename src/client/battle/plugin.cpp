@@ -12,6 +12,8 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/shafts/stretch.h"
+#include "client/battle/tapestry/hang.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
@@ -45,6 +47,8 @@ std::vector<Entry> update_systems() {
         {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
         {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+        {"tapestry::hang", ENGINE_SYSTEM(tapestry::hang)},
+        {"shafts::stretch", ENGINE_SYSTEM(shafts::stretch)},
     };
 }
 
@@ -71,6 +75,8 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Pointer>(app);
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
+    insert_absent<shafts::Shafts>(app);
+    insert_absent<tapestry::Hangings>(app);
     app.add_message<hud::notice::Denied>();
 
     // Entering a match: the scenery first, then the set-up, which lays the
