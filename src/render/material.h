@@ -210,6 +210,9 @@ struct StandardMaterial {
     float alpha_cutoff = 0.5f;  // for AlphaMode::mask
     bool unlit = false;
     Culling culling = Culling::back;
+    // Both faces drawn, back faces lit as if they faced the viewer (cloth,
+    // leaves): culling is then off whatever `culling` says.
+    bool double_sided = false;
     UvTransform uv_transform;
 
     MaterialSource source() const;

@@ -1,5 +1,5 @@
 // Meshes: triangle lists kept on the CPU (positions, normals, texture
-// coordinates, indices) with their bounds. The renderer uploads each mesh
+// coordinates, vertex colours, indices) with their bounds. The renderer uploads each mesh
 // once into one vertex and one index buffer shared by every renderable
 // that shows it, and again whenever the asset is modified.
 #pragma once
@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace render {
@@ -23,10 +24,18 @@ struct Bounds {
     Vec3 half_extents() const { return (max - min) * 0.5f; }
 };
 
+// Why a mesh could not take another one in.
+struct MergeError {
+    std::string message;
+};
+
 struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;                   // one per position, or empty (then flat up)
     std::vector<std::array<float, 2>> uvs;       // one per position, or empty (then zero)
+    // Linear RGBA, one per position, or empty (then white). The standard
+    // material multiplies its base colour by it.
+    std::vector<std::array<float, 4>> colors;
     std::vector<std::uint32_t> indices;          // triangles
     // Skinning: four joints (indices into the skin's joint list) and their
     // weights per position, or both empty for a rigid mesh.
@@ -40,6 +49,17 @@ struct Mesh {
     // Whether the attribute arrays and indices agree.
     bool valid() const;
 
+    // Scales, rotates and then moves every position by the placement; the
+    // normals turn with it (and stay at right angles to a scaled surface).
+    void transform(const engine::Transform& placement);
+    // Appends the other mesh's vertices and triangles. Both must carry the
+    // same vertex attributes; when they do not, this mesh is left as it was
+    // and the error names the attribute.
+    std::optional<MergeError> merge(const Mesh& other);
+    // Smooth normals: per vertex the normalised sum of the normals of the
+    // triangles that use it, each weighted by its area.
+    void compute_smooth_normals();
+
     // An axis-aligned box centred on the origin.
     static Mesh box(Vec3 half_extents);
     // A square in the x-z plane facing +y, centred on the origin.
@@ -52,6 +72,15 @@ struct Mesh {
     static Mesh cone(float radius, float height, std::uint32_t sides = 24);
     // A flat disc in the x-y plane facing +z, centred on the origin.
     static Mesh circle(float radius, std::uint32_t sides = 32);
+    // A cylinder along y with both end caps, `half_length` each side of the
+    // origin: `sides` around (at least 3; six make a prism), `segments` along
+    // its length (at least 1). Smooth sides, flat caps.
+    static Mesh cylinder(float radius, float half_length, std::uint32_t sides = 24, std::uint32_t segments = 1);
+    // A sphere made from an icosahedron whose edges are each split into
+    // `level` + 1 equal pieces, every vertex pushed out to the radius: level
+    // 0 is the icosahedron (12 vertices, 20 triangles), level 2 has 92
+    // vertices and 180 triangles. Vertices are shared, normals smooth.
+    static Mesh icosphere(float radius, std::uint32_t level);
 };
 
 }  // namespace render

@@ -36,7 +36,10 @@ T* copy_out(const std::vector<T>& v) {
 }
 void free_buffer(void* p, size_t, void*) { std::free(p); }
 
-// One vertex buffer (position, tangent frame, uv) and one index buffer.
+// One vertex buffer (position, tangent frame, uv, colour, and the joints
+// of a skinned mesh) and one index buffer. Every mesh carries a colour, white
+// when it has none, so that a material may multiply by it without a variant
+// per mesh layout.
 bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
     using filament::IndexBuffer;
     using filament::VertexAttribute;
@@ -64,9 +67,13 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
     }
     filament::Engine* e = rs.engine;
     const bool skinned = m.skinned();
+    const std::uint8_t colour_buffer = skinned ? 5 : 3;
+    std::vector<fm::float4> colours(n, fm::float4{1, 1, 1, 1});
+    for (std::size_t i = 0; i < m.colors.size() && i < n; ++i)
+        colours[i] = {m.colors[i][0], m.colors[i][1], m.colors[i][2], m.colors[i][3]};
     auto vb = VertexBuffer::Builder();
     vb.vertexCount(static_cast<std::uint32_t>(n))
-        .bufferCount(skinned ? 5 : 3)
+        .bufferCount(colour_buffer + 1)
         .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
         .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
         .normalized(VertexAttribute::TANGENTS)
@@ -75,6 +82,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
         vb.attribute(VertexAttribute::BONE_INDICES, 3, VertexBuffer::AttributeType::USHORT4)
             .attribute(VertexAttribute::BONE_WEIGHTS, 4, VertexBuffer::AttributeType::FLOAT4);
     }
+    vb.attribute(VertexAttribute::COLOR, colour_buffer, VertexBuffer::AttributeType::FLOAT4);
     g.vertices = {e, vb.build(*e)};
     g.vertices->setBufferAt(*e, 0, VertexBuffer::BufferDescriptor(copy_out(pos), n * sizeof(fm::float3), free_buffer));
     g.vertices->setBufferAt(*e, 1, VertexBuffer::BufferDescriptor(copy_out(frames), n * sizeof(fm::short4), free_buffer));
@@ -83,6 +91,8 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
         g.vertices->setBufferAt(*e, 3, VertexBuffer::BufferDescriptor(copy_out(m.joints), n * 8, free_buffer));
         g.vertices->setBufferAt(*e, 4, VertexBuffer::BufferDescriptor(copy_out(m.weights), n * 16, free_buffer));
     }
+    g.vertices->setBufferAt(*e, colour_buffer,
+                            VertexBuffer::BufferDescriptor(copy_out(colours), n * sizeof(fm::float4), free_buffer));
     g.skinned = skinned;
     g.indices = {e, IndexBuffer::Builder()
                         .indexCount(static_cast<std::uint32_t>(m.indices.size()))

@@ -19,6 +19,8 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/turrets/turrets.h"
+#include "client/battle/shafts/stretch.h"
+#include "client/battle/tapestry/hang.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
@@ -70,6 +72,8 @@ std::vector<Entry> update_systems() {
         {"ruins::wear", ENGINE_SYSTEM(ruins::wear)},
         {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
         {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
+        {"tapestry::hang", ENGINE_SYSTEM(tapestry::hang)},
+        {"shafts::stretch", ENGINE_SYSTEM(shafts::stretch)},
     };
 }
 
@@ -99,6 +103,8 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<ruins::Worn>(app);
     insert_absent<turrets::Turrets>(app);
     insert_absent<ramparts::Raised>(app);
+    insert_absent<shafts::Shafts>(app);
+    insert_absent<tapestry::Hangings>(app);
     app.add_message<hud::notice::Denied>();
     // The looks run in every application state, so that models dyed or worn
     // in the menu and the other modes look as in a match.
