@@ -10,6 +10,8 @@
 #include <materials/standard_lit_masked_none.h>
 #include <materials/standard_lit_opaque_back.h>
 #include <materials/standard_lit_opaque_none.h>
+#include <materials/standard_lit_premultiplied_back.h>
+#include <materials/standard_lit_premultiplied_none.h>
 #include <materials/standard_lit_transparent_back.h>
 #include <materials/standard_lit_transparent_none.h>
 #include <materials/standard_unlit_add_back.h>
@@ -18,6 +20,8 @@
 #include <materials/standard_unlit_masked_none.h>
 #include <materials/standard_unlit_opaque_back.h>
 #include <materials/standard_unlit_opaque_none.h>
+#include <materials/standard_unlit_premultiplied_back.h>
+#include <materials/standard_unlit_premultiplied_none.h>
 #include <materials/standard_unlit_transparent_back.h>
 #include <materials/standard_unlit_transparent_none.h>
 
@@ -26,15 +30,17 @@ namespace render {
 MaterialSource StandardMaterial::source() const {
     using Fn = std::span<const std::uint8_t> (*)();
     // [unlit][alpha mode][culling]
-    static constexpr Fn table[2][4][2] = {
+    static constexpr Fn table[2][5][2] = {
         {{embedded::standard_lit_opaque_back, embedded::standard_lit_opaque_none},
          {embedded::standard_lit_masked_back, embedded::standard_lit_masked_none},
          {embedded::standard_lit_transparent_back, embedded::standard_lit_transparent_none},
-         {embedded::standard_lit_add_back, embedded::standard_lit_add_none}},
+         {embedded::standard_lit_add_back, embedded::standard_lit_add_none},
+         {embedded::standard_lit_premultiplied_back, embedded::standard_lit_premultiplied_none}},
         {{embedded::standard_unlit_opaque_back, embedded::standard_unlit_opaque_none},
          {embedded::standard_unlit_masked_back, embedded::standard_unlit_masked_none},
          {embedded::standard_unlit_transparent_back, embedded::standard_unlit_transparent_none},
-         {embedded::standard_unlit_add_back, embedded::standard_unlit_add_none}},
+         {embedded::standard_unlit_add_back, embedded::standard_unlit_add_none},
+         {embedded::standard_unlit_premultiplied_back, embedded::standard_unlit_premultiplied_none}},
     };
     return {table[unlit ? 1 : 0][static_cast<int>(alpha_mode)][culling == Culling::none ? 1 : 0]()};
 }
