@@ -28,12 +28,19 @@ struct Prepared {
 };
 
 // A material variant's cache key: the source material and a colour as
-// 8-bit sRGBA, so that colours within one 8-bit step share it.
+// 8-bit sRGBA, so that colours within one 8-bit step share it. Colours
+// brighter than white (a boosting tint) keep their 8-bit steps above 255 in
+// `over`, so that they neither share white's entry nor one another's.
 struct VariantKey {
     engine::AssetId source = 0;
     std::array<std::uint8_t, 4> srgb{};
+    std::array<std::uint16_t, 4> over{};
     friend bool operator==(const VariantKey&, const VariantKey&) = default;
 };
+
+// The key of a variant of `source` in `colour` (a linear colour, packed as
+// sRGB; alpha as it is).
+VariantKey variant_key(engine::AssetId source, render::Color colour);
 
 struct VariantKeyHash {
     std::size_t operator()(const VariantKey& k) const noexcept;
