@@ -26,11 +26,11 @@ std::string file_of(const std::string& name) {
 
 }  // namespace
 
-VariantKey variant_key(engine::AssetId source, render::Color colour) {
+VariantKey variant_key(engine::AssetId source, ::render::Color colour) {
     VariantKey k;
     k.source = source;
-    const float srgb[4] = {render::linear_to_srgb(colour.r), render::linear_to_srgb(colour.g),
-                           render::linear_to_srgb(colour.b), colour.a};
+    const float srgb[4] = {::render::linear_to_srgb(colour.r), ::render::linear_to_srgb(colour.g),
+                           ::render::linear_to_srgb(colour.b), colour.a};
     for (std::size_t i = 0; i < 4; ++i) {
         const std::uint32_t s = steps(srgb[i]);
         k.srgb[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(s, 255));
@@ -53,7 +53,7 @@ void Kit::request(const std::string& name, engine::AssetServer& server) {
     if (models.count(name)) return;
     // The server gives the same asset for the same path, so a derived model
     // shares its source's file.
-    models.emplace(name, server.load<render::gltf::Gltf>("moba/models/" + file_of(name) + ".glb"));
+    models.emplace(name, server.load<::render::gltf::Gltf>("moba/models/" + file_of(name) + ".glb"));
 }
 
 const Prepared* Kit::ready(const std::string& name) const {
@@ -61,15 +61,15 @@ const Prepared* Kit::ready(const std::string& name) const {
     return it == prepared.end() ? nullptr : &it->second;
 }
 
-engine::Handle<render::StandardMaterial> Kit::tinted(const engine::Handle<render::StandardMaterial>& source,
-                                                     render::Color tint,
-                                                     engine::Assets<render::StandardMaterial>& assets) {
+engine::Handle<::render::StandardMaterial> Kit::tinted(const engine::Handle<::render::StandardMaterial>& source,
+                                                     ::render::Color tint,
+                                                     engine::Assets<::render::StandardMaterial>& assets) {
     const VariantKey key = variant_key(source.id(), tint);
     if (auto it = tints.find(key); it != tints.end()) return it->second;
-    const render::StandardMaterial* from = assets.get(source);
+    const ::render::StandardMaterial* from = assets.get(source);
     if (!from) return source;
-    render::StandardMaterial m = *from;
-    m.base_color = render::Color::linear(from->base_color.r * tint.r, from->base_color.g * tint.g,
+    ::render::StandardMaterial m = *from;
+    m.base_color = ::render::Color::linear(from->base_color.r * tint.r, from->base_color.g * tint.g,
                                          from->base_color.b * tint.b, from->base_color.a);
     m.emissive.r *= tint.r;
     m.emissive.g *= tint.g;
@@ -79,21 +79,21 @@ engine::Handle<render::StandardMaterial> Kit::tinted(const engine::Handle<render
     return handle;
 }
 
-engine::Handle<render::StandardMaterial> Kit::glowing(const engine::Handle<render::StandardMaterial>& source,
-                                                      render::Color glow,
-                                                      engine::Assets<render::StandardMaterial>& assets) {
+engine::Handle<::render::StandardMaterial> Kit::glowing(const engine::Handle<::render::StandardMaterial>& source,
+                                                      ::render::Color glow,
+                                                      engine::Assets<::render::StandardMaterial>& assets) {
     const VariantKey key = variant_key(source.id(), glow);
     if (auto it = glows.find(key); it != glows.end()) return it->second;
-    const render::StandardMaterial* from = assets.get(source);
+    const ::render::StandardMaterial* from = assets.get(source);
     if (!from) return source;
-    render::StandardMaterial m = *from;
+    ::render::StandardMaterial m = *from;
     // The glow is as strong as the emissive the pack gave the material.
     float strongest = core::num::fmax(core::num::fmax(from->emissive.r, from->emissive.g), from->emissive.b);
     if (std::isnan(strongest)) strongest = 0;
     const float f = strongest * 0.6f;
     m.base_color = glow;
     m.base_color_texture = {};
-    m.emissive = render::Color::linear(glow.r * f, glow.g * f, glow.b * f, glow.a * f);
+    m.emissive = ::render::Color::linear(glow.r * f, glow.g * f, glow.b * f, glow.a * f);
     m.emissive_texture = {};
     auto handle = assets.add(std::move(m));
     glows.emplace(key, handle);

@@ -28,7 +28,7 @@ inline constexpr Correction corrections[] = {
 };
 
 // The material of parts whose own material the kit does not know.
-render::StandardMaterial fallback_material();
+::render::StandardMaterial fallback_material();
 
 // Start-up: the pack's materials from "moba/materials.json" under the art
 // root (registered with the moss and wind looks), and the fallback. Without
@@ -36,7 +36,7 @@ render::StandardMaterial fallback_material();
 // fallback.
 void setup(engine::ResMut<Kit> kit, engine::ResMut<moss::Moss> moss, engine::ResMut<wind::Wind> wind,
            engine::OptRes<art::ArtRoot> root, engine::OptResMut<engine::AssetServer> server,
-           engine::ResMut<engine::Assets<render::StandardMaterial>> materials);
+           engine::ResMut<engine::Assets<::render::StandardMaterial>> materials);
 
 // Update: starts loading the model of every prop placed since the last run.
 void request(engine::ResMut<Kit> kit, engine::OptResMut<engine::AssetServer> server,

@@ -41,19 +41,19 @@ core::Result<std::string, std::string> texture_path(const std::string& given);
 // The standard material of one spec (not yet added to the store); starts
 // the loads of its textures. A texture path that texture_path refuses is
 // left out with a warning naming it.
-render::StandardMaterial build(const std::string& name, const MaterialSpec& spec, engine::AssetServer& server);
+::render::StandardMaterial build(const std::string& name, const MaterialSpec& spec, engine::AssetServer& server);
 
 // How each of the three loads samples its image.
-render::ImageSettings colour_settings();
-render::ImageSettings linear_settings();
-render::ImageSettings control_settings();
+::render::ImageSettings colour_settings();
+::render::ImageSettings linear_settings();
+::render::ImageSettings control_settings();
 
 // A texture loaded as colour (sRGB, repeating), as linear data such as a
 // normal map (repeating), or as control data such as a weight or height map
 // (clamped, no anisotropy). Each returns at once; the load goes on in the
 // background, once per path and kind.
-engine::Handle<render::Image> colour(engine::AssetServer& server, const std::string& path);
-engine::Handle<render::Image> linear(engine::AssetServer& server, const std::string& path);
-engine::Handle<render::Image> control(engine::AssetServer& server, const std::string& path);
+engine::Handle<::render::Image> colour(engine::AssetServer& server, const std::string& path);
+engine::Handle<::render::Image> linear(engine::AssetServer& server, const std::string& path);
+engine::Handle<::render::Image> control(engine::AssetServer& server, const std::string& path);
 
 }  // namespace client::kit::materials

@@ -20,7 +20,7 @@ struct MossLayers {
     friend bool operator==(const MossLayers&, const MossLayers&) = default;
 };
 
-using MossMaterial = render::Extended<render::StandardMaterial, MossLayers>;
+using MossMaterial = ::render::Extended<::render::StandardMaterial, MossLayers>;
 
 struct Moss {
     // Material identity to the registered name.
@@ -30,18 +30,18 @@ struct Moss {
     // Makes the moss variant of a material under its registered name, or
     // none; empty (none) until the moss look exists. Tests hand out their
     // own materials through it.
-    std::function<std::optional<MossMaterial>(const std::string& name, const render::StandardMaterial& source)> look;
+    std::function<std::optional<MossMaterial>(const std::string& name, const ::render::StandardMaterial& source)> look;
 
     // Records the material when its name is exactly "Stone_elements" or
     // "Rocks"; every other name is ignored.
-    void register_material(const std::string& name, const engine::Handle<render::StandardMaterial>& material);
+    void register_material(const std::string& name, const engine::Handle<::render::StandardMaterial>& material);
     // The name recorded for that material, or none.
-    std::optional<std::string> wanted(const engine::Handle<render::StandardMaterial>& material) const;
+    std::optional<std::string> wanted(const engine::Handle<::render::StandardMaterial>& material) const;
     // The moss variant of that material, made once per source material;
     // none when the look makes none or the source is not in the assets.
     std::optional<engine::Handle<MossMaterial>> material(const std::string& name,
-                                                         const engine::Handle<render::StandardMaterial>& source,
-                                                         const engine::Assets<render::StandardMaterial>& standard,
+                                                         const engine::Handle<::render::StandardMaterial>& source,
+                                                         const engine::Assets<::render::StandardMaterial>& standard,
                                                          engine::Assets<MossMaterial>& mossy);
 };
 

@@ -20,7 +20,7 @@ struct WindLayers {
     friend bool operator==(const WindLayers&, const WindLayers&) = default;
 };
 
-using WindMaterial = render::Extended<render::StandardMaterial, WindLayers>;
+using WindMaterial = ::render::Extended<::render::StandardMaterial, WindLayers>;
 
 struct Wind {
     // Material identity to the registered name.
@@ -29,17 +29,17 @@ struct Wind {
     std::unordered_map<engine::AssetId, engine::Handle<WindMaterial>> cache;
     // Makes the wind variant of a material, or none; empty (none) until the
     // wind look exists. Tests hand out their own materials through it.
-    std::function<std::optional<WindMaterial>(const render::StandardMaterial& source)> look;
+    std::function<std::optional<WindMaterial>(const ::render::StandardMaterial& source)> look;
 
     // Records the material when its name is exactly "Tree_leaves"; every
     // other name is ignored.
-    void register_material(const std::string& name, const engine::Handle<render::StandardMaterial>& material);
+    void register_material(const std::string& name, const engine::Handle<::render::StandardMaterial>& material);
     // The name recorded for that material, or none.
-    std::optional<std::string> wanted(const engine::Handle<render::StandardMaterial>& material) const;
+    std::optional<std::string> wanted(const engine::Handle<::render::StandardMaterial>& material) const;
     // The wind variant of that material, made once per source material;
     // none when the look makes none or the source is not in the assets.
-    std::optional<engine::Handle<WindMaterial>> material(const engine::Handle<render::StandardMaterial>& source,
-                                                         const engine::Assets<render::StandardMaterial>& standard,
+    std::optional<engine::Handle<WindMaterial>> material(const engine::Handle<::render::StandardMaterial>& source,
+                                                         const engine::Assets<::render::StandardMaterial>& standard,
                                                          engine::Assets<WindMaterial>& windy);
 };
 
