@@ -74,6 +74,7 @@ struct ServerInner {
         std::weak_ptr<StrongRef> ref;
         std::vector<AssetId> deps;
         std::optional<std::string> error;
+        std::string key;  // in by_path: the path, with the settings' key when loaded with some
     };
     struct Finished {
         AssetId id;
@@ -126,7 +127,7 @@ std::string extension_of(const std::string& path) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-void run_load(ServerInner& s, AssetId id, std::string path, AssetServer::ErasedLoader loader) {
+void run_load(ServerInner& s, AssetId id, std::string path, AssetServer::ErasedLoader loader, std::any settings) {
     ServerInner::Finished done{id, nullptr, std::nullopt};
     std::ifstream in(s.root / path, std::ios::binary);
     if (!in) {
@@ -134,7 +135,7 @@ void run_load(ServerInner& s, AssetId id, std::string path, AssetServer::ErasedL
     } else {
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        LoadContext ctx(s, id, path, bytes.str());
+        LoadContext ctx(s, id, path, bytes.str(), std::move(settings));
         try {
             auto r = loader(ctx);
             if (r) done.value = std::move(*r);
@@ -162,12 +163,16 @@ LoadState combined(const ServerInner& s, AssetId id, std::set<AssetId>& seen) {
 
 }  // namespace
 
-std::shared_ptr<StrongRef> load_erased(ServerInner& s, std::size_t type, const std::string& path, AssetId parent) {
+std::shared_ptr<StrongRef> load_erased(ServerInner& s, std::size_t type, const std::string& path, AssetId parent,
+                                       const std::string& settings_key, std::any settings) {
     std::lock_guard lock(s.mutex);
     auto add_dep = [&](AssetId id) {
         if (auto p = s.entries.find(parent); parent != 0 && p != s.entries.end()) p->second.deps.push_back(id);
     };
-    if (auto it = s.by_path.find({type, path}); it != s.by_path.end()) {
+    // A load with settings is keyed by them too; a line break cannot be in a
+    // path the server accepts, so no plain path meets such a key.
+    const std::string key = settings_key.empty() ? path : path + '\n' + settings_key;
+    if (auto it = s.by_path.find({type, key}); it != s.by_path.end()) {
         if (auto e = s.entries.find(it->second); e != s.entries.end()) {
             if (auto ref = e->second.ref.lock()) {
                 add_dep(ref->id);
@@ -178,9 +183,9 @@ std::shared_ptr<StrongRef> load_erased(ServerInner& s, std::size_t type, const s
     AssetId id = next_asset_id();
     auto store = s.stores.find(type);
     auto ref = std::make_shared<StrongRef>(id, store != s.stores.end() ? store->second.drops : s.orphans);
-    ServerInner::Entry entry{path, type, LoadState::loading, ref, {}, std::nullopt};
+    ServerInner::Entry entry{path, type, LoadState::loading, ref, {}, std::nullopt, key};
     add_dep(id);
-    s.by_path[{type, path}] = id;
+    s.by_path[{type, key}] = id;
 
     std::optional<std::string> problem = check_path(path);
     auto loader = s.loaders.find(extension_of(path));
@@ -192,7 +197,9 @@ std::shared_ptr<StrongRef> load_erased(ServerInner& s, std::size_t type, const s
         entry.error = problem;
         logging::warn("engine::assets", "could not load " + path + ": " + *problem);
     } else {
-        s.pool.push([&s, id, path, fn = loader->second.fn] { run_load(s, id, path, fn); });
+        s.pool.push([&s, id, path, fn = loader->second.fn, settings = std::move(settings)]() mutable {
+            run_load(s, id, path, fn, std::move(settings));
+        });
     }
     s.entries.emplace(id, std::move(entry));
     return ref;
@@ -221,7 +228,7 @@ void AssetServer::forget(AssetId id) {
     std::lock_guard lock(inner_->mutex);
     auto it = inner_->entries.find(id);
     if (it == inner_->entries.end()) return;
-    auto key = std::make_pair(it->second.type, it->second.path);
+    auto key = std::make_pair(it->second.type, it->second.key);
     if (auto p = inner_->by_path.find(key); p != inner_->by_path.end() && p->second == id) inner_->by_path.erase(p);
     inner_->entries.erase(it);
 }

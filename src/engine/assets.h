@@ -13,6 +13,7 @@
 
 #include <core/result.h>
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -159,17 +160,20 @@ struct LoadCounts {
 class AssetServer;
 namespace detail {
 struct ServerInner;
-std::shared_ptr<StrongRef> load_erased(ServerInner& server, std::size_t type, const std::string& path, AssetId parent);
+std::shared_ptr<StrongRef> load_erased(ServerInner& server, std::size_t type, const std::string& path, AssetId parent,
+                                       const std::string& settings_key = {}, std::any settings = {});
 }  // namespace detail
 
 // What a loader gets: the path and the file's bytes, and a way to load the
 // assets this one depends on.
 class LoadContext {
 public:
-    LoadContext(detail::ServerInner& server, AssetId id, std::string path, std::string bytes)
-        : server_(&server), id_(id), path_(std::move(path)), bytes_(std::move(bytes)) {}
+    LoadContext(detail::ServerInner& server, AssetId id, std::string path, std::string bytes, std::any settings = {})
+        : server_(&server), id_(id), path_(std::move(path)), bytes_(std::move(bytes)), settings_(std::move(settings)) {}
     const std::string& path() const { return path_; }
     const std::string& bytes() const { return bytes_; }
+    // What AssetServer::load_with asked of the loader; empty for a plain load.
+    const std::any& settings() const { return settings_; }
     template <class U>
     Handle<U> load(const std::string& path);
 
@@ -178,6 +182,7 @@ private:
     AssetId id_;
     std::string path_;
     std::string bytes_;
+    std::any settings_;
 };
 
 template <class T>
@@ -211,6 +216,11 @@ public:
     // The same path gives the same asset while a strong handle to it lives.
     template <class T>
     Handle<T> load(const std::string& path);
+    // The same with settings for the loader (LoadContext::settings), named
+    // by `key`: the same path with another key is another asset, so one
+    // file can be loaded two ways (a texture as colour and as data).
+    template <class T>
+    Handle<T> load_with(const std::string& path, const std::string& key, std::any settings);
 
     LoadState load_state(AssetId id) const;
     // The state of the asset and of everything it depends on: failed if any
@@ -253,6 +263,11 @@ void AssetServer::register_loader(std::vector<std::string> extensions, Loader<T>
 template <class T>
 Handle<T> AssetServer::load(const std::string& path) {
     return Handle<T>::strong(detail::load_erased(*inner_, detail::type_index<T>(), path, 0));
+}
+
+template <class T>
+Handle<T> AssetServer::load_with(const std::string& path, const std::string& key, std::any settings) {
+    return Handle<T>::strong(detail::load_erased(*inner_, detail::type_index<T>(), path, 0, key, std::move(settings)));
 }
 
 template <class U>

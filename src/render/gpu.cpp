@@ -195,6 +195,8 @@ filament::TextureSampler sampler_of(const Sampler& s, bool has_mips) {
     TS out(min, s.mag == Filter::nearest ? TS::MagFilter::NEAREST : TS::MagFilter::LINEAR);
     out.setWrapModeS(wrap(s.wrap_u));
     out.setWrapModeT(wrap(s.wrap_v));
+    out.setWrapModeR(wrap(s.wrap_w));
+    if (s.anisotropy > 1) out.setAnisotropy(float(s.anisotropy));
     return out;
 }
 

@@ -25,6 +25,8 @@ struct Sampler {
     bool mipmaps = true;  // trilinear between levels when there are several
     Wrap wrap_u = Wrap::repeat;
     Wrap wrap_v = Wrap::repeat;
+    Wrap wrap_w = Wrap::repeat;
+    std::uint8_t anisotropy = 1;  // 1: none
     friend bool operator==(const Sampler&, const Sampler&) = default;
 };
 
@@ -64,6 +66,24 @@ core::Result<Image, std::string> decode_png(std::span<const std::uint8_t> bytes)
 // DDS in its uncompressed 32-bit RGBA or BGRA forms, with the mip chain it
 // stores. Any other form is an error naming it.
 core::Result<Image, std::string> decode_dds(std::span<const std::uint8_t> bytes);
+
+// How a loaded picture is to be sampled: its encoding, its sampler and,
+// when the sampler asks for mipmaps, a mip chain made from level 0 if the
+// file brought none.
+struct ImageSettings {
+    Encoding encoding = Encoding::srgb;
+    Sampler sampler;
+    friend bool operator==(const ImageSettings&, const ImageSettings&) = default;
+
+    // Names the settings, so that one file loaded two ways is two assets.
+    std::string key() const;
+};
+
+void apply(const ImageSettings& settings, Image& image);
+
+// Levels 1 and on, each a 2 x 2 box average of the one before (in linear
+// light for an sRGB image), down to 1 x 1; keeps level 0 only.
+void generate_mipmaps(Image& image);
 
 // Writes RGBA rows (top first) as PNG.
 core::Result<std::vector<std::uint8_t>, std::string> encode_png(std::uint32_t width, std::uint32_t height,

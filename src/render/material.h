@@ -194,7 +194,10 @@ struct MaterialPlugin : engine::Plugin {
 };
 
 // The standard physically based material.
-enum class AlphaMode { opaque, mask, blend, premultiplied_additive };
+// blend: straight alpha over what is behind; premultiplied: the colour is
+// taken as already multiplied by its alpha, so it adds light where alpha is
+// low (glows, sparks) and covers where it is high.
+enum class AlphaMode { opaque, mask, blend, premultiplied_additive, premultiplied };
 enum class Culling { back, none };
 
 struct StandardMaterial {

@@ -25,13 +25,19 @@ namespace {
 void register_loaders(engine::App& app) {
     auto server = app.world().get_resource_mut<engine::AssetServer>();
     if (!server) return;
-    server->register_loader<Image>({"png"}, [](engine::LoadContext& ctx) -> core::Result<Image, std::string> {
+    // A load with ImageSettings (AssetServer::load_with) gets them applied.
+    auto settled = [](engine::LoadContext& ctx, core::Result<Image, std::string> r) {
+        if (r)
+            if (const auto* s = std::any_cast<ImageSettings>(&ctx.settings())) apply(*s, *r);
+        return r;
+    };
+    server->register_loader<Image>({"png"}, [settled](engine::LoadContext& ctx) -> core::Result<Image, std::string> {
         const auto& b = ctx.bytes();
-        return decode_png({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+        return settled(ctx, decode_png({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()}));
     });
-    server->register_loader<Image>({"dds"}, [](engine::LoadContext& ctx) -> core::Result<Image, std::string> {
+    server->register_loader<Image>({"dds"}, [settled](engine::LoadContext& ctx) -> core::Result<Image, std::string> {
         const auto& b = ctx.bytes();
-        return decode_dds({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+        return settled(ctx, decode_dds({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()}));
     });
 }
 

@@ -94,6 +94,36 @@ TEST_F(AssetsFixture, OnePathTwiceGivesOneAsset) {
     EXPECT_TRUE(server().settled(a.id()));
 }
 
+TEST_F(AssetsFixture, SettingsReachTheLoaderAndEachKeyIsAnAssetOfItsOwn) {
+    write("b.set", "bravo");
+    server().register_loader<Text>({"set"}, [](LoadContext& ctx) -> core::Result<Text, std::string> {
+        const auto* s = std::any_cast<std::string>(&ctx.settings());
+        return Text{ctx.bytes() + "/" + (s ? *s : std::string("plain")), {}};
+    });
+    Handle<Text> up = server().load_with<Text>("b.set", "up", std::string("UP"));
+    Handle<Text> down = server().load_with<Text>("b.set", "down", std::string("DOWN"));
+    Handle<Text> up_again = server().load_with<Text>("b.set", "up", std::string("ignored"));
+    Handle<Text> plain = server().load<Text>("b.set");
+    EXPECT_EQ(up, up_again);
+    EXPECT_FALSE(up == down);
+    EXPECT_FALSE(plain == up);
+    ASSERT_TRUE(pump([&] { return store().get(up) && store().get(down) && store().get(plain); }));
+    EXPECT_EQ(store().get(up)->body, "bravo/UP");
+    EXPECT_EQ(store().get(down)->body, "bravo/DOWN");
+    EXPECT_EQ(store().get(plain)->body, "bravo/plain");
+    EXPECT_EQ(server().path(up.id()), "b.set");
+
+    // Once every handle is gone the key is free for a new load.
+    const AssetId old = up.id();
+    up = {};
+    up_again = {};
+    ASSERT_TRUE(pump([&] { return store().get(old) == nullptr; }));
+    Handle<Text> fresh = server().load_with<Text>("b.set", "up", std::string("NEW"));
+    EXPECT_NE(fresh.id(), old);
+    ASSERT_TRUE(pump([&] { return store().get(fresh) != nullptr; }));
+    EXPECT_EQ(store().get(fresh)->body, "bravo/NEW");
+}
+
 TEST_F(AssetsFixture, BadPathsFailAndSettleWithAWarning) {
     struct Case {
         std::string path;

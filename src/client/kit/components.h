@@ -24,14 +24,14 @@ struct KitProp {
 
 // Every part material of the prop multiplied by this colour.
 struct KitTint {
-    render::Color colour;
+    ::render::Color colour;
     friend bool operator==(const KitTint&, const KitTint&) = default;
 };
 
 // Every part material of the prop made a flat glowing one of this colour;
 // wins over KitTint.
 struct KitGlow {
-    render::Color colour;
+    ::render::Color colour;
     friend bool operator==(const KitGlow&, const KitGlow&) = default;
 };
 
@@ -64,8 +64,8 @@ struct KitNode {
 struct Part {
     engine::Transform transform;
     std::optional<std::string> node;
-    engine::Handle<render::Mesh> mesh;
-    engine::Handle<render::StandardMaterial> material;
+    engine::Handle<::render::Mesh> mesh;
+    engine::Handle<::render::StandardMaterial> material;
 };
 
 }  // namespace client::kit
