@@ -80,7 +80,7 @@ Order order_for(World& w, Entity prop, const std::string& name, const Prepared& 
     // Moss and wind are chosen by the part's kit material, before tint or
     // glow, and made from the material it shows. A prop on render layers
     // is drawn apart (a preview, a shadow copy) and keeps plain materials;
-    // a dyed one must not sway, or its dye would be lost to the wind look.
+    // a dyed one keeps the standard material the team dye replaces.
     if (!layers && standard) {
         auto mosses = w.get_resource_mut<moss::Moss>();
         auto moss_assets = w.get_resource_mut<engine::Assets<MossMaterial>>();
