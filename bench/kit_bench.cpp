@@ -12,7 +12,8 @@
 #include "client/battle/recolour/marks.h"
 #include "client/kit/chain.h"
 #include "client/kit/kit.h"
-#include "client/kit/looks.h"
+#include "client/kit/moss/moss.h"
+#include "client/kit/wind/wind.h"
 #include "render/components.h"
 
 namespace {
@@ -39,13 +40,13 @@ std::unique_ptr<World> battlefield() {
     const std::vector<std::string> names{"Rocks", "Stone_elements", "Tree_leaves", "Bark", "Wood", "Metal", "Cloth", "Crystal"};
     for (const auto& n : names) {
         kit.materials[n] = standard.add({});
-        mosses.register_(n, kit.materials[n]);
-        winds.register_(n, kit.materials[n]);
+        mosses.register_material(n, kit.materials[n]);
+        winds.register_material(n, kit.materials[n]);
     }
     // The looks' variants of the plain materials.
     for (const auto& n : {"Rocks", "Stone_elements"})
-        mosses.made[kit.materials[n].id()] = w->resource_mut<engine::Assets<moss::MossMaterial>>()->add({});
-    winds.made[kit.materials["Tree_leaves"].id()] = w->resource_mut<engine::Assets<wind::WindMaterial>>()->add({});
+        mosses.cache[kit.materials[n].id()] = w->resource_mut<engine::Assets<moss::MossMaterial>>()->add({});
+    winds.cache[kit.materials["Tree_leaves"].id()] = w->resource_mut<engine::Assets<wind::WindMaterial>>()->add({});
 
     const auto mesh = meshes.add(render::Mesh::box({0.5f, 0.5f, 0.5f}));
     for (int m = 0; m < models; ++m) {

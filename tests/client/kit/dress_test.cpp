@@ -8,7 +8,8 @@
 #include "client/battle/recolour/marks.h"
 #include "client/kit/chain.h"
 #include "client/kit/kit.h"
-#include "client/kit/looks.h"
+#include "client/kit/moss/moss.h"
+#include "client/kit/wind/wind.h"
 #include "kit_helpers.h"
 #include "render/components.h"
 
@@ -57,9 +58,9 @@ struct Scene {
         // Registries that hand out test materials, as the looks will.
         client::kit::moss::Moss moss;
         client::kit::wind::Wind wind;
-        for (const auto& [name, m] : kit.materials) moss.register_(name, m), wind.register_(name, m);
-        mossy = moss.made[stone.id()] = w.resource_mut<engine::Assets<MossMaterial>>()->add({});
-        swaying = wind.made[leaves.id()] = w.resource_mut<engine::Assets<WindMaterial>>()->add({});
+        for (const auto& [name, m] : kit.materials) moss.register_material(name, m), wind.register_material(name, m);
+        mossy = moss.cache[stone.id()] = w.resource_mut<engine::Assets<MossMaterial>>()->add({});
+        swaying = wind.cache[leaves.id()] = w.resource_mut<engine::Assets<WindMaterial>>()->add({});
         w.insert_resource(std::move(moss));
         w.insert_resource(std::move(wind));
 
@@ -204,17 +205,28 @@ TEST(KitDress, GlowBeatsTintAndVariantsAreMadeOncePerColour) {
 TEST(KitDress, MossIsDecidedOnTheKitMaterialAndMadeFromTheTintedOne) {
     Scene s;
     const render::Color grey = render::Color::srgb(0.5f, 0.5f, 0.5f);
-    // The variant the registry holds for the tinted stone.
-    const Material tinted_stone = s.w.resource_mut<Kit>()->tinted(
-        s.stone, grey, *s.w.resource_mut<engine::Assets<render::StandardMaterial>>());
-    const auto tinted_moss = s.w.resource_mut<engine::Assets<MossMaterial>>()->add({});
-    s.w.resource_mut<client::kit::moss::Moss>()->made[tinted_stone.id()] = tinted_moss;
+    // A look that makes its variant from whatever material it is given;
+    // the tree's tinted leaves are made into wind variants the same way.
+    s.w.resource_mut<client::kit::moss::Moss>()->look = [](const std::string&, const render::StandardMaterial& base) {
+        return std::optional(MossMaterial{base, {}});
+    };
+    s.w.resource_mut<client::kit::wind::Wind>()->look = [](const render::StandardMaterial& base) {
+        return std::optional(WindMaterial{base, {}});
+    };
     const Entity rock = s.prop("Rock");
     s.w.insert(rock, KitTint{grey});
+    const Entity bark = s.prop("Pebble");
+    s.w.insert(bark, KitTint{grey});
     client::kit::dress(s.w);
     const auto* moss = s.w.get<render::MeshMaterial<MossMaterial>>(s.children(rock)[0]);
     ASSERT_TRUE(moss);
-    EXPECT_EQ(moss->handle, tinted_moss);
+    EXPECT_NE(moss->handle, s.mossy);
+    const auto* made = s.w.resource<engine::Assets<MossMaterial>>().get(moss->handle);
+    ASSERT_TRUE(made);
+    // The white stone times the tint.
+    EXPECT_EQ(made->base.base_color, render::Color::linear(grey.r, grey.g, grey.b, 1));
+    // Bark is neither moss nor wind, tinted or not.
+    EXPECT_TRUE(s.w.contains<Standard>(s.children(bark)[0]));
 }
 
 TEST(KitDress, ATaggedPartKeepsItsTagAndRestPoseUnderMoss) {
