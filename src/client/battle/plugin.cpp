@@ -12,6 +12,8 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/structures/gate.h"
+#include "client/battle/structures/sync.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
@@ -45,6 +47,10 @@ std::vector<Entry> update_systems() {
         {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
         {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+        {"structures::sync", ENGINE_SYSTEM(structures::sync)},
+        {"structures::doors", ENGINE_SYSTEM(structures::doors)},
+        {"structures::badges", ENGINE_SYSTEM(structures::badges)},
+        {"structures::settle", ENGINE_SYSTEM(structures::settle)},
     };
 }
 
