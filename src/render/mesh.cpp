@@ -136,4 +136,26 @@ Mesh Mesh::cone(float radius, float height, std::uint32_t sides) {
     return m;
 }
 
+Mesh Mesh::circle(float radius, std::uint32_t sides) {
+    sides = std::max<std::uint32_t>(sides, 3);
+    Mesh m;
+    const float tau = 2 * std::numbers::pi_v<float>;
+    m.positions.push_back({0, 0, 0});
+    m.normals.push_back({0, 0, 1});
+    m.uvs.push_back({0.5f, 0.5f});
+    for (std::uint32_t i = 0; i < sides; ++i) {
+        const float a = tau * static_cast<float>(i) / static_cast<float>(sides);
+        const float c = std::cos(a), s = std::sin(a);
+        m.positions.push_back({radius * c, radius * s, 0});
+        m.normals.push_back({0, 0, 1});
+        m.uvs.push_back({0.5f + 0.5f * c, 0.5f - 0.5f * s});
+    }
+    // Counter-clockwise seen from +z.
+    for (std::uint32_t i = 0; i < sides; ++i) {
+        const std::uint32_t next = i + 1 == sides ? 1 : i + 2;
+        for (std::uint32_t k : {0u, i + 1, next}) m.indices.push_back(k);
+    }
+    return m;
+}
+
 }  // namespace render

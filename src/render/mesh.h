@@ -50,6 +50,8 @@ struct Mesh {
     static Mesh torus(float minor, float major, std::uint32_t rings = 24, std::uint32_t sides = 12);
     // A cone standing on y = -height / 2 with its tip at +height / 2.
     static Mesh cone(float radius, float height, std::uint32_t sides = 24);
+    // A flat disc in the x-y plane facing +z, centred on the origin.
+    static Mesh circle(float radius, std::uint32_t sides = 32);
 };
 
 }  // namespace render

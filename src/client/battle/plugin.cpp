@@ -9,11 +9,14 @@
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/models/models.h"
+#include "client/battle/ramparts/ramparts.h"
+#include "client/battle/ruins/ruins.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/sync.h"
+#include "client/battle/turrets/turrets.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
@@ -51,6 +54,13 @@ std::vector<Entry> update_systems() {
         {"structures::doors", ENGINE_SYSTEM(structures::doors)},
         {"structures::badges", ENGINE_SYSTEM(structures::badges)},
         {"structures::settle", ENGINE_SYSTEM(structures::settle)},
+        {"turrets::track", ENGINE_SYSTEM(turrets::track)},
+        {"turrets::animate", ENGINE_SYSTEM(turrets::animate)},
+        {"turrets::nock", ENGINE_SYSTEM(turrets::nock)},
+        {"ramparts::raise", ENGINE_SYSTEM(ramparts::raise)},
+        {"ruins::wear", ENGINE_SYSTEM(ruins::wear)},
+        {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
+        {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
     };
 }
 
@@ -77,7 +87,12 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Pointer>(app);
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
+    insert_absent<ruins::Worn>(app);
+    insert_absent<turrets::Turrets>(app);
+    insert_absent<ramparts::Raised>(app);
     app.add_message<hud::notice::Denied>();
+    app.add_message<particles::Flare>();
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
@@ -85,6 +100,9 @@ void BattlePlugin::build(engine::App& app) {
                     engine::group(ENGINE_SYSTEM(scenery::spawn), ENGINE_SYSTEM(setup)).chain());
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ruins::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(turrets::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();

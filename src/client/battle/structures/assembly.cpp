@@ -8,10 +8,10 @@
 #include "client/battle/dissect/bastion.h"
 #include "client/battle/fade/marks.h"
 #include "client/battle/recolour/marks.h"
+#include "client/battle/ruins/ruins.h"
 #include "client/battle/shapes/shapes.h"
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/look.h"
-#include "client/battle/structures/ruined.h"
 #include "client/battle/wear/marks.h"
 #include "client/kit/components.h"
 #include "render/components.h"
@@ -86,7 +86,7 @@ void kit_gate(Builder& b, const Building& record, const StructureView& v, engine
     for (const GateSide& s : c.sides) {
         const float x = (w * 0.5f + k) * s.side;
         if (s.fallen) {
-            gate_rubble(b.commands, root, {std::string(row.base), {x, 0, 0}, size});
+            ruins::gate_rubble(b.commands, root, ruins::Rubble{std::string(row.base), {x, 0, 0}, size});
             continue;
         }
         const engine::Entity bastion = spawn_bastion(b, root, record, s.index, x);
@@ -132,7 +132,7 @@ void leaf_gate(Builder& b, const Building& record, const StructureView& v, engin
     for (const GateSide& s : c.sides) {
         const float x = (w * 0.5f + 0.4f * sg[0] - 0.2f) * s.side;
         if (s.fallen) {
-            gate_rubble(b.commands, root, {"Tower_Base1_3", {x, 0, 0}, bastion_width / 2.13f});
+            ruins::gate_rubble(b.commands, root, ruins::Rubble{"Tower_Base1_3", {x, 0, 0}, bastion_width / 2.13f});
             continue;
         }
         const engine::Entity bastion = spawn_bastion(b, root, record, s.index, x);

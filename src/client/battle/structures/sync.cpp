@@ -8,10 +8,10 @@
 #include "client/battle/grades/grade.h"
 #include "client/battle/grades/spawn.h"
 #include "client/battle/grades/tower.h"
+#include "client/battle/ruins/ruins.h"
 #include "client/battle/shapes/shapes.h"
 #include "client/battle/structures/assembly.h"
 #include "client/battle/structures/look.h"
-#include "client/battle/structures/ruined.h"
 #include "client/battle/wear/marks.h"
 #include "client/kit/components.h"
 #include "client/states/app_state.h"
@@ -63,7 +63,7 @@ void tower_children(Builder& b, engine::Entity root, sim::ids::StructureId id, c
     }
     const engine::Vec3 scale = tower_scale(target);
     if (!v.standing) {
-        stump(b.commands, root, {g.tier, scale});
+        ruins::stump(b.commands, root, ruins::Ruin{g.tier, scale});
         return;
     }
     const engine::Vec3 centre = b.rotation.to_world(b.game.world->map().centre);
@@ -195,7 +195,8 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
         }
         if (kit && !v->standing && b.visible && b.standing && v->kind == StructureKind::Tower) {
             engine::Transform fallen = tf.read();
-            topple(commands, {b.grade.tier, tower_scale(2.6f * radius_of(*game->world, v->kind))}, fallen, now);
+            ruins::topple(commands, ruins::Ruin{b.grade.tier, tower_scale(2.6f * radius_of(*game->world, v->kind))},
+                          fallen, now);
         }
         if (v->visible != b.visible || v->standing != b.standing || !(grades::of(at, *v) == b.grade)) {
             commands.entity(entity).despawn();

@@ -7,6 +7,7 @@
 #include "client/battle/fade/marks.h"
 #include "client/battle/grades/measures.h"
 #include "client/battle/land/land.h"
+#include "client/battle/ruins/ruins.h"
 #include "client/battle/shafts/shaft.h"
 #include "client/battle/structures/look.h"
 #include "client/battle/structures/sync.h"
@@ -120,6 +121,37 @@ TEST(Buildings, AFallOnThePackBattlefieldLeavesAStumpInTheSameFrame) {
     EXPECT_NEAR(tf.scale.y, 0.38f * m, 1e-5);
     EXPECT_NEAR(tf.scale.x, 0.85f * m, 1e-5);
     EXPECT_EQ(t.app.world().get<client::battle::shafts::Shaft>(props[0])->factor, 1.0f);
+
+    // The standing tower's base falls over beside it, once.
+    std::vector<engine::Transform> falling;
+    for (auto [topple, tf, prop] : t.app.world().query<const client::battle::ruins::Topple, const engine::Transform,
+                                                       const client::kit::KitProp>()) {
+        falling.push_back(topple.rest);
+        EXPECT_EQ(prop.name, "Tower_Base2_2");
+        EXPECT_NEAR(tf.scale.y, m, 1e-5);
+    }
+    ASSERT_EQ(falling.size(), 1u);
+    const engine::Vec3 at = t.app.world().resource<client::view::ViewRotation>().to_world(spot);
+    EXPECT_NEAR(falling[0].translation.x, at.x, 1e-4);
+    EXPECT_NEAR(falling[0].translation.z, at.z, 1e-4);
+    t.step();
+    std::size_t still = 0;
+    for (auto [topple] : t.app.world().query<const client::battle::ruins::Topple>()) still += topple.start_s >= 0;
+    EXPECT_EQ(still, 1u) << "a fallen tower topples once";
+}
+
+TEST(Buildings, AFallSeenWhileUnseenDoesNotTopple) {
+    StructuresApp t(0);
+    t.props({{"tower", {3, 9, 3}}});
+    t.kit_land();
+    t.put(4, structure(StructureKind::Tower, 1, spot, true, false));
+    t.step();
+    t.put(4, structure(StructureKind::Tower, 1, spot, false, true));
+    t.step();
+    std::size_t falling = 0;
+    for (auto [topple] : t.app.world().query<const client::battle::ruins::Topple>()) falling += topple.start_s >= 0;
+    EXPECT_EQ(falling, 0u);
+    EXPECT_FALSE(t.buildings()[4].building.standing);
 }
 
 TEST(Buildings, AVanishedBuildingStaysOnlyForAnEliminatedOwner) {
