@@ -9,6 +9,8 @@
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/look.h"
 #include "client/battle/structures/sync.h"
+#include "client/battle/wear/marks.h"
+#include "render/components.h"
 #include "client/kit/components.h"
 #include "render/gltf/gltf.h"
 #include "structures/structures_helpers.h"
@@ -225,6 +227,95 @@ TEST_F(Gates, LeavesOpenToTheWonderSideAndAFallenGateHasNone) {
     t.put(10, structure(StructureKind::Gate, 1, base.gate, false, true, 0));
     t.step();
     EXPECT_TRUE(t.below<structures::GateLeaf>(t.buildings().at(10).entity).empty());
+}
+
+TEST_F(Gates, EachAssemblyPlacesItsPiecesByTheGateWidth) {
+    const auto& world = *battle_test::game().world;
+    const float w = structures::gate_width(world);
+    const float k = structures::gate_setback(world);
+    auto& props = leaf_props;
+    auto x_of = [](StructuresApp& t, engine::Entity e) { return t.app.world().get<engine::Transform>(e)->translation.x; };
+
+    {  // The pack's gate: bastions beyond the setback, leaves of stretched wall pieces, banners up high.
+        StructuresApp t(0);
+        t.kit_land();
+        gate(t, 0);
+        t.step();
+        const Seen g = t.buildings().at(10);
+        auto& wd = t.app.world();
+        for (engine::Entity b : t.below<client::battle::dissect::Bastion>(g.entity)) {
+            EXPECT_NEAR(std::fabs(x_of(t, b)), 0.5f * w + k, 1e-5);
+            for (engine::Entity c : wd.children(b))
+                if (wd.get<client::kit::KitProp>(c)->name == "Banner")
+                    EXPECT_NEAR(wd.get<engine::Transform>(c)->translation.y, 3.78f / 2.12f * 2.89f - 0.15f, 1e-5);
+        }
+        const float h = 0.5f * w + 0.75f;
+        for (engine::Entity leaf : t.below<structures::GateLeaf>(g.entity)) {
+            const float x = x_of(t, leaf);
+            EXPECT_NEAR(std::fabs(x), h, 1e-5);
+            ASSERT_EQ(wd.children(leaf).size(), 1u);
+            const engine::Entity piece = wd.children(leaf)[0];
+            EXPECT_EQ(wd.get<client::kit::KitProp>(piece)->name, "Wall_wood_el2");
+            const auto& tf = *wd.get<engine::Transform>(piece);
+            EXPECT_NEAR(tf.translation.x, -0.5f * x, 1e-5) << "the piece reaches back toward the middle";
+            EXPECT_NEAR(tf.scale.x, h / 2.45f, 1e-5);
+            EXPECT_NEAR(tf.scale.y, 3.1f / 2.05f, 1e-5);
+        }
+    }
+    {  // The leaf props: towers set by their width, leaves filling half the passage each.
+        StructuresApp t(0);
+        t.props(props);
+        gate(t, 1);
+        t.step();
+        const Seen g = t.buildings().at(10);
+        auto& wd = t.app.world();
+        EXPECT_EQ(wd.get<client::battle::wear::Wear>(g.entity), nullptr);
+        for (engine::Entity b : t.below<client::battle::dissect::Bastion>(g.entity)) {
+            EXPECT_NEAR(std::fabs(x_of(t, b)), 0.5f * w + 0.4f * 3.0f - 0.2f, 1e-5);
+            for (engine::Entity c : wd.children(b))
+                if (const auto* p = wd.get<client::kit::KitProp>(c))
+                    EXPECT_NEAR(wd.get<engine::Transform>(c)->translation.y, (8.0f - 1.75f) * 0.8f - 1.0125f, 1e-5)
+                        << p->name;
+        }
+        for (engine::Entity leaf : t.below<structures::GateLeaf>(g.entity)) {
+            const auto& tf = *wd.get<engine::Transform>(leaf);
+            EXPECT_NEAR(std::fabs(tf.translation.x), 0.5f * w, 1e-5);
+            EXPECT_NEAR(tf.scale.x, 0.5f * w / 3.0f, 1e-5);
+            EXPECT_NEAR(tf.scale.y, 1.0f, 1e-5);
+            EXPECT_EQ(tf.scale.z, 2.0f);
+            EXPECT_TRUE(wd.contains<render::gltf::SceneRoot>(leaf));
+        }
+    }
+    {  // The posts: either side of the passage, with a wooden bar across it.
+        StructuresApp t(0);
+        t.props({{"gate_post", {0.8f, 3, 0.8f}}});
+        gate(t, 1);
+        t.step();
+        const Seen g = t.buildings().at(10);
+        auto& wd = t.app.world();
+        std::vector<float> posts;
+        std::size_t bars = 0;
+        for (engine::Entity c : wd.children(g.entity)) {
+            const auto& tf = *wd.get<engine::Transform>(c);
+            if (wd.contains<render::gltf::SceneRoot>(c)) {
+                posts.push_back(tf.translation.x);
+                EXPECT_NEAR(tf.scale.x, 3.2f / 0.8f, 1e-5);
+            } else if (const auto* m = wd.get<render::Mesh3d>(c)) {
+                ++bars;
+                EXPECT_NEAR(tf.translation.y, 1.6f, 1e-6);
+                const auto bounds = wd.resource<engine::Assets<render::Mesh>>().get(m->handle)->bounds();
+                EXPECT_NEAR(bounds->max.x - bounds->min.x, w, 1e-5);
+                EXPECT_NEAR(bounds->max.y - bounds->min.y, 3.2f, 1e-5);
+                EXPECT_NEAR(bounds->max.z - bounds->min.z, 0.7f, 1e-5);
+            }
+        }
+        std::sort(posts.begin(), posts.end());
+        ASSERT_EQ(posts.size(), 2u);
+        EXPECT_NEAR(posts[0], -(1.6f + 0.5f * w), 1e-5);
+        EXPECT_NEAR(posts[1], 1.6f + 0.5f * w, 1e-5);
+        EXPECT_EQ(bars, 1u);
+        EXPECT_EQ(wd.get<client::battle::wear::Wear>(g.entity)->level, 0u);
+    }
 }
 
 TEST_F(Gates, AGateOfASeatWithoutABaseStandsUnturned) {
