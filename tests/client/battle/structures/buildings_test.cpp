@@ -75,6 +75,36 @@ TEST(Buildings, AGradeChangeRebuildsAndTheOldMaterialGoesWithIt) {
     EXPECT_EQ(store.get(unseen), nullptr) << "the translucent material of the old building is freed";
 }
 
+TEST(Buildings, ARisingCrownRebuildsTheTowerAtEachStageOnly) {
+    StructuresApp t(0);
+    t.props({{"tower", {3, 9, 3}}});
+    t.kit_land();
+    auto v = structure(StructureKind::Tower, 0, spot, true, true, 1);
+    v.crown = protocol::frame::CrownView{"ballista", 100, 200};
+    t.put(2, v);
+    struct Step {
+        double time;
+        std::uint8_t stage;
+        bool rebuilt;
+    } steps[] = {{110, 0, true}, {120, 0, false}, {124.9, 0, false}, {125, 1, true},
+                 {175, 3, true}, {199.9, 3, false}, {200, 4, true}, {260, 4, false}};
+    engine::Entity last{};
+    for (const Step& s : steps) {
+        t.scene().time = s.time;
+        t.step();
+        const Seen b = t.buildings().at(2);
+        EXPECT_EQ(b.building.grade.build, s.stage) << s.time;
+        EXPECT_EQ(b.entity != last, s.rebuilt) << s.time;
+        last = b.entity;
+        const auto crowns = t.below<client::battle::turrets::Turret>(b.entity);
+        ASSERT_EQ(crowns.size(), 1u) << s.time;
+        const float share = client::battle::grades::crown_share(s.stage);
+        EXPECT_NEAR(t.app.world().get<engine::Transform>(crowns[0])->scale.x, 0.8f * share * 0.85f * 2.6f * 1.6f / 2.29f,
+                    1e-5)
+            << s.time;
+    }
+}
+
 TEST(Buildings, AFallWithoutThePackLeavesALowSlabInTheDestroyedColour) {
     StructuresApp t(0);
     t.props({{"tower", {3, 9, 3}}});
