@@ -12,7 +12,7 @@
 #include "client/battle/shapes/shapes.h"
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/look.h"
-#include "client/battle/wear/marks.h"
+#include "client/battle/wear/wear.h"
 #include "client/kit/components.h"
 #include "render/components.h"
 

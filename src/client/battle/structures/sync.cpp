@@ -12,7 +12,7 @@
 #include "client/battle/shapes/shapes.h"
 #include "client/battle/structures/assembly.h"
 #include "client/battle/structures/look.h"
-#include "client/battle/wear/marks.h"
+#include "client/battle/wear/wear.h"
 #include "client/kit/components.h"
 #include "client/states/app_state.h"
 #include "engine/state.h"

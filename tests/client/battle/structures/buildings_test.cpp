@@ -14,7 +14,7 @@
 #include "client/battle/tapestry/tapestry.h"
 #include "client/battle/turrets/turret.h"
 #include "client/battle/units/selection.h"
-#include "client/battle/wear/marks.h"
+#include "client/battle/wear/wear.h"
 #include "client/kit/components.h"
 #include "render/components.h"
 #include "render/gltf/gltf.h"

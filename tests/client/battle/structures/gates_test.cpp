@@ -9,7 +9,7 @@
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/look.h"
 #include "client/battle/structures/sync.h"
-#include "client/battle/wear/marks.h"
+#include "client/battle/wear/wear.h"
 #include "render/components.h"
 #include "client/kit/components.h"
 #include "render/gltf/gltf.h"
