@@ -73,6 +73,17 @@ struct DirectionalLight {
     friend bool operator==(const DirectionalLight&, const DirectionalLight&) = default;
 };
 
+// A lamp shining every way from the entity's place (its rotation and scale
+// do not matter). Hidden with the entity: a light under a hidden parent is
+// taken out of the scene.
+struct PointLight {
+    Color color = Color::white();
+    float intensity = 1000.0f;  // luminous power, lumens
+    float range = 10.0f;        // metres at which it has faded out
+    bool shadows = false;
+    friend bool operator==(const PointLight&, const PointLight&) = default;
+};
+
 // A constant indirect light over the whole scene (a resource).
 struct AmbientLight {
     Color color = Color::white();

@@ -64,6 +64,7 @@ RenderState::~RenderState() {
     quads.clear();
     cameras.clear();
     lights.clear();
+    lamps.clear();
     renderables.clear();
     instances.clear();
     overlay_view.reset();

@@ -144,6 +144,14 @@ struct Light {
     bool fresh = true;
 };
 
+struct Lamp {
+    engine::Entity entity;
+    OwnedEntity fe;
+    PointLight value;
+    engine::Vec3 position;
+    bool shown = false;  // in the scene
+};
+
 // What a camera's view was last given, so that it is written only on change.
 struct CameraKey {
     Camera3d camera;
@@ -271,6 +279,7 @@ struct RenderState {
     std::vector<engine::Entity> pending;  // waiting for a mesh or a material
     std::size_t renderable_count = 0;
     std::vector<gpu::Light> lights;
+    std::vector<gpu::Lamp> lamps;
     std::vector<gpu::Camera> cameras;
 
     // The overlay: an orthographic camera in logical pixels over the window.

@@ -440,4 +440,11 @@ std::size_t renderable_count(const World& w) {
     return rs ? rs->renderable_count : 0;
 }
 
+std::size_t lamps_shown(const World& w) {
+    const RenderState* rs = render_state(w);
+    if (!rs) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(rs->lamps.begin(), rs->lamps.end(), [](const gpu::Lamp& l) { return l.shown; }));
+}
+
 }  // namespace render

@@ -71,6 +71,8 @@ std::int64_t live_filament_objects();
 std::size_t vertex_buffer_count(const engine::World& w);
 // How many renderables exist.
 std::size_t renderable_count(const engine::World& w);
+// How many point lights are in the scene (hidden ones are not).
+std::size_t lamps_shown(const engine::World& w);
 
 // The systems, in the order the render plugin runs them.
 void sync_images(engine::World& w, engine::Local<std::uint64_t> cursor);

@@ -42,6 +42,61 @@ void write_light(RenderState& rs, gpu::Light& l) {
     lm.setShadowCaster(li, l.value.shadows);
 }
 
+// A point light is built once; afterwards only what changed is set. Its
+// place in the scene follows the entity's inherited visibility.
+void write_lamp(RenderState& rs, gpu::Lamp& l, bool fresh, bool visible) {
+    auto& lm = rs.engine->getLightManager();
+    const fm::float3 colour{l.value.color.r, l.value.color.g, l.value.color.b};
+    const fm::float3 at{l.position.x, l.position.y, l.position.z};
+    if (fresh) {
+        filament::LightManager::Builder(filament::LightManager::Type::POINT)
+            .color(colour)
+            .intensity(l.value.intensity)
+            .falloff(l.value.range)
+            .position(at)
+            .castShadows(l.value.shadows)
+            .build(*rs.engine, l.fe.get());
+    } else {
+        auto li = lm.getInstance(l.fe.get());
+        lm.setColor(li, colour);
+        lm.setIntensity(li, l.value.intensity);
+        lm.setFalloff(li, l.value.range);
+        lm.setPosition(li, at);
+        lm.setShadowCaster(li, l.value.shadows);
+    }
+    if (visible && !l.shown) rs.scene->addEntity(l.fe.get());
+    if (!visible && l.shown) rs.scene->remove(l.fe.get());
+    l.shown = visible;
+}
+
+void sync_lamps(World& w, RenderState& rs, SyncStats* stats) {
+    std::vector<gpu::Lamp> kept;
+    kept.reserve(rs.lamps.size());
+    for (auto [e, lamp, g, seen] :
+         w.query<Entity, const PointLight, const GlobalTransform, engine::Opt<const InheritedVisibility>>()) {
+        auto it = std::find_if(rs.lamps.begin(), rs.lamps.end(), [&](const gpu::Lamp& l) { return l.entity == e; });
+        gpu::Lamp l;
+        const bool fresh = it == rs.lamps.end();
+        if (!fresh) {
+            l = std::move(*it);
+        } else {
+            l.entity = e;
+            l.fe = gpu::OwnedEntity(rs.engine);
+        }
+        const bool visible = seen == nullptr || seen->visible;
+        if (fresh || !(l.value == lamp) || !(l.position == g.translation) || l.shown != visible) {
+            l.value = lamp;
+            l.position = g.translation;
+            write_lamp(rs, l, fresh, visible);
+            if (stats) ++stats->lights_written;
+        }
+        kept.push_back(std::move(l));
+    }
+    for (auto& l : rs.lamps)
+        if (!l.fe.get().isNull() && l.shown) rs.scene->remove(l.fe.get());
+    rs.lamps = std::move(kept);
+}
+
 }  // namespace
 
 void sync_lights(World& w) {
@@ -71,6 +126,7 @@ void sync_lights(World& w) {
     for (auto& l : rs->lights)
         if (!l.fe.get().isNull()) rs->scene->remove(l.fe.get());
     rs->lights = std::move(kept);
+    sync_lamps(w, *rs, stats);
 
     const AmbientLight* ambient = w.get_resource<AmbientLight>();
     if (ambient && (!rs->ambient_set || !(rs->ambient_value == *ambient))) {

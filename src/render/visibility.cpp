@@ -19,7 +19,8 @@ void visit(World& w, Entity e, bool parent_visible, std::vector<std::pair<Entity
     if (v && *v == Visibility::hidden) visible = false;
     // Whatever can be drawn gets the answer, so that a hidden ancestor hides
     // it even when it carries no Visibility of its own.
-    if (v || w.contains<InheritedVisibility>(e) || w.contains<Mesh3d>(e) || w.contains<OverlayQuad>(e))
+    if (v || w.contains<InheritedVisibility>(e) || w.contains<Mesh3d>(e) || w.contains<OverlayQuad>(e) ||
+        w.contains<PointLight>(e))
         out.emplace_back(e, visible);
     for (Entity c : w.children(e)) visit(w, c, visible, out);
 }

@@ -18,6 +18,8 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/structures/gate.h"
+#include "client/battle/structures/sync.h"
 #include "client/battle/turrets/turrets.h"
 #include "client/battle/shafts/stretch.h"
 #include "client/battle/tapestry/hang.h"
@@ -65,6 +67,10 @@ std::vector<Entry> update_systems() {
         {"xray::attach", ENGINE_SYSTEM(xray::attach)},
         {"xray::gather", ENGINE_SYSTEM(xray::gather)},
         {"xray::reveal", ENGINE_SYSTEM(xray::reveal)},
+        {"structures::sync", ENGINE_SYSTEM(structures::sync)},
+        {"structures::doors", ENGINE_SYSTEM(structures::doors)},
+        {"structures::badges", ENGINE_SYSTEM(structures::badges)},
+        {"structures::settle", ENGINE_SYSTEM(structures::settle)},
         {"turrets::track", ENGINE_SYSTEM(turrets::track)},
         {"turrets::animate", ENGINE_SYSTEM(turrets::animate)},
         {"turrets::nock", ENGINE_SYSTEM(turrets::nock)},

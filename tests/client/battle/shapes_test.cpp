@@ -20,6 +20,7 @@ TEST(Shapes, CountsAndBounds) {
         {"box", shapes::box(0.7f, 1.3f, 1.6f), {{-0.35f, -0.65f, -0.8f}, {0.35f, 0.65f, 0.8f}}, 12},
         {"plane", shapes::plane(110), {{-110, 0, -110}, {110, 0, 110}}, 2},
         {"annulus", shapes::annulus(2.86f, 3.0f, 64), {{-3, -3, 0}, {3, 3, 0}}, 128},
+        {"cylinder", shapes::cylinder(1.5f, 8.0f, 24), {{-1.5f, -4, -1.5f}, {1.5f, 4, 1.5f}}, 4 * 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,7 +38,8 @@ TEST(Shapes, CountsAndBounds) {
 
 // Every triangle winds counter-clockwise seen from where its normal points.
 TEST(Shapes, TrianglesFaceTheirNormals) {
-    for (const auto& m : {shapes::plane(1), shapes::annulus(1, 2, 16), shapes::capsule(0.5f, 0.5f, 12, 4)}) {
+    for (const auto& m : {shapes::plane(1), shapes::annulus(1, 2, 16), shapes::capsule(0.5f, 0.5f, 12, 4),
+                          shapes::cylinder(1, 2, 8)}) {
         for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
             const auto a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
             const auto n = engine::cross(b - a, c - a);

@@ -21,3 +21,11 @@ render::Mesh plane(float half);
 render::Mesh annulus(float inner, float outer, std::uint32_t segments = 64);
 
 }  // namespace client::battle::shapes
+
+namespace client::battle::shapes {
+
+// A capped cylinder along +y of `height` centred on the origin, `segments`
+// around (at least 3), with flat caps.
+render::Mesh cylinder(float radius, float height, std::uint32_t segments = 24);
+
+}  // namespace client::battle::shapes

@@ -121,6 +121,10 @@ protected:
         client::battle::structures::Building b;
         b.id = id;
         b.kind = 0;
+        // As the building synchroniser would have built it for the scene's
+        // tower, so that it keeps it.
+        b.visible = true;
+        b.standing = true;
         auto& w = app.world();
         const auto building = w.spawn(b, engine::Transform::from_translation(rot.to_world(at)));
         const auto crown = w.spawn(turrets::Turret{crystal}, engine::Transform::from_translation({0, 3, 0}),
