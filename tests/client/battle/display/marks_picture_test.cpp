@@ -130,17 +130,17 @@ TEST(MarksPicture, AMoveShowsTheGreenMarkerAndAnAttackARedCircle) {
     EXPECT_EQ(w.query<const client::battle::marker::Marker>().count(), 0u);
 
     // An attack order on an enemy: a red circle round it.
-    const SceneUnit* target = nullptr;
-    std::optional<orders::Screen> target_spot;
-    for (const auto& u : enemies) {
-        const auto s = orders::to_screen(view, rot.to_world(u.pos));
-        if (s && s->first > 50 && s->first < width - 50 && s->second > 50 && s->second < height - 50) {
-            target = &u;
-            target_spot = s;
-            break;
-        }
-    }
-    ASSERT_TRUE(target) << "no enemy in view";
+    const SceneUnit* target = &enemies[0];
+    for (auto [cam] : w.query<client::battle::camera::RtsCamera>()) cam->focus = rot.to_world(target->pos);
+    for (int i = 0; i < 20; ++i) frame(20);
+    for (auto [c, at] : w.query<const render::Camera3d, const engine::GlobalTransform>().with<client::battle::camera::RtsCamera>())
+        view = {c, at, {float(width), float(height)}};
+    const auto target_spot = orders::to_screen(view, rot.to_world(target->pos));
+    ASSERT_TRUE(target_spot);
+    ASSERT_GT(target_spot->first, 70);
+    ASSERT_LT(target_spot->first, width - 70);
+    ASSERT_GT(target_spot->second, 70);
+    ASSERT_LT(target_spot->second, height - 70);
     auto quiet = display_test::shoot(*app, dir / "attack_before.png");
     ASSERT_TRUE(quiet);
     right_click_at(target->pos);
