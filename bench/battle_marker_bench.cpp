@@ -75,4 +75,49 @@ void BM_AnimateMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimateMarkers)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
+void BM_AnimateSystem(benchmark::State& state) {
+    engine::App app;
+    engine::init_asset<render::Mesh>(app);
+    engine::init_asset<render::Image>(app);
+    engine::init_asset<render::StandardMaterial>(app);
+    engine::init_asset<marker::GlowMaterial>(app);
+    engine::ManualSource clock;
+    auto& w = app.world();
+    w.resource_mut<engine::Time>()->set_source(clock.source());
+    marker::MarkerArt art = marker::make_art({w.resource_mut<engine::Assets<render::Mesh>>().get(),
+                                              w.resource_mut<engine::Assets<render::Image>>().get(),
+                                              w.resource_mut<engine::Assets<render::StandardMaterial>>().get(),
+                                              w.resource_mut<engine::Assets<marker::GlowMaterial>>().get()});
+    w.insert_resource(art);
+    app.update();
+    const int count = static_cast<int>(state.range(0));
+    {
+        engine::CommandQueue queue;
+        engine::Commands commands(w, queue);
+        for (int i = 0; i < count; ++i)
+            marker::spawn_marker(commands, art, {float(i) * 3, 0, 0}, -0.9f * float(i) / float(count),
+                                 i % 2 ? marker::Kind::AttackMove : marker::Kind::Move, 1.0f);
+        queue.apply(w);
+    }
+    auto system = ENGINE_SYSTEM(marker::animate);
+    engine::SystemState run;
+    engine::run_system(w, *system.system(), run);
+    std::uint64_t allocated = 0;
+    for (auto _ : state) {
+        clock.advance(std::chrono::milliseconds(16));
+        w.resource_mut<engine::Time>()->advance();
+        const std::uint64_t before = allocations.load();
+        engine::run_system(w, *system.system(), run);
+        allocated += allocations.load() - before;
+        state.PauseTiming();
+        const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
+        for (auto [m] : w.query<marker::Marker>())
+            if (now - m.read().born > 0.9f) m->born += 0.9f;
+        state.ResumeTiming();
+    }
+    state.counters["markers"] = double(w.query<const marker::Marker>().count());
+    state.counters["allocs_per_frame"] = double(allocated) / double(state.iterations());
+}
+BENCHMARK(BM_AnimateSystem)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
