@@ -198,4 +198,47 @@ TEST_F(Markers, TheStudioLoopReplaysEveryPeriod) {
     EXPECT_TRUE(roots().empty());
 }
 
+// How many marker parts had a handle or transform written this frame.
+struct Writes {
+    std::size_t meshes = 0, glows = 0, transforms = 0;
+};
+void count_writes(engine::Query<const marker::Part, engine::Changed<render::Mesh3d>> meshes,
+                  engine::Query<const marker::Part, engine::Changed<render::MeshMaterial<marker::GlowMaterial>>> glows,
+                  engine::Query<const marker::Part, engine::Changed<engine::Transform>> transforms,
+                  engine::ResMut<Writes> writes) {
+    *writes = {meshes.count(), glows.count(), transforms.count()};
+}
+
+TEST(MarkerWrites, APlayingMarkerWritesOnlyWhatChanges) {
+    engine::App app;
+    engine::ManualSource clock;
+    battle_test::battle_app(app, 0);
+    app.insert_resource(Writes{});
+    app.add_systems(engine::Last, ENGINE_SYSTEM(count_writes));
+    app.world().resource_mut<engine::Time>()->set_source(clock.source());
+    app.world().spawn(render::Window{1280, 720});
+    app.update();
+    battle_test::enter(app, AppState::InGame);
+    auto frame = [&](int ms) {
+        clock.advance(std::chrono::milliseconds(ms));
+        app.update();
+        return app.world().resource<Writes>();
+    };
+    frame(1000);
+    const float now = static_cast<float>(app.world().resource<engine::Time>().elapsed_secs());
+    app.world().resource_mut<orders::Markers>()->mark({0, 0, 0}, now, MarkKind::Move);
+    frame(0);
+    frame(300);
+    // In flight: the arrows move on to a new frame; the ring waits at its
+    // first scale, the dot pulses.
+    Writes w = frame(20);
+    EXPECT_EQ(w.meshes, 3u);
+    EXPECT_EQ(w.transforms, 1u);
+    frame(400);  // 0.72 s: landed and faded out, the ring still growing
+    w = frame(20);
+    EXPECT_EQ(w.meshes, 0u);
+    EXPECT_EQ(w.glows, 0u);
+    EXPECT_EQ(w.transforms, 2u);
+}
+
 }  // namespace
