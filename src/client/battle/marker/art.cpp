@@ -92,6 +92,10 @@ MarkerArt make_art(Stores stores) {
                 m.emissive = {linear.r * emissive_share * l, linear.g * emissive_share * l,
                               linear.b * emissive_share * l, 1.0f};
                 m.alpha_mode = render::AlphaMode::blend;
+                // No specular: a see-through material keeps its highlights
+                // where it is clear, which would show the whole square.
+                m.reflectance = 0.0f;
+                m.perceptual_roughness = 1.0f;
                 return m;
             };
             looks.rings[level] = stores.materials.add(flat(art.ring_texture));
