@@ -54,6 +54,15 @@ TEST_F(Markers, ArtIsMadeOnceWithEveryFrameAndLevel) {
     for (const auto& arrow : a.ribbons)
         for (const auto& h : arrow) meshes.insert(h.id());
     EXPECT_EQ(meshes.size(), 144u);
+    // Frame k of arrow i is the ribbon with its head at k / 47.
+    const auto& store = w().resource<engine::Assets<render::Mesh>>();
+    for (auto [i, k] : {std::pair{0u, 0u}, std::pair{1u, 23u}, std::pair{2u, 47u}}) {
+        const render::Mesh* m = store.get(a.ribbons[i][k]);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->positions, marker::ribbon(i, float(k) / 47.0f).positions) << i << " " << k;
+    }
+    ASSERT_TRUE(store.get(a.plane));
+    EXPECT_EQ(store.get(a.plane)->positions, render::Mesh::plane(1.0f).positions);
     for (const auto& k : a.kinds)
         for (std::size_t l = 0; l < marker::level_count; ++l) {
             materials.insert(k.rings[l].id());
