@@ -44,6 +44,13 @@ public:
     virtual void set(const char* name, Color linear_rgba) = 0;
     virtual void set_rgb(const char* name, float r, float g, float b) = 0;
     virtual void set(const char* name, const UvTransform& t) = 0;
+    // A float4 as it stands, for values that are no colour: set(name, Color)
+    // hands the renderer a colour, which it may convert (premultiply by
+    // alpha). A writer that has nowhere to put it ignores it.
+    virtual void set(const char* name, const std::array<float, 4>& values) {
+        (void)name;
+        (void)values;
+    }
     // An image asset, or the default while it is absent or still loading;
     // the material is written again once the image arrives.
     virtual void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) = 0;

@@ -25,6 +25,9 @@ public:
         mi()->setParameter(name, filament::RgbaType::LINEAR, fm::float4{c.r, c.g, c.b, c.a});
     }
     void set_rgb(const char* name, float r, float g, float b) override { mi()->setParameter(name, fm::float3{r, g, b}); }
+    void set(const char* name, const std::array<float, 4>& v) override {
+        mi()->setParameter(name, fm::float4{v[0], v[1], v[2], v[3]});
+    }
     void set(const char* name, const UvTransform& t) override {
         mi()->setParameter(name, fm::mat3f(fm::float3{t.a, t.c, 0}, fm::float3{t.b, t.d, 0}, fm::float3{t.tx, t.ty, 1}));
     }

@@ -6,9 +6,11 @@
 #include "client/battle/fade/measure.h"
 #include "client/battle/fade/plugin.h"
 #include "client/battle/fade/update.h"
+#include "client/battle/marker/marker.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/orders/drag_box.h"
+#include "client/battle/orders/ground_marks.h"
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/recolour/recolour.h"
@@ -51,6 +53,8 @@ std::vector<Entry> update_systems() {
         {"orders::keys", ENGINE_SYSTEM(orders::keys)},
         {"units::sync", ENGINE_SYSTEM(units::sync)},
         {"units::rings", ENGINE_SYSTEM(units::rings)},
+        {"orders::draw_markers", ENGINE_SYSTEM(orders::draw_markers)},
+        {"orders::rally_flag", ENGINE_SYSTEM(orders::rally_flag)},
         {"camera::steer", ENGINE_SYSTEM(camera::steer)},
         {"groups::control_groups", ENGINE_SYSTEM(groups::control_groups)},
         {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
@@ -120,6 +124,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(xray::XrayPlugin{});
     app.add_message<particles::Flare>();
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
+    // The ground marks draw through the renderer's line drawer.
+    app.add_plugin(render::LinesPlugin{});
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
@@ -149,6 +155,7 @@ void BattlePlugin::build(engine::App& app) {
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }
     for (auto& e : systems) app.add_systems(engine::Update, e.config);
+    app.add_plugin(marker::MarkerPlugin{});
 }
 
 }  // namespace client::battle

@@ -1,0 +1,123 @@
+// Playing order markers: one frame of `marker::animate` with 20 live
+// markers at spread ages (every frame picks new ribbon frames, levels and
+// scales for some of them), in an app that runs only that system. The
+// counter allocs_per_frame counts the heap allocations of the timed frame;
+// the case with no markers shows the engine's own frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "client/battle/marker/marker.h"
+#include "render/components.h"
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace marker = client::battle::marker;
+
+void BM_AnimateMarkers(benchmark::State& state) {
+    engine::App app;
+    engine::init_asset<render::Mesh>(app);
+    engine::init_asset<render::Image>(app);
+    engine::init_asset<render::StandardMaterial>(app);
+    engine::init_asset<marker::GlowMaterial>(app);
+    engine::ManualSource clock;
+    auto& w = app.world();
+    w.resource_mut<engine::Time>()->set_source(clock.source());
+    marker::MarkerArt art = marker::make_art({w.resource_mut<engine::Assets<render::Mesh>>().get(),
+                                              w.resource_mut<engine::Assets<render::Image>>().get(),
+                                              w.resource_mut<engine::Assets<render::StandardMaterial>>().get(),
+                                              w.resource_mut<engine::Assets<marker::GlowMaterial>>().get()});
+    w.insert_resource(art);
+    app.add_systems(engine::Update, ENGINE_SYSTEM(marker::animate));
+    clock.advance(std::chrono::seconds(10));
+    app.update();
+    const int count = static_cast<int>(state.range(0));
+    {
+        engine::CommandQueue queue;
+        engine::Commands commands(w, queue);
+        const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
+        for (int i = 0; i < count; ++i)
+            marker::spawn_marker(commands, art, {float(i) * 3, 0, 0}, now - 0.9f * float(i) / float(count),
+                                 i % 2 ? marker::Kind::AttackMove : marker::Kind::Move, 1.0f);
+        queue.apply(w);
+    }
+    for (int i = 0; i < 10; ++i) app.update();
+    std::uint64_t allocated = 0;
+    for (auto _ : state) {
+        clock.advance(std::chrono::milliseconds(16));
+        const std::uint64_t before = allocations.load();
+        app.update();
+        allocated += allocations.load() - before;
+        // Markers near their end are born again, so that twenty stay live.
+        state.PauseTiming();
+        const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
+        for (auto [m] : w.query<marker::Marker>())
+            if (now - m.read().born > 0.9f) m->born += 0.9f;
+        state.ResumeTiming();
+    }
+    state.counters["markers"] = double(w.query<const marker::Marker>().count());
+    state.counters["allocs_per_frame"] = double(allocated) / double(state.iterations());
+}
+BENCHMARK(BM_AnimateMarkers)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimateSystem(benchmark::State& state) {
+    engine::App app;
+    engine::init_asset<render::Mesh>(app);
+    engine::init_asset<render::Image>(app);
+    engine::init_asset<render::StandardMaterial>(app);
+    engine::init_asset<marker::GlowMaterial>(app);
+    engine::ManualSource clock;
+    auto& w = app.world();
+    w.resource_mut<engine::Time>()->set_source(clock.source());
+    marker::MarkerArt art = marker::make_art({w.resource_mut<engine::Assets<render::Mesh>>().get(),
+                                              w.resource_mut<engine::Assets<render::Image>>().get(),
+                                              w.resource_mut<engine::Assets<render::StandardMaterial>>().get(),
+                                              w.resource_mut<engine::Assets<marker::GlowMaterial>>().get()});
+    w.insert_resource(art);
+    app.update();
+    const int count = static_cast<int>(state.range(0));
+    {
+        engine::CommandQueue queue;
+        engine::Commands commands(w, queue);
+        for (int i = 0; i < count; ++i)
+            marker::spawn_marker(commands, art, {float(i) * 3, 0, 0}, -0.9f * float(i) / float(count),
+                                 i % 2 ? marker::Kind::AttackMove : marker::Kind::Move, 1.0f);
+        queue.apply(w);
+    }
+    auto system = ENGINE_SYSTEM(marker::animate);
+    engine::SystemState run;
+    engine::run_system(w, *system.system(), run);
+    std::uint64_t allocated = 0;
+    for (auto _ : state) {
+        clock.advance(std::chrono::milliseconds(16));
+        w.resource_mut<engine::Time>()->advance();
+        const std::uint64_t before = allocations.load();
+        engine::run_system(w, *system.system(), run);
+        allocated += allocations.load() - before;
+        state.PauseTiming();
+        const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
+        for (auto [m] : w.query<marker::Marker>())
+            if (now - m.read().born > 0.9f) m->born += 0.9f;
+        state.ResumeTiming();
+    }
+    state.counters["markers"] = double(w.query<const marker::Marker>().count());
+    state.counters["allocs_per_frame"] = double(allocated) / double(state.iterations());
+}
+BENCHMARK(BM_AnimateSystem)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
