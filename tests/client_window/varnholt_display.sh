@@ -63,7 +63,7 @@ run() {
     # warnings left out (a missing file may be warned of; it changes no state).
     local art="$pack"
     if [ "${1:-}" = "--assets" ]; then art="$2"; fi
-    grep -v 'diagnostic=' "$err" | sed -E 's/^[0-9-]+ [0-9:.]+ //' | grep -v '^warn ' |
+    grep -v 'diagnostic=' "$err" | sed -E 's/^[0-9-]+ [0-9:.]+ //' | grep -Ev '^warn(ing)? ' |
         { if [ -n "$art" ]; then sed "s|$art|ART|g"; else cat; fi } |
         sed -E 's/[0-9]+(\.[0-9]+)?/N/g' >"$scratch/$name.lines"
 }

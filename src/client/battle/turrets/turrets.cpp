@@ -1,5 +1,7 @@
 #include "client/battle/turrets/turrets.h"
 
+#include "client/battle/shapes/projectiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -34,18 +36,7 @@ float draw_time(const config::Game& game) {
     return std::fmax(it->second.attack.reload_s - kick_s, 0.1f);
 }
 
-render::Mesh bolt_mesh() {
-    // A stand-in for the painted bolt of the projectile shapes: the shaft
-    // and its head as plain solids along +y, 1.9 m long.
-    render::Mesh shaft = render::Mesh::box({0.05f, 0.95f, 0.05f});
-    const render::Mesh head = render::Mesh::cone(0.12f, 0.34f, 6);
-    const auto base = static_cast<std::uint32_t>(shaft.positions.size());
-    for (const auto& p : head.positions) shaft.positions.push_back(p + engine::Vec3{0, 1.12f, 0});
-    shaft.normals.insert(shaft.normals.end(), head.normals.begin(), head.normals.end());
-    if (!shaft.uvs.empty()) shaft.uvs.resize(shaft.positions.size(), {0, 0});
-    for (auto i : head.indices) shaft.indices.push_back(base + i);
-    return shaft;
-}
+render::Mesh bolt_mesh() { return shapes::bolt(render::Color::srgb(0.55f, 0.56f, 0.60f)); }
 
 bool loaded(float since) { return !(since >= 0 && since < hidden_s); }
 
