@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/battle/camera/camera.h"
+#include "client/battle/fog/fog.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/orders/drag_box.h"
@@ -38,6 +39,7 @@ std::vector<Entry> update_systems() {
         {"orders::keys", ENGINE_SYSTEM(orders::keys)},
         {"units::sync", ENGINE_SYSTEM(units::sync)},
         {"units::rings", ENGINE_SYSTEM(units::rings)},
+        {"fog::refresh", ENGINE_SYSTEM(fog::refresh)},
         {"camera::steer", ENGINE_SYSTEM(camera::steer)},
         {"groups::control_groups", ENGINE_SYSTEM(groups::control_groups)},
         {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
