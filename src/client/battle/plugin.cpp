@@ -4,6 +4,7 @@
 
 #include "client/battle/camera/camera.h"
 #include "client/battle/fog/fog.h"
+#include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/orders/drag_box.h"
@@ -74,6 +75,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<orders::Markers>(app);
     insert_absent<groups::ControlGroups>(app);
     app.add_message<hud::notice::Denied>();
+    app.add_plugin(fogpass::FogPassPlugin{});
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.

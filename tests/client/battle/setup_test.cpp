@@ -162,7 +162,9 @@ TEST_F(SetUp, ThePlainBattlefieldShowsTheFogOnAPlane) {
     EXPECT_EQ(f.veils, 1u);
     EXPECT_TRUE(f.veil_right);
     EXPECT_EQ(f.passes, 0u);
-    EXPECT_FALSE(app.world().has<client::battle::fogpass::FogImage>());
+    // The pass's image stays as the plugin made it: empty.
+    ASSERT_TRUE(app.world().has<client::battle::fogpass::FogImage>());
+    EXPECT_FALSE(app.world().resource<client::battle::fogpass::FogImage>().image);
     // A second match gets a fog of its own, and its veil only.
     const auto first = app.world().resource<client::battle::fog::Fog>().image;
     enter(app, AppState::Menu);
