@@ -31,9 +31,22 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> span(float p, float r, fl
     return std::pair{static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi)};
 }
 
+// The match point under every texel centre, without turning each one back:
+// a quarter turn sends each view axis to one match axis, so the match x of
+// a texel follows its column alone or its row alone (by the turn's parity),
+// and the match y the other. The points are to_sim's own, bit for bit.
+struct Plane {
+    const std::vector<sim::Vec2>& cols;  // to_sim of column i on row 0
+    const std::vector<sim::Vec2>& rows;  // to_sim of row j on column 0
+    bool swapped = false;                // an odd number of quarter turns
+    sim::Vec2 at(std::uint32_t i, std::uint32_t j) const {
+        return swapped ? sim::Vec2{rows[j].x, cols[i].y} : sim::Vec2{cols[i].x, rows[j].y};
+    }
+};
+
 // Marks the texels within the source's radius in `seen`.
 void mark(std::vector<std::uint8_t>& seen, std::uint32_t n, float size, const Source& s,
-          const view::ViewRotation& rotation) {
+          const view::ViewRotation& rotation, const Plane& plane) {
     // A radius that is negative or not a number sees nothing (its square
     // would otherwise pass the test).
     if (!(s.radius_m >= 0.0f)) return;
@@ -46,11 +59,9 @@ void mark(std::vector<std::uint8_t>& seen, std::uint32_t n, float size, const So
     const float r2 = s.radius_m * s.radius_m;
     for (std::uint32_t j = rows->first; j <= rows->second; ++j) {
         std::uint8_t* row = seen.data() + static_cast<std::size_t>(j) * n;
-        const float z = (static_cast<float>(j) + 0.5f) * texel_m - half;
         for (std::uint32_t i = cols->first; i <= cols->second; ++i) {
             if (row[i]) continue;
-            const float x = (static_cast<float>(i) + 0.5f) * texel_m - half;
-            if (distance_sq(rotation.to_sim({x, 0.0f, z}), s.at) <= r2) row[i] = 1;
+            if (distance_sq(plane.at(i, j), s.at) <= r2) row[i] = 1;
         }
     }
 }
@@ -155,9 +166,16 @@ bool repaint(Fog& fog, const View& view, engine::Assets<render::Image>& images) 
     auto& w = fog.work;
 
     // Sight.
+    w.col_sim.resize(n);
+    w.row_sim.resize(n);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        w.col_sim[k] = view.rotation.to_sim(texel_centre(k, 0, map.size_m));
+        w.row_sim[k] = view.rotation.to_sim(texel_centre(0, k, map.size_m));
+    }
+    const Plane plane{w.col_sim, w.row_sim, (view.rotation.turns & 1u) != 0};
     sources(view, w.sources);
     w.seen.assign(nn, 0);
-    for (const Source& s : w.sources) mark(w.seen, n, map.size_m, s, view.rotation);
+    for (const Source& s : w.sources) mark(w.seen, n, map.size_m, s, view.rotation, plane);
 
     // The centre zone: held clear from the last refresh that found an own
     // unit in it (one exactly on the radius counts).
@@ -181,8 +199,7 @@ bool repaint(Fog& fog, const View& view, engine::Assets<render::Image>& images) 
                 w.dark[k] = seen_now;
                 continue;
             }
-            if (strength > 0.0 &&
-                distance_sq(view.rotation.to_sim(texel_centre(i, j, map.size_m)), map.centre) <= zone_r2) {
+            if (strength > 0.0 && distance_sq(plane.at(i, j), map.centre) <= zone_r2) {
                 fog.explored[k] = 1;
                 w.dark[k] = zone_dark;
                 continue;

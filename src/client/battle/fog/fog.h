@@ -67,6 +67,7 @@ struct Fog {
         std::vector<std::uint8_t> seen;
         std::vector<std::uint8_t> dark;
         std::vector<std::uint16_t> rows;
+        std::vector<sim::Vec2> col_sim, row_sim;
         std::vector<std::uint8_t> smooth;
     } work;
 };

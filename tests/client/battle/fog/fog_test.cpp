@@ -100,16 +100,19 @@ TEST(Fog, ATexelExactlyAtTheSightRadiusIsSeenInEveryQuarterTurn) {
         const auto ui = std::uint32_t((w.x + Bench::map().size_m / 2) / 2), uj = std::uint32_t((w.z + Bench::map().size_m / 2) / 2);
         EXPECT_TRUE(seen[b.at(ui, uj)]) << "turns " << turns;
         EXPECT_FALSE(seen[b.at(100, 100)]) << "turns " << turns;
-        // Only texels within the radius: count them against the disc.
-        std::size_t marked = 0, inside = 0;
+        // Exactly the texels whose centre, turned back into the match, lies
+        // within the radius.
+        std::size_t wrong = 0, inside = 0;
         for (std::uint32_t jj = 0; jj < b.fog.side; ++jj)
             for (std::uint32_t ii = 0; ii < b.fog.side; ++ii) {
-                marked += seen[b.at(ii, jj)];
                 const sim::Vec2 t = b.sim_of(ii, jj);
                 const float dx = t.x - (c.x + los), dy = t.y - c.y;
-                inside += dx * dx + dy * dy <= los * los;
+                const bool in = dx * dx + dy * dy <= los * los;
+                inside += in;
+                wrong += in != bool(seen[b.at(ii, jj)]);
             }
-        EXPECT_EQ(marked, inside) << "turns " << turns;
+        EXPECT_EQ(wrong, 0u) << "turns " << turns;
+        EXPECT_GT(inside, 20u) << "turns " << turns;
     }
 }
 
