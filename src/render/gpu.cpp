@@ -203,6 +203,20 @@ filament::TextureSampler sampler_of(const Sampler& s, bool has_mips) {
 
 }  // namespace
 
+// Copies every level of a pixel image into its texture.
+static void write_levels(RenderState& rs, gpu::Image& g, const Image& img) {
+    using filament::Texture;
+    const auto type = img.encoding == Encoding::float32 ? Texture::Type::FLOAT : Texture::Type::UBYTE;
+    for (std::size_t l = 0; l < img.levels.size(); ++l) {
+        const auto& px = img.levels[l];
+        void* copy = std::malloc(px.size());
+        std::memcpy(copy, px.data(), px.size());
+        g.color->setImage(*rs.engine, l,
+                          Texture::PixelBufferDescriptor(copy, px.size(), Texture::Format::RGBA, type,
+                                                         [](void* p, size_t, void*) { std::free(p); }));
+    }
+}
+
 // Makes the Filament side of an image: a texture with its levels, or for a
 // render target a colour and a depth texture bound in a render target.
 static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
@@ -217,7 +231,8 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
                           .height(img.height)
                           .levels(1)
                           .sampler(Texture::Sampler::SAMPLER_2D)
-                          .format(Texture::InternalFormat::SRGB8_A8)
+                          .format(img.encoding == Encoding::srgb ? Texture::InternalFormat::SRGB8_A8
+                                                                 : Texture::InternalFormat::RGBA8)
                           .usage(Texture::Usage::COLOR_ATTACHMENT | Texture::Usage::SAMPLEABLE)
                           .build(*e)};
         // A depth that passes read is kept as 32-bit floats: with the
@@ -241,6 +256,9 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
         return;
     }
     const auto levels = static_cast<std::uint8_t>(std::max<std::size_t>(img.levels.size(), 1));
+    g.encoding = img.encoding;
+    g.settings = img.sampler;
+    g.levels = img.levels.size();
     g.color = {e, Texture::Builder()
                       .width(img.width)
                       .height(img.height)
@@ -250,15 +268,7 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
                               : img.encoding == Encoding::float32 ? Texture::InternalFormat::RGBA32F
                                                                   : Texture::InternalFormat::RGBA8)
                       .build(*e)};
-    const auto type = img.encoding == Encoding::float32 ? Texture::Type::FLOAT : Texture::Type::UBYTE;
-    for (std::size_t l = 0; l < img.levels.size(); ++l) {
-        const auto& px = img.levels[l];
-        void* copy = std::malloc(px.size());
-        std::memcpy(copy, px.data(), px.size());
-        g.color->setImage(*e, l,
-                          Texture::PixelBufferDescriptor(copy, px.size(), Texture::Format::RGBA, type,
-                                                         [](void* p, size_t, void*) { std::free(p); }));
-    }
+    write_levels(rs, g, img);
     // Float data is read texel by texel: never filtered between values.
     Sampler sampler = img.sampler;
     if (img.encoding == Encoding::float32) sampler.mag = sampler.min = Filter::nearest, sampler.mipmaps = false;
@@ -278,6 +288,21 @@ gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id) {
 }
 
 void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id) {
+    // New pixels of the same shape and settings go into the texture there
+    // is: a picture rewritten while it is shown (the fog of war, ten times a
+    // second) keeps the texture its materials hold, and nothing is made or
+    // destroyed.
+    const auto* store = w.get_resource<engine::Assets<Image>>();
+    const Image* img = store ? store->get(id) : nullptr;
+    if (auto it = rs.images.find(id); it != rs.images.end() && img && img->valid() && !img->render_target) {
+        gpu::Image& g = it->second;
+        if (!g.target && g.color && g.width == img->width && g.height == img->height &&
+            g.levels == img->levels.size() && g.encoding == img->encoding && g.settings == img->sampler) {
+            write_levels(rs, g, *img);
+            if (SyncStats* stats = sync_stats(w)) ++stats->images_uploaded;
+            return;
+        }
+    }
     rs.images.erase(id);
     if (image_for(w, rs, id)) rs.images_replaced.insert(id);
 }

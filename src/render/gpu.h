@@ -115,6 +115,11 @@ struct Image {
     filament::TextureSampler sampler;
     bool depth_sampleable = false;
     std::uint32_t width = 0, height = 0;
+    // What a pixel image was made with, so that new pixels of the same
+    // shape can go into the texture there is.
+    Encoding encoding = Encoding::srgb;
+    Sampler settings;
+    std::size_t levels = 0;
 };
 
 struct MaterialEntry {

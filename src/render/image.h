@@ -44,7 +44,10 @@ struct Image {
     // float depth texture, see MaterialWriter::depth_texture).
     bool sampleable_depth = false;
 
-    // A render target: 8-bit RGBA, sRGB, with depth, sampleable.
+    // A render target: 8-bit RGBA, sRGB, with depth, sampleable. A target
+    // whose encoding is set to linear keeps the colour exactly as the
+    // camera wrote it (plain 8-bit RGBA), so that a pass reading it back
+    // gets what the camera would have written into the window.
     static Image target(std::uint32_t width, std::uint32_t height);
     // The same with a depth that materials can read, as passes over the
     // picture a camera drew need.

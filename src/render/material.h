@@ -44,13 +44,11 @@ public:
     virtual void set(const char* name, Color linear_rgba) = 0;
     virtual void set_rgb(const char* name, float r, float g, float b) = 0;
     virtual void set(const char* name, const UvTransform& t) = 0;
-    // A float4 as it stands, for values that are no colour: set(name, Color)
-    // hands the renderer a colour, which it may convert (premultiply by
-    // alpha). A writer that has nowhere to put it ignores it.
-    virtual void set(const char* name, const std::array<float, 4>& values) {
-        (void)name;
-        (void)values;
-    }
+    // A float4 parameter, and a mat4 one given column by column (element
+    // of row r and column c at [c * 4 + r]). Writers that draw nothing may
+    // ignore them.
+    virtual void set_vec4(const char* name, const std::array<float, 4>& v) { (void)name, (void)v; }
+    virtual void set_mat4(const char* name, const std::array<float, 16>& column_major) { (void)name, (void)column_major; }
     // An image asset, or the default while it is absent or still loading;
     // the material is written again once the image arrives.
     virtual void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) = 0;

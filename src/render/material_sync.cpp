@@ -4,6 +4,7 @@
 #include "render/sync.h"
 
 #include <math/mat3.h>
+#include <math/mat4.h>
 #include <math/vec3.h>
 #include <math/vec4.h>
 
@@ -25,11 +26,17 @@ public:
         mi()->setParameter(name, filament::RgbaType::LINEAR, fm::float4{c.r, c.g, c.b, c.a});
     }
     void set_rgb(const char* name, float r, float g, float b) override { mi()->setParameter(name, fm::float3{r, g, b}); }
-    void set(const char* name, const std::array<float, 4>& v) override {
-        mi()->setParameter(name, fm::float4{v[0], v[1], v[2], v[3]});
-    }
     void set(const char* name, const UvTransform& t) override {
         mi()->setParameter(name, fm::mat3f(fm::float3{t.a, t.c, 0}, fm::float3{t.b, t.d, 0}, fm::float3{t.tx, t.ty, 1}));
+    }
+    void set_vec4(const char* name, const std::array<float, 4>& v) override {
+        mi()->setParameter(name, fm::float4{v[0], v[1], v[2], v[3]});
+    }
+    void set_mat4(const char* name, const std::array<float, 16>& m) override {
+        fm::mat4f f;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) f[c][r] = m[static_cast<std::size_t>(c * 4 + r)];
+        mi()->setParameter(name, f);
     }
     void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) override {
         filament::Texture* tex = nullptr;

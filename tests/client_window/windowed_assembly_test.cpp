@@ -45,10 +45,11 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
     EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin",
                                                "KitPlugin", "HeroGearPlugin", "LivePlugin"}));
+    // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
-                                        "MarkerPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin"}));
+                                        "MarkerPlugin", "FogPassPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
     EXPECT_NEAR(::render::linear_to_srgb(clear.r), 0.04f, 1e-4f);

@@ -7,6 +7,8 @@
 #include "client/battle/fade/plugin.h"
 #include "client/battle/fade/update.h"
 #include "client/battle/marker/marker.h"
+#include "client/battle/fog/fog.h"
+#include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/orders/drag_box.h"
@@ -55,6 +57,7 @@ std::vector<Entry> update_systems() {
         {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"orders::draw_markers", ENGINE_SYSTEM(orders::draw_markers)},
         {"orders::rally_flag", ENGINE_SYSTEM(orders::rally_flag)},
+        {"fog::refresh", ENGINE_SYSTEM(fog::refresh)},
         {"camera::steer", ENGINE_SYSTEM(camera::steer)},
         {"groups::control_groups", ENGINE_SYSTEM(groups::control_groups)},
         {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
@@ -126,6 +129,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(render::LinesPlugin{});
+    app.add_plugin(fogpass::FogPassPlugin{});
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.

@@ -4,6 +4,8 @@
 
 #include "client/battle/camera/camera.h"
 #include "client/battle/edge/edge.h"
+#include "client/battle/fog/fog.h"
+#include "client/battle/fogpass/fogpass.h"
 #include "client/battle/ground/ground.h"
 #include "client/battle/shapes/shapes.h"
 #include "client/battle/shrine/shrine.h"
@@ -61,8 +63,8 @@ bool art_has_props(std::string_view) { return false; }
 void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
            engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
-           engine::ResMut<units::Selection> selection, engine::OptRes<art::ArtRoot> root,
-           engine::OptRes<scenery::KitLand> kit_land) {
+           engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
+           engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land) {
     // 1. The asset-pack battlefield counts only when its build left its
     //    marker: a terrain file whose build failed still gets the plain ground.
     const bool pack = root && scenery::available(*root);
@@ -113,6 +115,25 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         m.reflectance = 0.15f;
         spawn_mesh(commands, mesh_store, material_store, edge::skirt(*game, *rotation), m);
     }
+    // 11. The fog of war: drawn by the full-screen pass on the asset-pack
+    //     battlefield, else shown on a plane above the ground. Either way the
+    //     new match's fog replaces the last one's.
+    fog::Fog fog = fog::create(*game, images.get());
+    if (kit) {
+        commands.insert_resource(fogpass::FogImage{fog.image});
+    } else {
+        render::StandardMaterial veil;
+        veil.base_color = render::Color::white();
+        veil.base_color_texture = fog.image;
+        veil.alpha_mode = render::AlphaMode::blend;
+        veil.unlit = true;
+        // A veil over the whole map must not throw its shadow on it.
+        commands.spawn(fog::Veil{}, render::Mesh3d{mesh_store.add(shapes::plane(size / 2.0f))},
+                       render::MeshMaterial<render::StandardMaterial>{material_store.add(std::move(veil))},
+                       engine::Transform::from_translation({0, veil_height, 0}), render::NotShadowCaster{},
+                       on_exit());
+    }
+    commands.insert_resource(std::move(fog));
     // 12. The sun, toward the origin, on the scene layer and the shadow-copy layer.
     render::DirectionalLight sun;
     sun.illuminance = sun_lux;
@@ -125,6 +146,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     const engine::Vec3 home_point = camera::home(*rotation, *info, *game);
     const engine::Entity cam = camera::spawn(commands, home_point);
     commands.entity(cam).insert(on_exit());
+    if (kit) commands.entity(cam).insert(fogpass::FogPass{{1.0f / size, 1.0f / size, 0.5f, 0.5f}, {1, 1, 1, 1}});
 }
 
 }  // namespace client::battle

@@ -1,9 +1,10 @@
 // Builds the fixed part of the battle view each time a match is entered:
 // the spawn-area rings, the shrine, the ground (unless the asset-pack
 // battlefield was built), the procedural cliffs, walls and skirt where
-// nothing better exists, the sun, the ambient light and the camera. It runs
-// after the scenery builder, so that a failed asset-pack build still leaves
-// the plain ground. Everything it spawns goes when the match is left.
+// nothing better exists, the fog of war, the sun, the ambient light and the
+// camera. It runs after the scenery builder, so that a failed asset-pack
+// build still leaves the plain ground. Everything it spawns goes when the
+// match is left.
 #pragma once
 
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "client/view/rotation.h"
 #include "engine/engine.h"
 #include "render/components.h"
+#include "render/image.h"
 #include "render/material.h"
 #include "render/mesh.h"
 
@@ -31,6 +33,10 @@ inline constexpr float sun_lux = 9000.0f;
 inline constexpr engine::Vec3 sun_place{60, 120, 40};
 inline constexpr float sky_brightness = 600.0f;
 
+// The plane that shows the fog of war on the plain battlefield lies this
+// high, above the ground and most bodies.
+inline constexpr float veil_height = 3.0f;
+
 // Whether the art library holds a prop whose name starts with the prefix.
 // The art library arrives separately; until then it counts as empty.
 bool art_has_props(std::string_view prefix);
@@ -38,7 +44,7 @@ bool art_has_props(std::string_view prefix);
 void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
            engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
-           engine::ResMut<units::Selection> selection, engine::OptRes<art::ArtRoot> root,
-           engine::OptRes<scenery::KitLand> kit_land);
+           engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
+           engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land);
 
 }  // namespace client::battle

@@ -9,6 +9,8 @@
 #include "battle_helpers.h"
 #include "client/art/root.h"
 #include "client/battle/camera/camera.h"
+#include "client/battle/fog/fog.h"
+#include "client/battle/fogpass/fogpass.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/zones/zones.h"
@@ -118,6 +120,77 @@ TEST_F(SetUp, ATerrainFileWithoutItsBattlefieldStillGetsThePlainGround) {
     enter(app, AppState::InGame);
     EXPECT_TRUE(client::battle::scenery::available(app.world().resource<client::art::ArtRoot>()));
     EXPECT_EQ(take(app).grounds, 1u);
+}
+
+// The fog of war: a veil plane on the plain battlefield, the full-screen
+// pass's settings on the asset-pack one, a new fog for every match.
+struct FogSeen {
+    std::size_t veils = 0, passes = 0;
+    bool veil_right = false;
+    std::optional<client::battle::fogpass::FogPass> pass;
+};
+
+FogSeen fog_of(engine::App& app) {
+    FogSeen f;
+    auto& w = app.world();
+    const auto& fog = w.resource<client::battle::fog::Fog>();
+    const auto& mats = w.resource<engine::Assets<render::StandardMaterial>>();
+    for (auto [v, tf, mat] : w.query<const client::battle::fog::Veil, const engine::Transform,
+                                     const render::MeshMaterial<render::StandardMaterial>>()) {
+        (void)v;
+        ++f.veils;
+        const auto* m = mats.get(mat.handle);
+        f.veil_right = m && m->unlit && m->alpha_mode == render::AlphaMode::blend &&
+                       m->base_color == render::Color::white() && m->base_color_texture == fog.image &&
+                       tf.translation == engine::Vec3{0, 3, 0};
+    }
+    for (auto [c, p] : w.query<const client::battle::camera::RtsCamera, const client::battle::fogpass::FogPass>()) {
+        (void)c;
+        ++f.passes;
+        f.pass = p;
+    }
+    return f;
+}
+
+TEST_F(SetUp, ThePlainBattlefieldShowsTheFogOnAPlane) {
+    engine::App app;
+    battle_app(app);
+    app.update();
+    enter(app, AppState::InGame);
+    ASSERT_TRUE(app.world().has<client::battle::fog::Fog>());
+    const auto f = fog_of(app);
+    EXPECT_EQ(f.veils, 1u);
+    EXPECT_TRUE(f.veil_right);
+    EXPECT_EQ(f.passes, 0u);
+    // The pass's image stays as the plugin made it: empty.
+    ASSERT_TRUE(app.world().has<client::battle::fogpass::FogImage>());
+    EXPECT_FALSE(app.world().resource<client::battle::fogpass::FogImage>().image);
+    // A second match gets a fog of its own, and its veil only.
+    const auto first = app.world().resource<client::battle::fog::Fog>().image;
+    enter(app, AppState::Menu);
+    enter(app, AppState::InGame);
+    EXPECT_NE(app.world().resource<client::battle::fog::Fog>().image, first);
+    EXPECT_EQ(fog_of(app).veils, 1u);
+    EXPECT_TRUE(fog_of(app).veil_right);
+}
+
+TEST_F(SetUp, TheAssetPackBattlefieldHandsTheFogToThePass) {
+    engine::App app;
+    battle_app(app);
+    app.insert_resource(pack());
+    app.add_systems(engine::OnEnter(AppState::InGame),
+                    ENGINE_SYSTEM(lay_kit).before(ENGINE_SYSTEM(client::battle::setup)));
+    app.update();
+    enter(app, AppState::InGame);
+    const auto f = fog_of(app);
+    EXPECT_EQ(f.veils, 0u);
+    ASSERT_EQ(f.passes, 1u);
+    const float s = app.world().resource<client::config::Game>().world->map().size_m;
+    EXPECT_EQ(f.pass->area, (std::array<float, 4>{1 / s, 1 / s, 0.5f, 0.5f}));
+    EXPECT_EQ(f.pass->tint, (std::array<float, 4>{1, 1, 1, 1}));
+    ASSERT_TRUE(app.world().has<client::battle::fogpass::FogImage>());
+    EXPECT_EQ(app.world().resource<client::battle::fogpass::FogImage>().image,
+              app.world().resource<client::battle::fog::Fog>().image);
 }
 
 }  // namespace

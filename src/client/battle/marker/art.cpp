@@ -67,7 +67,7 @@ void ArrowGlow::write(render::MaterialWriter& w) const {
     // The colour is linear with alpha 1, so handing it over as a colour
     // changes nothing; the settings are no colour and go as they stand.
     w.set("colour", glow.colour);
-    w.set("settings", glow.settings);
+    w.set_vec4("settings", glow.settings);
 }
 
 MarkerArt make_art(Stores stores) {
