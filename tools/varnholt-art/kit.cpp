@@ -44,7 +44,9 @@ const std::vector<KitMaterial>& kit_material_table() {
          {{"base", "moba/textures/Stone_elements.dds"}, {"normal", "moba/textures/Stone_elements_n.dds"}, {"roughness", 0.85}}},
         {"Rocks", {0.6f, 0.58f, 0.55f, 1},
          {{"base", "moba/textures/Rocks.dds"}, {"normal", "moba/textures/Rocks_n.dds"}, {"roughness", 0.9}}},
-        {"banner", {0.7f, 0.66f, 0.6f, 1}, {{"roughness", 0.9}}},
+        // Banner cloth in the team dye's green key, so that a dyed banner
+        // shows its seat's colour.
+        {"banner", {0.32f, 0.6f, 0.26f, 1}, {{"roughness", 0.9}}},
         {"Wood", {0.48f, 0.33f, 0.19f, 1}, {{"roughness", 0.9}}},
         {"Metal", {0.55f, 0.56f, 0.58f, 1}, {{"metallic", 0.8}, {"roughness", 0.4}, {"reflectance", 0.6}}},
         {"Cloth", {0.62f, 0.52f, 0.38f, 1}, {{"roughness", 0.95}}},
