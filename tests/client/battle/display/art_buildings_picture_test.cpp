@@ -67,46 +67,66 @@ TEST(ArtBuildingsPicture, TowersGatesAndWondersStandAsTheirProps) {
     }
     w.resource_mut<netclient::timeline::Timeline>()->frozen = true;
 
-    const auto file = std::filesystem::path(VARNHOLT_TEST_OUTPUT) / "buildings_art.png";
-    std::filesystem::create_directories(file.parent_path());
-    auto pic = display_test::shoot(*app, file);
-    ASSERT_TRUE(pic);
-
-    std::optional<client::battle::orders::View> view;
-    for (auto [c, at] :
-         w.query<const render::Camera3d, const engine::GlobalTransform>().with<client::battle::camera::RtsCamera>())
-        view = client::battle::orders::View{c, at, {640, 360}};
-    ASSERT_TRUE(view);
-
     // Every seen, standing tower, gate and wonder is a bare root with the
     // pack's scenes below it; none is a plain mesh of its own.
     std::map<std::uint8_t, int> kinds;
-    std::size_t in_view = 0;
-    for (auto [e, b, at] : w.query<engine::Entity, const structures::Building, const engine::GlobalTransform>()) {
+    for (auto [e, b] : w.query<engine::Entity, const structures::Building>()) {
         if (!b.visible || !b.standing) continue;
         ++kinds[b.kind];
         EXPECT_FALSE(w.contains<render::Mesh3d>(e)) << "building " << b.id << " of kind " << int(b.kind) << " is plain";
         std::size_t scenes = 0;
         for (engine::Entity c : below(w, e)) scenes += w.contains<render::gltf::SceneRoot>(c);
         EXPECT_GT(scenes, 0u) << "building " << b.id << " of kind " << int(b.kind) << " shows no prop";
-
-        // In the picture its middle is neither the ground's green nor the
-        // flat own blue of the plain shape.
-        const auto p = client::battle::orders::to_screen(*view, at.translation + engine::Vec3{0, 1.5f, 0});
-        if (!p || p->first < 10 || p->second < 10 || p->first > 630 || p->second > 350) continue;
-        const double sx = p->first, sy = p->second;
-        const auto m = pic->mean((sx - 3) / 640, (sy - 3) / 360, (sx + 3) / 640, (sy + 3) / 360);
-        EXPECT_FALSE(m.g > m.r + 8 && m.g > m.b + 8) << "building " << b.id << " at " << sx << "," << sy
-                                                     << " shows the ground: " << m.r << " " << m.g << " " << m.b;
-        if (b.owner == 0)
-            EXPECT_FALSE(m.b > m.r + 20 && m.b > m.g) << "building " << b.id << " at " << sx << "," << sy
-                                                      << " is plain blue: " << m.r << " " << m.g << " " << m.b;
-        ++in_view;
     }
     EXPECT_GT(kinds[std::uint8_t(StructureKind::Tower)], 0);
     EXPECT_GT(kinds[std::uint8_t(StructureKind::Gate)], 0);
     EXPECT_GT(kinds[std::uint8_t(StructureKind::Wonder)], 0);
-    EXPECT_GT(in_view, 0u) << "no building in view";
+
+    // Seen from above the own wonder, gate and first tower in turn, the
+    // middle of the building looked at is neither the ground's green nor
+    // the flat own blue of the plain shape.
+    const auto& base = battle_test::game().world->map().bases.at(0);
+    const auto& rotation = w.resource<client::view::ViewRotation>();
+    struct Look {
+        const char* file;
+        sim::Vec2 at;
+        StructureKind kind;
+    };
+    for (const Look& look : {Look{"buildings_art_wonder.png", base.wonder, StructureKind::Wonder},
+                             Look{"buildings_art_gate.png", base.gate, StructureKind::Gate},
+                             Look{"buildings_art_tower.png", base.towers.at(0), StructureKind::Tower}}) {
+        SCOPED_TRACE(look.file);
+        for (auto [cam] : w.query<client::battle::camera::RtsCamera>()) {
+            cam.get().focus = rotation.to_world(look.at);
+            cam.get().distance = 34.0f;
+        }
+        const auto file = std::filesystem::path(VARNHOLT_TEST_OUTPUT) / look.file;
+        std::filesystem::create_directories(file.parent_path());
+        auto pic = display_test::shoot(*app, file, std::nullopt, 5);
+        ASSERT_TRUE(pic);
+        std::optional<client::battle::orders::View> view;
+        for (auto [c, at] :
+             w.query<const render::Camera3d, const engine::GlobalTransform>().with<client::battle::camera::RtsCamera>())
+            view = client::battle::orders::View{c, at, {640, 360}};
+        ASSERT_TRUE(view);
+
+        std::size_t checked = 0;
+        for (auto [b, at] : w.query<const structures::Building, const engine::GlobalTransform>()) {
+            if (!b.visible || !b.standing || b.owner != 0 || b.kind != std::uint8_t(look.kind)) continue;
+            const engine::Vec3 d = at.translation - rotation.to_world(look.at);
+            if (std::hypot(d.x, d.z) > 1.0f) continue;
+            const auto p = client::battle::orders::to_screen(*view, at.translation + engine::Vec3{0, 1.5f, 0});
+            ASSERT_TRUE(p);
+            const double sx = p->first, sy = p->second;
+            const auto m = pic->mean((sx - 4) / 640, (sy - 4) / 360, (sx + 4) / 640, (sy + 4) / 360);
+            EXPECT_FALSE(m.g > m.r + 8 && m.g > m.b + 8)
+                << "building " << b.id << " shows the ground: " << m.r << " " << m.g << " " << m.b;
+            EXPECT_FALSE(m.b > m.r + 20 && m.b > m.g)
+                << "building " << b.id << " is plain blue: " << m.r << " " << m.g << " " << m.b;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 1u) << "no own building of that kind there";
+    }
 }
 
 }  // namespace
