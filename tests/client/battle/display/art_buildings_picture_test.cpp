@@ -36,6 +36,7 @@ std::vector<engine::Entity> below(engine::World& w, engine::Entity root) {
 }
 
 TEST(ArtBuildingsPicture, TowersGatesAndWondersStandAsTheirProps) {
+    if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
     auto app = display_test::art_battle_app({.width = 640, .height = 360});
     ASSERT_TRUE(app);
     app->insert_resource(netclient::timeline::Timeline{});

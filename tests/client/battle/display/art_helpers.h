@@ -17,6 +17,10 @@
 
 namespace display_test {
 
+// Whether the build wrote the art pack (a tree configured without the art
+// tool has none, and the pictures with art are skipped there).
+inline bool art_pack_present() { return std::filesystem::exists(client::art::build_root() / "manifest.txt"); }
+
 // The battle app (local seat 0) over the build's art pack, one frame run;
 // not yet in the match.
 inline std::unique_ptr<engine::App> art_battle_app(render::WindowDescription d) {

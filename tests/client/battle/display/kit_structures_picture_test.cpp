@@ -91,6 +91,7 @@ protected:
     const client::view::ViewRotation& rotation() { return w().resource<client::view::ViewRotation>(); }
 
     void SetUp() override {
+        if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
         app = display_test::art_battle_app({.width = width, .height = height});
         ASSERT_TRUE(app);
         w().resource_mut<engine::Time>()->set_source(clock.source());
