@@ -312,7 +312,8 @@ TEST(ArtKit, EveryModelIsListedWithItsBoundsAndKnownMaterials) {
     // Wall pieces and gate pieces keep the lengths the battlefield lays them by.
     for (auto [name, x, y] : std::vector<std::tuple<const char*, float, float>>{
              {"Wall_wood_el2", 2.45f, 2.05f}, {"Wall_Stone_el2", 2.48f, 2.13f}, {"Wall_sf_el2", 2.37f, 1.52f},
-             {"Stone_wall1", 3.44f, -1}, {"Tower_Base1_1", 2.12f, 2.89f}, {"Tower_Base1_3", 2.13f, 2.91f}}) {
+             {"Stone_wall1", 3.44f, -1}, {"Tower_Base1_1", 2.12f, 2.89f}, {"Tower_Base1_3", 2.13f, 2.91f},
+             {"Tower_Base2_1", 2.29f, 2.91f}, {"Tower_Base2_2", 2.29f, 2.91f}, {"Tower_Base2_3", 2.29f, 3.04f}}) {
         EXPECT_NEAR(sizes[name]["size"][0].get<float>(), x, 0.01f) << name;
         if (y > 0) EXPECT_NEAR(sizes[name]["size"][1].get<float>(), y, 0.02f) << name;
     }

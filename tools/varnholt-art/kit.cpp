@@ -1,5 +1,6 @@
 #include "kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -308,7 +309,12 @@ Scene make(const std::string& name) {
         const float width[3] = {2.12f, 2.14f, 2.13f}, height[3] = {2.89f, 2.91f, 2.91f};
         int i = static_cast<int>(n) - 1;
         tower_base(m, width[i], height[i], i);
-    } else if (starts("Tower_Base2_")) tower_base(m, 2.6f + 0.1f * n, 3.4f + 0.2f * n, static_cast<int>(n));
+    } else if (starts("Tower_Base2_")) {
+        // The battlefield puts a tower's crown where the stretched column
+        // of a base of these sizes ends; a taller base would bury it.
+        const float height[3] = {2.91f, 2.91f, 3.04f};
+        tower_base(m, 2.29f, height[std::clamp(static_cast<int>(n) - 1, 0, 2)], static_cast<int>(n));
+    }
     else if (starts("Tow_Crossbow")) turret(m, "Crossbow");
     else if (starts("Tow_Tesla")) turret(m, "Tesla");
     else if (starts("Tow_Crystal")) turret(m, "Crystal");
