@@ -58,13 +58,15 @@ function(varnholt_ui_materials target)
   varnholt_materials(${target} ${out})
 endfunction()
 
-# Materials that extend the standard one: a template compiled once per
-# variant of the standard material (shading lit or unlit, blending opaque,
-# masked, transparent or add, culling back or none), since Filament fixes
-# all three when a material is compiled. The template gets @NAME@
+# The standard material and the materials that extend it: a template
+# compiled once per variant (shading lit or unlit; blending opaque, masked,
+# transparent, add or premultiplied, the last Filament's transparent
+# blending of a colour already premultiplied by its alpha; culling back,
+# none or double, the last drawing and lighting both faces), since Filament
+# fixes all three when a material is compiled. The template gets @NAME@
 # (PREFIX_<shading>_<blending>_<culling>), @SHADING@, @BLENDING@,
-# @CULLING@, @LIT@ and @PREMULTIPLY@ as render/materials/standard.mat.in
-# does.
+# @CULLING@, @DOUBLE_SIDED@, @LIT@ and @PREMULTIPLY@, as
+# render/materials/standard.mat.in does.
 #
 #   varnholt_standard_variants(my_target path/look.mat.in look)
 function(varnholt_standard_variants target template prefix)
