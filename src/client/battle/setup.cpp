@@ -128,7 +128,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         veil.alpha_mode = render::AlphaMode::blend;
         veil.unlit = true;
         // A veil over the whole map must not throw its shadow on it.
-        commands.spawn(fog::Veil{}, render::Mesh3d{mesh_store.add(shapes::plane(size / 2.0f))},
+        commands.spawn(fog::Veil{}, render::Mesh3d{mesh_store.add(fog::veil_mesh(size / 2.0f))},
                        render::MeshMaterial<render::StandardMaterial>{material_store.add(std::move(veil))},
                        engine::Transform::from_translation({0, veil_height, 0}), render::NotShadowCaster{},
                        on_exit());

@@ -107,6 +107,16 @@ std::uint32_t side_for(float size_m) {
     return std::max<std::uint32_t>(n, 1);
 }
 
+render::Mesh veil_mesh(float half) {
+    render::Mesh m;
+    m.positions = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+    m.normals.assign(4, {0, 1, 0});
+    m.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // Counter-clockwise seen from above.
+    m.indices = {0, 2, 1, 0, 3, 2};
+    return m;
+}
+
 render::Image image(std::uint32_t n) {
     render::Image img;
     img.width = img.height = n;

@@ -24,6 +24,7 @@
 #include "client/view/rotation.h"
 #include "engine/engine.h"
 #include "render/image.h"
+#include "render/mesh.h"
 #include "sim/vec2.h"
 
 namespace client::battle::fog {
@@ -75,6 +76,12 @@ struct Fog {
 // Marks the plane that shows the fog image when the full-screen pass is not
 // used.
 struct Veil {};
+
+// The veil plane of the plain battlefield: the map's square in the x-z
+// plane, facing up, its texture coordinates laid so that the standard
+// material (which reads v from the image's top row down) shows the fog
+// image's row 0 at the north edge (z = -half) and column 0 at the west.
+render::Mesh veil_mesh(float half);
 
 // Texels per edge for a map of `size_m` metres: round(size × 0.5), at least
 // one, so that even a degenerate map has an image.
