@@ -96,7 +96,6 @@ TEST(FogVeilPicture, TheVeilIsDarkBlueFarFromOwnUnitsAndClearRoundThem) {
         << "near " << blueness(near_mean) << " far " << blueness(far_mean);
 }
 
-
 // The asset-pack battlefield as the set-up leaves it (a test art folder
 // with the pack's terrain file, and KitLand laid before the set-up), with a
 // wide flat unlit ground of its own and no unit: the whole map is unseen.
