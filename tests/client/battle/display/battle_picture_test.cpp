@@ -6,19 +6,18 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/orders/picking.h"
 #include "client/battle/scene/scene.h"
 #include "display_helpers.h"
+#include "drawn_match.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 
 TEST(BattlePicture, GroundFillsTheViewAndOwnUnitsShowBlue) {
     auto app = display_test::window_app({.width = 640, .height = 360});
@@ -27,22 +26,8 @@ TEST(BattlePicture, GroundFillsTheViewAndOwnUnitsShowBlue) {
 
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
     ASSERT_TRUE(match);
-    auto own_units = [&] {
-        std::size_t n = 0;
-        for (const auto& u : app->world().resource<client::battle::scene::Scene>().units)
-            n += u.view.owner.seat == std::uint8_t{0};
-        return n;
-    };
-    auto last = std::chrono::steady_clock::now();
-    int settled = 0;
-    for (int i = 0; i < 600 && settled < 10; ++i) {
-        std::this_thread::sleep_for(10ms);
-        const auto now = std::chrono::steady_clock::now();
-        match->pump(*app, std::chrono::duration<double>(now - last).count());
-        render::draw_frame(app->world());
-        last = now;
-        if (own_units() > 0) ++settled;
-    }
+    auto own_units = [&] { return battle_test::units_of(app->world(), 0).size(); };
+    battle_test::DrawnMatch(*app, *match).settle([&] { return own_units() > 0; });
     ASSERT_GT(own_units(), 0u) << "no own unit arrived";
     // Hold the picture still while it is taken.
     app->world().resource_mut<netclient::timeline::Timeline>()->frozen = true;

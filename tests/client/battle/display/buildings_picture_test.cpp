@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
@@ -12,12 +11,12 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/structures/building.h"
 #include "display_helpers.h"
+#include "drawn_match.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 
 TEST(BuildingsPicture, WithoutArtTheOwnBaseStandsInPlainBlueShapes) {
     auto app = display_test::window_app({.width = 640, .height = 360});
@@ -31,14 +30,7 @@ TEST(BuildingsPicture, WithoutArtTheOwnBaseStandsInPlainBlueShapes) {
         for (auto [b] : app->world().query<const client::battle::structures::Building>()) n += b.owner == 0;
         return n;
     };
-    auto last = std::chrono::steady_clock::now();
-    for (int i = 0; i < 600 && buildings() == 0; ++i) {
-        std::this_thread::sleep_for(10ms);
-        const auto now = std::chrono::steady_clock::now();
-        match->pump(*app, std::chrono::duration<double>(now - last).count());
-        render::draw_frame(app->world());
-        last = now;
-    }
+    battle_test::DrawnMatch(*app, *match).settle([&] { return buildings() > 0; }, 1);
     ASSERT_GT(buildings(), 0u) << "no own building arrived";
     for (int i = 0; i < 10; ++i) {
         match->pump(*app, 0.01);

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <variant>
 
 #include "battle_helpers.h"
@@ -24,12 +23,12 @@
 #include "client/battle/setup.h"
 #include "client/battle/shapes/shapes.h"
 #include "display_helpers.h"
+#include "drawn_match.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using client::states::AppState;
 
@@ -57,22 +56,8 @@ TEST(FogVeilPicture, TheVeilIsDarkBlueFarFromOwnUnitsAndClearRoundThem) {
     battle_test::battle_in_game(*app, 0);
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
     ASSERT_TRUE(match);
-    auto own_units = [&] {
-        std::size_t n = 0;
-        for (const auto& u : app->world().resource<client::battle::scene::Scene>().units)
-            n += u.view.owner.seat == std::uint8_t{0};
-        return n;
-    };
-    auto last = std::chrono::steady_clock::now();
-    int settled = 0;
-    for (int i = 0; i < 600 && settled < 30; ++i) {
-        std::this_thread::sleep_for(10ms);
-        const auto now = std::chrono::steady_clock::now();
-        match->pump(*app, std::chrono::duration<double>(now - last).count());
-        render::draw_frame(app->world());
-        last = now;
-        if (own_units() > 0) ++settled;
-    }
+    auto own_units = [&] { return battle_test::units_of(app->world(), 0).size(); };
+    battle_test::DrawnMatch(*app, *match).settle([&] { return own_units() > 0; }, 30);
     ASSERT_GT(own_units(), 0u) << "no own unit arrived";
     app->world().resource_mut<netclient::timeline::Timeline>()->frozen = true;
 

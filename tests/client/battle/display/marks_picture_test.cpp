@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
@@ -16,12 +15,12 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/selection.h"
 #include "display_helpers.h"
+#include "drawn_match.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace orders = client::battle::orders;
 using client::battle::scene::SceneUnit;
 
@@ -52,25 +51,8 @@ TEST(MarksPicture, AMoveShowsTheGreenMarkerAndAnAttackARedCircle) {
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
     ASSERT_TRUE(match);
     auto& w = app->world();
-    auto of_seat = [&](std::uint8_t seat) {
-        std::vector<SceneUnit> out;
-        for (const auto& u : w.resource<client::battle::scene::Scene>().units)
-            if (u.view.owner.seat == seat) out.push_back(u);
-        return out;
-    };
-    auto last = std::chrono::steady_clock::now();
-    auto pumped = [&] {
-        std::this_thread::sleep_for(10ms);
-        const auto now = std::chrono::steady_clock::now();
-        match->pump(*app, std::chrono::duration<double>(now - last).count());
-        render::draw_frame(w);
-        last = now;
-    };
-    int settled = 0;
-    for (int i = 0; i < 600 && settled < 10; ++i) {
-        pumped();
-        if (!of_seat(0).empty() && !of_seat(1).empty()) ++settled;
-    }
+    auto of_seat = [&](std::uint8_t seat) { return battle_test::units_of(w, seat); };
+    battle_test::DrawnMatch(*app, *match).settle([&] { return !of_seat(0).empty() && !of_seat(1).empty(); });
     const auto own = of_seat(0), enemies = of_seat(1);
     ASSERT_FALSE(own.empty());
     ASSERT_FALSE(enemies.empty());

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
@@ -12,12 +11,12 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/selection.h"
 #include "display_helpers.h"
+#include "drawn_match.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace orders = client::battle::orders;
 
 TEST(RingsPicture, AClickedUnitGetsABlueRingAndItsNeighbourDoesNot) {
@@ -27,25 +26,9 @@ TEST(RingsPicture, AClickedUnitGetsABlueRingAndItsNeighbourDoesNot) {
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
     ASSERT_TRUE(match);
     auto& w = app->world();
-    auto own = [&] {
-        std::vector<client::battle::scene::SceneUnit> out;
-        for (const auto& u : w.resource<client::battle::scene::Scene>().units)
-            if (u.view.owner.seat == std::uint8_t{0}) out.push_back(u);
-        return out;
-    };
-    auto last = std::chrono::steady_clock::now();
-    auto frame = [&] {
-        std::this_thread::sleep_for(10ms);
-        const auto now = std::chrono::steady_clock::now();
-        match->pump(*app, std::chrono::duration<double>(now - last).count());
-        render::draw_frame(w);
-        last = now;
-    };
-    int settled = 0;
-    for (int i = 0; i < 600 && settled < 10; ++i) {
-        frame();
-        if (!own().empty()) ++settled;
-    }
+    auto own = [&] { return battle_test::units_of(w, 0); };
+    battle_test::DrawnMatch drawn(*app, *match);
+    drawn.settle([&] { return !own().empty(); });
     ASSERT_GE(own().size(), 2u);
     w.resource_mut<netclient::timeline::Timeline>()->frozen = true;
     const auto units = own();
@@ -54,7 +37,7 @@ TEST(RingsPicture, AClickedUnitGetsABlueRingAndItsNeighbourDoesNot) {
         cam->focus = rot.to_world(units[0].pos);
         cam->distance = 12;
     }
-    for (int i = 0; i < 20; ++i) frame();
+    for (int i = 0; i < 20; ++i) drawn.frame();
 
     orders::View view;
     for (auto [c, at] : w.query<const render::Camera3d, const engine::GlobalTransform>().with<client::battle::camera::RtsCamera>())
@@ -76,10 +59,10 @@ TEST(RingsPicture, AClickedUnitGetsABlueRingAndItsNeighbourDoesNot) {
 
     w.resource_mut<client::battle::camera::VirtualCursor>()->position = *foot;
     w.resource_mut<engine::Input<engine::MouseButton>>()->press(engine::MouseButton::Left);
-    frame();
+    drawn.frame();
     w.resource_mut<engine::Input<engine::MouseButton>>()->release(engine::MouseButton::Left);
-    frame();
-    frame();
+    drawn.frame();
+    drawn.frame();
     EXPECT_EQ(w.resource<client::battle::units::Selection>().picked, std::set{units[0].id});
     auto after = display_test::shoot(*app, dir / "rings_after.png");
     ASSERT_TRUE(after);
