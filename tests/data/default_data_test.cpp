@@ -19,7 +19,7 @@ struct Folder {
 };
 
 const Folder folders[] = {
-    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0x4573d1a783b3a76dULL},
+    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0xc7e95b21ea97c007ULL},
     {"mini", std::filesystem::path(VARNHOLT_FIXTURES) / "mini", 0x4776f9e62c36b445ULL},
 };
 
