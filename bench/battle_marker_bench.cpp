@@ -5,44 +5,43 @@
 // the case with no markers shows the engine's own frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
 #include "client/battle/marker/marker.h"
 #include "render/components.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocations.h"
 
 namespace {
 
 namespace marker = client::battle::marker;
 
-void BM_AnimateMarkers(benchmark::State& state) {
+// An app with the marker art made and a clock the benchmark moves by hand.
+struct Scene {
     engine::App app;
-    engine::init_asset<render::Mesh>(app);
-    engine::init_asset<render::Image>(app);
-    engine::init_asset<render::StandardMaterial>(app);
-    engine::init_asset<marker::GlowMaterial>(app);
     engine::ManualSource clock;
+    marker::MarkerArt art;
+
+    Scene() {
+        engine::init_asset<render::Mesh>(app);
+        engine::init_asset<render::Image>(app);
+        engine::init_asset<render::StandardMaterial>(app);
+        engine::init_asset<marker::GlowMaterial>(app);
+        auto& w = app.world();
+        w.resource_mut<engine::Time>()->set_source(clock.source());
+        art = marker::make_art({w.resource_mut<engine::Assets<render::Mesh>>().get(),
+                                w.resource_mut<engine::Assets<render::Image>>().get(),
+                                w.resource_mut<engine::Assets<render::StandardMaterial>>().get(),
+                                w.resource_mut<engine::Assets<marker::GlowMaterial>>().get()});
+        w.insert_resource(art);
+    }
+};
+
+void BM_AnimateMarkers(benchmark::State& state) {
+    Scene scene;
+    engine::App& app = scene.app;
+    engine::ManualSource& clock = scene.clock;
+    const marker::MarkerArt& art = scene.art;
     auto& w = app.world();
-    w.resource_mut<engine::Time>()->set_source(clock.source());
-    marker::MarkerArt art = marker::make_art({w.resource_mut<engine::Assets<render::Mesh>>().get(),
-                                              w.resource_mut<engine::Assets<render::Image>>().get(),
-                                              w.resource_mut<engine::Assets<render::StandardMaterial>>().get(),
-                                              w.resource_mut<engine::Assets<marker::GlowMaterial>>().get()});
-    w.insert_resource(art);
     app.add_systems(engine::Update, ENGINE_SYSTEM(marker::animate));
     clock.advance(std::chrono::seconds(10));
     app.update();
@@ -60,9 +59,9 @@ void BM_AnimateMarkers(benchmark::State& state) {
     std::uint64_t allocated = 0;
     for (auto _ : state) {
         clock.advance(std::chrono::milliseconds(16));
-        const std::uint64_t before = allocations.load();
+        const std::uint64_t before = bench_support::allocations();
         app.update();
-        allocated += allocations.load() - before;
+        allocated += bench_support::allocations() - before;
         // Markers near their end are born again, so that twenty stay live.
         state.PauseTiming();
         const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
@@ -76,19 +75,11 @@ void BM_AnimateMarkers(benchmark::State& state) {
 BENCHMARK(BM_AnimateMarkers)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_AnimateSystem(benchmark::State& state) {
-    engine::App app;
-    engine::init_asset<render::Mesh>(app);
-    engine::init_asset<render::Image>(app);
-    engine::init_asset<render::StandardMaterial>(app);
-    engine::init_asset<marker::GlowMaterial>(app);
-    engine::ManualSource clock;
+    Scene scene;
+    engine::App& app = scene.app;
+    engine::ManualSource& clock = scene.clock;
+    const marker::MarkerArt& art = scene.art;
     auto& w = app.world();
-    w.resource_mut<engine::Time>()->set_source(clock.source());
-    marker::MarkerArt art = marker::make_art({w.resource_mut<engine::Assets<render::Mesh>>().get(),
-                                              w.resource_mut<engine::Assets<render::Image>>().get(),
-                                              w.resource_mut<engine::Assets<render::StandardMaterial>>().get(),
-                                              w.resource_mut<engine::Assets<marker::GlowMaterial>>().get()});
-    w.insert_resource(art);
     app.update();
     const int count = static_cast<int>(state.range(0));
     {
@@ -106,9 +97,9 @@ void BM_AnimateSystem(benchmark::State& state) {
     for (auto _ : state) {
         clock.advance(std::chrono::milliseconds(16));
         w.resource_mut<engine::Time>()->advance();
-        const std::uint64_t before = allocations.load();
+        const std::uint64_t before = bench_support::allocations();
         engine::run_system(w, *system.system(), run);
-        allocated += allocations.load() - before;
+        allocated += bench_support::allocations() - before;
         state.PauseTiming();
         const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
         for (auto [m] : w.query<marker::Marker>())

@@ -11,25 +11,11 @@
 #include "render/lines.h"
 #include "render/plugin.h"
 #include "render/sync.h"
+#include "support/allocations.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -65,9 +51,9 @@ void BM_LineDrawerFrame(benchmark::State& state) {
     }
     std::uint64_t allocated = 0;
     for (auto _ : state) {
-        const std::uint64_t before = allocations.load();
+        const std::uint64_t before = bench_support::allocations();
         app.update();
-        allocated += allocations.load() - before;
+        allocated += bench_support::allocations() - before;
         // Filament's own frame (on NOOP: handing the commands over), which
         // returns the staging buffers; not part of the figure.
         state.PauseTiming();
