@@ -71,6 +71,16 @@ protected:
         std::ofstream(dir / "moba" / "terrain" / "terrain.json") << "{}";
         return {dir};
     }
+    // A battle on the asset-pack battlefield: the pack's terrain file, and the
+    // land laid before the set-up runs.
+    void enter_kit_battle(engine::App& app) {
+        battle_app(app);
+        app.insert_resource(pack());
+        app.add_systems(engine::OnEnter(AppState::InGame),
+                        ENGINE_SYSTEM(lay_kit).before(ENGINE_SYSTEM(client::battle::setup)));
+        app.update();
+        enter(app, AppState::InGame);
+    }
     fs::path dir;
 };
 
@@ -100,12 +110,7 @@ TEST_F(SetUp, ThePlainBattlefield) {
 
 TEST_F(SetUp, TheAssetPackBattlefieldHasNoGroundPlane) {
     engine::App app;
-    battle_app(app);
-    app.insert_resource(pack());
-    app.add_systems(engine::OnEnter(AppState::InGame),
-                    ENGINE_SYSTEM(lay_kit).before(ENGINE_SYSTEM(client::battle::setup)));
-    app.update();
-    enter(app, AppState::InGame);
+    enter_kit_battle(app);
     const auto inv = take(app);
     EXPECT_EQ(inv.grounds, 0u);
     EXPECT_EQ(inv.suns, 1u);
@@ -176,12 +181,7 @@ TEST_F(SetUp, ThePlainBattlefieldShowsTheFogOnAPlane) {
 
 TEST_F(SetUp, TheAssetPackBattlefieldHandsTheFogToThePass) {
     engine::App app;
-    battle_app(app);
-    app.insert_resource(pack());
-    app.add_systems(engine::OnEnter(AppState::InGame),
-                    ENGINE_SYSTEM(lay_kit).before(ENGINE_SYSTEM(client::battle::setup)));
-    app.update();
-    enter(app, AppState::InGame);
+    enter_kit_battle(app);
     const auto f = fog_of(app);
     EXPECT_EQ(f.veils, 0u);
     ASSERT_EQ(f.passes, 1u);
