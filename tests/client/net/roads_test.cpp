@@ -80,8 +80,10 @@ struct RealClient {
 };
 
 // A whole match against the real clock: the unoptimised sanitizer build
-// cannot keep ten times real time, so the match outlasts any fair limit
-// there; the optimised build runs it.
+// cannot keep this pace, so the match outlasts any fair limit there; the
+// optimised build runs it. The idle seat usually falls within five match
+// minutes, but the bots sometimes leave it standing for ten or more, so the
+// match runs at twenty times real time to end inside the limit.
 TEST(LocalRoad, MenuToResultsAgainstThreeBots) {
 #ifndef NDEBUG
     GTEST_SKIP() << "runs in the optimised build";
@@ -91,7 +93,7 @@ TEST(LocalRoad, MenuToResultsAgainstThreeBots) {
     launch.seat = 0;
     launch.name = "Ada";
     launch.hero = "aldric";
-    launch.speed = 10.0f;
+    launch.speed = 20.0f;
     const std::size_t servers = client::net::local::running_servers();
     RealClient c(launch);
     const bool over = c.until([&] { return c.state() == AppState::Results; }, 50s);
