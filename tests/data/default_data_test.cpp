@@ -19,7 +19,7 @@ struct Folder {
 };
 
 const Folder folders[] = {
-    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0x7fee4bd5db3dcbd3ULL},
+    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0xc211851b2984892eULL},
     {"mini", std::filesystem::path(VARNHOLT_FIXTURES) / "mini", 0x4776f9e62c36b445ULL},
 };
 

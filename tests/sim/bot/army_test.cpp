@@ -302,7 +302,7 @@ TEST(BotArmy, ARaidIsPlannedAtTheStagingPointOnlyFromRaidTimeAndWithAnArmy) {
     const Vec2 f = scene.forecourt();
     std::vector<UnitId> army;
     for (int i = 0; i < 4; ++i) army.push_back(scene.put(0, f + Vec2{float(i), 0}));
-    const std::uint64_t raid_at = scene.world().ticks(420.0f);
+    const std::uint64_t raid_at = scene.world().ticks(default_data().bots.raid_after_s);
     State s = scene.state(raid_at);
     s.players[0].level = 2;
     s.players[1].level = 2;
