@@ -19,7 +19,7 @@ struct Folder {
 };
 
 const Folder folders[] = {
-    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0xc211851b2984892eULL},
+    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0xde7353027120d93aULL},
     {"mini", std::filesystem::path(VARNHOLT_FIXTURES) / "mini", 0x4776f9e62c36b445ULL},
 };
 
