@@ -54,7 +54,10 @@ TEST(MatchOverUdp, TheScriptedClientPlaysAWholeMatchAgainstThreeBots) {
     auto token = protocol::ticket::seat_token({(*net)->address(), match_id, 0, 0x5eed, 120, 10}, key);
     ASSERT_TRUE(token.has_value()) << token.error();
 
-    const server::host::HostSettings settings{10s, 10s, 500ms, 5s, 20.0f};
+    // Real time: faster, the few ticks before the decision can all pass
+    // while a client slowed by a sanitizer is still reporting its loading,
+    // and the decision then reaches it before any frame has.
+    const server::host::HostSettings settings{10s, 10s, 500ms, 5s, 1.0f};
     server::net::NetResult<std::optional<std::uint8_t>> hosted = std::optional<std::uint8_t>{};
     std::thread server_thread([&] {
         server::host::SteadyClock clock;
