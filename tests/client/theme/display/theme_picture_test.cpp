@@ -137,6 +137,17 @@ double mean_difference(const display_test::Picture& a, const display_test::Pictu
     return sum / n;
 }
 
+// The brightest one-pixel row of a band: the rim is a few pixels thin,
+// with a dark keyline and gap beside its metal.
+Rgb brightest_row(const display_test::Picture& p, int x0, int x1, int y0, int y1) {
+    Rgb best{0, 0, 0};
+    for (int y = y0; y < y1; ++y) {
+        const Rgb row = mean_px(p, x0, y, x1, y + 1);
+        if (row.luma() > best.luma()) best = row;
+    }
+    return best;
+}
+
 struct Shots {
     display_test::Picture menu, pressed, dimmed;
 };
@@ -178,21 +189,25 @@ void expect_plates(const Shots& s, const std::string& name) {
     ASSERT_EQ(p.height, height);
     SCOPED_TRACE(name);
     // The Panel: its top rim band against its face.
-    const Rgb rim = mean_px(p, 100, 301, 300, 303);
+    const Rgb rim = brightest_row(p, 100, 300, 300, 305);
     const Rgb face = mean_px(p, 80, 340, 320, 460);
     EXPECT_GT(rim.luma(), face.luma() + 25) << "the rim is lighter than the face";
     EXPECT_GT(rim.r - rim.b, face.r - face.b + 20) << "and more golden";
     EXPECT_GT(face.g, face.r) << "the face is teal";
     EXPECT_GT(face.b, face.r);
     EXPECT_LT(face.luma(), 70) << "and dark";
-    // A notched corner of the resting button shows the backdrop beside it.
+    // A notched corner of the resting button shows the backdrop beside it,
+    // where the edge away from the corner shows the plate.
+    auto distance = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
     const Rgb corner = mean_px(p, 400, 300, 402, 302);
     const Rgb beside = mean_px(p, 394, 296, 397, 299);
-    const Rgb button_rim = mean_px(p, 430, 301, 530, 303);
-    EXPECT_LT(std::abs(corner.luma() - beside.luma()), 20) << "the corner shows the backdrop";
-    EXPECT_GT(std::abs(corner.luma() - button_rim.luma()), 15) << "not the rim";
+    const Rgb edge = mean_px(p, 430, 300, 530, 304);
+    const Rgb above = mean_px(p, 430, 294, 530, 298);
+    EXPECT_LT(distance(corner, beside), 30) << "the corner shows the backdrop";
+    EXPECT_GT(distance(edge, above), distance(corner, beside) + 30) << "the edge shows the plate";
+    const Rgb button_rim = brightest_row(p, 430, 530, 300, 304);
     // The hovered button's rim is brighter than the resting one's.
-    const Rgb hover_rim = mean_px(p, 430, 371, 530, 373);
+    const Rgb hover_rim = brightest_row(p, 430, 530, 370, 374);
     EXPECT_GT(hover_rim.luma(), button_rim.luma() + 8);
     // Pressed, its face sinks darker.
     const Rgb hover_face = mean_px(p, 420, 378, 540, 390);
