@@ -75,9 +75,38 @@ void BM_RebuildFromDelta(benchmark::State& state) {
     state.counters["bytes"] = double(in.size());
 }
 
+// The worst rebuild a peer can ask for within the unreliable channel's
+// limit: a baseline of 100,000 projectiles and a delta removing 450,000
+// keys, most of which the baseline lacks. Decoding and rebuilding together.
+void BM_RebuildWorstCaseDelta(benchmark::State& state) {
+    static const auto made = [] {
+        Frame base;
+        base.tick = 100;
+        for (std::uint32_t i = 0; i < 100'000; ++i) {
+            protocol::frame::ProjectileView p;
+            p.fired = i;
+            p.lands = i + 40;
+            base.projectiles.push_back(2 * i, p);
+        }
+        Snapshot s = protocol::delta::snapshot(base, &base, 1);
+        s.tick = 101;
+        for (std::uint32_t i = 0; i < 450'000; ++i) s.projectiles.removed.push_back(2 * i + 1);
+        return std::pair{std::move(base), *protocol::codec::encode(s)};
+    }();
+    const auto& [base, in] = made;
+    for (auto _ : state) {
+        auto s = protocol::codec::decode<Snapshot>(in, protocol::game::server_unreliable_limit);
+        auto f = std::move(*s).frame(&base);
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["bytes"] = double(in.size());
+    state.counters["baseline_bytes"] = double(protocol::codec::encode(protocol::delta::snapshot(base, nullptr, 1))->size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_EncodeCompleteSnapshot)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeCompleteSnapshot)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeDelta)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildFromDelta)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildWorstCaseDelta)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // on the default data, so that the seeds always speak the current encoding:
 //
 //   fuzz_seeds DIR      // DIR/command, DIR/commanded, DIR/event, DIR/player_state, DIR/match_commands,
-//                       // DIR/session_receive
+//                       // DIR/session_receive, DIR/server_message, DIR/game_client
 //
 // Each value of every kind once in its default form, then what the bots
 // order, what the match reports and the players' states along the way.
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,8 +20,12 @@
 
 #include "bot_match.h"
 #include "core/bin.h"
+#include "data/load.h"
 #include "protocol/codec.h"
+#include "protocol/delta.h"
 #include "protocol/game.h"
+#include "protocol/kinds.h"
+#include "server/view.h"
 #include "sim/command.h"
 #include "sim/event.h"
 #include "sim/state/player.h"
@@ -77,7 +82,8 @@ int main(int argc, char** argv) {
     const fs::path dir = argv[1];
     Seeds commands(dir / "command", 200), commanded(dir / "commanded", 200), events(dir / "event", 300),
         players(dir / "player_state", 100), batches(dir / "match_commands", 100),
-        sessions(dir / "session_receive", 100);
+        sessions(dir / "session_receive", 100), server_messages(dir / "server_message", 120),
+        game_clients(dir / "game_client", 60);
 
     using sim::command::Command;
     using sim::command::Commanded;
@@ -141,11 +147,67 @@ int main(int argc, char** argv) {
         }
         ++tick;
     };
+    // The server message target: seat 0's frames as the server sends them,
+    // a complete snapshot of one and the delta of the next against it, and
+    // the events of a tick.
+    auto loaded = data::load::load(VARNHOLT_SOURCE_DIR "/data", {});
+    const protocol::kinds::Kinds kinds = loaded ? protocol::kinds::Kinds::of(loaded->data) : protocol::kinds::Kinds{};
+    std::optional<protocol::frame::Frame> previous;
     watch.ticked = [&](const sim::game_match::Match& match, const std::vector<Event>& happened) {
         for (const Event& e : happened) events.add_value(e);
+        using protocol::game::ServerMessage;
+        if (!happened.empty())
+            if (auto m = protocol::codec::encode(ServerMessage{ServerMessage::Events{match.state().tick, happened}}))
+                server_messages.add(*m);
+        if (match.state().tick % 25 == 0) {
+            auto f = server::view::frame(match.world(), match.state(), kinds, 0);
+            if (previous) {
+                auto base = protocol::codec::encode(protocol::delta::snapshot(*previous, nullptr, 0));
+                auto next = protocol::codec::encode(protocol::delta::snapshot(f, &*previous, 1));
+                if (base && next && base->size() < 0xffff) {
+                    std::string in;
+                    in += static_cast<char>(base->size() & 0xff);
+                    in += static_cast<char>(base->size() >> 8);
+                    server_messages.add(in + *base + *next);
+                }
+                // The game client's: the complete snapshot, an update, the
+                // delta, an update (a header byte 0 is a snapshot, 2 an update).
+                if (base && next && base->size() < 0xffff && next->size() < 0xffff) {
+                    std::string steps;
+                    for (const std::string* m : {&*base, &*next}) {
+                        steps += '\0';
+                        steps += static_cast<char>(m->size() & 0xff);
+                        steps += static_cast<char>(m->size() >> 8);
+                        steps += *m;
+                        steps += '\2';
+                    }
+                    game_clients.add(steps);
+                }
+            }
+            previous = std::move(f);
+        }
         if (match.state().tick % 100 == 0)
             for (const auto& p : match.state().players) players.add_value(p);
     };
     fuzz::bot_match(fuzz::bot_ticks + inputs * ticks_per_input, watch);
+
+    // The rebuild's worst case in small: a baseline of projectiles and a
+    // delta removing five times as many keys, most of them unknown.
+    {
+        protocol::frame::Frame base;
+        base.tick = 100;
+        for (std::uint32_t i = 0; i < 1000; ++i) base.projectiles.push_back(2 * i, protocol::frame::ProjectileView{});
+        auto delta = protocol::delta::snapshot(base, &base, 1);
+        delta.tick = 101;
+        for (std::uint32_t i = 0; i < 5000; ++i) delta.projectiles.removed.push_back(2 * i + 1);
+        auto b = protocol::codec::encode(protocol::delta::snapshot(base, nullptr, 0));
+        auto d = protocol::codec::encode(delta);
+        if (b && d && b->size() < 0xffff) {
+            std::string in;
+            in += static_cast<char>(b->size() & 0xff);
+            in += static_cast<char>(b->size() >> 8);
+            server_messages.add(in + *b + *d);
+        }
+    }
     return 0;
 }

@@ -107,10 +107,31 @@ struct ServerInner {
 
 namespace {
 
+// A path as the log shows it, control characters as \xNN.
+std::string shown(const std::string& path) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
+    }
+    return out;
+}
+
 // A path that names a file inside the asset folder: relative, and never
 // stepping up out of it. Paths come from game data and mods.
 std::optional<std::string> check_path(const std::string& path) {
     if (path.empty()) return "an empty asset path";
+    // The file opened would end at a NUL while the loader is picked from the
+    // text after it.
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::string("an asset path holds a control character");
     std::filesystem::path p(path);
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
         return "asset path " + path + " is not relative to the asset folder";
@@ -195,7 +216,7 @@ std::shared_ptr<StrongRef> load_erased(ServerInner& s, std::size_t type, const s
     if (problem) {
         entry.state = LoadState::failed;
         entry.error = problem;
-        logging::warn("engine::assets", "could not load " + path + ": " + *problem);
+        logging::warn("engine::assets", "could not load " + shown(path) + ": " + *problem);
     } else {
         s.pool.push([&s, id, path, fn = loader->second.fn, settings = std::move(settings)]() mutable {
             run_load(s, id, path, fn, std::move(settings));

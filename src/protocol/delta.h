@@ -7,6 +7,7 @@
 //   Result<Frame, DeltaError> f = std::move(s).frame(kept); // on the client
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,7 +32,8 @@ struct MapDelta {
 
     // `baseline` with the removed keys erased and the changed entries
     // applied in their order; a decoded delta may be unsorted or name a key
-    // twice, and the last entry of a key wins.
+    // twice, and the last entry of a key wins. Linear in the sizes when the
+    // lists are sorted, as `between` makes them; n log n otherwise.
     FlatMap<K, V> apply(const FlatMap<K, V>* baseline) &&;
 
     VH_FIELDS(MapDelta, changed, removed)
@@ -112,23 +114,36 @@ MapDelta<K, V> MapDelta<K, V>::between(const FlatMap<K, V>* baseline, const Flat
 
 template <class K, class V>
 FlatMap<K, V> MapDelta<K, V>::apply(const FlatMap<K, V>* baseline) && {
-    std::vector<std::pair<K, V>> entries;
-    if (baseline) {
-        entries.reserve(baseline->size() + changed.size());
-        // The removed lists are short: a scan per baseline entry is cheaper
-        // than sorting them, and a key the baseline lacks is simply unused.
-        for (const auto& e : *baseline) {
-            bool gone = false;
-            for (const K& k : removed)
-                if (!(k < e.first) && !(e.first < k)) {
-                    gone = true;
-                    break;
-                }
-            if (!gone) entries.push_back(e);
+    // A peer's delta is arbitrary: the removed list may hold a whole
+    // message of keys, so the rebuild is one merge walk over three sorted
+    // lists, never a scan of one list per entry of another.
+    FlatMap<K, V> incoming = FlatMap<K, V>::from_entries(std::move(changed));
+    if (!baseline) return incoming;
+    if (!std::is_sorted(removed.begin(), removed.end())) std::sort(removed.begin(), removed.end());
+
+    FlatMap<K, V> out;
+    out.reserve(baseline->size() + incoming.size());
+    auto r = removed.begin();
+    const auto r_end = removed.end();
+    auto c = incoming.begin();
+    const auto c_end = incoming.end();
+    for (const auto& e : *baseline) {
+        while (c != c_end && c->first < e.first) {
+            out.push_back(c->first, c->second);
+            ++c;
         }
+        if (c != c_end && !(e.first < c->first)) {
+            // A changed entry replaces the baseline's, removed or not.
+            out.push_back(c->first, c->second);
+            ++c;
+            continue;
+        }
+        while (r != r_end && *r < e.first) ++r;
+        if (r != r_end && !(e.first < *r)) continue;  // removed
+        out.push_back(e.first, e.second);
     }
-    for (auto& e : changed) entries.push_back(std::move(e));
-    return FlatMap<K, V>::from_entries(std::move(entries));
+    for (; c != c_end; ++c) out.push_back(c->first, c->second);
+    return out;
 }
 
 }  // namespace protocol::delta

@@ -24,8 +24,9 @@ public:
     // stable sort and the last entry of each key kept, as if each had been
     // assigned into an ordered map in turn.
     static FlatMap from_entries(std::vector<Entry> entries) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        const auto by_key = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+        if (!std::is_sorted(entries.begin(), entries.end(), by_key))
+            std::stable_sort(entries.begin(), entries.end(), by_key);
         FlatMap out;
         out.items_.reserve(entries.size());
         for (auto& e : entries) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace render {
 
@@ -48,11 +49,45 @@ bool Image::valid() const {
     return render_target || !levels.empty();
 }
 
-core::Result<Image, std::string> decode_png(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return core::unexpected(std::string("image file too large"));
+namespace {
+
+std::uint32_t big32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 |
+           std::uint32_t(b[at + 3]);
+}
+
+// Checks what stb would otherwise trust: the signature, a header chunk
+// first, the size it announces, and no image data chunk of length zero (stb
+// copies from a null buffer on one). A chunk cut short ends the walk; the
+// decoder then reports the truncation itself.
+std::optional<std::string> check_png(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 8 || std::memcmp(b.data(), signature, 8) != 0) return "not a PNG file";
+    if (b.size() < 8 + 8 + 13 || big32(b, 8) != 13 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+        return "the PNG header is missing";
+    const std::uint32_t w = big32(b, 16), h = big32(b, 20);
+    if (w > png_side_limit || h > png_side_limit)
+        return std::to_string(w) + "x" + std::to_string(h) + " is over the " + std::to_string(png_side_limit) + "x" +
+               std::to_string(png_side_limit) + " limit";
+    for (std::size_t at = 8; b.size() - at >= 12;) {
+        const std::uint32_t length = big32(b, at);
+        if (std::memcmp(b.data() + at + 4, "IDAT", 4) == 0 && length == 0) return "an image data chunk is empty";
+        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) break;
+        if (length > b.size() - at - 12) break;
+        at += 12 + std::size_t(length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+core::Result<Image, std::string> decode_png(std::span<const std::uint8_t> bytes, std::string_view name) {
+    const std::string prefix = "cannot decode " + std::string(name) + ": ";
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return core::unexpected(prefix + "the file is too large");
+    if (auto problem = check_png(bytes)) return core::unexpected(prefix + *problem);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) return core::unexpected(std::string("cannot decode image: ") + stbi_failure_reason());
+    if (!pixels) return core::unexpected(prefix + stbi_failure_reason());
     Image img;
     img.width = static_cast<std::uint32_t>(w);
     img.height = static_cast<std::uint32_t>(h);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace render {
@@ -63,8 +64,16 @@ struct Image {
     bool valid() const;
 };
 
-// PNG (and whatever else stb_image reads) into one sRGB level.
-core::Result<Image, std::string> decode_png(std::span<const std::uint8_t> bytes);
+// The largest picture a PNG may hold: art comes from modders and peers, and
+// one small file must not announce gigabytes of pixels.
+inline constexpr std::uint32_t png_side_limit = 8192;
+
+// A PNG file (by its signature; no other format) into one sRGB level. The
+// size is read from the header and checked before a pixel is decoded; an
+// empty image data chunk is refused. `name` is the file in the errors:
+// "cannot decode {name}: not a PNG file", "cannot decode {name}: 16000x16000
+// is over the 8192x8192 limit".
+core::Result<Image, std::string> decode_png(std::span<const std::uint8_t> bytes, std::string_view name = "image");
 
 // DDS in its uncompressed 32-bit RGBA or BGRA forms, with the mip chain it
 // stores. Any other form is an error naming it.

@@ -33,7 +33,7 @@ void register_loaders(engine::App& app) {
     };
     server->register_loader<Image>({"png"}, [settled](engine::LoadContext& ctx) -> core::Result<Image, std::string> {
         const auto& b = ctx.bytes();
-        return settled(ctx, decode_png({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()}));
+        return settled(ctx, decode_png({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()}, ctx.path()));
     });
     server->register_loader<Image>({"dds"}, [settled](engine::LoadContext& ctx) -> core::Result<Image, std::string> {
         const auto& b = ctx.bytes();

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,25 @@ TEST(ClientLaunch, FieldsFollowTheirOptionsAndAutomationOutputsAreTheTwelvePaths
         auto one = client::Args().parse({o, "x"}, env_of({}));
         ASSERT_TRUE(one) << o;
         EXPECT_FALSE(client::config::any_automation_output(client::config::from_command_line(*one))) << o;
+    }
+}
+
+// Random argument lists made of the options and odd values: a command line
+// or an exit with its status and text, never a throw.
+TEST(Args, RandomArgumentListsParseOrExitWithUsage) {
+    const std::vector<std::string> words = {"--lobby", "--data", "--seat", "--quality", "--speed", "--scale-factor",
+                                            "--local", "--help", "--name", "--assets", "--override", "x", "",
+                                            "-1", "1e999", "nan", "wss://a/b", "--", "-", "\xff\xfe", "high", "3"};
+    std::mt19937 rng(6304);
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<std::string> args;
+        for (int k = int(rng() % 6); k > 0; --k) args.push_back(words[rng() % words.size()]);
+        auto parsed = client::Args().parse(args, env_of({}));
+        if (parsed) continue;
+        const auto& e = parsed.error();
+        if (e.status == 0) EXPECT_FALSE(e.out.empty());
+        else EXPECT_EQ(e.status, client::exit_usage);
+        if (e.status != 0) EXPECT_FALSE(e.err.empty());
     }
 }
 

@@ -128,12 +128,14 @@ TEST_F(AssetsFixture, BadPathsFailAndSettleWithAWarning) {
     struct Case {
         std::string path;
         std::string error;
+        std::string logged = path;  // the path as the warning shows it
     };
     std::vector<Case> cases = {
         {"missing.txt", "could not read the file"},
         {"../a.txt", "asset path ../a.txt leaves the asset folder"},
         {"/etc/passwd.txt", "asset path /etc/passwd.txt is not relative to the asset folder"},
         {"a.png", "no loader for files ending .png"},
+        {std::string("a.txt\0.png", 10), "an asset path holds a control character", "a.txt\\x00.png"},
     };
     for (const Case& c : cases) {
         logging::Capture cap;
@@ -145,7 +147,7 @@ TEST_F(AssetsFixture, BadPathsFailAndSettleWithAWarning) {
         EXPECT_EQ(store().get(h), nullptr);
         auto warnings = cap.at(logging::Level::warn, "engine::assets");
         ASSERT_EQ(warnings.size(), 1u) << c.path;
-        EXPECT_EQ(warnings[0].message, "could not load " + c.path + ": " + c.error);
+        EXPECT_EQ(warnings[0].message, "could not load " + c.logged + ": " + c.error);
     }
 }
 

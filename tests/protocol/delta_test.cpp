@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 
 #include "protocol/codec.h"
@@ -69,6 +71,32 @@ TEST(MapDelta, RebuildsAnyDecodedDelta) {
     }
     UnitDelta without{{{UnitId{7}, hp(7)}}, {UnitId{7}}};
     EXPECT_EQ(std::move(without).apply(nullptr), units({{7, 7}})) << "without a baseline, removed is not consulted";
+}
+
+// Any delta a peer can send, unsorted and repeating keys in both lists,
+// rebuilds as the plain rule says: the baseline less the removed keys, then
+// each changed entry assigned in its order.
+TEST(MapDelta, RebuildsRandomDeltasAsTheAssignmentRule) {
+    std::mt19937_64 rng(6301);
+    for (int round = 0; round < 3000; ++round) {
+        const std::uint32_t span = 1 + std::uint32_t(rng() % 40);
+        Units base;
+        for (std::uint32_t id = 0; id < span; ++id)
+            if (rng() % 2) base.push_back(UnitId{id}, hp(std::uint16_t(rng())));
+        UnitDelta d;
+        const bool sorted = rng() % 2;
+        for (std::size_t i = rng() % 20; i > 0; --i) d.changed.push_back({UnitId{std::uint32_t(rng() % (span + 5))}, hp(std::uint16_t(rng()))});
+        for (std::size_t i = rng() % 20; i > 0; --i) d.removed.push_back(UnitId{std::uint32_t(rng() % (span + 5))});
+        if (sorted) {
+            std::stable_sort(d.changed.begin(), d.changed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            std::sort(d.removed.begin(), d.removed.end());
+        }
+        std::map<UnitId, UnitView> want(base.begin(), base.end());
+        for (UnitId k : d.removed) want.erase(k);
+        for (const auto& [k, v] : d.changed) want[k] = v;
+        Units got = std::move(d).apply(&base);
+        ASSERT_EQ(got.entries(), (std::vector<std::pair<UnitId, UnitView>>(want.begin(), want.end()))) << round;
+    }
 }
 
 TEST(Snapshot, BaselineErrors) {

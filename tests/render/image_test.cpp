@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -156,6 +158,68 @@ TEST(Png, EncodedPixelsDecodeBackAndGarbageIsAnError) {
         auto r = render::decode_png(b);
         if (r) EXPECT_TRUE(r->valid());
     }
+}
+
+void put_be32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A PNG of chunks as given (the checksums are left zero: the reader does not
+// check them), with a header announcing w x h.
+std::vector<std::uint8_t> png_chunks(std::uint32_t w, std::uint32_t h, std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks) {
+    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> ihdr;
+    put_be32(ihdr, w);
+    put_be32(ihdr, h);
+    for (std::uint8_t x : {8, 6, 0, 0, 0}) ihdr.push_back(x);  // 8-bit RGBA
+    chunks.insert(chunks.begin(), {"IHDR", ihdr});
+    for (const auto& [type, data] : chunks) {
+        put_be32(b, static_cast<std::uint32_t>(data.size()));
+        b.insert(b.end(), type.begin(), type.end());
+        b.insert(b.end(), data.begin(), data.end());
+        put_be32(b, 0);
+    }
+    return b;
+}
+
+// Files that would have cost gigabytes or tripped the decoder are refused
+// from their first bytes, naming the file.
+TEST(Png, RefusesOtherFormatsOversizeAndEmptyImageData) {
+    // An 18-byte TGA header announcing 16000 x 16000 (the decoder reads TGA too).
+    std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3e, 0x80, 0x3e, 32, 8};
+    auto small = render::encode_png(2, 2, std::vector<std::uint8_t>(16, 200));
+    ASSERT_TRUE(small);
+    // The same small file with the header's size raised to 16000 x 16000.
+    std::vector<std::uint8_t> huge = *small;
+    for (std::size_t at : {16u, 20u}) huge[at] = 0, huge[at + 1] = 0, huge[at + 2] = 0x3e, huge[at + 3] = 0x80;
+    std::vector<std::uint8_t> wide = *small;
+    wide[18] = 0x20, wide[19] = 0x01;  // 8193 x 2
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a TGA header", tga, "cannot decode team.png: not a PNG file"},
+        {"nothing", {}, "cannot decode team.png: not a PNG file"},
+        {"a PNG of 16000 x 16000", huge, "cannot decode team.png: 16000x16000 is over the 8192x8192 limit"},
+        {"one side past the limit", wide, "cannot decode team.png: 8193x2 is over the 8192x8192 limit"},
+        {"an empty image data chunk", png_chunks(1, 1, {{"IDAT", {}}, {"IEND", {}}}),
+         "cannot decode team.png: an image data chunk is empty"},
+        {"an empty last image data chunk", png_chunks(1, 1, {{"IDAT", {0x78, 0x9c}}, {"IDAT", {}}, {"IEND", {}}}),
+         "cannot decode team.png: an image data chunk is empty"},
+        {"no header chunk", std::vector<std::uint8_t>(small->begin(), small->begin() + 8),
+         "cannot decode team.png: the PNG header is missing"},
+    };
+    for (const auto& c : cases) {
+        auto r = render::decode_png(c.bytes, "team.png");
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.error(), c.error) << c.what;
+    }
+    auto at_limit = render::encode_png(8192, 1, std::vector<std::uint8_t>(8192 * 4, 7));
+    ASSERT_TRUE(at_limit);
+    EXPECT_TRUE(render::decode_png(*at_limit)) << "a side of exactly the limit is read";
 }
 
 TEST(ImageTarget, ARenderTargetHasOnlyASizeAndResizingKeepsItAtLeastOnePixel) {

@@ -61,11 +61,16 @@ void save(const std::optional<std::filesystem::path>& dir, const Profile& p) {
 
     // A file that does not parse (a typo made by hand) still holds the
     // player id: keep a copy before the first save replaces it.
+    // One too large or not UTF-8 cannot be read back to copy it, so it is
+    // moved aside whole instead.
+    std::filesystem::path bad = file;
+    bad += ".bad";
     if (auto old = data::file::read_text(file, max_profile_bytes); old && !from_json(*old)) {
-        std::filesystem::path bad = file;
-        bad += ".bad";
         auto kept = data::file::write_whole(bad, [&](std::ostream& out) { out << *old; });
         if (!kept) return could_not_save(*dir, "cannot keep the unreadable profile as " + bad.string() + ": " + kept.error());
+    } else if (!old && std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
+        std::filesystem::rename(file, bad, ec);
+        if (ec) return could_not_save(*dir, "cannot keep the unreadable profile as " + bad.string() + ": " + ec.message());
     }
 
     const std::string body = to_json(p);

@@ -140,11 +140,20 @@ struct ReadContext {
     std::shared_ptr<engine::detail::DropQueue> meshes, materials, clips, images;
     // Loads an image the file names by a relative path (may be empty).
     std::function<engine::Handle<Image>(const std::string& uri)> load_image;
+    // The file, for the errors ("model units/x.glb has ...").
+    std::string name;
 };
+
+// What one file may make in all, counting a mesh that several primitives
+// share once: "model {} has {} vertices, over the {} limit".
+inline constexpr std::size_t vertex_limit = 2'000'000;
+inline constexpr std::size_t index_limit = 6'000'000;
 
 // Reads a glTF binary (or JSON glTF with embedded buffers). Every accessor
 // is checked against its buffer and every index against the vertex count;
-// a malformed file is an error naming the reason, never a crash.
+// a malformed file is an error naming the reason, never a crash. Primitives
+// that name the same accessors share one mesh asset; embedded images are
+// PNG, read with its size limit.
 core::Result<Gltf, std::string> read(std::span<const std::uint8_t> bytes, const ReadContext& ctx);
 
 // Moves the pending parts of loaded glTF assets into their stores.

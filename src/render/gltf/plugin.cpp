@@ -29,6 +29,7 @@ void GltfPlugin::build(engine::App& app) {
         server->register_loader<Gltf>({"glb", "gltf"}, [base](LoadContext& ctx) -> core::Result<Gltf, std::string> {
             ReadContext rc = base;
             const std::string& path = ctx.path();
+            rc.name = path;
             const auto slash = path.rfind('/');
             const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
             rc.load_image = [&ctx, folder](const std::string& uri) { return ctx.load<Image>(folder + uri); };

@@ -215,8 +215,8 @@ core::Result<Gltf, std::string> read(std::span<const std::uint8_t> bytes, const 
     for (std::size_t i = 0; i < m.images.size(); ++i) {
         const tg::Image& im = m.images[i];
         if (im.width == -1) {
-            auto decoded = decode_png(im.image);
-            if (!decoded) return Err(fmt("image", i, decoded.error()));
+            auto decoded = decode_png(im.image, "image " + std::to_string(i));
+            if (!decoded) return Err(decoded.error());
             decoded->encoding = linear[i] ? Encoding::linear : Encoding::srgb;
             engine::AssetId id = 0;
             g.images.push_back(handle_in<Image>(ctx.images, id));
@@ -254,6 +254,17 @@ core::Result<Gltf, std::string> read(std::span<const std::uint8_t> bytes, const 
     // Meshes, and the largest joint index each one uses.
     std::vector<std::uint32_t> joint_bound(m.meshes.size(), 0);
     std::vector<bool> mesh_skinned(m.meshes.size(), false);
+    // Primitives naming the same accessors share one mesh, so that a small
+    // file cannot multiply one large accessor into gigabytes; what the file
+    // makes in all is capped as well.
+    struct Made {
+        engine::Handle<Mesh> mesh;
+        bool skinned = false;
+        std::uint32_t joint_bound = 0;
+    };
+    std::map<std::array<int, 6>, Made> made;
+    std::size_t total_vertices = 0, total_indices = 0;
+    const std::string model = ctx.name.empty() ? std::string("model") : "model " + ctx.name;
     for (std::size_t mi = 0; mi < m.meshes.size(); ++mi) {
         MeshEntry entry{m.meshes[mi].name, {}};
         for (std::size_t pi = 0; pi < m.meshes[mi].primitives.size(); ++pi) {
@@ -262,10 +273,26 @@ core::Result<Gltf, std::string> read(std::span<const std::uint8_t> bytes, const 
             if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) continue;  // lines and points are not drawn
             auto attr = [&](const char* name) { auto it = p.attributes.find(name); return it == p.attributes.end() ? -1 : it->second; };
             if (attr("POSITION") < 0) return Err(where + " has no positions");
+            std::optional<std::uint32_t> material;
+            if (p.material >= 0) {
+                if (static_cast<std::size_t>(p.material) >= m.materials.size()) return Err(where + " names a material that does not exist");
+                material = static_cast<std::uint32_t>(p.material);
+            }
+            const std::array<int, 6> key{attr("POSITION"), attr("NORMAL"), attr("TEXCOORD_0"), attr("JOINTS_0"), attr("WEIGHTS_0"), p.indices};
+            if (auto it = made.find(key); it != made.end()) {
+                entry.primitives.push_back({it->second.mesh, material, it->second.skinned});
+                if (it->second.skinned) mesh_skinned[mi] = true;
+                joint_bound[mi] = std::max(joint_bound[mi], it->second.joint_bound);
+                continue;
+            }
+            std::uint32_t bound = 0;
             Mesh mesh;
             auto pos = floats(m, attr("POSITION"), 3);
             if (!pos) return Err(where + ": " + pos.error());
             const std::size_t count = pos->size() / 3;
+            total_vertices += count;
+            if (total_vertices > vertex_limit)
+                return Err(model + " has " + std::to_string(total_vertices) + " vertices, over the " + std::to_string(vertex_limit) + " limit");
             for (std::size_t k = 0; k < count; ++k) mesh.positions.push_back({(*pos)[k * 3], (*pos)[k * 3 + 1], (*pos)[k * 3 + 2]});
             auto same_count = [&](std::size_t got, const char* what) -> std::optional<std::string> {
                 if (got != count) return where + ": " + what + " count " + std::to_string(got) + " differs from the vertex count " + std::to_string(count);
@@ -299,7 +326,7 @@ core::Result<Gltf, std::string> read(std::span<const std::uint8_t> bytes, const 
                         if (x > 0xffff) return Err(where + ": joint index " + std::to_string(x) + " is too large");
                         jj[c] = static_cast<std::uint16_t>(x);
                         ww[c] = (*wt)[k * 4 + c];
-                        if (ww[c] > 0) joint_bound[mi] = std::max(joint_bound[mi], x + 1);
+                        if (ww[c] > 0) bound = std::max(bound, x + 1);
                     }
                     mesh.joints.push_back(jj);
                     mesh.weights.push_back(ww);
@@ -316,13 +343,14 @@ core::Result<Gltf, std::string> read(std::span<const std::uint8_t> bytes, const 
                 for (std::size_t k = 0; k < count; ++k) mesh.indices.push_back(static_cast<std::uint32_t>(k));
             }
             if (mesh.indices.size() % 3 != 0) return Err(where + ": the index count is not a multiple of three");
-            std::optional<std::uint32_t> material;
-            if (p.material >= 0) {
-                if (static_cast<std::size_t>(p.material) >= m.materials.size()) return Err(where + " names a material that does not exist");
-                material = static_cast<std::uint32_t>(p.material);
-            }
+            total_indices += mesh.indices.size();
+            if (total_indices > index_limit)
+                return Err(model + " has " + std::to_string(total_indices) + " indices, over the " + std::to_string(index_limit) + " limit");
+            joint_bound[mi] = std::max(joint_bound[mi], bound);
             engine::AssetId id = 0;
-            entry.primitives.push_back({handle_in<Mesh>(ctx.meshes, id), material, mesh.skinned()});
+            Made shared{handle_in<Mesh>(ctx.meshes, id), mesh.skinned(), bound};
+            entry.primitives.push_back({shared.mesh, material, shared.skinned});
+            made.emplace(key, shared);
             pending->meshes.emplace_back(id, std::move(mesh));
         }
         g.meshes.push_back(std::move(entry));

@@ -185,6 +185,11 @@ TEST(KitTexturePath, RelativeInsideTheRootOnly) {
             EXPECT_FALSE(r) << p.given << " kept as " << *r;
         }
     }
+    for (const std::string given : {std::string("t/a.png\0.dds", 13), std::string("t/a\n.png"), std::string("t/\x7f.png")}) {
+        auto r = materials::texture_path(given);
+        ASSERT_FALSE(r) << "a control character in " << given.size() << " bytes";
+        EXPECT_EQ(r.error(), "the path holds a control character");
+    }
 }
 
 TEST(KitTextureLoads, ColourLinearAndControlSampleAsTheirUseNeeds) {
@@ -222,5 +227,6 @@ TEST(KitTextureLoads, ColourLinearAndControlSampleAsTheirUseNeeds) {
     EXPECT_NE(a.id(), d.id());
     EXPECT_EQ(materials::colour(server, "t/a.png").id(), a.id());
 }
+
 
 }  // namespace

@@ -324,6 +324,21 @@ TEST_F(ProfileFiles, AnUnparsableFileIsKeptOnceBeforeItIsReplaced) {
     EXPECT_EQ(names(), (std::vector<std::string>{"profile.json", "profile.json.bad"}));
 }
 
+TEST_F(ProfileFiles, AnOversizeOrNonTextFileIsKeptWholeBeforeItIsReplaced) {
+    const std::string cases[] = {
+        "{\"player\": \"id-42\", \"name\": \"\xFF\xFE\"}",
+        "{\"player\": \"id-42\"}" + std::string(std::size_t(1) << 20, ' '),
+    };
+    for (const std::string& body : cases) {
+        fs::remove(dir / "profile.json.bad");
+        put(file(), body);
+        client::profile::save(dir, client::profile::load(dir));
+        EXPECT_EQ(slurp(dir / "profile.json.bad"), body) << body.size() << " bytes";
+        EXPECT_EQ(slurp(file()), default_file);
+        EXPECT_EQ(names(), (std::vector<std::string>{"profile.json", "profile.json.bad"}));
+    }
+}
+
 // Runs `save` as an ordinary user, since the superuser may write anywhere:
 // in a child process when the tests run as root.
 void save_as_user(const fs::path& dir, const Profile& p) {

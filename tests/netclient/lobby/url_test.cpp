@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace netclient::lobby {
 namespace {
 
@@ -52,6 +55,33 @@ TEST(LobbyUrl, LoopbackHosts) {
         EXPECT_TRUE(is_loopback(h)) << h;
     for (std::string_view h : {"128.0.0.1", "10.0.0.1", "127.0.0.1.example", "localhost.example", "::2", "", "127.1"})
         EXPECT_FALSE(is_loopback(h)) << h;
+}
+
+// Mutated and random texts: a URL or an error, and whatever is accepted
+// holds nothing that could end or split a request header.
+TEST(LobbyUrl, RandomTextIsAUrlOrAnError) {
+    const std::string good[] = {"wss://lobby.example:47900/play?region=eu", "ws://[::1]:80/", "lobby.example"};
+    std::mt19937 rng(6302);
+    for (int round = 0; round < 3000; ++round) {
+        std::string t = good[rng() % 3];
+        for (int k = 1 + int(rng() % 4); k > 0; --k) {
+            const std::size_t at = rng() % (t.size() + 1);
+            switch (rng() % 3) {
+                case 0: t.insert(at, 1, static_cast<char>(rng())); break;
+                case 1: if (at < t.size()) t.erase(at, 1); break;
+                default: if (at < t.size()) t[at] = static_cast<char>(rng()); break;
+            }
+        }
+        if (round % 5 == 0) t = std::string(rng() % 40, '\0'), std::generate(t.begin(), t.end(), [&] { return char(rng()); });
+        auto u = parse_url(t);
+        if (!u) {
+            EXPECT_FALSE(u.error().empty());
+            continue;
+        }
+        EXPECT_FALSE(u->host.empty()) << t;
+        EXPECT_NE(u->port, 0) << t;
+        for (char c : u->host_header() + u->target) EXPECT_TRUE(c > 0x20 && c < 0x7f) << t;
+    }
 }
 
 }  // namespace

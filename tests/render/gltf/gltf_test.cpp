@@ -183,6 +183,69 @@ TEST(GltfRead, RefusesMalformedFilesWithTheReason) {
     EXPECT_FALSE(read({}, {}));
 }
 
+// A binary glTF of one buffer of `vertices` positions and `accessors`
+// position accessors over it (each starting one vertex further), with
+// `primitives` primitives taking the accessors in turn.
+std::string many_primitives(std::size_t vertices, int accessors, int primitives) {
+    tinygltf::Model m;
+    m.asset.version = "2.0";
+    m.buffers.emplace_back().data.assign(vertices * 12, 0);
+    auto& view = m.bufferViews.emplace_back();
+    view.buffer = 0;
+    view.byteLength = vertices * 12;
+    for (int a = 0; a < accessors; ++a) {
+        auto& acc = m.accessors.emplace_back();
+        acc.bufferView = 0;
+        acc.byteOffset = std::size_t(a) * 12;
+        acc.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        acc.type = TINYGLTF_TYPE_VEC3;
+        acc.count = (vertices - std::size_t(accessors)) / 3 * 3;
+    }
+    auto& mesh = m.meshes.emplace_back();
+    for (int p = 0; p < primitives; ++p) {
+        auto& prim = mesh.primitives.emplace_back();
+        prim.attributes["POSITION"] = p % accessors;
+        prim.mode = TINYGLTF_MODE_TRIANGLES;
+    }
+    m.nodes.emplace_back().mesh = 0;
+    m.scenes.emplace_back().nodes = {0};
+    tinygltf::TinyGLTF io;
+    std::ostringstream out;
+    io.WriteGltfSceneToStream(&m, out, false, true);
+    return out.str();
+}
+
+// A small file must not multiply one accessor into gigabytes: primitives
+// over the same accessors share one mesh, and what a file makes is capped.
+TEST(GltfRead, SharesMeshesBetweenPrimitivesAndCapsTheVertices) {
+    auto shared = read(bytes_of(many_primitives(200'000, 1, 800)), {});
+    ASSERT_TRUE(shared) << shared.error();
+    ASSERT_EQ(shared->meshes[0].primitives.size(), 800u);
+    EXPECT_EQ(shared->pending->meshes.size(), 1u) << "one mesh for 800 primitives over one accessor";
+    EXPECT_EQ(shared->meshes[0].primitives[799].mesh, shared->meshes[0].primitives[0].mesh);
+
+    ReadContext named;
+    named.name = "units/many.glb";
+    auto over = read(bytes_of(many_primitives(200'000, 11, 11)), named);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), "model units/many.glb has 2199879 vertices, over the 2000000 limit");
+
+    // An embedded picture in another format than PNG is refused by name.
+    std::string glb = edited(small_model(), [](tinygltf::Model& m) {
+        auto& im = m.images.emplace_back();
+        im.mimeType = "image/png";
+        m.buffers[0].data.insert(m.buffers[0].data.end(), {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3e, 0x80, 0x3e, 32, 8});
+        auto& v = m.bufferViews.emplace_back();
+        v.buffer = 0;
+        v.byteOffset = m.buffers[0].data.size() - 18;
+        v.byteLength = 18;
+        im.bufferView = int(m.bufferViews.size()) - 1;
+    });
+    auto tga = read(bytes_of(glb), {});
+    ASSERT_FALSE(tga);
+    EXPECT_EQ(tga.error(), "cannot decode image 0: not a PNG file");
+}
+
 TEST(GltfRead, MutatedPlaceholderFilesGiveAnAssetOrAnError) {
     const std::string base = figure();
     std::mt19937 rng(46);

@@ -10,12 +10,32 @@ namespace {
 
 constexpr std::string_view log_target = "client::kit::materials";
 
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// A path as the log shows it: control characters as \xNN, so that a NUL or a
+// line break in a modder's file cannot cut or forge a log line.
+std::string shown(const std::string& given) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : given) {
+        if (!is_control(c)) {
+            out += c;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        out += "\\x";
+        out += hex[u >> 4];
+        out += hex[u & 15];
+    }
+    return out;
+}
+
 // The texture of one of a spec's paths, or none when the path is refused.
 engine::Handle<::render::Image> texture(const std::string& material, const std::string& given, engine::AssetServer& server,
                                       engine::Handle<::render::Image> (*load)(engine::AssetServer&, const std::string&)) {
     auto path = texture_path(given);
     if (!path) {
-        logging::warn(log_target, "kit material " + material + " goes without texture " + given + ": " + path.error());
+        logging::warn(log_target, "kit material " + material + " goes without texture " + shown(given) + ": " + path.error());
         return {};
     }
     return load(server, *path);
@@ -30,6 +50,10 @@ engine::Handle<::render::Image> load(engine::AssetServer& server, const std::str
 
 core::Result<std::string, std::string> texture_path(const std::string& given) {
     if (given.empty()) return core::unexpected(std::string("the path is empty"));
+    // A NUL would end the name the file system sees while the loader is
+    // picked from the text after it.
+    for (char c : given)
+        if (is_control(c)) return core::unexpected(std::string("the path holds a control character"));
     const std::filesystem::path p(given);
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
         return core::unexpected(std::string("the path is absolute, not relative to the art root"));
