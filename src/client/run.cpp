@@ -5,6 +5,7 @@
 
 #include "client/art/art.h"
 #include "client/art/dress.h"
+#include "client/audio/plugin.h"
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
 #include "client/kit/plugin.h"
@@ -29,6 +30,7 @@ Assembly windowed_parts() {
     parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
     parts.plugins["HeroGearPlugin"] = [](engine::App& app) { app.add_plugin(herogear::HeroGearPlugin{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
+    parts.plugins["AudioPlugin"] = [](engine::App& app) { app.add_plugin(audio::AudioPlugin{}); };
     // Dressing belongs to the battle's slot; it lives with the art library,
     // which holds glTF assets and so is built with the renderer.
     parts.plugins["BattlePlugin"] = [](engine::App& app) {
