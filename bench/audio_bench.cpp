@@ -10,6 +10,7 @@
 #include "client/audio/cues/cues.h"
 #include "client/audio/sounds.h"
 #include "client/audio/kinds/kinds.h"
+#include "logging/logging.h"
 #include "sound_helpers.h"
 #include "support/allocations.h"
 
@@ -89,6 +90,8 @@ struct Frame {
 void BM_CueTablesOfOneFrame(benchmark::State& state) {
     Frame frame;
     frame.tables(0);  // the first frame records
+    // A frame with wounds grows the scratch lists once.
+    for (std::uint32_t i = 0; i < 500; ++i) frame.scene.units[i].view.hp -= 1;
     frame.tables(0.016f);
     std::uint64_t allocations = 0, frames = 0;
     std::size_t cues = 0;
@@ -135,6 +138,8 @@ void BM_CatalogStartupOnThePack(benchmark::State& state) {
         return;
     }
     std::size_t names = 0;
+    // The loads fail here (no store): only the probing is measured.
+    logging::set_level(logging::Level::error);
     for (auto _ : state) {
         engine::AssetServer server(pack, 2);
         audio::register_loaders(server);
@@ -144,6 +149,7 @@ void BM_CatalogStartupOnThePack(benchmark::State& state) {
         { auto gone = std::move(s); }
         state.ResumeTiming();
     }
+    logging::set_level(logging::Level::info);
     state.counters["names"] = static_cast<double>(names);
 }
 BENCHMARK(BM_CatalogStartupOnThePack)->Unit(benchmark::kMillisecond)->Iterations(5);
