@@ -4,6 +4,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "logging/logging.h"
 
 namespace audio {
 
@@ -52,6 +60,37 @@ void place_listener() {
     alDistanceModel(AL_EXPONENT_DISTANCE_CLAMPED);
 }
 
+// ALSA's library, which OpenAL Soft tries first, prints every step of a
+// failed probe to stderr; on a machine without a sound card that is a page
+// of "error" lines for a condition the warning above already reports. Its
+// messages go to our log at debug level instead.
+extern "C" void alsa_message(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    (void)file;
+    (void)line;
+    (void)err;
+    logging::debug("audio", std::string("alsa: ") + (function ? function : "") + ": " + text);
+}
+
+void quiet_backends() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The mixer's own log stays as the person set it; unset, only our
+        // warning speaks of a missing device.
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // Left open: the handler must outlive every probe.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(alsa_message);
+    });
+}
+
 }  // namespace
 
 Device::Device() : inner_(std::make_shared<Inner>()) {}
@@ -81,6 +120,7 @@ Device Device::open(const DeviceOptions& options) {
         in.rate = options.rate;
     } else {
         const char* name = options.kind == DeviceOptions::Kind::named ? options.name.c_str() : nullptr;
+        quiet_backends();
         in.device = alcOpenDevice(name);
         if (!in.device) {
             in.failure = name ? "the device \"" + options.name + "\" did not open" : "the default device did not open";
