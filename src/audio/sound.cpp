@@ -87,6 +87,7 @@ core::Result<Sound, std::string> decode(std::string_view path, const std::string
             if (total > limit) return refused(path, "longer than 20 minutes");
         }
         if (sf_error(file.get()) != SF_ERR_NO_ERROR) return refused(path, sf_strerror(file.get()));
+        if (total == 0) return refused(path, "no samples");
         s.frames = static_cast<std::uint64_t>(total);
         s.encoded = std::make_shared<const std::string>(bytes);
         return s;

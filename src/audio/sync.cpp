@@ -145,7 +145,10 @@ ALuint shared_buffer(Voices::Inner& in, const engine::AssetServer* server, engin
 void queue_shared(Voice& v, bool looping) {
     const double len = v.rate > 0 ? static_cast<double>(v.frames) / v.rate : 0;
     std::size_t want = 1;
-    if (looping && len > 0) want = std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(loop_queue_s / len)));
+    // Very short loops are queued a bounded number of times: a frame longer
+    // than the queue only costs a gap, never an unbounded queue.
+    if (looping && len > 0)
+        want = std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(loop_queue_s / len)), 2, 64);
     while (v.queued.size() < want) {
         alSourceQueueBuffers(v.source, 1, &v.shared);
         v.queued.push_back(v.frames);

@@ -41,6 +41,7 @@ TEST_F(Playback, HalfTheVolumeIsHalfTheAmplitude) {
     const auto half = a.play_for(0.3);
     const std::size_t settle = 2048;
     const double l1 = rms(full, 0, settle), l2 = rms(half, 0, settle);
+    RecordProperty("half_over_full", std::to_string(l2 / l1));
     ASSERT_GT(l1, 0.05);
     EXPECT_NEAR(l2 / l1, 0.5, 0.02);
     // A flat sound sits in the middle.
@@ -64,6 +65,7 @@ TEST_F(Playback, ASpatialSoundPansToItsSideAndFallsAsTheInverseSquare) {
         return rms(mixed, 0, 0) + rms(mixed, 1, 0);
     };
     const double near = level_at(9.09f), far = level_at(18.2f);
+    RecordProperty("level_18_2_over_9_09", std::to_string(far / near));
     ASSERT_GT(near, 0.05);
     EXPECT_NEAR(far / near, 1.0 / std::pow(0.11 * 18.2, 2), 0.02);
     EXPECT_NEAR(far / near, 0.25, 0.02);
