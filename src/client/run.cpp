@@ -5,6 +5,7 @@
 
 #include "client/art/art.h"
 #include "client/art/dress.h"
+#include "client/audio/plugin.h"
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
 #include "client/kit/plugin.h"
@@ -37,6 +38,7 @@ Assembly windowed_parts() {
         app.add_plugin(render::RenderPlugin{});
         app.add_plugin(ui::UiRenderPlugin{});
     };
+    parts.plugins["AudioPlugin"] = [](engine::App& app) { app.add_plugin(audio::AudioPlugin{}); };
     // Dressing belongs to the battle's slot; it lives with the art library,
     // which holds glTF assets and so is built with the renderer.
     parts.plugins["BattlePlugin"] = [](engine::App& app) {

@@ -1,0 +1,157 @@
+// The sound: the cue tables over a large battle frame, the device sync
+// with a hundred sources on the loopback device, and the catalog start-up
+// over the placeholder pack.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "audio/plugin.h"
+#include "audio_helpers.h"
+#include "client/audio/cues/cues.h"
+#include "client/audio/sounds.h"
+#include "client/audio/kinds/kinds.h"
+#include "logging/logging.h"
+#include "sound_helpers.h"
+#include "support/allocations.h"
+
+namespace {
+
+using client::battle::scene::SceneUnit;
+using data::model::unit::UnitDef;
+
+std::uint16_t kind_where(bool (*pred)(const UnitDef&)) {
+    const auto& g = sound_test::game();
+    for (std::size_t i = 0; i < g.kinds.names().size(); ++i)
+        if (const auto* d = g.world->unit_def(g.kinds.names()[i]); d && pred(*d)) return static_cast<std::uint16_t>(i);
+    return 0;
+}
+
+struct Frame {
+    client::battle::scene::Scene scene;
+    client::view::ViewRotation rotation;
+    client::art::Art art;
+    client::art::GltfStore gltfs;
+    client::net::MatchInfo match;
+    client::audio::cues::Heard heard;
+    std::vector<client::audio::Cue> out;
+
+    client::audio::battle::Battlefield field() { return {scene, sound_test::game(), rotation, art, gltfs, match}; }
+
+    Frame() {
+        const auto striker = kind_where([](const UnitDef& d) {
+            return d.stats.attacks.contains(data::model::unit::AttackMode::Melee) && !d.art && !d.riderless;
+        });
+        const auto& def = *sound_test::game().world->unit_def(sound_test::game().kinds.names()[striker]);
+        render::gltf::Gltf g;
+        g.nodes.push_back({"Weapon_Sword"});
+        art.models[*client::art::model_name(def.faction, def.model)].gltf = gltfs.add(std::move(g));
+        // 2000 units: 500 wounded, each with a striker beside it, and 1000 others.
+        for (std::uint32_t i = 0; i < 2000; ++i) {
+            SceneUnit u;
+            u.id = sim::ids::UnitId{i + 1};
+            u.view.kind = striker;
+            const float x = 20.0f + static_cast<float>(i % 50) * 4.0f, y = 20.0f + static_cast<float>(i / 50) * 4.0f;
+            u.view.pos = protocol::frame::Pos::from_vec2({x, y});
+            u.pos = client::battle::scene::metres(u.view.pos);
+            u.view.hp = u.view.max_hp = 60000;
+            if (i >= 500 && i < 1000) u.view.target = sim::state::Target::unit(sim::ids::UnitId{i - 500 + 1});
+            scene.units.push_back(u);
+        }
+        // The strikers stand beside their targets.
+        for (std::uint32_t i = 500; i < 1000; ++i) scene.units[i].pos = {scene.units[i - 500].pos.x + 1, scene.units[i - 500].pos.y};
+        for (std::uint32_t i = 0; i < 80; ++i) {
+            protocol::frame::StructureView s;
+            s.kind = i % 2 ? sim::state::StructureKind::Tower : sim::state::StructureKind::Gate;
+            s.pos = protocol::frame::Pos::from_vec2({10.0f + i * 2.5f, 5.0f});
+            s.hp = s.max_hp = 60000;
+            scene.structures.push_back(sim::ids::StructureId{5000 + i}, s);
+        }
+        for (std::uint32_t i = 0; i < 200; ++i) {
+            protocol::frame::ProjectileView p;
+            p.pos = protocol::frame::Pos::from_vec2({30.0f + i, 40.0f});
+            p.target = sim::state::Target::unit(sim::ids::UnitId{i + 1});
+            p.kind = static_cast<data::model::world::ShotKind>(i % 7);
+            scene.projectiles.emplace_back(9000 + i, p);
+        }
+        out.reserve(4096);
+    }
+
+    void tables(float now) {
+        out.clear();
+        auto f = field();
+        client::audio::cues::wounds(f, heard, out);
+        client::audio::cues::batterings(f, heard, out);
+        client::audio::cues::flights(f, heard, out);
+        client::audio::cues::fury(f, heard, now, out);
+        client::audio::cues::roars(f, heard, now, out);
+    }
+};
+
+void BM_CueTablesOfOneFrame(benchmark::State& state) {
+    Frame frame;
+    frame.tables(0);  // the first frame records
+    // A frame with wounds grows the scratch lists once.
+    for (std::uint32_t i = 0; i < 500; ++i) frame.scene.units[i].view.hp -= 1;
+    frame.tables(0.016f);
+    std::uint64_t allocations = 0, frames = 0;
+    std::size_t cues = 0;
+    float now = 0.032f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::uint32_t i = 0; i < 500; ++i) frame.scene.units[i].view.hp -= 1;  // 500 wounded this frame
+        state.ResumeTiming();
+        const auto before = bench_support::allocations();
+        frame.tables(now);
+        allocations += bench_support::allocations() - before;
+        cues = frame.out.size();
+        ++frames;
+        now += 0.016f;
+    }
+    state.counters["cues"] = static_cast<double>(cues);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_CueTablesOfOneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SyncOfAHundredSources(benchmark::State& state) {
+    audio_test::Folder folder("audio_bench");
+    folder.write("tone.wav", audio_test::wav(audio_test::tone(1.0)));
+    audio_test::AudioApp a(folder.path, audio::DeviceOptions::loopback());
+    auto h = a.load("tone.wav");
+    for (int i = 0; i < 100; ++i)
+        a.world().spawn(audio::AudioPlayer{h}, audio::PlaybackSettings::looping().with_spatial(0.11f),
+                        engine::Transform::from_translation({static_cast<float>(i), 0, 5}));
+    a.pump([&] { return a.world().resource<audio::Voices>().count() == 100; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.device().render(735);
+        state.ResumeTiming();
+        audio::sync(a.world());
+    }
+    state.counters["sources"] = static_cast<double>(a.world().resource<audio::Voices>().count());
+}
+BENCHMARK(BM_SyncOfAHundredSources)->Unit(benchmark::kMicrosecond);
+
+void BM_CatalogStartupOnThePack(benchmark::State& state) {
+    const std::filesystem::path pack = VARNHOLT_ART_PACK;
+    if (!std::filesystem::exists(pack / "audio")) {
+        state.SkipWithError("the build wrote no art pack");
+        return;
+    }
+    std::size_t names = 0;
+    // The loads fail here (no store): only the probing is measured.
+    logging::set_level(logging::Level::error);
+    for (auto _ : state) {
+        engine::AssetServer server(pack, 2);
+        audio::register_loaders(server);
+        auto s = client::audio::build_catalog(pack, server, sound_test::game().world->data(), 1);
+        names = s.sounds.size();
+        state.PauseTiming();
+        { auto gone = std::move(s); }
+        state.ResumeTiming();
+    }
+    logging::set_level(logging::Level::info);
+    state.counters["names"] = static_cast<double>(names);
+}
+BENCHMARK(BM_CatalogStartupOnThePack)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
