@@ -6,6 +6,7 @@
 // IdlePools: the battle's shape at rest, 126 burst emitters of capacity
 // 4096 that were never fired and 9 steady ambient emitters, stepped.
 #include "engine/engine.h"
+#include "render/components.h"
 #include "render/draw.h"
 #include "render/particles/plugin.h"
 #include "render/particles/vertex.h"
@@ -13,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <span>
 #include <memory>
 #include <vector>
 
@@ -76,12 +79,16 @@ struct Scene {
 
 void BM_StepAndWrite(benchmark::State& state) {
     Scene s;
-    std::vector<rp::Vertex> out(4096 * rp::vertices_per_particle * 100);
+    // Room for what lives, as the drawer's staging buffer holds.
+    std::vector<rp::Vertex> out(std::size_t(24000) * rp::vertices_per_particle);
     for (auto _ : state) {
         s.frame(1 / 60.f);
         std::size_t at = 0;
-        for (const auto& o : s.emitters)
-            at += rp::write_vertices(s.effects[o.effect], o.pool.particles(), out.data() + at * rp::vertices_per_particle);
+        for (const auto& o : s.emitters) {
+            const auto& ps = o.pool.particles();
+            const std::size_t take = std::min(ps.size(), out.size() / rp::vertices_per_particle - at);
+            at += rp::write_vertices(s.effects[o.effect], std::span(ps.data(), take), out.data() + at * rp::vertices_per_particle);
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["particles"] = double(s.live());

@@ -14,7 +14,6 @@ namespace {
 Float4 lerp(const Float4& a, const Float4& b, float f) {
     return {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f, a[3] + (b[3] - a[3]) * f};
 }
-Vec3 lerp(Vec3 a, Vec3 b, float f) { return a + (b - a) * f; }
 
 float length(Vec3 v) { return std::sqrt(dot(v, v)); }
 Vec3 normalized(Vec3 v, Vec3 fallback) {
@@ -30,20 +29,6 @@ constexpr float two_pi = 6.2831855f;
 
 }  // namespace
 
-template <class V>
-V Keys<V>::at(float t) const {
-    if (keys.empty()) return V{};
-    if (!(t > keys.front().first)) return keys.front().second;
-    if (!(t < keys.back().first)) return keys.back().second;
-    // The first key after t; the one before it exists, as t passed the first.
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.first; });
-    auto lo = hi - 1;
-    const float span = hi->first - lo->first;
-    const float f = span > 0 ? (t - lo->first) / span : 1.0f;
-    return lerp(lo->second, hi->second, f);
-}
-template struct Keys<Float4>;
-template struct Keys<Vec3>;
 
 Float4 Birth::property(std::string_view name) const {
     if (own_)

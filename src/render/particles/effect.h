@@ -131,7 +131,28 @@ template <class V>
 struct Keys {
     std::vector<std::pair<float, V>> keys;
     bool empty() const { return keys.empty(); }
-    V at(float t) const;
+    // Inline: the vertex writer calls it twice per particle and frame.
+    V at(float t) const {
+        const std::size_t n = keys.size();
+        if (n == 0) return V{};
+        if (!(t > keys[0].first)) return keys[0].second;
+        if (!(t < keys[n - 1].first)) return keys[n - 1].second;
+        // The first key after t (one exists before it, as t passed the first).
+        std::size_t lo = 0, hi = n - 1;
+        while (hi - lo > 1) {
+            const std::size_t mid = (lo + hi) / 2;
+            (t < keys[mid].first ? hi : lo) = mid;
+        }
+        const float span = keys[hi].first - keys[lo].first;
+        const float f = span > 0 ? (t - keys[lo].first) / span : 1.0f;
+        return mix(keys[lo].second, keys[hi].second, f);
+    }
+
+private:
+    static Float4 mix(const Float4& a, const Float4& b, float f) {
+        return {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f, a[3] + (b[3] - a[3]) * f};
+    }
+    static Vec3 mix(Vec3 a, Vec3 b, float f) { return a + (b - a) * f; }
 };
 using Gradient = Keys<Float4>;
 using Curve3 = Keys<Vec3>;
