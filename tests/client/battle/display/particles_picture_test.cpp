@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "battle_helpers.h"
 #include "client/battle/particles/kit.h"
+#include "client/battle/particles/pools.h"
 #include "display_helpers.h"
 #include "render/particles/plugin.h"
 
@@ -39,7 +41,7 @@ struct Clock {
 };
 
 struct Stage {
-    std::unique_ptr<engine::App> app = display_test::window_app({.width = 320, .height = 240});
+    std::unique_ptr<engine::App> app = display_test::window_app({.width = 640, .height = 360});
     Clock clock;
     engine::Handle<render::Image> dot;
     Stage() {
@@ -196,6 +198,40 @@ TEST(ParticlePicture, AFlatEffectSeenFromALowCameraIsWiderThanTall) {
     const Box b = bright_box(*pic, 120);
     ASSERT_GT(b.w(), 20);
     EXPECT_GT(b.w(), 2 * b.h()) << b.w() << " x " << b.h();
+}
+
+TEST(ParticlePicture, InAMatchTealMotesRiseOverTheMapCentre) {
+    auto app = display_test::window_app({.width = 640, .height = 360});
+    ASSERT_TRUE(app);
+    Clock clock;
+    clock.attach(*app);
+    battle_test::battle_in_game(*app, 0);
+    auto& w = app->world();
+    ASSERT_TRUE(w.has<client::battle::particles::Kit>());
+    // A camera of our own over the map centre (view (0, 0, 0)), 45 degrees down.
+    auto target = w.resource_mut<engine::Assets<render::Image>>()->add(render::Image::target(256, 256));
+    render::Camera3d cam;
+    cam.target = render::ImageTarget{target, 1};
+    cam.order = 5;
+    Transform above = Transform::from_translation({0, 22, 22});
+    above.rotation = engine::Quat::from_axis_angle({1, 0, 0}, -0.7853982f);
+    w.spawn(above, cam);
+    clock.frames(*app, 150);
+    const auto file = std::filesystem::path(VARNHOLT_TEST_OUTPUT) / "particles_match_centre.png";
+    auto pic = display_test::shoot(*app, file, target, 1);
+    ASSERT_TRUE(pic);
+    // Teal: blue and green well above red, where the ground is green alone.
+    std::size_t teal = 0, teal_middle = 0;
+    for (int y = 0; y < pic->height; ++y)
+        for (int x = 0; x < pic->width; ++x) {
+            const Px c = at(*pic, x, y);
+            if (c.b > c.r + 40 && c.g > c.r + 40 && c.b > 90) {
+                ++teal;
+                teal_middle += std::abs(x - 128) < 80 && std::abs(y - 128) < 80;
+            }
+        }
+    EXPECT_GT(teal, 30u);
+    EXPECT_GT(teal_middle * 10, teal * 7) << teal_middle << " of " << teal;
 }
 
 }  // namespace
