@@ -49,7 +49,8 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
-                                        "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin"}));
+                                        "ParticlesPlugin", "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin",
+                                        "LivePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
     EXPECT_NEAR(::render::linear_to_srgb(clear.r), 0.04f, 1e-4f);
