@@ -294,6 +294,9 @@ struct RenderState {
     gpu::Mesh quad;
     std::vector<gpu::OverlayQuad> quads;
     std::unique_ptr<gpu::LineDrawer> lines;
+    // The particle drawers (render/particles/draw.cpp), kept apart from
+    // this header.
+    std::shared_ptr<void> particles;
     // Full-screen passes and the one triangle they all draw.
     std::vector<gpu::Pass> passes;
     gpu::Mesh triangle;

@@ -8,6 +8,7 @@
 #include "render/material.h"
 #include "render/mesh.h"
 #include "render/overlay.h"
+#include "render/particles/plugin.h"
 #include "render/quad_pass.h"
 #include "render/sync.h"
 
@@ -86,6 +87,7 @@ void RenderPlugin::build(engine::App& app) {
                                     .chain()
                                     .after(engine::set_label<MaterialSync>())
                                     .in_set<RenderSync>());
+    app.add_plugin(particles::ParticlePlugin{});
 }
 
 }  // namespace render

@@ -50,7 +50,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "AudioPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
-                                        "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
+                                        "ParticlesPlugin", "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;

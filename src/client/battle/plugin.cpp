@@ -15,6 +15,7 @@
 #include "client/battle/orders/ground_marks.h"
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
+#include "client/battle/particles/plugin.h"
 #include "client/battle/recolour/recolour.h"
 #include "client/battle/models/models.h"
 #include "client/battle/ramparts/ramparts.h"
@@ -125,7 +126,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(recolour::RecolourPlugin{});
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
-    app.add_message<particles::Flare>();
+    // The particle system, the burst requests, the kit and the pools.
+    app.add_plugin(particles::ParticlesPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(render::LinesPlugin{});
