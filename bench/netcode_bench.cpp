@@ -1,13 +1,17 @@
 // The connection layer: sealing and opening a full packet, payload packets
 // each way over the in-memory network and over a 127.0.0.1 socket pair, and
-// the time to connect on the loopback. The message layer: messages per
+// the time to connect on the loopback, and a client's payloads while the
+// server is flooded with connection requests. The message layer: messages per
 // second each way on both channel kinds, and a 1 MiB reliable message
 // across 10 % loss.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -116,6 +120,96 @@ void BM_ConnectOnLoopback(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConnectOnLoopback)->Unit(benchmark::kMicrosecond);
+
+double thread_cpu_s() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A connected client and the server exchanging one payload each way every
+// millisecond over 127.0.0.1 for 200 ms, alone (arg 0) or while another
+// socket on its own thread sends bad-token connection requests as fast as
+// one core can (arg 1). Counters: payloads delivered per second each way,
+// the longest server update and the server's read budget.
+void BM_PayloadsUnderFlood(benchmark::State& state) {
+    netcode::UdpNetwork net;
+    Link link(net);
+    if (!link.connect()) {
+        state.SkipWithError("could not connect");
+        return;
+    }
+    const bool flooded = state.range(0) == 1;
+    netcode::token::Params p;
+    p.create_time = static_cast<std::uint64_t>(start);
+    p.expire_time = p.create_time + 300;
+    p.protocol_id = protocol_id;
+    p.timeout_s = 30;
+    p.client_id = 2;
+    p.addresses = {link.server->address()};
+    netcode::crypto::Key other = key();
+    other[0] ^= 1;
+    const auto request = netcode::packet::write_request(*netcode::token::generate(p, other));
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> requests{0};
+    std::thread attacker;
+    if (flooded) {
+        attacker = std::thread([&, target = link.server->address()] {
+            auto socket = net.bind(Address::v4(127, 0, 0, 1, 0));
+            if (!socket) return;
+            // Bounded however long the benchmark runs.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (!stop.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end) {
+                (void)(*socket)->send_to(target, request);
+                requests.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it fill the buffer
+    }
+
+    using clock = std::chrono::steady_clock;
+    const std::vector<std::uint8_t> payload(200, 0x44);
+    std::int64_t up = 0, down = 0, rounds = 0, over = 0;
+    double longest_s = 0, longest_cpu_s = 0, wall_s = 0;
+    const double budget_s = netcode::ServerConfig{}.read_budget_s;
+    for (auto _ : state) {
+        const auto begin = clock::now();
+        auto next = begin;
+        for (int round = 0; round < 200; ++round) {
+            (void)link.client->send(payload);
+            (void)link.client->update(0.001);
+            const auto t0 = clock::now();
+            const double cpu0 = thread_cpu_s();
+            (void)link.server->update(0.001);
+            const double took_s = std::chrono::duration<double>(clock::now() - t0).count();
+            longest_cpu_s = std::max(longest_cpu_s, thread_cpu_s() - cpu0);
+            longest_s = std::max(longest_s, took_s);
+            if (took_s > budget_s + 0.001) ++over;
+            while (link.server->receive(1)) ++up;
+            (void)link.server->send(1, payload);
+            while (link.client->receive()) ++down;
+            ++rounds;
+            next += std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(next);
+        }
+        wall_s += std::chrono::duration<double>(clock::now() - begin).count();
+    }
+    stop = true;
+    if (attacker.joinable()) attacker.join();
+    state.counters["up_per_s"] = static_cast<double>(up) / wall_s;
+    state.counters["down_per_s"] = static_cast<double>(down) / wall_s;
+    state.counters["sent_per_s"] = static_cast<double>(rounds) / wall_s;
+    state.counters["longest_update_ms"] = longest_s * 1e3;
+    // The same on the thread's own CPU clock: without the time the system
+    // gave other threads (the attacker's among them) in the middle.
+    state.counters["longest_update_cpu_ms"] = longest_cpu_s * 1e3;
+    state.counters["budget_ms"] = budget_s * 1e3;
+    // Updates past budget + 1 ms: a thread the system set aside shows here.
+    state.counters["over_budget"] = static_cast<double>(over);
+    state.counters["flood_per_s"] = static_cast<double>(requests.load()) / wall_s;
+    state.counters["still_connected"] = link.server->is_connected(1) && link.client->connected() ? 1 : 0;
+}
+BENCHMARK(BM_PayloadsUnderFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

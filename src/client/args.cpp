@@ -10,6 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/bin.h"
+
 #ifndef VARNHOLT_LOBBY_HOST
 #define VARNHOLT_LOBBY_HOST "localhost"
 #endif
@@ -199,7 +201,13 @@ core::Result<CommandLine, Refusal> convert(const Raw& raw, const CLI::App& app, 
     };
 
     fallback("--lobby", lobby_env, cl.lobby);
-    if (given("--name")) cl.name = text("--name");
+    if (given("--name")) {
+        // The name goes into every message of the match; the text itself is
+        // left out of the refusal, which would print the bad bytes.
+        if (!core::bin::valid_utf8(text("--name")))
+            return core::unexpected(Refusal{"--name: the player name is not valid UTF-8 text"});
+        cl.name = text("--name");
+    }
     if (given("--hero")) cl.hero = text("--hero");
     fallback("--data", data_env, cl.data);
     cl.overrides = paths("--override");

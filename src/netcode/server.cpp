@@ -13,6 +13,16 @@ double wall_clock_s() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+double steady_clock_s() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The clock is read again after this many datagrams: often enough to keep
+// within the budget at a microsecond or two per datagram, rarely enough to
+// cost nothing.
+constexpr std::size_t clock_every = 16;
+
 bool timed_out(double last, std::int32_t timeout_s, double now) {
     return timeout_s >= 0 && now - last >= static_cast<double>(timeout_s);
 }
@@ -28,6 +38,10 @@ core::Result<std::unique_ptr<Server>, std::string> Server::create(const ServerCo
 core::Result<std::unique_ptr<Server>, std::string> Server::create_at(const ServerConfig& config, Network& network,
                                                                      double unix_time) {
     if (config.max_clients < 1) return core::unexpected(std::string("a server needs at least one client slot"));
+    if (config.max_datagrams_per_update < 1 || !(config.read_budget_s > 0) || !(config.request_share > 0) ||
+        config.request_share > 1)
+        return core::unexpected(std::string(
+            "a server must read at least one datagram per update, with a positive budget and request share of at most 1"));
     if (!crypto::ready()) return core::unexpected(std::string("the crypto library could not start"));
     auto socket = network.bind(config.bind_address);
     if (!socket) return core::unexpected(socket.error());
@@ -35,7 +49,12 @@ core::Result<std::unique_ptr<Server>, std::string> Server::create_at(const Serve
 }
 
 Server::Server(const ServerConfig& config, std::unique_ptr<Socket> socket, double unix_time)
-    : config_(config), socket_(std::move(socket)), time_(unix_time), slots_(config.max_clients) {
+    : config_(config),
+      socket_(std::move(socket)),
+      time_(unix_time),
+      elapsed_total_(unix_time),
+      slots_(config.max_clients) {
+    if (!config_.monotonic_clock) config_.monotonic_clock = steady_clock_s;
     public_address_ = config.public_address.value_or(socket_->local_address());
     // A fresh key and sequence at every start: challenge tokens of an earlier
     // run cannot be replayed against this one.
@@ -45,13 +64,11 @@ Server::Server(const ServerConfig& config, std::unique_ptr<Socket> socket, doubl
 }
 
 Status Server::update(double elapsed_s) {
-    if (elapsed_s > 0) time_ += elapsed_s;
-    for (;;) {
-        auto d = socket_->receive(buffer_);
-        if (!d) return core::unexpected(d.error());
-        if (!*d) break;
-        on_datagram((*d)->from, std::span<std::uint8_t>(buffer_.data(), (*d)->size));
-    }
+    if (elapsed_s > 0) elapsed_total_ += elapsed_s;
+    // The callers' time catches up with what reading added last time; the
+    // server's time never goes back.
+    time_ = std::max(time_, elapsed_total_);
+    if (auto s = read_datagrams(); !s) return s;
     for (auto& slot : slots_) {
         if (!slot.connected) continue;
         if (timed_out(slot.last_received, slot.timeout_s, time_)) {
@@ -68,12 +85,33 @@ Status Server::update(double elapsed_s) {
     return status;
 }
 
+Status Server::read_datagrams() {
+    Reading reading;
+    reading.started = config_.monotonic_clock();
+    reading.now = reading.started;
+    for (std::size_t n = 0;; ++n) {
+        if (n > 0 && n % clock_every == 0) {
+            reading.now = config_.monotonic_clock();
+            // Packets read now are stamped with the time they were read.
+            time_ = std::max(time_, elapsed_total_ + (reading.now - reading.started));
+        }
+        if (n == config_.max_datagrams_per_update || reading.now - reading.started >= config_.read_budget_s) {
+            ++flood_.updates_cut_short;
+            return Ok{};
+        }
+        auto d = socket_->receive(buffer_);
+        if (!d) return core::unexpected(d.error());
+        if (!*d) return Ok{};
+        on_datagram((*d)->from, std::span<std::uint8_t>(buffer_.data(), (*d)->size), reading);
+    }
+}
+
 std::vector<ServerEvent> Server::take_events() { return std::exchange(events_, {}); }
 
-void Server::on_datagram(const Address& from, std::span<std::uint8_t> data) {
+void Server::on_datagram(const Address& from, std::span<std::uint8_t> data, Reading& reading) {
     if (data.empty()) return;
     if (data[0] == 0) {
-        on_request(from, data);
+        on_request(from, data, reading);
         return;
     }
     if (Slot* slot = slot_of_address(from)) {
@@ -91,11 +129,19 @@ void Server::on_datagram(const Address& from, std::span<std::uint8_t> data) {
     }
 }
 
-void Server::on_request(const Address& from, bytes::View data) {
+void Server::on_request(const Address& from, bytes::View data, Reading& reading) {
     auto q = packet::read_request(data);
     if (!q) return;
     if (q->protocol_id != config_.protocol_id) return;
     if (static_cast<double>(q->expire_time) <= time_) return;
+    // The checks above cost nothing; the decryption below is what a flood
+    // of requests aims at, so only so many get that far in one update.
+    if (reading.requests >= config_.max_requests_per_update ||
+        reading.now - reading.started >= config_.read_budget_s * config_.request_share) {
+        ++flood_.requests_dropped;
+        return;
+    }
+    ++reading.requests;
     auto p = token::open_private(q->private_part, q->nonce, q->expire_time, config_.private_key, config_.protocol_id);
     if (!p) return;
     if (std::find(p->addresses.begin(), p->addresses.end(), public_address_) == p->addresses.end()) return;

@@ -1,18 +1,25 @@
 // The server end of the connection layer: client slots, the connection
 // handshake with its challenge, keep-alives, timeouts and payload packets.
 //
-// The server reads the clock once, when created, and is then moved on by
-// the elapsed time given to update(): nothing inside reads a clock, so tests
-// run on simulated time. Bad packets are dropped without an answer; the only
-// answers to a stranger are a challenge or a denial, both smaller than the
-// request that caused them.
+// The server reads the wall clock once, when created, and is then moved on
+// by the elapsed time given to update(), so tests run on simulated time. One
+// update reads a bounded number of datagrams within a time budget, and
+// connection requests (each costing a decryption) only within their own
+// share of it, so that a flood of requests can neither hold the server
+// inside one update nor crowd out connected clients; while reading, the
+// server's time follows the monotonic clock so that nothing is stamped with
+// the time the update began. Bad packets are dropped without an answer; the
+// only answers to a stranger are a challenge or a denial, both smaller than
+// the request that caused them.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "netcode/packet.h"
@@ -29,6 +36,29 @@ struct ServerConfig {
     Address bind_address;
     // The address tokens must name; the bound address when not given.
     std::optional<Address> public_address;
+    // The most datagrams one update reads: a few packets per client and
+    // pump for 64 clients many times over. What is left waits in the
+    // socket's buffer, where the system drops what does not fit.
+    std::size_t max_datagrams_per_update = 4096;
+    // The longest one update spends reading, in seconds of the monotonic
+    // clock; the host pumps every few milliseconds.
+    double read_budget_s = 0.002;
+    // Connection requests that get as far as their decryption in one
+    // update, and the share of the budget they may use; the rest are read
+    // and dropped unopened. Far more than honest clients send (10 a second
+    // each while connecting).
+    std::size_t max_requests_per_update = 64;
+    double request_share = 0.5;
+    // Seconds of a monotonic clock for the budget; the system's steady
+    // clock when empty. Tests give a fake one.
+    std::function<double()> monotonic_clock;
+};
+
+// What the read limits dropped since the last look, for a flood warning.
+struct FloodCount {
+    std::uint64_t requests_dropped = 0;  // read but not opened
+    std::uint64_t updates_cut_short = 0;  // stopped at a limit, datagrams perhaps still waiting
+    bool any() const { return requests_dropped > 0 || updates_cut_short > 0; }
 };
 
 struct ServerEvent {
@@ -67,9 +97,12 @@ public:
     static core::Result<std::unique_ptr<Server>, std::string> create_at(const ServerConfig& config, Network& network,
                                                                         double unix_time);
 
-    // Advances the time, reads every waiting datagram, sends keep-alives and
-    // ends connections that timed out. Fails only when the socket does.
+    // Advances the time, reads the waiting datagrams within the limits of
+    // the config, sends keep-alives and ends connections that timed out.
+    // Fails only when the socket does.
     Status update(double elapsed_s);
+    // What the read limits dropped since the last call.
+    FloodCount take_flood_count() { return std::exchange(flood_, {}); }
     // Connections and disconnections since the last call, in order.
     std::vector<ServerEvent> take_events();
 
@@ -122,8 +155,16 @@ private:
 
     Server(const ServerConfig& config, std::unique_ptr<Socket> socket, double unix_time);
 
-    void on_datagram(const Address& from, std::span<std::uint8_t> data);
-    void on_request(const Address& from, bytes::View data);
+    // Where one update stands against its limits.
+    struct Reading {
+        double started = 0;      // monotonic seconds
+        double now = 0;          // monotonic seconds, read again while reading
+        std::size_t requests = 0;  // requests opened
+    };
+
+    Status read_datagrams();
+    void on_datagram(const Address& from, std::span<std::uint8_t> data, Reading& reading);
+    void on_request(const Address& from, bytes::View data, Reading& reading);
     void on_response(const Address& from, std::size_t pending_index, const packet::Packet& p);
     void on_connected_packet(Slot& slot, const packet::Packet& p);
     Slot* slot_of_address(const Address& a);
@@ -140,6 +181,7 @@ private:
     std::unique_ptr<Socket> socket_;
     Address public_address_;
     double time_ = 0;
+    double elapsed_total_ = 0;  // time_ as the callers' elapsed times alone give it
     crypto::Key challenge_key_{};
     std::uint64_t challenge_sequence_ = 0;
     std::uint64_t stranger_sequence_ = stranger_sequence_start;
@@ -151,6 +193,7 @@ private:
     std::uint64_t packets_sent_ = 0;
     Status socket_status_ = Ok{};
     std::vector<std::uint8_t> buffer_;
+    FloodCount flood_;
 };
 
 }  // namespace netcode

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/bin.h"
 #include "core/num.h"
 #include "data/fingerprint.h"
 #include "logging/logging.h"
@@ -30,6 +31,24 @@ std::string ticket_text(const std::optional<protocol::ticket::Ticket>& t) {
 
 void append(std::vector<Outgoing>& out, std::optional<Outgoing> item) {
     if (item) out.push_back(std::move(*item));
+}
+
+// The text with U+FFFD in place of every byte that is not part of a valid
+// UTF-8 character.
+std::string repaired(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<std::uint8_t>(s[i]);
+        const std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (n > 0 && i + n <= s.size() && core::bin::valid_utf8(s.substr(i, n))) {
+            out.append(s.substr(i, n));
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -86,8 +105,11 @@ Session::Session(sim::game_match::Match match, const Lineup& lineup, protocol::k
       match_id_(lineup.match_id),
       fingerprint_(fingerprint) {
     const auto& world = match_.world();
-    for (const auto& s : seats_) {
+    for (auto& s : seats_) {
         brains_.push_back(sim::bot::Brain::create(world, s.seat, lineup.seed));
+        const bool unreadable = !core::bin::valid_utf8(s.name);
+        if (unreadable) s.name = repaired(s.name);
+        unreadable_name_.push_back(unreadable);
         names_.push_back(s.name);
     }
     takeover_ticks_ = world.ticks(world.data().matchmaking.bot_takeover_after_s);
@@ -147,6 +169,13 @@ std::vector<Outgoing> Session::join(ClientId client, const std::optional<protoco
         return out;
     }
     const std::uint8_t seat = ticket->seat;
+    if (unreadable_name_[seat]) {
+        logging::warn(target, "refusing a client whose player name is not valid UTF-8",
+                      {{"client", client}, {"seat", static_cast<unsigned>(seat)}});
+        append(out, reliable(client, ServerMessage{ServerMessage::Kicked{"the player name is not valid UTF-8 text"}}));
+        out.push_back(Outgoing{Outgoing::Disconnect{client}});
+        return out;
+    }
     // The newest connection wins the seat; the seat is never vacant between.
     for (auto it = links_.begin(); it != links_.end();) {
         if (it->first != client && it->second.seat() == seat) {

@@ -141,6 +141,10 @@ private:
     std::vector<sim::bot::Brain> brains_;
     std::vector<protocol::game::SeatInfo> seats_;
     std::vector<std::string> names_;  // the line-up's names by seat, for the frames
+    // Seats whose name in the line-up was not valid UTF-8: their clients are
+    // refused, and everyone else is sent the name with U+FFFD for the bad
+    // bytes, since no message holding the name as given could be encoded.
+    std::vector<bool> unreadable_name_;
     protocol::kinds::Kinds kinds_;
     std::uint64_t match_id_ = 0;
     std::uint64_t fingerprint_ = 0;

@@ -171,12 +171,20 @@ TEST(ClientArgs, RefusalsNameTheOption) {
         {{"--seat", "256"}, "--seat"},
         {{"--quality", "High"}, "--quality"},
         {{"--local", "--local"}, "--local"},
+        {{"--name", "Ada\xff"}, "--name"},
+        {{"--name", "\xc3"}, "--name"},
+        {{"--name", "\xed\xa0\x80"}, "--name"},  // a surrogate
     };
     for (const auto& [args, option] : cases) {
         auto got = client::Args().parse(args, env_of({}));
         ASSERT_FALSE(got) << option;
         EXPECT_EQ(got.error().err.rfind(option, 0), 0u) << got.error().err;
+        EXPECT_EQ(got.error().status, client::exit_usage);
     }
+    // Any valid text is a name here; the lobby has its own rules.
+    auto good = client::Args().parse({"--name", "Ærwyn Ó"}, env_of({}));
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->name, "Ærwyn Ó");
 }
 
 TEST(ClientArgs, HelpListsEveryOptionAndEnds) {

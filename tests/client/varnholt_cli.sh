@@ -22,6 +22,7 @@ expect "short help"       0 '^Usage: client \[OPTIONS\]' EMPTY -- -h
 expect "unknown option"   2 EMPTY '^Usage: client' -- --window
 expect "missing value"    2 EMPTY 'SEAT' -- --seat
 expect "bad value"        2 EMPTY '^--quality: `High`' -- --quality High
+expect "name not text"    2 EMPTY '^--name: the player name is not valid UTF-8 text' -- --name "$(printf 'Ada\377')"
 expect "repeated flag"    2 EMPTY '^--local' -- --local --local
 expect "no data"          1 EMPTY "^error: cannot read $scratch/nowhere" -- --data "$scratch/nowhere"
 expect "broken override"  1 EMPTY '^error: rules\.match\.playrs: unknown field' -- --data "$mini" --override "$scratch/typo.toml"

@@ -10,6 +10,7 @@
 #include "link.h"
 #include "logging/logging.h"
 #include "netcode/message/client.h"
+#include "netcode/packet.h"
 #include "protocol/game.h"
 
 namespace server::net {
@@ -189,6 +190,45 @@ TEST(NetServerBind, AnAddressInUseIsANetworkError) {
     auto second = NetServer::bind(net, (*first)->address(), std::nullopt, netcode_test::key_of(1), 4);
     ASSERT_FALSE(second.has_value());
     EXPECT_EQ(second.error().message().rfind("network: ", 0), 0u);
+}
+
+// A flood of bad-token requests is logged when it starts and then once a
+// second with what was dropped meanwhile, never once per datagram.
+TEST(NetServerFlood, IsLoggedOnceASecondWithTheCountDropped) {
+    netcode::MemoryNetwork net;
+    auto server = NetServer::bind(net, netcode::Address::v4(127, 0, 0, 1, 0), std::nullopt, netcode_test::key_of(7), 4);
+    ASSERT_TRUE(server.has_value());
+    auto attacker = net.bind(netcode::Address::v4(127, 0, 0, 9, 0));
+    ASSERT_TRUE(attacker.has_value());
+    netcode_test::TokenSpec spec{.addresses = {(*server)->address()}, .client_id = 3, .now = now_s()};
+    spec.protocol = protocol::game::protocol_id;
+    spec.key_fill = 8;  // not the server's key
+    const auto request = netcode::packet::write_request(netcode_test::make_token(spec));
+
+    logging::Capture cap;
+    constexpr int per_update = 200;
+    for (int update = 0; update < 12; ++update) {  // 3 s in steps of a quarter second
+        for (int i = 0; i < per_update; ++i) ASSERT_TRUE((*attacker)->send_to((*server)->address(), request).has_value());
+        ASSERT_TRUE((*server)->update(0.25).has_value());
+    }
+    const auto warned = cap.at(logging::Level::warn, "server::net");
+    ASSERT_EQ(warned.size(), 3u);  // at 0.25 s, 1.25 s and 2.25 s
+    const auto limit = netcode::ServerConfig{}.max_requests_per_update;
+    EXPECT_EQ(warned[0].message, "flooded with datagrams, dropping what one update cannot read");
+    EXPECT_GE(std::stoull(warned[0].field("requests_dropped")), per_update - limit);
+    // Four updates' worth: every request past the ones opened.
+    EXPECT_GE(std::stoull(warned[1].field("requests_dropped")), 4 * (per_update - limit));
+    EXPECT_LE(std::stoull(warned[1].field("requests_dropped")), 4u * per_update);
+    // Once it stops, what the last three updates dropped is told a second
+    // after the last warning, and then nothing more.
+    logging::Capture after;
+    for (int update = 0; update < 8; ++update) ASSERT_TRUE((*server)->update(0.25).has_value());
+    const auto rest = after.at(logging::Level::warn, "server::net");
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_LE(std::stoull(rest[0].field("requests_dropped")), 3u * per_update);
+    logging::Capture calm;
+    for (int update = 0; update < 8; ++update) ASSERT_TRUE((*server)->update(0.25).has_value());
+    EXPECT_TRUE(calm.at(logging::Level::warn, "server::net").empty());
 }
 
 }  // namespace

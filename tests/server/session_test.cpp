@@ -167,6 +167,35 @@ TEST(SessionJoin, RefusesTicketsNotForAHumanSeatOfThisMatch) {
     }
 }
 
+// A name that is not text cannot be sent in any message: its seat's client
+// is refused once, with one log line, and everyone else is sent the name
+// with U+FFFD for the bad bytes, so that their welcome and frames still go.
+TEST(SessionJoin, ASeatWhoseNameIsNotTextIsRefusedAndTheOthersStillServed) {
+    Lineup l = lineup();
+    l.seats[0].name = "Ann\xff";
+    logging::Capture cap;
+    Session s = session(1, l);
+    EXPECT_EQ(lines(s.join(5, Ticket{match_id, 0})),
+              (Lines{"reliable 5 kicked the player name is not valid UTF-8 text", "disconnect 5"}));
+    EXPECT_FALSE(s.link(5));
+    EXPECT_TRUE(s.vacant().contains(0));
+    ASSERT_EQ(cap.records().size(), 1u);
+    EXPECT_EQ(cap.records()[0].level, logging::Level::warn);
+    EXPECT_EQ(cap.records()[0].message, "refusing a client whose player name is not valid UTF-8");
+    EXPECT_EQ(cap.records()[0].field("seat"), "0");
+
+    const auto joined = s.join(6, Ticket{match_id, 1});
+    ASSERT_EQ(lines(joined), (Lines{"reliable 6 welcome seat 1", "reliable 6 loading 0:0 1:0 2:100 3:100"}));
+    const auto welcome = protocol::codec::decode<ServerMessage>(std::get<Outgoing::Reliable>(joined[0].value).bytes,
+                                                                protocol::game::server_message_limit);
+    EXPECT_EQ(std::get<ServerMessage::Welcome>(welcome->value).welcome.seats[0].name, "Ann\xEF\xBF\xBD");
+    for (int i = 1; i <= 3; ++i) {
+        const auto sent = lines(s.step());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "unreliable 6 snapshot " + std::to_string(i)), sent.end());
+    }
+    EXPECT_EQ(cap.records().size(), 1u);
+}
+
 TEST(SessionJoin, WelcomesWithTheLineupAndTheNewestClientWinsTheSeat) {
     Session s = session();
     const auto first = s.join(9, Ticket{match_id, 0});

@@ -85,7 +85,10 @@ core::Result<Started, std::string> start(data::model::GameData data, std::uint8_
     const netcode::crypto::Key key = netcode::crypto::random_key();
     auto address = netcode::Address::parse("127.0.0.1:0");
     if (!address) return core::unexpected(std::string("bad address"));
-    auto net = server::net::NetServer::bind(*address, std::nullopt, key, max_clients);
+    // A slot per seat of the line-up, and one more for a player who comes
+    // back before their lost connection has timed out.
+    auto net = server::net::NetServer::bind(*address, std::nullopt, key,
+                                            server::net::client_slots(static_cast<std::uint32_t>(seats->size())));
     if (!net) return core::unexpected(net.error().message());
 
     Started started;

@@ -27,7 +27,6 @@ namespace client::net::local {
 
 // Every local match has this match id.
 inline constexpr std::uint64_t match_id = 1;
-inline constexpr std::uint32_t max_clients = 4;
 inline constexpr std::uint64_t token_expiry_s = 300;
 inline constexpr std::int32_t token_timeout_s = 30;
 

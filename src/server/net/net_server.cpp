@@ -78,6 +78,7 @@ bool NetServer::is_closing(ClientId client) const {
 
 NetResult<std::vector<NetEvent>> NetServer::update(double elapsed_s) {
     if (auto s = server_->update(elapsed_s); !s) return core::unexpected(NetError{NetError::Transport{s.error()}});
+    note_flood(elapsed_s);
 
     std::vector<NetEvent> events;
     for (auto& e : server_->take_events()) {
@@ -111,6 +112,18 @@ NetResult<std::vector<NetEvent>> NetServer::update(double elapsed_s) {
     std::erase_if(closing_, [](const Closing& c) { return c.remaining_s <= run_out_s; });
     for (ClientId client : due) server_->disconnect(client);
     return events;
+}
+
+void NetServer::note_flood(double elapsed_s) {
+    const auto count = server_->transport().take_flood_count();
+    flood_.requests_dropped += count.requests_dropped;
+    flood_.updates_cut_short += count.updates_cut_short;
+    if (elapsed_s > 0) since_flood_log_s_ += elapsed_s;
+    if (!flood_.any() || since_flood_log_s_ < flood_log_interval_s) return;
+    logging::warn(target, "flooded with datagrams, dropping what one update cannot read",
+                  {{"requests_dropped", flood_.requests_dropped}, {"reads_cut_short", flood_.updates_cut_short}});
+    flood_ = {};
+    since_flood_log_s_ = 0;
 }
 
 void NetServer::read_messages(ClientId client, std::vector<NetEvent>& out) {

@@ -74,6 +74,13 @@ struct NetError {
 template <class T>
 using NetResult = core::Result<T, NetError>;
 
+// The client slots to bind for a match whose humans may hold `human_seats`
+// seats: one more, so that a player who comes back while the connection
+// they lost is still timing out is admitted and displaces it (the newest
+// connection for a seat wins). A client for no free seat is then refused by
+// the session, not by the transport.
+constexpr std::uint32_t client_slots(std::uint32_t human_seats) { return human_seats + 1; }
+
 // What the host loop needs of the network, so that it can be driven by a
 // scripted stand-in in tests.
 class Transport {
@@ -92,6 +99,9 @@ public:
     static constexpr double disconnect_grace_s = 0.5;
     // Messages read per client per update: the work one client can cause.
     static constexpr std::size_t max_messages = 64;
+    // A flood that the transport's read limits hold off is logged at most
+    // this often, with what it dropped meanwhile, never once per datagram.
+    static constexpr double flood_log_interval_s = 1.0;
 
     // Binds a UDP socket of the operating system. `public_address` is the
     // address connect tokens name (the bound one when absent).
@@ -125,6 +135,7 @@ public:
 private:
     NetServer(std::unique_ptr<netcode::Network> own, std::unique_ptr<netcode::message::Server> server);
     void read_messages(ClientId client, std::vector<NetEvent>& out);
+    void note_flood(double elapsed_s);
 
     struct Closing {
         ClientId client = 0;
@@ -136,6 +147,8 @@ private:
     std::vector<Closing> closing_;
     netcode::Address address_;
     netcode::Address public_address_;
+    netcode::FloodCount flood_;  // since the last flood warning
+    double since_flood_log_s_ = flood_log_interval_s;
 };
 
 }  // namespace server::net
