@@ -9,6 +9,7 @@
 #include "client/herogear/gear.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
+#include "client/look/look.h"
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
 #include "client/window/description.h"
@@ -27,6 +28,7 @@ Assembly windowed_parts() {
     Assembly parts = windowless_parts();
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
     parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
+    parts.plugins["LookPlugin"] = [](engine::App& app) { app.add_plugin(look::LookPlugin{}); };
     parts.plugins["HeroGearPlugin"] = [](engine::App& app) { app.add_plugin(herogear::HeroGearPlugin{}); };
     parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
     // Dressing belongs to the battle's slot; it lives with the art library,
