@@ -43,11 +43,11 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     std::vector<std::string> slots;
     for (std::string_view slot : client::plugin_slots)
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
-    EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin",
-                                               "KitPlugin", "HeroGearPlugin", "LivePlugin"}));
+    EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "NetPlugin", "ScreensPlugin",
+                                               "BattlePlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
-              (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
+              (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
                                         "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin"}));
 

@@ -62,8 +62,12 @@ ImageHandle repeating(engine::AssetServer& server, const std::string& path) {
     return server.load_with<Image>(path, s.key(), s);
 }
 
-void startup(engine::Commands commands, engine::Res<art::ArtRoot> root, engine::ResMut<engine::AssetServer> server) {
+void startup(engine::Commands commands, engine::OptRes<art::ArtRoot> root, engine::OptResMut<engine::AssetServer> server) {
     Look look;
+    if (!root || !server) {
+        commands.insert_resource(std::move(look));
+        return;
+    }
     auto& s = server.get();
     auto present = [&](const char* file) { return regular_file(root->path / file); };
     if (present(sky_file)) look.sky = s.load<Image>(sky_file);
@@ -86,8 +90,9 @@ bool cubed(const ImageHandle& handle, const engine::AssetServer& server, engine:
     return true;
 }
 
-void prepare_sky(engine::ResMut<Look> look, engine::Res<engine::AssetServer> server,
-                 engine::ResMut<engine::Assets<Image>> images) {
+void prepare_sky(engine::OptResMut<Look> look, engine::OptRes<engine::AssetServer> server,
+                 engine::OptResMut<engine::Assets<Image>> images) {
+    if (!look || !server || !images) return;
     const Look& now = look.read();
     // Nothing to do once both are prepared: no write, so nothing wakes.
     if ((!now.sky || now.sky_ready) && (!now.olympus || now.olympus_ready)) return;
@@ -104,9 +109,10 @@ std::optional<::render::SkyBox> chosen_sky(const Look& look, const render::Rende
     return std::nullopt;
 }
 
-void attach_sky(engine::Commands commands, engine::Res<Look> look, engine::Res<render::RenderLook> render_look,
+void attach_sky(engine::Commands commands, engine::OptRes<Look> look, engine::OptRes<render::RenderLook> render_look,
                 engine::Query<engine::Entity, engine::Opt<const ::render::SkyBox>, engine::With<battle::camera::RtsCamera>>
                     cameras) {
+    if (!look || !render_look) return;
     const auto sky = chosen_sky(*look, *render_look);
     if (!sky) return;
     for (auto [e, has] : cameras)

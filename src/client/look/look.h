@@ -34,10 +34,11 @@ inline constexpr const char* floor_file = "textures/floor.png";
 
 // The skies' brightness in the look's units, and the one factor that
 // turns those (and the look's environment-light intensities) into the
-// renderer's, chosen against a picture at the battle camera's exposure.
+// renderer's: at the battle camera's exposure (EV100 9.7, a factor of
+// 1 / (1.2 * 2^9.7)) it shows the battle sky's texels as they are.
 inline constexpr float sky_brightness = 900.0f;
 inline constexpr float olympus_brightness = 1600.0f;
-inline constexpr float renderer_units = 1.0f;
+inline constexpr float renderer_units = 1.11f;
 
 struct Look {
     // Absent when the file did not exist at start-up (or, for a sky, when
@@ -60,8 +61,9 @@ struct LookPlugin : engine::Plugin {
 };
 
 // Loads the files that exist (skies plainly, ground textures with the
-// repeating sampler) and inserts Look. Nothing is logged for a missing file.
-void startup(engine::Commands commands, engine::Res<art::ArtRoot> root, engine::ResMut<engine::AssetServer> server);
+// repeating sampler) and inserts Look. Nothing is logged for a missing file;
+// without an art root or an asset server the look has no images.
+void startup(engine::Commands commands, engine::OptRes<art::ArtRoot> root, engine::OptResMut<engine::AssetServer> server);
 
 // The image at an asset path with a repeating, linearly filtered sampler
 // without mips, as colour.
@@ -73,8 +75,8 @@ bool cubed(const ImageHandle& handle, const engine::AssetServer& server, engine:
 
 // Prepares each sky once, in the first frame it is loaded. A sky that
 // failed to load counts as prepared and is dropped, with one warning.
-void prepare_sky(engine::ResMut<Look> look, engine::Res<engine::AssetServer> server,
-                 engine::ResMut<engine::Assets<::render::Image>> images);
+void prepare_sky(engine::OptResMut<Look> look, engine::OptRes<engine::AssetServer> server,
+                 engine::OptResMut<engine::Assets<::render::Image>> images);
 
 // The plain ground: the grass repeating every 6 m over a ground plane whose
 // texture coordinates run 0 to 1 across the map, or the fallback image as

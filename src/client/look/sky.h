@@ -16,7 +16,7 @@ std::optional<::render::SkyBox> chosen_sky(const Look& look, const render::Rende
 
 // Gives every battle camera the chosen sky, inserting only where it
 // differs (so a switch of view replaces it once).
-void attach_sky(engine::Commands commands, engine::Res<Look> look, engine::Res<render::RenderLook> render_look,
+void attach_sky(engine::Commands commands, engine::OptRes<Look> look, engine::OptRes<render::RenderLook> render_look,
                 engine::Query<engine::Entity, engine::Opt<const ::render::SkyBox>, engine::With<battle::camera::RtsCamera>>
                     cameras);
 

@@ -28,7 +28,8 @@ using Palette = std::array<::render::Color, 3>;
 
 // The diffuse cube (16 texels, 1 level, softness 0.4) and the specular
 // cube (64 texels, 7 levels, softness 0) added to the store, as a light of
-// that intensity.
+// that intensity (the renderer's units: the look's intensities are turned
+// into them by the factor the skies use, client::look::renderer_units).
 ::render::EnvironmentLight light(engine::Assets<::render::Image>& images, const Palette& diffuse,
                                  const Palette& specular, float intensity);
 

@@ -65,8 +65,7 @@ TEST(LookPicture, TheSkyShowsItsZenithAboveAndItsHorizonAtTheHorizon) {
     // The placeholder's zenith is a clear blue, its horizon a pale grey.
     EXPECT_GT(top.b, top.r + 30) << top.r << " " << top.g << " " << top.b;
     EXPECT_LT(std::fabs(horizon.b - horizon.r), 25) << horizon.r << " " << horizon.g << " " << horizon.b;
-    EXPECT_GT(brightness(horizon), brightness(top)) << "the horizon is the paler";
-    EXPECT_GT(brightness(horizon), 120);
+    EXPECT_GT(brightness(horizon), brightness(top) + 20) << "the horizon is the paler";
 }
 
 TEST(LookPicture, GrassGroundAndStoneLanes) {
