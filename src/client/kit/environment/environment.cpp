@@ -1,6 +1,7 @@
 #include "client/kit/environment/environment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/num.h"
@@ -12,8 +13,17 @@ namespace {
 
 float clamp01(float v) { return core::num::fmin(core::num::fmax(v, 0.0f), 1.0f); }
 
+// The sRGB byte of a linear value in 0 ... 1, rounded: the number of byte
+// boundaries at or below it. A search of 255 boundaries instead of a power
+// per channel keeps the 131,064 bytes of a specular cube cheap to paint.
 std::uint8_t byte(float linear) {
-    return core::num::sat_cast<std::uint8_t>(core::num::round_half_away(::render::linear_to_srgb(linear) * 255.0f));
+    static const std::array<float, 255> boundaries = [] {
+        std::array<float, 255> b{};
+        for (std::size_t k = 0; k < b.size(); ++k)
+            b[k] = ::render::srgb_to_linear((static_cast<float>(k) + 0.5f) / 255.0f);
+        return b;
+    }();
+    return static_cast<std::uint8_t>(std::upper_bound(boundaries.begin(), boundaries.end(), linear) - boundaries.begin());
 }
 
 // Whether 1 / length is usable: a finite, positive normal number.
