@@ -21,7 +21,7 @@ function(varnholt_materials target)
     add_custom_command(
       OUTPUT ${filamat}
       COMMAND ${VARNHOLT_MATC} -p desktop -a opengl -a vulkan -o ${filamat} ${abs}
-      DEPENDS ${abs}
+      DEPENDS ${abs} ${VARNHOLT_MATERIAL_INCLUDES}
       COMMENT "matc ${name}.mat"
       VERBATIM)
     add_custom_command(
@@ -39,6 +39,8 @@ endfunction()
 # @UI_VERTEX@, and whose fragment block starts with @UI_PRELUDE@ (the
 # fragment's uv, size, position, time and clip: ui_fragment(), ui_output()).
 # Its own parameters: `record` (float4[N]) and the sampler `image`.
+# @VARNHOLT_SRC@ is the source folder, for includes of shared shader code:
+#   #include "@VARNHOLT_SRC@/client/theme/patterns.glsl"
 #
 #   varnholt_ui_materials(my_target path/a.mat)
 function(varnholt_ui_materials target)
@@ -47,6 +49,9 @@ function(varnholt_ui_materials target)
   file(READ ${dir}/ui_material_vertex.txt UI_VERTEX)
   file(READ ${dir}/ui_material_prelude.txt UI_PRELUDE)
   set(UI_PARAMETERS "{ type : float, name : ui_time },")
+  set(VARNHOLT_SRC ${PROJECT_SOURCE_DIR}/src)
+  # matc reads included files itself: a change to one recompiles them all.
+  file(GLOB_RECURSE VARNHOLT_MATERIAL_INCLUDES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.glsl)
   set(out)
   foreach(mat ${ARGN})
     get_filename_component(abs ${mat} ABSOLUTE)

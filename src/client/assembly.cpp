@@ -9,6 +9,7 @@
 #include "client/window/description.h"
 #include "engine/failure.h"
 #include "render/window.h"
+#include "ui/plugin.h"
 
 namespace client {
 
@@ -29,6 +30,8 @@ void assemble(engine::App& app, Startup startup, const Assembly& parts) {
     app.insert_resource(net::ProfileStore{std::move(startup.profile_dir), std::move(startup.profile)});
     app.insert_resource(view::ViewRotation{});
     app.init_state(states::AppState::Menu);
+    // The interface core, which the client's plugins build on.
+    app.add_plugin(ui::UiPlugin{});
     for (std::string_view slot : plugin_slots) {
         auto found = parts.plugins.find(slot);
         if (found != parts.plugins.end() && found->second) found->second(app);

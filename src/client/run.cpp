@@ -12,6 +12,8 @@
 #include "client/look/look.h"
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
+#include "client/theme/plugin.h"
+#include "client/theme/shaders.h"
 #include "client/window/description.h"
 #include "client/windowless.h"
 #include "engine/assets.h"
@@ -21,6 +23,7 @@
 #include "render/plugin.h"
 #include "render/runner.h"
 #include "render/window.h"
+#include "ui/gpu/plugin.h"
 
 namespace client {
 
@@ -30,7 +33,12 @@ Assembly windowed_parts() {
     parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
     parts.plugins["LookPlugin"] = [](engine::App& app) { app.add_plugin(look::LookPlugin{}); };
     parts.plugins["HeroGearPlugin"] = [](engine::App& app) { app.add_plugin(herogear::HeroGearPlugin{}); };
-    parts.plugins["RenderPlugin"] = [](engine::App& app) { app.add_plugin(render::RenderPlugin{}); };
+    // The interface on screen comes after the stage: from now on the stage
+    // reaches the window as the interface's backdrop image.
+    parts.plugins["RenderPlugin"] = [](engine::App& app) {
+        app.add_plugin(render::RenderPlugin{});
+        app.add_plugin(ui::UiRenderPlugin{});
+    };
     // Dressing belongs to the battle's slot; it lives with the art library,
     // which holds glTF assets and so is built with the renderer.
     parts.plugins["BattlePlugin"] = [](engine::App& app) {
@@ -41,6 +49,10 @@ Assembly windowed_parts() {
     };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
+    parts.plugins["ThemePlugin"] = [](engine::App& app) {
+        app.add_plugin(theme::ThemePlugin{});
+        theme::add_shaders(app);
+    };
     return parts;
 }
 

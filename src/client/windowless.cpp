@@ -1,9 +1,11 @@
 #include "client/windowless.h"
 
+#include "client/hud/outline.h"
 #include "client/ledger/ledger_plugin.h"
 #include "client/net/net_plugin.h"
 #include "client/standin.h"
 #include "client/startup.h"
+#include "client/theme/plugin.h"
 
 namespace client {
 
@@ -14,6 +16,8 @@ Assembly windowless_parts() {
         app.add_plugin(ledger::LedgerPlugin{});
         app.add_plugin(standin::StandinPlugin{});
     };
+    parts.plugins["OutlinePlugin"] = [](engine::App& app) { app.add_plugin(hud::outline::OutlinePlugin{}); };
+    parts.plugins["ThemePlugin"] = [](engine::App& app) { app.add_plugin(theme::ThemePlugin{}); };
     return parts;
 }
 

@@ -17,7 +17,8 @@
 namespace client {
 
 // NetPlugin; in the ScreensPlugin slot, until the screens exist, the ledger
-// and the stand-in for the menu and results.
+// and the stand-in for the menu and results; the text outlines and the
+// theme (whose shaders the windowed program adds).
 Assembly windowless_parts();
 
 void build_windowless(engine::App& app, config::Game game, config::Launch launch, net::ProfileStore store);

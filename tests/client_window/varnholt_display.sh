@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The client program with a display, as a new user starts it: it opens its
-# window cleared to the start-up colour, logs the frame rate and frame time
+# window on the menu over its backdrop, logs the frame rate and frame time
 # with --frame-log, and ends with status 0 on SIGTERM. It does so twice, with
 # the art pack the build writes (the default art folder, build/assets) and
 # with an empty --assets folder (the client's fallbacks): both runs go
@@ -37,14 +37,19 @@ run() {
     grep -Eq 'diagnostic=' "$err" && ! grep -E 'diagnostic=' "$err" | grep -Evq 'diagnostic=(fps|frame_time)$' ||
         fail "$name: logs only fps and frame_time"
 
-    # The window (1600 x 900 by the profile's default) shows the clear colour,
-    # sRGB (0.04, 0.06, 0.10) = (10, 15, 26) within rounding, over its area.
+    # The window (1600 x 900 by the profile's default) shows the menu over its
+    # backdrop, not the bare clear colour sRGB (0.04, 0.06, 0.10) = (10, 15,
+    # 26): few pixels of the clear colour, and most of the window's area lit
+    # (the rest of the virtual screen is black).
     if import -window root "$scratch/$name.png" 2>"$scratch/import.err"; then
-        local cleared
-        cleared=$(convert "$scratch/$name.png" -format %c histogram:info:- |
+        local counts cleared lit
+        counts=$(convert "$scratch/$name.png" -format %c histogram:info:- |
             awk '{ gsub(/[():,]/, " "); n = $1; r = $2; g = $3; b = $4;
-                   if (r >= 9 && r <= 11 && g >= 14 && g <= 16 && b >= 25 && b <= 27) s += n } END { print s + 0 }')
-        [ "$cleared" -ge $((1600 * 900 * 9 / 10)) ] || fail "$name: window shows the clear colour ($cleared pixels)"
+                   if (r >= 9 && r <= 11 && g >= 14 && g <= 16 && b >= 25 && b <= 27) c += n;
+                   if (r > 12 || g > 12 || b > 12) l += n } END { print c + 0, l + 0 }')
+        read -r cleared lit <<<"$counts"
+        [ "$cleared" -le $((1600 * 900 / 20)) ] || fail "$name: the window shows the bare clear colour ($cleared pixels)"
+        [ "$lit" -ge $((1600 * 900 * 8 / 10)) ] || fail "$name: the window shows the menu backdrop ($lit lit pixels)"
     else
         fail "$name: grab the screen: $(cat "$scratch/import.err")"
     fi
@@ -60,10 +65,12 @@ run() {
     # What the log says, whatever the clock and the frame counts: its lines
     # without their time stamps and numbers, the frame-rate lines left out
     # (how many appear depends on timing), the art folder named alike, and
-    # warnings left out (a missing file may be warned of; it changes no state).
+    # warnings and the missing menu painting left out (a missing file may be
+    # reported; it changes no state).
     local art="$pack"
     if [ "${1:-}" = "--assets" ]; then art="$2"; fi
     grep -v 'diagnostic=' "$err" | sed -E 's/^[0-9-]+ [0-9:.]+ //' | grep -Ev '^warn(ing)? ' |
+        grep -v 'no menu painting at ' |
         { if [ -n "$art" ]; then sed "s|$art|ART|g"; else cat; fi } |
         sed -E 's/[0-9]+(\.[0-9]+)?/N/g' >"$scratch/$name.lines"
 }
@@ -88,7 +95,7 @@ if [ -n "$ran" ] && ! diff "$scratch/pack.lines" "$scratch/empty.lines" >"$scrat
 fi
 
 if [ "$failures" -eq 0 ]; then
-    echo "ok   window, frame log, clear colour, SIGTERM; ${ran:+with the art pack and }with an empty art folder"
+    echo "ok   window, frame log, menu backdrop, SIGTERM; ${ran:+with the art pack and }with an empty art folder"
 else
     tail -n 20 "$scratch"/*.err
 fi

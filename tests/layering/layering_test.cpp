@@ -45,7 +45,7 @@ constexpr Library libraries[] = {
     {"ui_core", "ui", "engine"},
     {"ui", "ui/gpu", "ui_core render"},
     {"audio", "audio", "engine"},
-    {"client", "client", "netclient server ui audio logging"},
+    {"client", "client", "netclient server ui_core ui audio logging"},
 };
 
 namespace fs = std::filesystem;

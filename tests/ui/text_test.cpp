@@ -120,6 +120,24 @@ TEST(UiText, BaselinesLineUpAcrossSizes) {
     EXPECT_GT(t.w.get<ComputedNode>(small)->rect().min.y, t.w.get<ComputedNode>(big)->rect().min.y);
 }
 
+// A box sized to its text is rounded to whole pixels, which can take up to
+// half a pixel off the text's width: the text must still sit on one line.
+TEST(UiText, ATextInABoxOfItsOwnWidthNeverWraps) {
+    TextApp t;
+    std::vector<Entity> texts;
+    for (float size = 12; size < 72; size += 0.75f) {
+        text::TextFont f = t.style(size);
+        f.letter_spacing_rem = 0.02f;
+        texts.push_back(t.text("Varnholt", f));
+    }
+    t.frame();
+    for (Entity e : texts) {
+        const auto* info = t.w.get<text::TextLayoutInfo>(e);
+        const float line = 1.2f * t.w.get<text::TextFont>(e)->size;
+        EXPECT_NEAR(info->size.y, line, 0.01f) << "size " << t.w.get<text::TextFont>(e)->size;
+    }
+}
+
 TEST(UiText, AVeryLongLineWrapsInsideItsWidth) {
     TextApp t;
     std::string s;
