@@ -26,6 +26,7 @@ void assemble(engine::App& app, Startup startup, const Assembly& parts) {
     app.insert_resource(std::move(startup.game));
     app.insert_resource(std::move(startup.launch));
     app.insert_resource(startup.look);
+    app.insert_resource(std::move(startup.tuning));
     app.insert_resource(net::ProfileStore{std::move(startup.profile_dir), std::move(startup.profile)});
     app.insert_resource(view::ViewRotation{});
     app.init_state(states::AppState::Menu);

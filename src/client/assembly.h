@@ -47,9 +47,9 @@ struct Assembly {
 // Installs the logging failure policy (a failing system never ends the
 // program), inserts the shared resources (the update mode when frames must
 // keep running, ArtRoot, the clear colour, Game, Launch, RenderLook,
-// ProfileStore, then the default ViewRotation), registers AppState starting
-// at Menu, adds the interface core (ui::UiPlugin), then adds the plugins of
-// `parts` in the order of plugin_slots.
+// Tuning, ProfileStore, then the default ViewRotation), registers AppState
+// starting at Menu, adds the interface core (ui::UiPlugin), then adds the
+// plugins of `parts` in the order of plugin_slots.
 void assemble(engine::App& app, Startup startup, const Assembly& parts);
 
 // The names of the client's own plugins (namespace client) among the app's,

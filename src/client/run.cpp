@@ -10,6 +10,7 @@
 #include "client/herogear/gear.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
+#include "client/look/look.h"
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
 #include "client/theme/plugin.h"
@@ -31,6 +32,7 @@ Assembly windowed_parts() {
     Assembly parts = windowless_parts();
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
     parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
+    parts.plugins["LookPlugin"] = [](engine::App& app) { app.add_plugin(look::LookPlugin{}); };
     parts.plugins["HeroGearPlugin"] = [](engine::App& app) { app.add_plugin(herogear::HeroGearPlugin{}); };
     // The interface on screen comes after the stage: from now on the stage
     // reaches the window as the interface's backdrop image.

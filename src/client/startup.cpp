@@ -48,6 +48,9 @@ core::Result<Startup, StartupExit> start(const std::vector<std::string>& argumen
     s.launch = config::from_command_line(s.command_line);
     s.look.preset = s.command_line.look.value_or(1);
     s.look.quality = s.command_line.quality.value_or(s.profile.quality);
+    // A tune that cannot be read is logged and the game runs untuned.
+    if (s.command_line.look_tune)
+        if (auto tune = render::tune_from(*s.command_line.look_tune)) render::set_tune(s.tuning, std::move(tune));
     s.art = art::resolve_root(s.command_line.assets, executable);
     return s;
 }

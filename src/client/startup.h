@@ -19,6 +19,7 @@
 #include "client/config/launch.h"
 #include "client/profile/profile.h"
 #include "client/render/look.h"
+#include "client/render/tune.h"
 #include "core/result.h"
 
 namespace client {
@@ -33,6 +34,7 @@ struct Startup {
     profile::Profile profile;
     config::Launch launch;
     render::RenderLook look;  // --look (1 when absent), --quality else the profile's
+    render::Tuning tuning;    // from --look-tune; none when absent or unreadable (logged)
     art::ArtRoot art;         // --assets else the default root, canonical when it can be
 };
 

@@ -91,6 +91,26 @@ struct AmbientLight {
     friend bool operator==(const AmbientLight&, const AmbientLight&) = default;
 };
 
+// A camera's sky: a cube image drawn behind its scene, its texels times
+// the brightness (cd/m^2, met by the camera's exposure). A camera without
+// one is cleared to its clear colour.
+struct SkyBox {
+    engine::Handle<Image> image;
+    float brightness = 1000.0f;
+    friend bool operator==(const SkyBox&, const SkyBox&) = default;
+};
+
+// A camera's image-based light: the irradiance of a blurred cube (as
+// spherical harmonics computed from it) and the reflections of a cube with
+// its mips, times the intensity. While a camera has one it takes the place
+// of the AmbientLight resource for that camera's view.
+struct EnvironmentLight {
+    engine::Handle<Image> diffuse;
+    engine::Handle<Image> specular;
+    float intensity = 1000.0f;
+    friend bool operator==(const EnvironmentLight&, const EnvironmentLight&) = default;
+};
+
 // Whether an entity is drawn (shared with the interface).
 using engine::Visibility;
 

@@ -205,9 +205,18 @@ FrameResult draw_frame(World& w) {
             continue;
         }
         const gpu::Camera* c = s.camera;
-        // The sky's colour is taken as sRGB.
-        rs->sky->setColor({linear_to_srgb(c->clear.r), linear_to_srgb(c->clear.g), linear_to_srgb(c->clear.b), c->clear.a});
+        // The scene's sky and indirect light belong to the scene, so a
+        // camera's own are set for its view alone and put back after it.
+        if (c->sky) {
+            rs->scene->setSkybox(c->sky.get());
+        } else {
+            // The sky's colour is taken as sRGB.
+            rs->sky->setColor({linear_to_srgb(c->clear.r), linear_to_srgb(c->clear.g), linear_to_srgb(c->clear.b), c->clear.a});
+        }
+        if (c->light) rs->scene->setIndirectLight(c->light.get());
         rs->renderer->render(c->view.get());
+        if (c->sky) rs->scene->setSkybox(rs->sky.get());
+        if (c->light) rs->scene->setIndirectLight(rs->ambient.get());
     }
     // Always drawn, even empty: Filament clears the window in the first pass
     // that draws into it, and without one the window would keep garbage.

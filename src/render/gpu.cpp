@@ -211,9 +211,17 @@ static void write_levels(RenderState& rs, gpu::Image& g, const Image& img) {
         const auto& px = img.levels[l];
         void* copy = std::malloc(px.size());
         std::memcpy(copy, px.data(), px.size());
-        g.color->setImage(*rs.engine, l,
-                          Texture::PixelBufferDescriptor(copy, px.size(), Texture::Format::RGBA, type,
-                                                         [](void* p, size_t, void*) { std::free(p); }));
+        Texture::PixelBufferDescriptor buffer(copy, px.size(), Texture::Format::RGBA, type,
+                                              [](void* p, size_t, void*) { std::free(p); });
+        if (img.cube) {
+            // The six faces one after the other, in Filament's face order.
+            const std::size_t face = px.size() / 6;
+            Texture::FaceOffsets offsets;
+            for (std::size_t f = 0; f < 6; ++f) offsets[f] = f * face;
+            g.color->setImage(*rs.engine, l, std::move(buffer), offsets);
+        } else {
+            g.color->setImage(*rs.engine, l, std::move(buffer));
+        }
     }
 }
 
@@ -259,11 +267,12 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
     g.encoding = img.encoding;
     g.settings = img.sampler;
     g.levels = img.levels.size();
+    g.cube = img.cube;
     g.color = {e, Texture::Builder()
                       .width(img.width)
                       .height(img.height)
                       .levels(levels)
-                      .sampler(Texture::Sampler::SAMPLER_2D)
+                      .sampler(img.cube ? Texture::Sampler::SAMPLER_CUBEMAP : Texture::Sampler::SAMPLER_2D)
                       .format(img.encoding == Encoding::srgb     ? Texture::InternalFormat::SRGB8_A8
                               : img.encoding == Encoding::float32 ? Texture::InternalFormat::RGBA32F
                                                                   : Texture::InternalFormat::RGBA8)
@@ -280,7 +289,8 @@ gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id) {
     if (it != rs.images.end()) return &it->second;
     const auto* store = w.get_resource<engine::Assets<Image>>();
     const Image* img = store ? store->get(id) : nullptr;
-    if (!img || !img->valid()) return nullptr;
+    // Layers are uploaded only as the faces of a cube.
+    if (!img || !img->valid() || (img->layers != 1 && !img->cube)) return nullptr;
     gpu::Image& g = rs.images[id];
     upload_image(rs, g, *img);
     if (SyncStats* stats = sync_stats(w)) ++stats->images_uploaded;
@@ -297,7 +307,8 @@ void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id) {
     if (auto it = rs.images.find(id); it != rs.images.end() && img && img->valid() && !img->render_target) {
         gpu::Image& g = it->second;
         if (!g.target && g.color && g.width == img->width && g.height == img->height &&
-            g.levels == img->levels.size() && g.encoding == img->encoding && g.settings == img->sampler) {
+            g.levels == img->levels.size() && g.encoding == img->encoding && g.settings == img->sampler &&
+            g.cube == img->cube) {
             write_levels(rs, g, *img);
             if (SyncStats* stats = sync_stats(w)) ++stats->images_uploaded;
             return;

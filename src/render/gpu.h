@@ -120,6 +120,7 @@ struct Image {
     Encoding encoding = Encoding::srgb;
     Sampler settings;
     std::size_t levels = 0;
+    bool cube = false;
 };
 
 struct MaterialEntry {
@@ -177,6 +178,14 @@ struct Camera {
     bool drawable = false;  // has a target with a size
     Color clear;
     int order = 0;
+    // The camera's own sky and indirect light (SkyBox, EnvironmentLight),
+    // made again when the component or a texture under it changes.
+    SkyBox sky_value;
+    filament::Texture* sky_texture = nullptr;
+    Owned<filament::Skybox> sky;
+    EnvironmentLight light_value;
+    filament::Texture* light_texture = nullptr;
+    Owned<filament::IndirectLight> light;
 };
 
 // A full-screen pass: its own camera, scene and view around one triangle.

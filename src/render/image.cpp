@@ -39,14 +39,30 @@ void Image::resize(std::uint32_t w, std::uint32_t h) {
 }
 
 bool Image::valid() const {
-    if (width == 0 || height == 0) return false;
+    if (width == 0 || height == 0 || layers == 0) return false;
+    if (cube && (layers != 6 || width != height)) return false;
     std::uint32_t w = width, h = height;
     for (const auto& level : levels) {
-        if (level.size() != std::size_t(w) * h * texel_bytes()) return false;
+        if (level.size() != std::size_t(w) * h * layers * texel_bytes()) return false;
         w = std::max(w / 2, 1u);
         h = std::max(h / 2, 1u);
     }
     return render_target || !levels.empty();
+}
+
+bool strip_to_cube(Image& img) {
+    if (img.render_target || img.layers != 1 || img.levels.empty() || img.height != 6 * std::uint64_t(img.width) ||
+        !img.valid())
+        return false;
+    const std::uint32_t side = img.width;
+    std::size_t whole = 1;
+    while ((side >> whole) > 0) ++whole;  // levels down to a 1 x 1 face
+    if (img.levels.size() > whole) img.levels.resize(whole);
+    img.height = side;
+    img.layers = 6;
+    img.cube = true;
+    img.sampler.mipmaps = img.levels.size() > 1;
+    return true;
 }
 
 namespace {

@@ -33,12 +33,16 @@ struct Sampler {
 
 struct Image {
     std::uint32_t width = 1;
-    std::uint32_t height = 1;
+    std::uint32_t height = 1;  // of one layer
+    // 1, or 6 for a cube: its faces +X, -X, +Y, -Y, +Z, -Z, each of them
+    // width x height, one after the other within each level.
+    std::uint32_t layers = 1;
+    bool cube = false;
     Encoding encoding = Encoding::srgb;
     Sampler sampler;
     // Level 0 first, each level half the size of the one before (at least
     // 1), RGBA row by row from the top (float32: four native floats per
-    // texel, as bytes). Empty for a render target.
+    // texel, as bytes), layer after layer. Empty for a render target.
     std::vector<std::vector<std::uint8_t>> levels;
     bool render_target = false;
     // For a render target: whether materials may read its depth (a 32-bit
@@ -63,6 +67,12 @@ struct Image {
     // Whether every level has the size its index gives.
     bool valid() const;
 };
+
+// Makes a vertical strip of six squares (one layer, height six times the
+// width) a cube of those six faces in place, keeping the levels that are
+// whole faces (a strip's mip chain is its faces' chains stacked, down to
+// 1 x 1 faces). Anything else is left as it is: false.
+bool strip_to_cube(Image& image);
 
 // The largest picture a PNG may hold: art comes from modders and peers, and
 // one small file must not announce gigabytes of pixels.

@@ -57,6 +57,24 @@ void apply(const ImageSettings& settings, Image& image) {
 
 void generate_mipmaps(Image& image) {
     if (image.levels.empty() || !image.valid()) return;
+    if (image.layers > 1) {
+        // Each layer its own chain, the layers side by side in every level.
+        const std::size_t face = std::size_t(image.width) * image.height * image.texel_bytes();
+        std::vector<Image> faces(image.layers);
+        for (std::uint32_t f = 0; f < image.layers; ++f) {
+            Image& one = faces[f];
+            one.width = image.width;
+            one.height = image.height;
+            one.encoding = image.encoding;
+            const auto first = image.levels[0].begin() + static_cast<std::ptrdiff_t>(f * face);
+            one.levels = {std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(face))};
+            generate_mipmaps(one);
+        }
+        image.levels.assign(faces[0].levels.size(), {});
+        for (std::size_t l = 0; l < image.levels.size(); ++l)
+            for (const Image& one : faces) image.levels[l].insert(image.levels[l].end(), one.levels[l].begin(), one.levels[l].end());
+        return;
+    }
     image.levels.resize(1);
     const bool srgb = image.encoding == Encoding::srgb;
     const auto& lin = srgb_table();

@@ -1,4 +1,5 @@
 // Lights, the ambient light and the cameras' views.
+#include "render/environment.h"
 #include "render/gpu.h"
 #include "render/sync.h"
 #include "render/window.h"
@@ -167,6 +168,57 @@ void write_camera(gpu::Camera& c) {
     v->setVisibleLayers(0xff, k.layers);
 }
 
+filament::Texture* cube_texture(World& w, RenderState& rs, const engine::Handle<Image>& h) {
+    gpu::Image* img = h ? image_for(w, rs, h.id()) : nullptr;
+    return img && img->cube && !img->target ? img->color.get() : nullptr;
+}
+
+// A sky box of the camera's SkyBox once its image is an uploaded cube.
+void sync_sky(World& w, RenderState& rs, Entity e, gpu::Camera& c) {
+    const SkyBox* sky = w.get<SkyBox>(e);
+    filament::Texture* tex = sky ? cube_texture(w, rs, sky->image) : nullptr;
+    if (!tex) {
+        c.sky.reset();
+        c.sky_texture = nullptr;
+        return;
+    }
+    if (c.sky && tex == c.sky_texture && *sky == c.sky_value) return;
+    c.sky = {rs.engine, filament::Skybox::Builder().environment(tex).intensity(sky->brightness).build(*rs.engine)};
+    c.sky_texture = tex;
+    c.sky_value = *sky;
+}
+
+// An indirect light of the camera's EnvironmentLight once both cubes are
+// uploaded: the irradiance fitted to the diffuse cube, the reflections of
+// the specular one.
+void sync_environment(World& w, RenderState& rs, Entity e, gpu::Camera& c) {
+    const EnvironmentLight* light = w.get<EnvironmentLight>(e);
+    filament::Texture* specular = light ? cube_texture(w, rs, light->specular) : nullptr;
+    const auto* store = w.get_resource<engine::Assets<Image>>();
+    const Image* diffuse = light && store && light->diffuse ? store->get(light->diffuse.id()) : nullptr;
+    if (!specular || !diffuse) {
+        c.light.reset();
+        c.light_texture = nullptr;
+        return;
+    }
+    if (c.light && specular == c.light_texture && *light == c.light_value) return;
+    const auto sh = irradiance_harmonics(*diffuse);
+    if (!sh) {
+        c.light.reset();
+        c.light_texture = nullptr;
+        return;
+    }
+    fm::float3 bands[9];
+    for (int i = 0; i < 9; ++i) bands[i] = {(*sh)[i][0], (*sh)[i][1], (*sh)[i][2]};
+    c.light = {rs.engine, filament::IndirectLight::Builder()
+                              .reflections(specular)
+                              .irradiance(3, bands)
+                              .intensity(light->intensity)
+                              .build(*rs.engine)};
+    c.light_texture = specular;
+    c.light_value = *light;
+}
+
 }  // namespace
 
 void sync_cameras(World& w) {
@@ -213,6 +265,8 @@ void sync_cameras(World& w) {
                 key.target = img->target.get();
             }
         }
+        sync_sky(w, *rs, e, c);
+        sync_environment(w, *rs, e, c);
         c.drawable = cam.active && key.width > 0 && key.height > 0;
         c.order = cam.order;
         c.clear = cam.clear_color ? *cam.clear_color : (clear ? clear->color : ClearColor{}.color);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/num.h"
+
 #include "client/battle/camera/camera.h"
 #include "client/battle/edge/edge.h"
 #include "client/battle/fog/fog.h"
@@ -11,6 +13,8 @@
 #include "client/battle/shrine/shrine.h"
 #include "client/battle/terrain/terrain.h"
 #include "client/battle/zones/zones.h"
+#include "client/look/look.h"
+#include "client/look/paths.h"
 #include "client/states/app_state.h"
 #include "engine/state.h"
 
@@ -58,13 +62,19 @@ void spawn_mesh(engine::Commands& commands, engine::Assets<render::Mesh>& meshes
 
 }  // namespace
 
+render::Image open_ground_image() {
+    auto byte = [](float c) { return core::num::sat_cast<std::uint8_t>(core::num::round_half_away(c * 255.0f)); };
+    return render::Image::solid(byte(open_ground.r), byte(open_ground.g), byte(open_ground.b), 255);
+}
+
 bool art_has_props(std::string_view) { return false; }
 
 void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
            engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
-           engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land) {
+           engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
+           engine::OptRes<look::Look> look) {
     // 1. The asset-pack battlefield counts only when its build left its
     //    marker: a terrain file whose build failed still gets the plain ground.
     const bool pack = root && scenery::available(*root);
@@ -86,14 +96,26 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         if (layered) {
             plain = *layered;
         } else {
-            // The look's ground material paints the terrain image; until it
-            // exists the ground has the open-ground colour.
+            // Without grass the look's ground material shows the terrain
+            // picture; until that exists, one texel of the open-ground colour.
             (void)terrain::ground_image(*game, *rotation);
-            plain.base_color = render::Color::srgb(open_ground.r, open_ground.g, open_ground.b);
+            auto fallback = images->add(open_ground_image());
+            plain = look::ground_material(look ? *look : look::Look{}, *game, std::move(fallback));
         }
         commands.spawn(render::Mesh3d{mesh_store.add(shapes::plane(size / 2.0f))},
                        render::MeshMaterial<render::StandardMaterial>{material_store.add(plain)}, engine::Transform{},
                        on_exit());
+    }
+    // The lane ribbons, in the look's stone where it has one.
+    if (!kit) {
+        render::StandardMaterial stone;
+        stone.perceptual_roughness = 0.9f;
+        if (look && look->stone) {
+            stone.base_color_texture = *look->stone;
+        } else {
+            stone.base_color = render::Color::srgb(lane_stone.r, lane_stone.g, lane_stone.b);
+        }
+        spawn_mesh(commands, mesh_store, material_store, look::paths(*game, *rotation), stone);
     }
     // 8. Cliffs where the art library has no trees.
     if (!kit && !art_has_props("tree_")) {

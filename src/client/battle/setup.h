@@ -13,6 +13,7 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/units/selection.h"
 #include "client/config/game.h"
+#include "client/look/look.h"
 #include "client/net/match_info.h"
 #include "client/view/rotation.h"
 #include "engine/engine.h"
@@ -25,6 +26,13 @@ namespace client::battle {
 
 // The open-ground colour of the plain battlefield (sRGB).
 inline constexpr render::Color open_ground{0.36f, 0.50f, 0.27f, 1.0f};
+
+// The lane ribbons' colour where the look has no stone texture (sRGB).
+inline constexpr render::Color lane_stone{0.62f, 0.58f, 0.50f, 1.0f};
+
+// One texel of the open-ground colour (sRGB bytes): the plain ground's
+// picture until the terrain picture takes its place.
+render::Image open_ground_image();
 
 // The sun and the sky light. The shadow biases of the sun are the
 // renderer's defaults, which showed neither acne nor detached shadows on
@@ -45,6 +53,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
-           engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land);
+           engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
+           engine::OptRes<look::Look> look);
 
 }  // namespace client::battle

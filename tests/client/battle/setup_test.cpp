@@ -36,10 +36,13 @@ Inventory take(engine::App& app) {
     Inventory inv;
     auto& w = app.world();
     const auto& mats = w.resource<engine::Assets<render::StandardMaterial>>();
-    const auto want = render::Color::srgb(client::battle::open_ground.r, client::battle::open_ground.g,
-                                          client::battle::open_ground.b);
+    const auto& images = w.resource<engine::Assets<render::Image>>();
+    // Without the look's grass the plain ground shows one texel of the
+    // open-ground colour.
+    const auto want = client::battle::open_ground_image().levels;
     for (auto [mesh, mat] : w.query<const render::Mesh3d, const render::MeshMaterial<render::StandardMaterial>>())
-        if (const auto* m = mats.get(mat.handle); m && m->base_color == want) ++inv.grounds;
+        if (const auto* m = mats.get(mat.handle); m && m->base_color_texture)
+            if (const auto* img = images.get(m->base_color_texture); img && img->levels == want) ++inv.grounds;
     for (auto [e, sun] : w.query<engine::Entity, const render::DirectionalLight>()) {
         ++inv.suns;
         inv.lux = sun.illuminance;
@@ -106,6 +109,29 @@ TEST_F(SetUp, ThePlainBattlefield) {
         EXPECT_NEAR(dir.y, want.y, 1e-4);
         EXPECT_NEAR(dir.z, want.z, 1e-4);
     }
+}
+
+// The lane ribbons lie on the plain battlefield only, in the stone colour
+// while the look has no stone texture.
+TEST_F(SetUp, LaneRibbonsOnThePlainBattlefield) {
+    auto lanes = [](engine::App& app) {
+        std::size_t n = 0;
+        auto& w = app.world();
+        const auto& mats = w.resource<engine::Assets<render::StandardMaterial>>();
+        const auto stone = render::Color::srgb(client::battle::lane_stone.r, client::battle::lane_stone.g,
+                                               client::battle::lane_stone.b);
+        for (auto [mesh, mat] : w.query<const render::Mesh3d, const render::MeshMaterial<render::StandardMaterial>>())
+            if (const auto* m = mats.get(mat.handle); m && m->base_color == stone) ++n;
+        return n;
+    };
+    engine::App plain;
+    battle_app(plain);
+    plain.update();
+    enter(plain, AppState::InGame);
+    EXPECT_EQ(lanes(plain), 1u);
+    engine::App kit;
+    enter_kit_battle(kit);
+    EXPECT_EQ(lanes(kit), 0u);
 }
 
 TEST_F(SetUp, TheAssetPackBattlefieldHasNoGroundPlane) {

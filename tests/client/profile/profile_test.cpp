@@ -133,6 +133,8 @@ TEST(ProfileText, Reader) {
              p.quality = Quality::high;
          }},
         {"quality high", with(", \"quality\": \"high\""), nullptr, "unknown variant `high`"},
+        {"quality Ultra", with(", \"quality\": \"Ultra\""), nullptr,
+         "unknown variant `Ultra`, expected one of `Low`, `Medium`, `High`"},
         {"bot_fill_s null", with(", \"bot_fill_s\": null"),
          [&](Profile& p) {
              base(p);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "client/profile/profile.h"
 #include "client/startup.h"
 #include "client/window/description.h"
+#include "logging/logging.h"
 #include "render/window.h"
 
 namespace {
@@ -96,7 +98,7 @@ TEST_F(StartupWindow, DescriptionLookAndPacingFollowTheOptionsAndTheProfile) {
         EXPECT_EQ(client::window::continuous(sw), c.continuous) << c.name;
         EXPECT_EQ(s.look.preset, c.preset) << c.name;
         EXPECT_EQ(s.look.quality, c.quality) << c.name;
-        EXPECT_FALSE(s.look.switch_on) << c.name;
+        EXPECT_FALSE(s.look.island) << c.name;
 
         engine::App app;
         client::assemble(app, std::move(s), {});
@@ -106,6 +108,38 @@ TEST_F(StartupWindow, DescriptionLookAndPacingFollowTheOptionsAndTheProfile) {
         }
         EXPECT_EQ(app.world().resource<client::render::RenderLook>().preset, c.preset) << c.name;
         EXPECT_TRUE(app.world().has<client::art::ArtRoot>()) << c.name;
+    }
+}
+
+// --look-tune: a good file becomes the Tuning resource; a broken or missing
+// one is logged once at error level and the game starts untuned.
+TEST_F(StartupWindow, TheLookTuneFileIsReadOnceAndABrokenOneIsLogged) {
+    {
+        std::ofstream(dir / "good.json") << R"({"exposure": 0.7})";
+        std::ofstream(dir / "bad.json") << R"({"fog": [1, 2, 3]})";
+    }
+    struct Case {
+        std::string file;
+        bool tuned;
+    } cases[] = {{"good.json", true}, {"bad.json", false}, {"missing.json", false}};
+    for (const Case& c : cases) {
+        logging::Capture log;
+        auto s = start({"--look-tune", (dir / c.file).string()});
+        EXPECT_EQ(s.tuning.tune.has_value(), c.tuned) << c.file;
+        const auto records = log.records();
+        if (c.tuned) {
+            EXPECT_EQ(s.tuning.tune->exposure, 0.7f);
+            EXPECT_TRUE(records.empty()) << c.file;
+        } else {
+            ASSERT_EQ(records.size(), 1u) << c.file;
+            EXPECT_EQ(records[0].level, logging::Level::error);
+            EXPECT_EQ(records[0].message.rfind("cannot read look tune " + (dir / c.file).string() + ": ", 0), 0u)
+                << records[0].message;
+        }
+        engine::App app;
+        client::assemble(app, std::move(s), {});
+        ASSERT_TRUE(app.world().has<client::render::Tuning>()) << c.file;
+        EXPECT_EQ(app.world().resource<client::render::Tuning>().tune.has_value(), c.tuned) << c.file;
     }
 }
 
