@@ -32,11 +32,19 @@ void entered(engine::Res<engine::Time> time) {
 void start_match(engine::Commands commands, engine::ResMut<Standin> standin, engine::Res<config::Launch> launch,
                  engine::Res<config::Game> game, engine::ResMut<net::MatchInfo> info,
                  engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
-                 engine::Res<engine::Time> time) {
+                 engine::Res<engine::Time> time, engine::MessageWriter<engine::AppExit> exit) {
     if (!launch->local || standin.read().started) return;
     standin->started = true;
     screens::reset_for_match(info.get(), view.get());
-    start_local(commands, *launch, *game, info.get(), next, time->now());
+    // The match the command line asked for is all this run is for: without
+    // it there is nothing to show, so the program ends as any other start-up
+    // failure does.
+    auto started = start_local(commands, *launch, *game, info.get(), next, time->now());
+    if (!started) {
+        std::fprintf(stderr, "error: %s\n", started.error().c_str());
+        std::fflush(stderr);
+        exit.write(engine::AppExit::error(1));
+    }
 }
 
 void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link, engine::Res<config::Game> game,
@@ -54,6 +62,9 @@ void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link
         logging::info(target, "progress", {{"tick", frame.tick}, {"units", own}, {"gold", frame.own.gold},
                                            {"level", frame.own.level}});
     }
+    // A person's match is the person's: the scripted orders play the local
+    // seat only for a run a program drives.
+    if (!plays_seat(*launch)) return;
     if (!link || (s.planned_any && frame.tick <= s.planned_tick)) return;
     s.planned_any = true;
     s.planned_tick = frame.tick;
@@ -90,6 +101,8 @@ void leave_results(engine::Res<Standin> standin, engine::Res<engine::Time> time,
 }
 
 }  // namespace
+
+bool plays_seat(const config::Launch& launch) { return launch.local && launch.unattended; }
 
 const char* state_name(AppState s) {
     switch (s) {

@@ -194,6 +194,7 @@ void sync_cameras(World& w) {
             c.view->setPostProcessingEnabled(false);
         }
         gpu::CameraKey key;
+        c.encoded_target = true;
         key.camera = cam;
         key.transform = g;
         if (const auto* layers = w.get<RenderLayers>(e)) key.layers = layers->mask;
@@ -211,6 +212,7 @@ void sync_cameras(World& w) {
                 key.width = img->width;
                 key.height = img->height;
                 key.target = img->target.get();
+                c.encoded_target = img->encoding != Encoding::float32;
             }
         }
         c.drawable = cam.active && key.width > 0 && key.height > 0;
