@@ -75,15 +75,25 @@ void log_diagnostics(Res<Diagnostics> diagnostics, Res<Time> time, Res<LogDiagno
     if (now - memory->since < settings->every_secs) return;
     const double span = now - memory->since;
     memory->since = now;
+    // Where a renderer reports its frames, the line's rate is what reached
+    // the screen over the period: a mean of per-frame rates smoothed over
+    // 120 frames would lag for half a minute at a few frames a second.
+    const bool reported = frames && frames->by_renderer;
+    const std::uint64_t presented =
+        reported ? frames->presented - std::exchange(memory->presented, frames->presented) : 0;
     for (const std::string& name : settings->names) {
         const Diagnostic* d = diagnostics->get(name);
         if (!d || !d->smoothed()) continue;
-        logging::info("engine::diagnostics", fmt::format("{}: {:.2f} (average {:.2f})", name, *d->smoothed(), *d->average()),
+        double shown = *d->smoothed();
+        if (reported && presented > 0 && span > 0) {
+            if (name == "fps") shown = double(presented) / span;
+            if (name == "frame_time") shown = span * 1000.0 / double(presented);
+        }
+        logging::info("engine::diagnostics", fmt::format("{}: {:.2f} (average {:.2f})", name, shown, *d->average()),
                       {{"diagnostic", name}});
     }
-    if (frames && frames->by_renderer) {
+    if (reported) {
         const std::uint64_t skipped = frames->skipped - std::exchange(memory->skipped, frames->skipped);
-        const std::uint64_t presented = frames->presented - std::exchange(memory->presented, frames->presented);
         logging::info("engine::diagnostics",
                       fmt::format("skipped: {} frames in {:.0f} s ({} presented)", skipped, span, presented),
                       {{"diagnostic", "skipped"}});

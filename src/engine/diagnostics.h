@@ -65,9 +65,11 @@ struct FrameTimeDiagnosticsPlugin : Plugin {
 };
 
 // Logs the named diagnostics every `every_secs`
-// seconds of real time, at information level; where a renderer reports its
-// frames, also how many it refused since the last line ("skipped: N frames
-// in S s (P presented)").
+// seconds of real time, at information level, as "NAME: SMOOTHED (average
+// MEAN)". Where a renderer reports its frames, "fps" and "frame_time" give
+// in place of the smoothed value the presented frames' rate over the period
+// since the last line, and a third line how many frames the renderer
+// refused in it ("skipped: N frames in S s (P presented)").
 struct LogDiagnosticsPlugin : Plugin {
     LogDiagnosticsPlugin(std::vector<std::string> n, double every) : names(std::move(n)), every_secs(every) {}
     std::vector<std::string> names;

@@ -41,6 +41,7 @@ TEST(Keys, PhysicalKeysMapByPlace) {
 #include "render/window.h"
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -76,10 +77,17 @@ TEST(Runner, TheFrameFiguresCountPresentedFramesAndTheRefusedOnesApart) {
     const double shown = double(frames.presented) / seconds;
     EXPECT_NEAR(*fps->average(), shown, 0.2 * shown) << "logged " << *fps->average() << ", presented " << shown;
     EXPECT_EQ(fps->history().size(), 39u);  // one interval per presented frame after the first
-    std::size_t skipped_lines = 0;
-    for (const auto& r : log.at(logging::Level::info, "engine::diagnostics"))
+    // The log's rate is the presented frames' over its period.
+    std::size_t skipped_lines = 0, fps_lines = 0;
+    for (const auto& r : log.at(logging::Level::info, "engine::diagnostics")) {
         if (r.message.rfind("skipped: ", 0) == 0) ++skipped_lines;
-    EXPECT_GE(skipped_lines, 1u);
+        if (r.message.rfind("fps: ", 0) != 0) continue;
+        ++fps_lines;
+        const double logged = std::stod(r.message.substr(5));
+        EXPECT_NEAR(logged, shown, 0.2 * shown) << r.message;
+    }
+    EXPECT_GE(fps_lines, 1u);
+    EXPECT_EQ(skipped_lines, fps_lines);
 }
 
 }  // namespace
