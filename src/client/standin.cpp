@@ -62,15 +62,18 @@ void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link
         logging::info(target, "progress", {{"tick", frame.tick}, {"units", own}, {"gold", frame.own.gold},
                                            {"level", frame.own.level}});
     }
-    // A person's match is the person's: the scripted orders play the local
-    // seat only for a run a program drives.
-    if (!plays_seat(*launch)) return;
     if (!link || (s.planned_any && frame.tick <= s.planned_tick)) return;
     s.planned_any = true;
     s.planned_tick = frame.tick;
     auto plan = netclient::scripted::plan(game->world->data(), frame, s.pacing);
     s.pacing = plan.pacing;
-    for (const auto& command : plan.commands) link->send(command);
+    // A person's match is the person's: the scripted orders play the local
+    // seat only for a run a program drives. For a person only the avatar's
+    // walk onto a pedestal goes out, as no screen offers it yet and without
+    // it the seat raises no army; its units, cards and levels are left alone.
+    const bool all = plays_seat(*launch);
+    for (const auto& command : plan.commands)
+        if (all || std::holds_alternative<sim::command::Command::WalkAvatar>(command.value)) link->send(command);
 }
 
 void forget_loading(engine::ResMut<Standin> standin) { standin->loaded = false; }

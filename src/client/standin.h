@@ -5,7 +5,9 @@
 // and in the results prints the ledger's tally and ends the program with
 // success 2 s later. It plays the local seat with the scripted client's
 // simple orders only in a run a program drives (Launch::unattended: an
-// automation output is given); a person's match is left to the person.
+// automation output is given); in a person's match it only walks the hero
+// avatar onto a pedestal (no screen offers that yet, and without it the
+// seat raises no army) and leaves the units, cards and levels to the person.
 //
 //   app.add_plugin(client::standin::StandinPlugin{});
 #pragma once
@@ -39,7 +41,7 @@ struct Standin {
     std::optional<engine::Duration> results_since;
 };
 
-// Whether the stand-in gives the local seat its scripted orders.
+// Whether the stand-in gives the local seat all its scripted orders.
 bool plays_seat(const config::Launch& launch);
 
 // "Menu", "HeroSelect", "Connecting", "InGame", "Results".

@@ -27,24 +27,41 @@ std::vector<sim::command::Command> orders_sent(client::config::Launch launch) {
     protocol::frame::Frame f;
     f.tick = 30;
     f.own.pending = 2;
+    // The avatar on the island's centre: the scripted orders walk it on.
+    f.own.avatar.value = sim::state::AvatarState::Standing{};
+    // An own unit in the battle: the scripted orders send the army on.
+    protocol::frame::UnitView unit;
+    unit.owner = sim::ids::Owner::of_seat(0);
+    f.units.push_back(sim::ids::UnitId{5}, unit);
+    f.phase.value = sim::state::Phase::Battle{};
     c.edit<netclient::timeline::Timeline>().push(std::make_shared<const protocol::frame::Frame>(f));
     for (int i = 0; i < 5; ++i) c.frame(100ms);
     return script->sent;
 }
 
 TEST(Standin, PlaysTheLocalSeatOnlyWhenAProgramDrivesTheRun) {
+    using sim::command::Command;
+    auto kinds = [](const std::vector<Command>& sent) {
+        std::vector<std::size_t> out;
+        for (const auto& c : sent) out.push_back(c.value.index());
+        return out;
+    };
+    const Command walk{Command::WalkAvatar{}}, card{Command::ChooseCard{}},
+        attack{Command::AttackMove{}};
+
+    // A person's seat: only the walk onto a pedestal, never the army's orders.
     client::config::Launch person;
     EXPECT_FALSE(client::standin::plays_seat(person));
-    EXPECT_TRUE(orders_sent(person).empty()) << "the stand-in gave a person's seat its orders";
+    EXPECT_EQ(kinds(orders_sent(person)), std::vector<std::size_t>{walk.value.index()})
+        << "the stand-in gave a person's seat orders of its own";
 
     auto cl = client::Args().parse({"--capture", "shots"}, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
     ASSERT_TRUE(cl);
     const client::config::Launch scripted = client::config::from_command_line(*cl);
     EXPECT_TRUE(scripted.unattended);
     EXPECT_TRUE(client::standin::plays_seat(scripted));
-    const auto sent = orders_sent(scripted);
-    ASSERT_FALSE(sent.empty());
-    EXPECT_TRUE(std::holds_alternative<sim::command::Command::ChooseCard>(sent.front().value));
+    EXPECT_EQ(kinds(orders_sent(scripted)),
+              (std::vector<std::size_t>{card.value.index(), walk.value.index(), attack.value.index()}));
 }
 
 TEST(Standin, ALocalMatchThatCannotStartEndsTheProgramWithStatusOne) {
