@@ -17,6 +17,7 @@
 #include "client/env.h"
 #include "client/run.h"
 #include "client/startup.h"
+#include "client/unbuilt.h"
 #include "logging/logging.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     }
     std::istringstream resolved(client::describe(*started));
     for (std::string line; std::getline(resolved, line);) logging::info("client", line);
+    client::warn_unbuilt(started->command_line);
     const int status = client::run(std::move(*started));
     // The local server and lobby threads are detached and may still run:
     // returning would run the static destructors (the log's among them)

@@ -32,11 +32,19 @@ void entered(engine::Res<engine::Time> time) {
 void start_match(engine::Commands commands, engine::ResMut<Standin> standin, engine::Res<config::Launch> launch,
                  engine::Res<config::Game> game, engine::ResMut<net::MatchInfo> info,
                  engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
-                 engine::Res<engine::Time> time) {
+                 engine::Res<engine::Time> time, engine::MessageWriter<engine::AppExit> exit) {
     if (!launch->local || standin.read().started) return;
     standin->started = true;
     screens::reset_for_match(info.get(), view.get());
-    start_local(commands, *launch, *game, info.get(), next, time->now());
+    // The match the command line asked for is all this run is for: without
+    // it there is nothing to show, so the program ends as any other start-up
+    // failure does.
+    auto started = start_local(commands, *launch, *game, info.get(), next, time->now());
+    if (!started) {
+        std::fprintf(stderr, "error: %s\n", started.error().c_str());
+        std::fflush(stderr);
+        exit.write(engine::AppExit::error(1));
+    }
 }
 
 void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link, engine::Res<config::Game> game,
@@ -59,7 +67,13 @@ void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link
     s.planned_tick = frame.tick;
     auto plan = netclient::scripted::plan(game->world->data(), frame, s.pacing);
     s.pacing = plan.pacing;
-    for (const auto& command : plan.commands) link->send(command);
+    // A person's match is the person's: the scripted orders play the local
+    // seat only for a run a program drives. For a person only the avatar's
+    // walk onto a pedestal goes out, as no screen offers it yet and without
+    // it the seat raises no army; its units, cards and levels are left alone.
+    const bool all = plays_seat(*launch);
+    for (const auto& command : plan.commands)
+        if (all || std::holds_alternative<sim::command::Command::WalkAvatar>(command.value)) link->send(command);
 }
 
 void forget_loading(engine::ResMut<Standin> standin) { standin->loaded = false; }
@@ -90,6 +104,8 @@ void leave_results(engine::Res<Standin> standin, engine::Res<engine::Time> time,
 }
 
 }  // namespace
+
+bool plays_seat(const config::Launch& launch) { return launch.local && launch.unattended; }
 
 const char* state_name(AppState s) {
     switch (s) {

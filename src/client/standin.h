@@ -1,9 +1,13 @@
 // A stand-in for the menu and the results screens until they exist: with
-// --local it starts the local match on the first frame in the menu, plays
-// the local seat with the scripted client's simple orders (reporting itself
-// loaded once the server has welcomed it, as the loading screen will), logs
-// every state entered and a progress line every 5 s, and in the results
-// prints the ledger's tally and ends the program with success 2 s later.
+// --local it starts the local match on the first frame in the menu
+// (reporting itself loaded once the server has welcomed it, as the loading
+// screen will), logs every state entered and a progress line every 5 s,
+// and in the results prints the ledger's tally and ends the program with
+// success 2 s later. It plays the local seat with the scripted client's
+// simple orders only in a run a program drives (Launch::unattended: an
+// automation output is given); in a person's match it only walks the hero
+// avatar onto a pedestal (no screen offers that yet, and without it the
+// seat raises no army) and leaves the units, cards and levels to the person.
 //
 //   app.add_plugin(client::standin::StandinPlugin{});
 #pragma once
@@ -11,6 +15,7 @@
 #include <chrono>
 #include <optional>
 
+#include "client/config/launch.h"
 #include "client/states/app_state.h"
 #include "engine/app.h"
 #include "engine/time.h"
@@ -35,6 +40,9 @@ struct Standin {
     std::optional<engine::Duration> last_progress;
     std::optional<engine::Duration> results_since;
 };
+
+// Whether the stand-in gives the local seat all its scripted orders.
+bool plays_seat(const config::Launch& launch);
 
 // "Menu", "HeroSelect", "Connecting", "InGame", "Results".
 const char* state_name(states::AppState s);

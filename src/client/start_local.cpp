@@ -10,12 +10,17 @@ namespace client {
 
 namespace {
 
-void refuse(const std::string& why) { logging::error("client", "could not start a local match: " + why); }
+core::Result<std::monostate, std::string> refuse(const std::string& why) {
+    std::string message = "could not start a local match: " + why;
+    logging::error("client", message);
+    return core::unexpected(std::move(message));
+}
 
 }  // namespace
 
-void start_local(engine::Commands& commands, const config::Launch& launch, const config::Game& game,
-                 net::MatchInfo& info, engine::NextState<states::AppState>& next, engine::Duration now) {
+core::Result<std::monostate, std::string> start_local(engine::Commands& commands, const config::Launch& launch,
+                                                      const config::Game& game, net::MatchInfo& info,
+                                                      engine::NextState<states::AppState>& next, engine::Duration now) {
     if (!game.world) return refuse("the game is not loaded");
     data::model::GameData data = game.world->data();
     // A seat outside the match would make every seat a bot: a match nobody
@@ -31,6 +36,7 @@ void start_local(engine::Commands& commands, const config::Launch& launch, const
     commands.insert_resource(std::move(*link));
     info.seat = launch.seat;
     next.set(states::AppState::Connecting);
+    return std::monostate{};
 }
 
 }  // namespace client

@@ -5,10 +5,15 @@
 //   client::start_local(commands, *launch, *game, info.get(), next, time->now());
 //
 // On success a GameLink exists once the commands are applied, MatchInfo.seat
-// is the launch seat and Connecting is entered; on failure only the error
-// "could not start a local match: {}" is logged and nothing else changes.
+// is the launch seat and Connecting is entered; on failure the error
+// "could not start a local match: {}" is logged and returned, and nothing
+// else changes (the caller decides whether the program ends).
 #pragma once
 
+#include <string>
+#include <variant>
+
+#include "core/result.h"
 #include "client/config/game.h"
 #include "client/config/launch.h"
 #include "client/net/match_info.h"
@@ -19,7 +24,8 @@
 
 namespace client {
 
-void start_local(engine::Commands& commands, const config::Launch& launch, const config::Game& game,
-                 net::MatchInfo& info, engine::NextState<states::AppState>& next, engine::Duration now);
+core::Result<std::monostate, std::string> start_local(engine::Commands& commands, const config::Launch& launch,
+                                                      const config::Game& game, net::MatchInfo& info,
+                                                      engine::NextState<states::AppState>& next, engine::Duration now);
 
 }  // namespace client

@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "engine/time.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -41,13 +42,34 @@ private:
     std::map<std::string, Diagnostic> all_;
 };
 
-// Records "fps" and "frame_time" every frame from the real clock.
+// Frames as a renderer reports them. Where a renderer presents the frames
+// (its runner sets `by_renderer`), "fps" and "frame_time" are measured
+// from one presented frame to the next, not per update: a loop turn whose
+// frame the renderer refused shows nothing, and is counted apart.
+struct FramePresentation {
+    bool by_renderer = false;
+    std::optional<Duration> last;  // when the last presented frame was reported
+    std::uint64_t presented = 0;
+    std::uint64_t skipped = 0;
+};
+
+// A frame was drawn and presented now (the time source's reading).
+void frame_presented(World& w);
+// The renderer refused a frame.
+void frame_skipped(World& w);
+
+// Records "fps" and "frame_time" every frame from the real clock, unless a
+// renderer reports its presented frames (FramePresentation).
 struct FrameTimeDiagnosticsPlugin : Plugin {
     void build(App& app) override;
 };
 
 // Logs the named diagnostics every `every_secs`
-// seconds of real time, at information level.
+// seconds of real time, at information level, as "NAME: SMOOTHED (average
+// MEAN)". Where a renderer reports its frames, "fps" and "frame_time" give
+// in place of the smoothed value the presented frames' rate over the period
+// since the last line, and a third line how many frames the renderer
+// refused in it ("skipped: N frames in S s (P presented)").
 struct LogDiagnosticsPlugin : Plugin {
     LogDiagnosticsPlugin(std::vector<std::string> n, double every) : names(std::move(n)), every_secs(every) {}
     std::vector<std::string> names;
@@ -60,8 +82,15 @@ struct LogDiagnosticsSettings {
     double every_secs = 1.0;
 };
 
-void record_frame_time(ResMut<Diagnostics> diagnostics, Res<Time> time);
+// What the log keeps between its lines.
+struct LogMemory {
+    double since = 0;
+    std::uint64_t skipped = 0;    // refused frames counted at the last line
+    std::uint64_t presented = 0;  // presented frames counted at the last line
+};
+
+void record_frame_time(ResMut<Diagnostics> diagnostics, Res<Time> time, OptRes<FramePresentation> frames);
 void log_diagnostics(Res<Diagnostics> diagnostics, Res<Time> time, Res<LogDiagnosticsSettings> settings,
-                     Local<double> since);
+                     OptRes<FramePresentation> frames, Local<LogMemory> memory);
 
 }  // namespace engine

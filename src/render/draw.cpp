@@ -210,8 +210,10 @@ FrameResult draw_frame(World& w) {
         if (c->sky) {
             rs->scene->setSkybox(c->sky.get());
         } else {
-            // The sky's colour is taken as sRGB.
-            rs->sky->setColor({linear_to_srgb(c->clear.r), linear_to_srgb(c->clear.g), linear_to_srgb(c->clear.b), c->clear.a});
+            // The sky's colour reaches the target as given: encoded for a
+            // target that shows sRGB bytes, linear for a linear one.
+            const auto sky = [c](float v) { return c->encoded_target ? linear_to_srgb(v) : v; };
+            rs->sky->setColor({sky(c->clear.r), sky(c->clear.g), sky(c->clear.b), c->clear.a});
         }
         if (c->light) rs->scene->setIndirectLight(c->light.get());
         rs->renderer->render(c->view.get());

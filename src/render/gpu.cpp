@@ -233,14 +233,16 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
     g = gpu::Image{};
     g.width = img.width;
     g.height = img.height;
+    g.encoding = img.encoding;
     if (img.render_target) {
         g.color = {e, Texture::Builder()
                           .width(img.width)
                           .height(img.height)
                           .levels(1)
                           .sampler(Texture::Sampler::SAMPLER_2D)
-                          .format(img.encoding == Encoding::srgb ? Texture::InternalFormat::SRGB8_A8
-                                                                 : Texture::InternalFormat::RGBA8)
+                          .format(img.encoding == Encoding::srgb     ? Texture::InternalFormat::SRGB8_A8
+                                  : img.encoding == Encoding::float32 ? Texture::InternalFormat::RGBA16F
+                                                                      : Texture::InternalFormat::RGBA8)
                           .usage(Texture::Usage::COLOR_ATTACHMENT | Texture::Usage::SAMPLEABLE)
                           .build(*e)};
         // A depth that passes read is kept as 32-bit floats: with the
@@ -264,7 +266,6 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
         return;
     }
     const auto levels = static_cast<std::uint8_t>(std::max<std::size_t>(img.levels.size(), 1));
-    g.encoding = img.encoding;
     g.settings = img.sampler;
     g.levels = img.levels.size();
     g.cube = img.cube;

@@ -177,6 +177,10 @@ struct Camera {
     bool written = false;
     bool drawable = false;  // has a target with a size
     Color clear;
+    // Whether the target holds what the window would show (the window, an
+    // 8-bit image) rather than linear light (a float image): the sky's
+    // colour is written as given, so it is handed over encoded or not.
+    bool encoded_target = true;
     int order = 0;
     // The camera's own sky and indirect light (SkyBox, EnvironmentLight),
     // made again when the component or a texture under it changes.

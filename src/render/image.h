@@ -52,7 +52,11 @@ struct Image {
     // A render target: 8-bit RGBA, sRGB, with depth, sampleable. A target
     // whose encoding is set to linear keeps the colour exactly as the
     // camera wrote it (plain 8-bit RGBA), so that a pass reading it back
-    // gets what the camera would have written into the window.
+    // gets what the camera would have written into the window. A target
+    // whose encoding is float32 holds linear light in 16-bit floats,
+    // filtered as its sampler says: Filament writes a camera's colours
+    // into any target unencoded, so that is the one form a later pass can
+    // encode exactly once (the stage is one).
     static Image target(std::uint32_t width, std::uint32_t height);
     // The same with a depth that materials can read, as passes over the
     // picture a camera drew need.

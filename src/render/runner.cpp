@@ -1,5 +1,6 @@
 #include "render/runner.h"
 
+#include "engine/diagnostics.h"
 #include "logging/logging.h"
 #include "render/draw.h"
 #include "render/gpu.h"
@@ -31,7 +32,9 @@ double frame_rate_goal(bool vsync, double display_hz, bool focused, bool minimiz
     return display_hz > 0 ? display_hz : 60.0;
 }
 
-int run(engine::App& app) {
+int run(engine::App& app) { return run(app, draw_frame); }
+
+int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw) {
     using clock = std::chrono::steady_clock;
     stop_requested.store(false);
     struct sigaction sa {};
@@ -58,10 +61,18 @@ int run(engine::App& app) {
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) display_hz = mode.refresh_rate;
     }
+    // The frame figures count what reaches the screen from here on.
+    if (!w.has<engine::FramePresentation>()) w.insert_resource(engine::FramePresentation{});
+    w.get_resource_mut<engine::FramePresentation>()->by_renderer = true;
 
     std::uint64_t exit_cursor = 0;
+    // A refused frame is tried again shortly with the state already
+    // prepared, rather than running the whole update for nothing; after
+    // `stale_after` the state is brought up to date anyway.
+    constexpr auto stale_after = std::chrono::milliseconds(100);
+    bool retry = false;
+    auto frame_start = clock::now();
     for (;;) {
-        const auto frame_start = clock::now();
         bool focused = true, minimized = false;
         if (has_window) {
             Window state = rs->window.state();
@@ -72,16 +83,30 @@ int run(engine::App& app) {
         }
         if (stop_requested.load()) return 0;
 
-        app.update();
-        std::optional<engine::AppExit> exit;
-        engine::MessageReader<engine::AppExit> reader(w.get_resource<engine::Messages<engine::AppExit>>(), &exit_cursor);
-        while (const engine::AppExit* e = reader.next())
-            if (!exit || (exit->is_success() && !e->is_success())) exit = *e;
-        if (exit) return exit->code;
-        if (stop_requested.load()) return 0;
+        if (!retry || clock::now() - frame_start >= stale_after) {
+            frame_start = clock::now();
+            app.update();
+            std::optional<engine::AppExit> exit;
+            engine::MessageReader<engine::AppExit> reader(w.get_resource<engine::Messages<engine::AppExit>>(),
+                                                          &exit_cursor);
+            while (const engine::AppExit* e = reader.next())
+                if (!exit || (exit->is_success() && !e->is_success())) exit = *e;
+            if (exit) return exit->code;
+            if (stop_requested.load()) return 0;
+        }
 
-        if (draw_frame(w) == FrameResult::skipped) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const FrameResult drawn = draw(w);
+        if (drawn == FrameResult::skipped) {
+            engine::frame_skipped(w);
+            retry = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        retry = false;
+        if (drawn == FrameResult::drawn) engine::frame_presented(w);
 
+        // The limiter paces drawn frames: from the start of the update whose
+        // frame was just presented.
         const UpdateMode* mode = w.get_resource<UpdateMode>();
         const FrameLimit* limit = w.get_resource<FrameLimit>();
         double goal = frame_rate_goal(vsync, limit && limit->frames_per_second > 0 ? limit->frames_per_second : display_hz, focused, minimized,

@@ -6,17 +6,27 @@
 //
 // Pacing: the swap does not wait for vertical sync here, so a frame limiter
 // holds the display's refresh rate unless the window asked for immediate
-// presentation (the unthrottled switch). An unfocused or minimised window
-// runs at 20 frames per second unless UpdateMode keeps it continuous. A
-// frame the renderer skips (the GPU is behind) costs a short sleep, not a
-// spin.
+// presentation (the unthrottled switch); it paces drawn frames. An
+// unfocused or minimised window runs at 20 frames per second unless
+// UpdateMode keeps it continuous. A frame the renderer refuses (the GPU is
+// behind) costs a short sleep, not a spin, and is tried again without a new
+// update (for at most 100 ms).
+//
+// Frames: each presented frame is reported to the engine's frame figures
+// (engine::frame_presented), each refused one apart (frame_skipped), so the
+// frame log counts what reaches the screen.
 #pragma once
 
 #include "engine/engine.h"
+#include "render/draw.h"
+
+#include <functional>
 
 namespace render {
 
 int run(engine::App& app);
+// The same with another way to draw a frame (tests stand in for the renderer).
+int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw);
 
 // The refresh rate the limiter holds for a frame, in frames per second
 // (0: no limit), from the window's state and the settings.

@@ -246,6 +246,7 @@ void sync_cameras(World& w) {
             c.view->setPostProcessingEnabled(false);
         }
         gpu::CameraKey key;
+        c.encoded_target = true;
         key.camera = cam;
         key.transform = g;
         if (const auto* layers = w.get<RenderLayers>(e)) key.layers = layers->mask;
@@ -263,6 +264,7 @@ void sync_cameras(World& w) {
                 key.width = img->width;
                 key.height = img->height;
                 key.target = img->target.get();
+                c.encoded_target = img->encoding != Encoding::float32;
             }
         }
         sync_sky(w, *rs, e, c);

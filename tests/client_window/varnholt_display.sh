@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The client program with a display, as a new user starts it: it opens its
 # window on the menu over its backdrop, logs the frame rate and frame time
-# with --frame-log, and ends with status 0 on SIGTERM. It does so twice, with
+# of presented frames and the refused ones with --frame-log, and ends with status 0 on SIGTERM. It does so twice, with
 # the art pack the build writes (the default art folder, build/assets) and
 # with an empty --assets folder (the client's fallbacks): both runs go
 # through the same states, log the same lines and log no error.
@@ -34,8 +34,8 @@ run() {
     done
     grep -Eq 'engine::diagnostics: fps: [0-9.]+' "$err" || fail "$name: logs fps"
     grep -Eq 'engine::diagnostics: frame_time: [0-9.]+' "$err" || fail "$name: logs frame_time"
-    grep -Eq 'diagnostic=' "$err" && ! grep -E 'diagnostic=' "$err" | grep -Evq 'diagnostic=(fps|frame_time)$' ||
-        fail "$name: logs only fps and frame_time"
+    grep -Eq 'diagnostic=' "$err" && ! grep -E 'diagnostic=' "$err" | grep -Evq 'diagnostic=(fps|frame_time|skipped)$' ||
+        fail "$name: logs only fps, frame_time and the skipped frames"
 
     # The window (1600 x 900 by the profile's default) shows the menu over its
     # backdrop, not the bare clear colour sRGB (0.04, 0.06, 0.10) = (10, 15,

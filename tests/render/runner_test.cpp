@@ -35,3 +35,59 @@ TEST(Keys, PhysicalKeysMapByPlace) {
 }
 
 }  // namespace
+
+#include "engine/diagnostics.h"
+#include "logging/logging.h"
+#include "render/window.h"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+void count_updates(engine::Local<int> updates, engine::MessageWriter<engine::AppExit> exit) {
+    if (++*updates == 41) exit.write(engine::AppExit::success());
+}
+
+// A renderer that refuses every other frame: the frame figures count only
+// the frames it presented, the refused ones are logged apart, and a refused
+// frame is tried again without running another update.
+TEST(Runner, TheFrameFiguresCountPresentedFramesAndTheRefusedOnesApart) {
+    logging::Capture log;
+    engine::App app;
+    app.add_plugin(engine::FrameTimeDiagnosticsPlugin{});
+    app.add_plugin(engine::LogDiagnosticsPlugin({"fps", "frame_time"}, 0.15));
+    app.insert_resource(render::FrameLimit{100});
+    app.add_systems(engine::Update, ENGINE_SYSTEM(count_updates));
+    int calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = render::run(app, [&](engine::World&) {
+        return calls++ % 2 == 0 ? render::FrameResult::skipped : render::FrameResult::drawn;
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(status, 0);
+    const auto& frames = app.world().resource<engine::FramePresentation>();
+    // 41 updates, the last of which ends the run before its frame.
+    EXPECT_EQ(frames.presented, 40u);
+    EXPECT_EQ(frames.skipped, 40u);
+    EXPECT_EQ(calls, 80);
+    const engine::Diagnostic* fps = app.world().resource<engine::Diagnostics>().get("fps");
+    ASSERT_NE(fps, nullptr);
+    ASSERT_TRUE(fps->average());
+    const double shown = double(frames.presented) / seconds;
+    EXPECT_NEAR(*fps->average(), shown, 0.2 * shown) << "logged " << *fps->average() << ", presented " << shown;
+    EXPECT_EQ(fps->history().size(), 39u);  // one interval per presented frame after the first
+    // The log's rate is the presented frames' over its period.
+    std::size_t skipped_lines = 0, fps_lines = 0;
+    for (const auto& r : log.at(logging::Level::info, "engine::diagnostics")) {
+        if (r.message.rfind("skipped: ", 0) == 0) ++skipped_lines;
+        if (r.message.rfind("fps: ", 0) != 0) continue;
+        ++fps_lines;
+        const double logged = std::stod(r.message.substr(5));
+        EXPECT_NEAR(logged, shown, 0.2 * shown) << r.message;
+    }
+    EXPECT_GE(fps_lines, 1u);
+    EXPECT_EQ(skipped_lines, fps_lines);
+}
+
+}  // namespace

@@ -94,14 +94,6 @@ std::optional<std::pair<::render::gltf::SceneRef, std::array<float, 3>>> Art::pr
     return std::pair{::render::gltf::SceneRef{it->second.gltf, 0}, it->second.size};
 }
 
-std::vector<std::string> Art::prop_names(std::string_view prefix) const {
-    std::vector<std::string> out;
-    for (const auto& [name, p] : props)
-        if (std::string_view(name).substr(0, prefix.size()) == prefix) out.push_back(name);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::optional<std::vector<std::string>> Art::node_names(std::string_view model, const GltfStore& gltfs) const {
     auto it = models.find(std::string(model));
     if (it == models.end()) return std::nullopt;

@@ -67,14 +67,14 @@ render::Image open_ground_image() {
     return render::Image::solid(byte(open_ground.r), byte(open_ground.g), byte(open_ground.b), 255);
 }
 
-bool art_has_props(std::string_view) { return false; }
+bool art_has_props(const art::Art* art, std::string_view prefix) { return art && !art->prop_names(prefix).empty(); }
 
 void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
            engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
-           engine::OptRes<look::Look> look) {
+           engine::OptRes<look::Look> look, engine::OptRes<art::Art> art) {
     // 1. The asset-pack battlefield counts only when its build left its
     //    marker: a terrain file whose build failed still gets the plain ground.
     const bool pack = root && scenery::available(*root);
@@ -118,14 +118,15 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         spawn_mesh(commands, mesh_store, material_store, look::paths(*game, *rotation), stone);
     }
     // 8. Cliffs where the art library has no trees.
-    if (!kit && !art_has_props("tree_")) {
+    const art::Art* library = art ? &*art : nullptr;
+    if (!kit && !art_has_props(library, "tree_")) {
         render::StandardMaterial m;
         m.base_color = render::Color::srgb(0.13f, 0.20f, 0.11f);
         m.perceptual_roughness = 1.0f;
         spawn_mesh(commands, mesh_store, material_store, terrain::cliffs(*game, *rotation, 1.0f), m);
     }
     // 9. Walls where it has no wall props.
-    if (!art_has_props("wall")) {
+    if (!art_has_props(library, "wall")) {
         render::StandardMaterial m;
         m.base_color = render::Color::srgb(0.55f, 0.52f, 0.48f);
         spawn_mesh(commands, mesh_store, material_store, terrain::walls(*game, *rotation), m);

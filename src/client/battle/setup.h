@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "client/art/art.h"
 #include "client/art/root.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/units/selection.h"
@@ -46,14 +47,15 @@ inline constexpr float sky_brightness = 600.0f;
 inline constexpr float veil_height = 3.0f;
 
 // Whether the art library holds a prop whose name starts with the prefix.
-// The art library arrives separately; until then it counts as empty.
-bool art_has_props(std::string_view prefix);
+// Without a library (none was loaded) it holds none. The library knows its
+// props' names from the start, before their models have loaded.
+bool art_has_props(const art::Art* art, std::string_view prefix);
 
 void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
            engine::Res<view::ViewRotation> rotation, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
-           engine::OptRes<look::Look> look);
+           engine::OptRes<look::Look> look, engine::OptRes<art::Art> art);
 
 }  // namespace client::battle

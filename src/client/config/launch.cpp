@@ -29,6 +29,7 @@ Launch from_command_line(const CommandLine& cl) {
     l.demo_look = cl.demo_look;
     l.demo_only = cl.demo_only;
     l.input_check = cl.input_check;
+    l.unattended = any_automation_output(l);
     return l;
 }
 

@@ -40,6 +40,10 @@ struct Launch {
     std::vector<Path> demo_look;
     std::vector<std::string> demo_only;
     std::optional<Path> input_check;
+    // A program drives this run, not a person at the window: set when an
+    // automation output is given (and by tests that play a match through).
+    // Only then does the menu's stand-in play the local seat.
+    bool unattended = false;
 
     bool operator==(const Launch&) const = default;
 };
@@ -48,7 +52,8 @@ struct Launch {
 // --capture without --capture-online, and by each mode that needs a match
 // to look at (--camera-sheet, --look-sheet, --map-sheet, --input-check,
 // --bench, --sound-check, --studio). The gear, pose, demo and kit sheets
-// build their own scenes and leave it alone.
+// build their own scenes and leave it alone. `unattended` is
+// any_automation_output.
 Launch from_command_line(const CommandLine& cl);
 
 // True when any of the twelve automation outputs is given: the client is

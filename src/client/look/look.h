@@ -34,11 +34,11 @@ inline constexpr const char* floor_file = "textures/floor.png";
 
 // The skies' brightness in the look's units, and the one factor that
 // turns those (and the look's environment-light intensities) into the
-// renderer's: at the battle camera's exposure (EV100 9.7, a factor of
-// 1 / (1.2 * 2^9.7)) it shows the battle sky's texels as they are.
+// renderer's: at the battle camera's exposure (EV100 11.4, a factor of
+// 1 / (1.2 * 2^11.4)) it shows the battle sky's texels as they are.
 inline constexpr float sky_brightness = 900.0f;
 inline constexpr float olympus_brightness = 1600.0f;
-inline constexpr float renderer_units = 1.11f;
+inline constexpr float renderer_units = 3.60f;
 
 struct Look {
     // Absent when the file did not exist at start-up (or, for a sky, when

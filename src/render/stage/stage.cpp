@@ -38,7 +38,13 @@ bool needs_retarget(const CameraTarget& target, const engine::Handle<Image>& sta
 }
 
 void setup(engine::Commands cmd, engine::ResMut<engine::Assets<Image>> images) {
-    engine::Handle<Image> image = images->add(Image::target(1, 1));
+    // Filament writes the cameras' linear light into a colour target as it
+    // is, never encoded (an sRGB target would decode it once more when
+    // read): the stage keeps it in half floats, and the overlay quad that
+    // shows it encodes it once for the window.
+    Image target = Image::target(1, 1);
+    target.encoding = Encoding::float32;
+    engine::Handle<Image> image = images->add(std::move(target));
     cmd.insert_resource(Stage{image, 1, 1, 1.0f});
     OverlayQuad quad;
     quad.fill_window = true;

@@ -220,3 +220,43 @@ TEST_F(SetUp, TheAssetPackBattlefieldHandsTheFogToThePass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The procedural cliffs and walls give way to the art library's props: the
+// cliffs to any prop named "tree_...", the walls to any named "wall...".
+// The library is asked for its names, which it knows before the models load.
+TEST(SetUpProps, TheArtLibrarySaysWhetherItHoldsTreesAndWalls) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::string>> props;  // none: no library
+        bool trees, walls;
+    };
+    const Case cases[] = {
+        {"no library", std::nullopt, false, false},
+        {"an empty library", std::vector<std::string>{}, false, false},
+        {"trees", std::vector<std::string>{"tree_01", "rock_01"}, true, false},
+        {"walls", std::vector<std::string>{"wall", "pine_01"}, false, true},
+        {"both", std::vector<std::string>{"tree_02", "wall_corner"}, true, true},
+        {"neither prefix", std::vector<std::string>{"pine_01", "town_wall", "a_tree_01", "tree"}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::optional<client::art::Art> art;
+        if (c.props) {
+            art.emplace();
+            for (const auto& name : *c.props) art->props[name] = {};
+        }
+        const client::art::Art* library = art ? &*art : nullptr;
+        EXPECT_EQ(client::battle::art_has_props(library, "tree_"), c.trees) << c.name;
+        EXPECT_EQ(client::battle::art_has_props(library, "wall"), c.walls) << c.name;
+        // The set-up runs with the library there or not.
+        engine::App app;
+        battle_test::battle_app(app);
+        if (art) app.insert_resource(std::move(*art));
+        app.update();
+        battle_test::enter(app, AppState::InGame);
+        EXPECT_EQ(take(app).grounds, 1u) << c.name;
+    }
+}
+
+}  // namespace

@@ -94,6 +94,8 @@ TEST(LocalRoad, MenuToResultsAgainstThreeBots) {
     launch.name = "Ada";
     launch.hero = "aldric";
     launch.speed = 20.0f;
+    // The stand-in plays the seat, as in a run a program drives.
+    launch.unattended = true;
     const std::size_t servers = client::net::local::running_servers();
     RealClient c(launch);
     const bool over = c.until([&] { return c.state() == AppState::Results; }, 50s);

@@ -27,7 +27,7 @@ inline constexpr float island_fov = 0.6981317f;    // 40°
 inline constexpr float start_distance = 36.0f;
 inline constexpr float map_limit = 120.0f;
 // The battle's exposure, set for the battle sun's 9000 lux.
-inline constexpr float battle_ev100 = 9.7f;
+inline constexpr float battle_ev100 = 11.4f;
 
 struct RtsCamera {
     engine::Vec3 focus;

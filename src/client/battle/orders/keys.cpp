@@ -25,7 +25,7 @@ void keys_frame(const keymap::Keymap& map, const engine::Input<engine::Key>& key
             selection.picked.clear();
             selection.pillars.clear();
             selection.building.reset();
-        } else {
+        } else if (overlays.menu_shown || menu_open) {
             if (!overlays.menu) overlays.menu = screens::pause::GameMenu{};
             overlays.menu->open = !overlays.menu->open;
             overlays.menu->page = 0;
@@ -71,13 +71,14 @@ void keys(engine::Res<engine::Input<engine::Key>> keyboard, engine::OptRes<keyma
           engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
           engine::ResMut<Pointer> pointer, engine::ResMut<units::Selection> selection,
           engine::OptRes<screens::settings::Rebinding> rebinding, engine::OptResMut<hud::tale::TaleOpen> tale,
-          engine::OptResMut<screens::pause::GameMenu> menu, engine::OptResMut<net::GameLink> link,
-          engine::Commands commands) {
+          engine::OptResMut<screens::pause::GameMenu> menu, engine::OptRes<screens::pause::MenuScreen> menu_screen,
+          engine::OptResMut<net::GameLink> link, engine::Commands commands) {
     static const keymap::Keymap standard = keymap::Keymap::standard();
     Overlays overlays;
     overlays.rebinding = rebinding && rebinding->action.has_value();
     overlays.tale = tale && tale.read().open;
     if (menu) overlays.menu = menu.read();
+    overlays.menu_shown = static_cast<bool>(menu_screen);
     const Overlays before = overlays;
     Pointer p = pointer.read();
     units::Selection sel = selection.read();

@@ -496,6 +496,7 @@ TEST(Scripts, DoubleTapCentresOnlyOnTheSameGroup) {
 
 TEST(Scripts, EscapeDeselectsThenOpensTheMenu) {
     Driver d;
+    d.app.world().insert_resource(client::screens::pause::MenuScreen{});
     d.pick(ids({1}));
     d.key(Key::Escape);
     EXPECT_TRUE(d.selection().picked.empty());

@@ -1,0 +1,62 @@
+#include "client/unbuilt.h"
+
+#include <functional>
+
+#include "logging/logging.h"
+
+namespace client {
+
+namespace {
+
+struct Unbuilt {
+    const char* option;
+    std::function<bool(const CommandLine&)> given;
+};
+
+// Read from what each option reaches today. The automation modes that need
+// a match start the local match and then do nothing of their own (no
+// screenshots, files or exit); --studio also freezes nothing it shoots.
+// The online lobby is reached only from the menu, which is not built, so a
+// lobby named by --lobby or VARNHOLT_LOBBY is never called.
+const std::vector<Unbuilt>& table() {
+    static const std::vector<Unbuilt> all{
+        {"--lobby", [](const CommandLine& c) { return c.lobby != default_lobby_url(); }},
+        {"--capture", [](const CommandLine& c) { return c.capture.has_value(); }},
+        {"--capture-online", [](const CommandLine& c) { return c.capture_online; }},
+        {"--camera-sheet", [](const CommandLine& c) { return c.camera_sheet.has_value(); }},
+        {"--look-sheet", [](const CommandLine& c) { return c.look_sheet.has_value(); }},
+        {"--map-sheet", [](const CommandLine& c) { return c.map_sheet.has_value(); }},
+        {"--gear-sheet", [](const CommandLine& c) { return c.gear_sheet.has_value(); }},
+        {"--pose-sheet", [](const CommandLine& c) { return c.pose_sheet.has_value(); }},
+        {"--pose-lineup", [](const CommandLine& c) { return c.pose_lineup; }},
+        {"--look", [](const CommandLine& c) { return c.look.has_value(); }},
+        {"--bench", [](const CommandLine& c) { return c.bench.has_value(); }},
+        {"--sound-check", [](const CommandLine& c) { return c.sound_check.has_value(); }},
+        {"--demo-scene", [](const CommandLine& c) { return c.demo_scene.has_value(); }},
+        {"--studio", [](const CommandLine& c) { return c.studio.has_value(); }},
+        {"--studio-warm-up", [](const CommandLine& c) { return c.studio_warm_up != CommandLine{}.studio_warm_up; }},
+        {"--studio-opening", [](const CommandLine& c) { return c.studio_opening; }},
+        {"--sheet-only", [](const CommandLine& c) { return !c.sheet_only.empty(); }},
+        {"--kit-sheet", [](const CommandLine& c) { return c.kit_sheet.has_value(); }},
+        {"--demo-look", [](const CommandLine& c) { return !c.demo_look.empty(); }},
+        {"--demo-only", [](const CommandLine& c) { return !c.demo_only.empty(); }},
+        {"--input-check", [](const CommandLine& c) { return c.input_check.has_value(); }},
+    };
+    return all;
+}
+
+}  // namespace
+
+std::vector<std::string> unbuilt_options(const CommandLine& cl) {
+    std::vector<std::string> out;
+    for (const Unbuilt& u : table())
+        if (u.given(cl)) out.emplace_back(u.option);
+    return out;
+}
+
+void warn_unbuilt(const CommandLine& cl) {
+    for (const std::string& option : unbuilt_options(cl))
+        logging::warn("client", option + " is not available in this build", {{"option", option}});
+}
+
+}  // namespace client

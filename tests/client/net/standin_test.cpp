@@ -1,0 +1,95 @@
+// The stand-in of the menu: it plays the local seat only in a run a
+// program drives, and a local match that cannot start ends the program
+// with status 1 and the start-up error on standard error.
+#include <gtest/gtest.h>
+
+#include "client/args.h"
+#include "client/config/launch.h"
+#include "client/standin.h"
+#include "logging/logging.h"
+#include "net_fixture.h"
+#include "netclient/timeline/timeline.h"
+
+namespace {
+
+using namespace net_test;
+
+// The windowless client in a local match it was handed (no server is
+// started: the launch is made local only after the first menu frame), with
+// a frame that has a card waiting, which the scripted orders answer.
+std::vector<sim::command::Command> orders_sent(client::config::Launch launch) {
+    Client c;
+    launch.local = true;
+    c.edit<client::config::Launch>() = launch;
+    c.edit<client::standin::Standin>().started = true;
+    auto script = c.link_game();
+    c.enter(AppState::InGame);
+    protocol::frame::Frame f;
+    f.tick = 30;
+    f.own.pending = 2;
+    // The avatar on the island's centre: the scripted orders walk it on.
+    f.own.avatar.value = sim::state::AvatarState::Standing{};
+    // An own unit in the battle: the scripted orders send the army on.
+    protocol::frame::UnitView unit;
+    unit.owner = sim::ids::Owner::of_seat(0);
+    f.units.push_back(sim::ids::UnitId{5}, unit);
+    f.phase.value = sim::state::Phase::Battle{};
+    c.edit<netclient::timeline::Timeline>().push(std::make_shared<const protocol::frame::Frame>(f));
+    for (int i = 0; i < 5; ++i) c.frame(100ms);
+    return script->sent;
+}
+
+TEST(Standin, PlaysTheLocalSeatOnlyWhenAProgramDrivesTheRun) {
+    using sim::command::Command;
+    auto kinds = [](const std::vector<Command>& sent) {
+        std::vector<std::size_t> out;
+        for (const auto& c : sent) out.push_back(c.value.index());
+        return out;
+    };
+    const Command walk{Command::WalkAvatar{}}, card{Command::ChooseCard{}},
+        attack{Command::AttackMove{}};
+
+    // A person's seat: only the walk onto a pedestal, never the army's orders.
+    client::config::Launch person;
+    EXPECT_FALSE(client::standin::plays_seat(person));
+    EXPECT_EQ(kinds(orders_sent(person)), std::vector<std::size_t>{walk.value.index()})
+        << "the stand-in gave a person's seat orders of its own";
+
+    auto cl = client::Args().parse({"--capture", "shots"}, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
+    ASSERT_TRUE(cl);
+    const client::config::Launch scripted = client::config::from_command_line(*cl);
+    EXPECT_TRUE(scripted.unattended);
+    EXPECT_TRUE(client::standin::plays_seat(scripted));
+    EXPECT_EQ(kinds(orders_sent(scripted)),
+              (std::vector<std::size_t>{card.value.index(), walk.value.index(), attack.value.index()}));
+}
+
+TEST(Standin, ALocalMatchThatCannotStartEndsTheProgramWithStatusOne) {
+    const struct {
+        const char* name;
+        std::uint8_t seat;
+        std::string hero;
+        std::string starts;
+    } cases[] = {
+        {"seat 255", 255, "aldric", "error: could not start a local match: seat 255 is not in the match"},
+        {"unknown hero", 0, "nobody", "error: could not start a local match: "},
+    };
+    for (const auto& k : cases) {
+        logging::Capture log;
+        client::config::Launch launch;
+        launch.local = true;
+        launch.seat = k.seat;
+        launch.hero = k.hero;
+        testing::internal::CaptureStderr();
+        Client c(launch);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(k.starts, 0), 0u) << k.name << ": " << err;
+        const auto& exits = c.get<engine::Messages<engine::AppExit>>();
+        ASSERT_EQ(exits.size(), 1u) << k.name;
+        EXPECT_EQ(exits.at(exits.oldest()).code, 1) << k.name;
+        EXPECT_EQ(c.state(), AppState::Menu) << k.name;
+        EXPECT_FALSE(c.has<client::net::GameLink>()) << k.name;
+    }
+}
+
+}  // namespace
