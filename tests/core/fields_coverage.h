@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,9 +32,14 @@
 namespace fields_coverage {
 
 // Stands in for any member in the brace-initialisation that counts them.
+// Only ever named in unevaluated checks; defined all the same, because a
+// compiler may want the conversion to a type of a file's own (one without
+// linkage) defined where it is named.
 struct AnyMember {
     template <class T>
-    operator T() const;
+    [[noreturn]] operator T() const {
+        std::abort();
+    }
 };
 
 template <class T, std::size_t... I>

@@ -65,7 +65,7 @@ public:
 
     // The conversation's operations, defined in ws_connection_io.h: for the
     // TLS stream they are compiled apart from the opening steps below
-    // (connection_tls_io.cpp).
+    // (connection_tls_read.cpp, connection_tls_io.cpp).
     void recv(Received done) override;
     void send(const protocol::lobby::ClientRequest& request, Sent done) override;
     void close(Closed done) override;

@@ -1,6 +1,7 @@
 // The conversation's operations of the WebSocket connection (reading,
 // writing, closing), included where they are instantiated:
-// connection_plain.cpp for the plain stream, connection_tls_io.cpp for TLS.
+// connection_plain.cpp for the plain stream, connection_tls_read.cpp and
+// connection_tls_io.cpp for TLS.
 #pragma once
 
 #include "netclient/lobby/ws_connection.h"

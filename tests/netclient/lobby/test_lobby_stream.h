@@ -90,7 +90,7 @@ struct ServedOn final : Served {
 
     // Reading and the test's operations, defined in test_lobby_stream_io.h:
     // for TLS they are compiled apart from the handshakes
-    // (test_lobby_tls_io_helpers.cpp).
+    // (test_lobby_tls_read_helpers.cpp, test_lobby_tls_io_helpers.cpp).
     void read();
     void write(std::string bytes, bool text, std::function<void()> done) override;
     void ping(std::function<void()> done) override;

@@ -1,6 +1,6 @@
 // Reading and the test's operations of the test lobby's connection,
-// included where they are instantiated: test_lobby_plain_helpers.cpp and
-// test_lobby_tls_io_helpers.cpp.
+// included where they are instantiated: test_lobby_plain_helpers.cpp,
+// test_lobby_tls_read_helpers.cpp and test_lobby_tls_io_helpers.cpp.
 #pragma once
 
 #include "test_lobby_stream.h"
