@@ -358,17 +358,19 @@ private:
     std::vector<Condition> conditions_;
 };
 
+// `written` is the function as the registration names it, which gives back
+// a template's arguments where the compiler's name leaves them out.
 template <auto F>
-SystemConfig make_system() {
+SystemConfig make_system(std::string_view written = {}) {
     using Fn = decltype(F);
     static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>,
                   "a system is a free function");
-    return SystemConfig(std::make_shared<FnSystem<Fn>>(detail::function_name<F>(),
+    return SystemConfig(std::make_shared<FnSystem<Fn>>(detail::with_template_arguments(detail::function_name<F>(), written),
                                                        reinterpret_cast<const void*>(F), F));
 }
 
 // A system registration keeping the function's qualified name.
-#define ENGINE_SYSTEM(fn) ::engine::make_system<&fn>()
+#define ENGINE_SYSTEM(fn) ::engine::make_system<&fn>(#fn)
 
 // Several systems configured together: what is set on the group applies to
 // each member; chain() orders the entries as listed (an entry that is

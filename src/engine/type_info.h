@@ -21,6 +21,17 @@ std::size_t type_index() {
 // closing bracket or the next "; ".
 std::string_view pretty_argument(std::string_view pretty);
 
+// That text in one form whichever compiler built the program: clang writes
+// a function argument as "&ns::f" and an unnamed namespace as
+// "(anonymous namespace)", GCC as "ns::f" and "{anonymous}"; names follow
+// GCC's, so errors and logs read the same from every build.
+std::string readable_name(std::string_view argument);
+
+// Clang names a function template's specialisation without its arguments
+// ("ns::step" for ns::step<2>); they are taken from the text the function
+// was written as ("step<2>"), so that both compilers give "ns::step<2>".
+std::string with_template_arguments(std::string name, std::string_view written);
+
 template <class T>
 constexpr std::string_view pretty_of_type() { return __PRETTY_FUNCTION__; }
 
@@ -29,13 +40,13 @@ constexpr std::string_view pretty_of_value() { return __PRETTY_FUNCTION__; }
 
 template <class T>
 std::string type_name() {
-    return std::string(pretty_argument(pretty_of_type<T>()));
+    return readable_name(pretty_argument(pretty_of_type<T>()));
 }
 
 // The qualified name of a free function given as a template argument.
 template <auto F>
 std::string function_name() {
-    return std::string(pretty_argument(pretty_of_value<F>()));
+    return readable_name(pretty_argument(pretty_of_value<F>()));
 }
 
 }  // namespace engine::detail

@@ -28,6 +28,23 @@ std::string_view pretty_argument(std::string_view pretty) {
     return pretty.substr(start);
 }
 
+std::string readable_name(std::string_view argument) {
+    if (!argument.empty() && argument.front() == '&') argument.remove_prefix(1);
+    std::string name(argument);
+    constexpr std::string_view clang_anonymous = "(anonymous namespace)";
+    for (std::size_t at = name.find(clang_anonymous); at != std::string::npos;
+         at = name.find(clang_anonymous, at + 1)) {
+        name.replace(at, clang_anonymous.size(), "{anonymous}");
+    }
+    return name;
+}
+
+std::string with_template_arguments(std::string name, std::string_view written) {
+    const std::size_t open = written.find('<');
+    if (open == std::string_view::npos || name.empty() || name.back() == '>') return name;
+    return name + std::string(written.substr(open));
+}
+
 }  // namespace detail
 
 std::string to_string(Entity e) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,9 +32,14 @@
 namespace fields_coverage {
 
 // Stands in for any member in the brace-initialisation that counts them.
+// Only ever named in unevaluated checks; defined all the same, because a
+// compiler may want the conversion to a type of a file's own (one without
+// linkage) defined where it is named.
 struct AnyMember {
     template <class T>
-    operator T() const;
+    [[noreturn]] operator T() const {
+        std::abort();
+    }
 };
 
 template <class T, std::size_t... I>
@@ -72,16 +78,18 @@ void expect_covered(const T& filled, Digest&& digest) {
 
     const T blank{};
     const std::string blank_bytes = encoded(blank);
+    const auto blank_digest = digest(blank);
+    // Only the copy of one field depends on its place; the checks are one
+    // function per record, not one per field, which keeps the test quick
+    // to compile.
+    const auto check = [&](const T& one, std::string_view field) {
+        EXPECT_FALSE(one == blank) << record << "." << field << " is at its default in the filled value";
+        EXPECT_FALSE(encoded(one) == blank_bytes) << record << "." << field << " is not encoded";
+        EXPECT_FALSE(digest(one) == blank_digest) << record << "." << field << " is not digested";
+    };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (
-            [&] {
-                T one{};
-                std::get<I>(one.tie()) = std::get<I>(filled.tie());
-                EXPECT_NE(one, blank) << record << "." << names[I] << " is at its default in the filled value";
-                EXPECT_NE(encoded(one), blank_bytes) << record << "." << names[I] << " is not encoded";
-                EXPECT_NE(digest(one), digest(blank)) << record << "." << names[I] << " is not digested";
-            }(),
-            ...);
+        T one;
+        ((one = T{}, std::get<I>(one.tie()) = std::get<I>(filled.tie()), check(one, names[I])), ...);
     }(std::make_index_sequence<core::fields::count<T>>{});
 
     const std::string bytes = encoded(filled);

@@ -283,11 +283,14 @@ TEST(SpatialVisitRings, RingsCoverTheSquareFromTheInsideOut) {
         Units units = units_at(list);
         // Three seats and the wild; some walking somewhere, some of those
         // engaged. Every other round the owners hold bands 8 m wide, so
-        // that whole buckets are one owner's, with a stray here and there.
+        // that whole buckets are one owner's, with a stray here and there
+        // (the band through a signed integer: a negative float cast
+        // straight to unsigned is undefined).
         for (auto& [id, u] : units) {
             const std::uint32_t band =
-                round % 2 == 1 && id.value % 7 != 0 ? static_cast<std::uint32_t>(std::floor(u.position.x / 8.0f)) % 4
-                                                    : id.value;
+                round % 2 == 1 && id.value % 7 != 0
+                    ? static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(u.position.x / 8.0f))) % 4
+                    : id.value;
             u.owner = band % 4 == 0 ? sim::ids::Owner::neutral()
                                     : sim::ids::Owner::of_seat(static_cast<std::uint8_t>(band % 4));
             if (id.value % 3 != 0) u.goal = u.position;

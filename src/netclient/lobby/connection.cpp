@@ -2,165 +2,21 @@
 
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include "netclient/lobby/url.h"
+#include "netclient/lobby/ws_connection.h"
 
 namespace netclient::lobby::detail {
 
 namespace {
 
 namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 namespace ssl = net::ssl;
-using tcp = net::ip::tcp;
 using boost::system::error_code;
-
-using PlainWs = websocket::stream<beast::tcp_stream>;
-using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
-
-LobbyError connection_error(std::string what) { return LobbyError{LobbyError::Connection{std::move(what)}}; }
-
-// The lobby closing the conversation, as opposed to the connection failing.
-bool ended_by_lobby(const error_code& ec) {
-    return ec == websocket::error::closed || ec == net::error::eof || ec == ssl::error::stream_truncated;
-}
-
-bool is_ip_literal(const std::string& host) {
-    error_code ec;
-    (void)net::ip::make_address(host, ec);
-    return !ec;
-}
-
-template <class Ws>
-class WsConnection final : public Connection, public std::enable_shared_from_this<WsConnection<Ws>> {
-public:
-    // The TLS context must outlive the stream that uses it, so it is the
-    // first member.
-    std::shared_ptr<ssl::context> tls;
-    Ws ws;
-    beast::flat_buffer in;
-    std::string out;
-
-    WsConnection(net::io_context& io, std::shared_ptr<ssl::context> ctx) requires std::is_same_v<Ws, TlsWs>
-        : tls(std::move(ctx)), ws(io, *tls) {}
-    explicit WsConnection(net::io_context& io) requires std::is_same_v<Ws, PlainWs> : ws(io) {}
-
-    void recv(Received done) override {
-        in.clear();
-        ws.async_read(in, [self = this->shared_from_this(), done = std::move(done)](error_code ec, std::size_t) mutable {
-            if (ended_by_lobby(ec)) return done(core::unexpected(LobbyError{LobbyError::Closed{}}));
-            if (ec) return done(core::unexpected(connection_error(ec.message())));
-            // Binary messages carry nothing of the protocol.
-            if (!self->ws.got_text()) return self->recv(std::move(done));
-            auto update = protocol::lobby::read_update(beast::buffers_to_string(self->in.data()));
-            if (!update) return done(core::unexpected(LobbyError{LobbyError::Message{update.error().message()}}));
-            done(std::move(*update));
-        });
-    }
-
-    void send(const protocol::lobby::ClientRequest& request, Sent done) override {
-        out = protocol::lobby::write_request(request);
-        ws.text(true);
-        ws.async_write(net::buffer(out),
-                       [self = this->shared_from_this(), done = std::move(done)](error_code ec, std::size_t) {
-                           if (ended_by_lobby(ec)) return done(LobbyError{LobbyError::Closed{}});
-                           if (ec) return done(connection_error(ec.message()));
-                           done(std::nullopt);
-                       });
-    }
-
-    void close(Closed done) override {
-        ws.async_close(websocket::close_reason{}, [self = this->shared_from_this(), done = std::move(done)](error_code ec) {
-            if (ec) return done(ec.message());
-            done(std::nullopt);
-        });
-    }
-
-    void abort() override {
-        error_code ignored;
-        beast::get_lowest_layer(ws).socket().close(ignored);
-    }
-
-    // The steps of opening, each handing on to the next.
-    void start(const Url& url, const ClientOptions& options, Opened done) {
-        auto resolver = std::make_shared<tcp::resolver>(ws.get_executor());
-        resolver->async_resolve(
-            url.host, std::to_string(url.port),
-            [self = this->shared_from_this(), resolver, url, options, done = std::move(done)](
-                error_code ec, tcp::resolver::results_type results) mutable {
-                if (ec) return done(core::unexpected(connection_error("could not resolve " + url.host + ": " + ec.message())));
-                if (results.empty()) return done(core::unexpected(connection_error(url.host + " has no address")));
-                // Every address in order; the first that connects is kept, and
-                // when none does, the last error is reported.
-                beast::get_lowest_layer(self->ws).async_connect(
-                    results, [self, url, options, done = std::move(done)](error_code ec, const tcp::endpoint&) mutable {
-                        if (ec) return done(core::unexpected(connection_error(ec.message())));
-                        self->secure(url, options, std::move(done));
-                    });
-            });
-    }
-
-    void secure(const Url& url, const ClientOptions& options, Opened done) {
-        if constexpr (std::is_same_v<Ws, TlsWs>) {
-            SSL* ssl = ws.next_layer().native_handle();
-            X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-            // The certificate must name the host we meant to reach: by its
-            // address for an address, else by name, which SNI also carries.
-            const bool ip = is_ip_literal(url.host);
-            const int named = ip ? X509_VERIFY_PARAM_set1_ip_asc(param, url.host.c_str())
-                                 : X509_VERIFY_PARAM_set1_host(param, url.host.c_str(), url.host.size());
-            if (named != 1 || (!ip && SSL_set_tlsext_host_name(ssl, url.host.c_str()) != 1))
-                return done(core::unexpected(connection_error("could not set the host name to check: " + url.host)));
-            beast::get_lowest_layer(ws).expires_after(options.handshake_timeout);
-            ws.next_layer().async_handshake(
-                ssl::stream_base::client, [self = this->shared_from_this(), url, options, done = std::move(done)](
-                                              error_code ec) mutable {
-                    if (ec) return done(core::unexpected(connection_error(self->tls_failure(ec))));
-                    self->upgrade(url, options, std::move(done));
-                });
-        } else {
-            upgrade(url, options, std::move(done));
-        }
-    }
-
-    // The layer's text, and for a refused certificate also why it was
-    // refused (not trusted, another host's, expired).
-    std::string tls_failure(const error_code& ec) {
-        std::string what = ec.message();
-        if constexpr (std::is_same_v<Ws, TlsWs>) {
-            const long verdict = SSL_get_verify_result(ws.next_layer().native_handle());
-            if (verdict != X509_V_OK) what += std::string(": ") + X509_verify_cert_error_string(verdict);
-        }
-        return what;
-    }
-
-    void upgrade(const Url& url, const ClientOptions& options, Opened done) {
-        // From here on the WebSocket layer keeps its own time limits.
-        beast::get_lowest_layer(ws).expires_never();
-        websocket::stream_base::timeout limits = websocket::stream_base::timeout::suggested(beast::role_type::client);
-        limits.handshake_timeout = options.handshake_timeout;
-        ws.set_option(limits);
-        // The standard upgrade headers and nothing else.
-        ws.set_option(websocket::stream_base::decorator(
-            [](websocket::request_type& req) { req.erase(beast::http::field::user_agent); }));
-        ws.read_message_max(options.max_message_bytes);
-        ws.async_handshake(url.host_header(), url.target,
-                           [self = this->shared_from_this(), done = std::move(done)](error_code ec) mutable {
-                               if (ec) return done(core::unexpected(connection_error(ec.message())));
-                               done(std::shared_ptr<Connection>(self));
-                           });
-    }
-};
+using ws::connection_error;
 
 }  // namespace
 
@@ -172,10 +28,7 @@ void Connection::open(net::io_context& io, std::string_view text, const ClientOp
     if (!url) return fail(url.error());
     if (!url->tls && !options.allow_plain && !is_loopback(url->host))
         return fail("plain ws is only allowed to a loopback host");
-    if (!url->tls) {
-        auto c = std::make_shared<WsConnection<PlainWs>>(io);
-        return c->start(*url, options, std::move(done));
-    }
+    if (!url->tls) return ws::open_plain(io, *url, options, std::move(done));
     auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
     error_code ec;
     SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
@@ -186,8 +39,7 @@ void Connection::open(net::io_context& io, std::string_view text, const ClientOp
         if (ec) return fail("could not read the extra trusted certificate: " + ec.message());
     }
     ctx->set_verify_mode(ssl::verify_peer);
-    auto c = std::make_shared<WsConnection<TlsWs>>(io, std::move(ctx));
-    c->start(*url, options, std::move(done));
+    ws::open_tls(io, std::move(ctx), *url, options, std::move(done));
 }
 
 void release_thread_state() { OPENSSL_thread_stop(); }

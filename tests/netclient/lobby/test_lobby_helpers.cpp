@@ -8,13 +8,9 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
-#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +20,11 @@
 #include <mutex>
 #include <thread>
 
+#include "test_lobby_impl.h"
+
 namespace test_lobby {
 
 namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using boost::system::error_code;
@@ -73,173 +69,49 @@ Certificate make_certificate(const std::vector<std::string>& dns, const std::vec
     return c;
 }
 
-struct TestLobby::Impl {
-    Options options;
-    net::io_context io{1};
-    tcp::acceptor acceptor{io};
-    std::optional<ssl::context> tls;
-    std::thread thread;
+void Served::push(Op op) {
+    ops_.push_back(std::move(op));
+    next();
+}
 
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::string> texts;  // received text messages of the current connection
-    std::string target;
-    bool connected = false, client_closed = false, disconnected = false;
-    int generation = 0;  // which connection is current
+void Served::next() {
+    if (busy_ || ops_.empty()) return;
+    busy_ = true;
+    auto op = std::move(ops_.front());
+    ops_.pop_front();
+    op([self = shared_from_this()] {
+        self->busy_ = false;
+        self->next();
+    });
+}
 
-    void accept() {
-        acceptor.async_accept([this](error_code ec, tcp::socket socket) {
-            if (ec) return;
-            if (tls) serve<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>(std::move(socket));
-            else serve<websocket::stream<beast::tcp_stream>>(std::move(socket));
-            accept();
-        });
+void TestLobby::Impl::accept() {
+    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+        if (ec) return;
+        serve(std::move(socket));
+        accept();
+    });
+}
+
+void TestLobby::Impl::serve(tcp::socket socket) {
+    int g;
+    {
+        std::lock_guard lock(mutex);
+        g = ++generation;
+        texts.clear();
+        connected = client_closed = disconnected = false;
     }
+    auto s = tls ? serve_tls(*this, g, std::move(socket)) : serve_plain(*this, g, std::move(socket));
+    s->start();
+    current = s;
+    keep.push_back(s);
+}
 
-    template <class Ws>
-    struct Served : std::enable_shared_from_this<Served<Ws>> {
-        Impl& lobby;
-        Ws ws;
-        int generation;
-        beast::flat_buffer in;
-        std::deque<std::function<void(std::function<void()>)>> ops;
-        bool busy = false;
-        std::string out;
-
-        template <class... A>
-        Served(Impl& l, int g, A&&... a) : lobby(l), ws(std::forward<A>(a)...), generation(g) {}
-
-        void push(std::function<void(std::function<void()>)> op) {
-            ops.push_back(std::move(op));
-            next();
-        }
-        void next() {
-            if (busy || ops.empty()) return;
-            busy = true;
-            auto op = std::move(ops.front());
-            ops.pop_front();
-            op([self = this->shared_from_this()] {
-                self->busy = false;
-                self->next();
-            });
-        }
-
-        void mark(bool closed_by_client) {
-            std::lock_guard lock(lobby.mutex);
-            if (generation != lobby.generation) return;
-            if (closed_by_client) lobby.client_closed = true;
-            lobby.disconnected = true;
-            lobby.changed.notify_all();
-        }
-
-        void read() {
-            ws.async_read(in, [self = this->shared_from_this()](error_code ec, std::size_t) {
-                if (ec) return self->mark(ec == websocket::error::closed);
-                if (self->ws.got_text()) {
-                    std::lock_guard lock(self->lobby.mutex);
-                    if (self->generation == self->lobby.generation) {
-                        self->lobby.texts.push_back(beast::buffers_to_string(self->in.data()));
-                        self->lobby.changed.notify_all();
-                    }
-                }
-                self->in.clear();
-                self->read();
-            });
-        }
-
-        void start() {
-            auto self = this->shared_from_this();
-            auto upgrade = [self] {
-                beast::get_lowest_layer(self->ws).expires_never();
-                self->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-                auto req = std::make_shared<beast::http::request<beast::http::string_body>>();
-                auto buf = std::make_shared<beast::flat_buffer>();
-                beast::http::async_read(self->ws.next_layer(), *buf, *req, [self, req, buf](error_code ec, std::size_t) {
-                    if (ec) return self->mark(false);
-                    {
-                        std::lock_guard lock(self->lobby.mutex);
-                        self->lobby.target = std::string(req->target());
-                    }
-                    const std::string target(req->target());
-                    if (target.substr(0, target.find('?')) != self->lobby.options.path) {
-                        // Another path: the handshake is refused by dropping it.
-                        beast::get_lowest_layer(self->ws).close();
-                        return self->mark(false);
-                    }
-                    self->ws.async_accept(*req, [self](error_code ec) {
-                        if (ec) return self->mark(false);
-                        {
-                            std::lock_guard lock(self->lobby.mutex);
-                            if (self->generation == self->lobby.generation) self->lobby.connected = true;
-                            self->lobby.changed.notify_all();
-                        }
-                        if (self->lobby.options.reads) self->read();
-                    });
-                });
-            };
-            if constexpr (std::is_same_v<Ws, websocket::stream<beast::ssl_stream<beast::tcp_stream>>>) {
-                ws.next_layer().async_handshake(ssl::stream_base::server, [self, upgrade](error_code ec) {
-                    if (ec) return self->mark(false);
-                    upgrade();
-                });
-            } else {
-                upgrade();
-            }
-        }
-    };
-
-    template <class Ws>
-    void serve(tcp::socket socket) {
-        int g;
-        {
-            std::lock_guard lock(mutex);
-            g = ++generation;
-            texts.clear();
-            connected = client_closed = disconnected = false;
-        }
-        std::shared_ptr<Served<Ws>> s;
-        if constexpr (std::is_same_v<Ws, websocket::stream<beast::tcp_stream>>) {
-            s = std::make_shared<Served<Ws>>(*this, g, std::move(socket));
-        } else {
-            s = std::make_shared<Served<Ws>>(*this, g, std::move(socket), *tls);
-        }
-        s->start();
-        // The test's operations go to the newest connection.
-        with_plain = nullptr;
-        with_tls = nullptr;
-        if constexpr (std::is_same_v<Ws, websocket::stream<beast::tcp_stream>>) {
-            with_plain = [weak = std::weak_ptr<Served<Ws>>(s)]() -> Served<Ws>* {
-                auto s = weak.lock();
-                return s.get();
-            };
-        } else {
-            with_tls = [weak = std::weak_ptr<Served<Ws>>(s)]() -> Served<Ws>* {
-                auto s = weak.lock();
-                return s.get();
-            };
-        }
-        keep.push_back(s);
-    }
-
-    std::function<Served<websocket::stream<beast::tcp_stream>>*()> with_plain;
-    std::function<Served<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>*()> with_tls;
-    std::vector<std::shared_ptr<void>> keep;  // every connection, until the lobby goes
-
-    // Runs `f(served)` on the io thread, queued behind earlier operations;
-    // `f` calls its `done` when its operation has finished.
-    template <class F>
-    void queue(F f) {
-        net::post(io, [this, f] {
-            if (with_plain) {
-                auto* s = with_plain();
-                if (s) s->push([s, f](std::function<void()> done) { f(*s, std::move(done)); });
-            } else if (with_tls) {
-                auto* s = with_tls();
-                if (s) s->push([s, f](std::function<void()> done) { f(*s, std::move(done)); });
-            }
-        });
-    }
-};
+void TestLobby::Impl::queue(std::function<void(Served&, std::function<void()>)> f) {
+    net::post(io, [this, f = std::move(f)] {
+        if (auto s = current.lock()) s->push([s = s.get(), f](std::function<void()> done) { f(*s, std::move(done)); });
+    });
+}
 
 TestLobby::TestLobby() : TestLobby(Options{}) {}
 
@@ -290,49 +162,32 @@ std::string TestLobby::target() const {
 }
 
 void TestLobby::send_text(std::string text) {
-    impl_->queue([text = std::move(text)](auto& s, std::function<void()> done) {
-        s.out = text;
-        s.ws.text(true);
-        s.ws.async_write(net::buffer(s.out), [done](error_code, std::size_t) { done(); });
-    });
+    impl_->queue([text = std::move(text)](Served& s, std::function<void()> done) { s.write(text, true, std::move(done)); });
 }
 
 void TestLobby::send_binary(std::string bytes) {
-    impl_->queue([bytes = std::move(bytes)](auto& s, std::function<void()> done) {
-        s.out = bytes;
-        s.ws.binary(true);
-        s.ws.async_write(net::buffer(s.out), [done](error_code, std::size_t) { done(); });
-    });
+    impl_->queue(
+        [bytes = std::move(bytes)](Served& s, std::function<void()> done) { s.write(bytes, false, std::move(done)); });
 }
 
 void TestLobby::send_ping() {
-    impl_->queue([](auto& s, std::function<void()> done) {
-        s.ws.async_ping(websocket::ping_data("are you there"), [done](error_code) { done(); });
-    });
+    impl_->queue([](Served& s, std::function<void()> done) { s.ping(std::move(done)); });
 }
 
 void TestLobby::send_close() {
-    impl_->queue([](auto& s, std::function<void()> done) {
-        s.ws.async_close(websocket::close_code::normal, [done](error_code) { done(); });
-    });
+    impl_->queue([](Served& s, std::function<void()> done) { s.close(std::move(done)); });
 }
 
 void TestLobby::end_stream() {
-    impl_->queue([](auto& s, std::function<void()> done) {
-        error_code ignored;
-        auto& socket = beast::get_lowest_layer(s.ws).socket();
-        socket.shutdown(tcp::socket::shutdown_both, ignored);
-        socket.close(ignored);
+    impl_->queue([](Served& s, std::function<void()> done) {
+        s.end_stream();
         done();
     });
 }
 
 void TestLobby::reset() {
-    impl_->queue([](auto& s, std::function<void()> done) {
-        error_code ignored;
-        auto& socket = beast::get_lowest_layer(s.ws).socket();
-        socket.set_option(net::socket_base::linger(true, 0), ignored);
-        socket.close(ignored);
+    impl_->queue([](Served& s, std::function<void()> done) {
+        s.reset();
         done();
     });
 }

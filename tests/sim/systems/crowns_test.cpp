@@ -232,7 +232,10 @@ TEST(Crowns, SeatsThatSawACrownedTowerKeepTheirBit) {
     scout_at(s, 10, 1, {105, 100});  // seat 1 sees the towers
     scout_at(s, 11, 2, {300, 300});  // seat 2 does not
 
-    s = crowns::scout(std::move(s), eyes_of(s));
+    // The eyes first: the order in which a call's arguments are made is the
+    // compiler's choice, and the state is moved into the call.
+    auto eyes = eyes_of(s);
+    s = crowns::scout(std::move(s), eyes);
     EXPECT_EQ(s.structures.at(StructureId{1}).crown->scouted, 0b0010);
     EXPECT_FALSE(s.structures.at(StructureId{2}).crown);
     EXPECT_EQ(s.structures.at(StructureId{3}).crown->scouted, 0);
@@ -240,7 +243,8 @@ TEST(Crowns, SeatsThatSawACrownedTowerKeepTheirBit) {
     // Seat 1 walks away and seat 2 arrives: seat 1 keeps its bit.
     s.units.at(UnitId{10}).position = {300, 300};
     s.units.at(UnitId{11}).position = {100, 95};
-    s = crowns::scout(std::move(s), eyes_of(s));
+    eyes = eyes_of(s);
+    s = crowns::scout(std::move(s), eyes);
     EXPECT_EQ(s.structures.at(StructureId{1}).crown->scouted, 0b0110);
 
     // The owner and seat numbers without a bit are never recorded, however
