@@ -1,12 +1,13 @@
 // The battlefield's height field and its two control maps on the default
 // map (220 m: 721 × 721 vertices, two 1024² maps), with four threads and
-// with one; the build of a match waits for both.
+// with one; the build of a match waits for both. And the plaza.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "client/battle/land/land.h"
+#include "client/battle/plaza/plaza.h"
 #include "client/view/rotation.h"
 #include "data/load.h"
 
@@ -31,6 +32,13 @@ void BM_LandBuildAndSplat(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LandBuildAndSplat)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The plaza's pieces, made once per battle (goal: under 1 ms).
+void BM_PlazaPieces(benchmark::State& state) {
+    const client::view::ViewRotation view{{110, 110}, 1};
+    for (auto _ : state) benchmark::DoNotOptimize(client::battle::plaza::pieces(game(), view));
+}
+BENCHMARK(BM_PlazaPieces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
