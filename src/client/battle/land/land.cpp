@@ -74,9 +74,10 @@ Land Land::flat(float origin_x, float origin_z, std::size_t side, float level) {
 float Land::bilinear(const std::vector<float>& grid, float x, float z) const {
     if (side == 0 || grid.size() < side * side) return 0.0f;
     const float top = static_cast<float>(side - 1);
-    // NaN and out-of-range points land on the edge (fmax drops the NaN).
-    const float gx = std::fmin(std::fmax((x - origin_x) * 2.0f, 0.0f), top);
-    const float gz = std::fmin(std::fmax((z - origin_z) * 2.0f, 0.0f), top);
+    // Out-of-range points land on the edge, NaN on the last vertex (fmin
+    // drops the NaN).
+    const float gx = std::fmax(0.0f, std::fmin((x - origin_x) * 2.0f, top));
+    const float gz = std::fmax(0.0f, std::fmin((z - origin_z) * 2.0f, top));
     const auto c = core::num::sat_cast<std::size_t>(gx), r = core::num::sat_cast<std::size_t>(gz);
     const std::size_t c1 = std::min(c + 1, side - 1), r1 = std::min(r + 1, side - 1);
     const float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);

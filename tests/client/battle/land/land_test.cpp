@@ -33,7 +33,7 @@ TEST(LandSampling, EdgesAndLastVertexReadTheGrid) {
         {-1, -0.75f, 5},
         {50, -1, 2},       // right of the grid: the last column
         {-50, 50, 20},     // left and below: the corner
-        {NAN, NAN, 0},     // NaN lands on the first vertex
+        {NAN, NAN, 22},    // NaN lands on the last vertex, as it always did
         {-0.5f, 50, 21},
     };
     for (const auto& c : cases) EXPECT_NEAR(l.height_at(c.x, c.z), c.want, 1e-5) << c.x << "," << c.z;
