@@ -39,7 +39,7 @@ void set_up(Match& m) {
     app.insert_resource(Scene{});
     app.insert_resource(ruins::Worn{});
     app.insert_resource(turrets::Turrets{});
-    app.insert_resource(client::battle::land::Land::flat(-150, -150, 601, 601));
+    app.insert_resource(client::battle::land::Land::flat(-150, -150, 601));
     app.add_message<client::battle::particles::Flare>();
     app.world().resource_mut<engine::Time>()->set_source(m.clock.source());
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));

@@ -148,4 +148,35 @@ std::string plain_f64(double v) { return to_text(v, append_plain_f64); }
 std::string debug_f32(float v) { return to_text(v, append_debug_f32); }
 std::string debug_f64(double v) { return to_text(v, append_debug_f64); }
 
+std::string fixed2_f32(float v) {
+    std::string plain = plain_f32(v);
+    if (!(v == v) || v - v != 0) return plain;  // NaN and the infinities
+    const bool negative = !plain.empty() && plain[0] == '-';
+    std::string digits = negative ? plain.substr(1) : plain;
+    const auto dot = digits.find('.');
+    std::string whole = dot == std::string::npos ? digits : digits.substr(0, dot);
+    std::string frac = dot == std::string::npos ? "" : digits.substr(dot + 1);
+    const bool up = frac.size() > 2 && frac[2] >= '5';
+    frac.resize(2, '0');
+    std::string all = whole + frac;
+    if (up) {
+        std::size_t i = all.size();
+        while (i > 0) {
+            --i;
+            if (all[i] == '9') {
+                all[i] = '0';
+                if (i == 0) all.insert(all.begin(), '1');
+            } else {
+                ++all[i];
+                break;
+            }
+        }
+    }
+    std::string out = negative ? "-" : "";
+    out += all.substr(0, all.size() - 2);
+    out += '.';
+    out += all.substr(all.size() - 2);
+    return out;
+}
+
 }  // namespace core::numtext

@@ -68,6 +68,11 @@ std::string plain_f32(float v);
 std::string plain_f64(double v);
 
 // Always shows a fractional digit in fixed notation: 1.0, 5.5, 1e-5, 1e16.
+// Fixed with exactly two decimals: the shortest digits, rounded half away
+// from zero at the second decimal ("12.35" for 12.345, "-0.00" for -0.004);
+// NaN / inf / -inf as plain_*.
+std::string fixed2_f32(float v);
+
 void append_debug_f32(std::string& out, float v);
 void append_debug_f64(std::string& out, double v);
 std::string debug_f32(float v);

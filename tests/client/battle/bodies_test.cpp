@@ -107,7 +107,7 @@ TEST_F(Bodies, GroundBelowTheLowestIsClampedAndLiftRaisesTheBody) {
     auto u = scene_unit(1, 110, 110, 1);
     scene().units = {u};
     frame_step();
-    app.insert_resource(client::battle::land::Land::flat(-200, -200, 801, 801, -3.0f));
+    app.insert_resource(client::battle::land::Land::flat(-200, -200, 801, -3.0f));
     frame_step();
     EXPECT_NEAR(bodies()[1].tf.translation.y, 0.85f - 0.7f, 1e-5);
     scene().units[0].lift = 1.2f;

@@ -51,12 +51,12 @@ TEST(Shapes, TrianglesFaceTheirNormals) {
 }
 
 TEST(Land, BilinearClampsToTheGridAndGroundNeverBelowTheLowest) {
-    auto land = client::battle::land::Land::flat(-1, -1, 3, 3, 0);
-    land.height.heights = {0, 1, 2, 0, 1, 2, 0, 1, 2};  // rising along x
+    auto land = client::battle::land::Land::flat(-1, -1, 3, 0);
+    land.height = {0, 1, 2, 0, 1, 2, 0, 1, 2};  // rising along x
     EXPECT_NEAR(land.bilinear(land.height, -0.75f, 0), 0.5f, 1e-6);
     EXPECT_EQ(land.bilinear(land.height, 50, 50), 2.0f);
     EXPECT_EQ(land.bilinear(land.height, -50, 0), 0.0f);
-    land.height.heights.assign(9, -5.0f);
+    land.height.assign(9, -5.0f);
     EXPECT_EQ(land.ground(0, 0), -0.7f);
     client::battle::land::Land empty;
     EXPECT_EQ(empty.ground(3, 3), 0.0f);

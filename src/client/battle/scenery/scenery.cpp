@@ -11,4 +11,12 @@ bool available(const art::ArtRoot& root) {
 
 void spawn(engine::Commands) {}
 
+Fires fires_of(std::span<const basekit::Piece> pieces) {
+    Fires f;
+    for (const auto& p : pieces)
+        if (p.effect && kit::effects::is_fire(p.effect->first))
+            f.points.push_back({p.transform.translation.x, p.transform.translation.z});
+    return f;
+}
+
 }  // namespace client::battle::scenery

@@ -105,7 +105,7 @@ protected:
         w().insert_resource(client::battle::scenery::KitLand{});
         base = battle_test::game().world->map().bases.at(0);
         const engine::Vec3 gate_world = rotation().to_world(base.gate);
-        w().insert_resource(client::battle::land::Land::flat(gate_world.x - 100, gate_world.z - 100, 401, 401));
+        w().insert_resource(client::battle::land::Land::flat(gate_world.x - 100, gate_world.z - 100, 401));
 
         const Vec2 d = base.wall[1] + (-1.0f) * base.wall[0];
         const float len = std::hypot(d.x, d.y);

@@ -153,7 +153,7 @@ protected:
     }
     void with_land() {
         app.insert_resource(client::battle::scenery::KitLand{});
-        app.insert_resource(client::battle::land::Land::flat(-150, -150, 601, 601, 0.25f));
+        app.insert_resource(client::battle::land::Land::flat(-150, -150, 601, 0.25f));
     }
     void gate(std::uint8_t seat, std::uint8_t grade) {
         protocol::frame::StructureView s;

@@ -86,7 +86,7 @@ protected:
     }
     void with_land() {
         app.insert_resource(client::battle::scenery::KitLand{});
-        app.insert_resource(client::battle::land::Land::flat(-150, -150, 601, 601, level));
+        app.insert_resource(client::battle::land::Land::flat(-150, -150, 601, level));
     }
     void show(std::vector<std::pair<std::uint32_t, StructureView>> list) {
         std::vector<protocol::frame::StructureMap::Entry> entries;

@@ -304,7 +304,7 @@ TEST(Buildings, APackTowerCarriesItsGradedPartsAndTufts) {
 TEST(Buildings, NewBuildingsSettleOnTheGround) {
     StructuresApp t(0);
     const engine::Vec3 at = t.app.world().resource<client::view::ViewRotation>().to_world(spot);
-    t.app.world().insert_resource(client::battle::land::Land::flat(at.x - 5, at.z - 5, 21, 21, 1.5f));
+    t.app.world().insert_resource(client::battle::land::Land::flat(at.x - 5, at.z - 5, 21, 1.5f));
     t.put(1, structure(StructureKind::Tower, 0, spot));
     t.step();
     EXPECT_FLOAT_EQ(t.buildings()[1].transform.translation.y, 4.0f + 1.5f);
