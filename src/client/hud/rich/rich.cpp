@@ -131,4 +131,35 @@ theme::parts::Piece word(std::string_view text, float size, ui::Color colour,
     return p;
 }
 
+engine::Entity line_in(engine::Commands& commands, engine::Entity parent, std::string_view text, const LineStyle& style,
+                       icon::Icons& icons, engine::Assets<icon::IconMaterial>& materials) {
+    const float icon_size = 1.25f * style.size;
+    const icon::Paint paint = ink(style.colour);
+    ui::Node row;
+    row.flex_direction = ui::FlexDirection::row;
+    row.flex_wrap = ui::FlexWrap::wrap;
+    row.align_items = ui::AlignItems::centre;
+    row.row_gap = ui::Val::Px(2);
+    row.column_gap = ui::Val::Px(0.3f * style.size);
+    const engine::Entity line_node = commands.spawn(row).set_parent(parent).id();
+    for (const Group& g : groups(pieces(text))) {
+        ui::Node group;
+        group.flex_direction = ui::FlexDirection::row;
+        group.align_items = ui::AlignItems::centre;
+        group.column_gap = ui::Val::Px(2);
+        const engine::Entity holder = commands.spawn(group).set_parent(line_node).id();
+        if (g.icon) {
+            auto [node, material] = icons.node(*g.icon, paint, icon_size, materials);
+            commands.spawn(node, material).set_parent(holder);
+        }
+        if (!g.word.empty()) word(g.word, style.size, style.colour, style.font).spawn(commands).set_parent(holder);
+    }
+    return line_node;
+}
+
+engine::Entity line(engine::Commands& commands, engine::Entity parent, std::string_view text, ui::Color colour,
+                    float size, icon::Icons& icons, engine::Assets<icon::IconMaterial>& materials) {
+    return line_in(commands, parent, text, LineStyle{colour, size, std::nullopt}, icons, materials);
+}
+
 }  // namespace client::hud::rich

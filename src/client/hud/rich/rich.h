@@ -12,7 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "client/hud/icon/icons.h"
 #include "client/hud/icon/paint.h"
+#include "engine/commands.h"
 #include "client/screens/fonts.h"
 #include "client/theme/parts/parts.h"
 #include "ui/decoration.h"
@@ -43,6 +45,20 @@ std::string plain(std::string_view text);
 // The icons' paint for a line of this colour: tint halfway to white,
 // shade at 0.8, no back, no glow.
 icon::Paint ink(ui::Color colour);
+
+struct LineStyle {
+    ui::Color colour = ui::Color::white();
+    float size = 14;
+    std::optional<screens::FontHandle> font;  // absent: the default font
+};
+
+// Spawns one rich line under the parent: a wrapping row (row gap 2, column
+// gap 0.3 x size) of groups, each a row (gap 2) of the icon at 1.25 x size
+// painted with `ink` and the word. Returns the line node.
+engine::Entity line_in(engine::Commands& commands, engine::Entity parent, std::string_view text, const LineStyle& style,
+                       icon::Icons& icons, engine::Assets<icon::IconMaterial>& materials);
+engine::Entity line(engine::Commands& commands, engine::Entity parent, std::string_view text, ui::Color colour,
+                    float size, icon::Icons& icons, engine::Assets<icon::IconMaterial>& materials);
 
 // One word in the line's colour and size: with the default font (no
 // face) figures and a shadow at (1.5, 1.5), else no features and (1, 1).
