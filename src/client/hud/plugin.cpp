@@ -6,10 +6,13 @@
 #include "client/hud/chrome.h"
 #include "client/hud/crown/layout.h"
 #include "client/hud/hud.h"
+#include "client/hud/icon/plugin.h"
+#include "client/hud/tooltip/tooltip.h"
 #include "client/hud/notice.h"
 #include "client/hud/wiring.h"
 #include "client/screens/pause.h"
 #include "client/states/app_state.h"
+#include "client/theme/chisel/chisels.h"
 
 namespace client::hud {
 
@@ -25,6 +28,7 @@ struct Entry {
 // The systems of the wiring table that exist.
 std::vector<Entry> existing() {
     return {
+        {"tooltip::show", ENGINE_SYSTEM(tooltip::show)},
         {"island_chrome", ENGINE_SYSTEM(island_chrome)},
     };
 }
@@ -32,6 +36,12 @@ std::vector<Entry> existing() {
 template <class T>
 void insert_absent(engine::App& app) {
     if (!app.world().has<T>()) app.insert_resource(T{});
+}
+
+// The match's tooltip panel, until the panels' builder spawns it.
+void spawn_tooltip(engine::Commands commands, engine::Res<theme::chisel::Chisels> chisels,
+                   engine::OptRes<screens::Fonts> fonts) {
+    tooltip::spawn(commands, *chisels, fonts ? fonts->display : std::nullopt, AppState::InGame);
 }
 
 }  // namespace
@@ -66,6 +76,9 @@ void HudPlugin::build(engine::App& app) {
     // Always written: the top bar's shape is fixed.
     app.insert_resource(crown::CrestLayout{36, 43, 34, 4, 650, -6, 1442, 96});
     insert_absent<DebugOverlay>(app);
+    insert_absent<tooltip::TipPreview>(app);
+    app.add_plugin(icon::IconPlugin{});
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));
 
     std::vector<Entry> systems = existing();
     const auto orders = wiring::all_orders();

@@ -36,7 +36,7 @@ struct IconStyle {
 
 struct IconMaterial {
     IconStyle style;
-    engine::Handle<render::Image> atlas;
+    engine::Handle<::render::Image> atlas;
     friend bool operator==(const IconMaterial&, const IconMaterial&) = default;
 
     std::vector<Float4> record() const { return {style.tint, style.shade, style.back, style.cell, style.state}; }
@@ -59,7 +59,7 @@ struct MaterialKeyHash {
 MaterialKey key_of(std::string_view name, const Paint& paint);
 
 struct Icons {
-    engine::Handle<render::Image> atlas;
+    engine::Handle<::render::Image> atlas;
     std::uint32_t columns = 0;
     std::uint32_t rows = 0;
     std::unordered_map<std::string, std::uint32_t> index;

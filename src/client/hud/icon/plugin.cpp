@@ -14,13 +14,13 @@ constexpr std::string_view target = "client::hud::icon";
 
 }  // namespace
 
-render::ImageSettings atlas_settings() {
-    render::ImageSettings s;
-    s.encoding = render::Encoding::linear;
-    s.sampler.mag = render::Filter::linear;
-    s.sampler.min = render::Filter::linear;
+::render::ImageSettings atlas_settings() {
+    ::render::ImageSettings s;
+    s.encoding = ::render::Encoding::linear;
+    s.sampler.mag = ::render::Filter::linear;
+    s.sampler.min = ::render::Filter::linear;
     s.sampler.mipmaps = true;
-    s.sampler.wrap_u = s.sampler.wrap_v = s.sampler.wrap_w = render::Wrap::clamp;
+    s.sampler.wrap_u = s.sampler.wrap_v = s.sampler.wrap_w = ::render::Wrap::clamp;
     return s;
 }
 
@@ -37,7 +37,7 @@ void prepare(engine::Commands commands, engine::Res<art::ArtRoot> root, engine::
     }
     Icons icons;
     // The settings' name is ours: one file loaded two ways is two assets.
-    icons.atlas = server->load_with<render::Image>(std::string(atlas_file), "linear clamp mipmapped", atlas_settings());
+    icons.atlas = server->load_with<::render::Image>(std::string(atlas_file), "linear clamp mipmapped", atlas_settings());
     icons.columns = index.columns;
     icons.rows = index.rows;
     icons.index = std::move(index.icons);

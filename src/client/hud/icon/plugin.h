@@ -22,6 +22,6 @@ void prepare(engine::Commands commands, engine::Res<art::ArtRoot> root, engine::
              engine::OptRes<config::Game> game);
 
 // The load settings of the atlas.
-render::ImageSettings atlas_settings();
+::render::ImageSettings atlas_settings();
 
 }  // namespace client::hud::icon

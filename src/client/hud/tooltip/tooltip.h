@@ -64,7 +64,7 @@ Placement place(float cx, float cy, float half, float window_w, float window_h);
 
 void show(engine::Query<engine::Entity, const Tip, const ui::ComputedNode, engine::Opt<const ui::Interaction>> tips,
           engine::OptRes<TipPreview> preview,
-          engine::Query<const render::Window, engine::With<render::PrimaryWindow>> windows,
+          engine::Query<const ::render::Window, engine::With<::render::PrimaryWindow>> windows,
           engine::Query<ui::Node, engine::With<TipPanel>> panels,
           engine::Query<const TipText, ui::text::Text, ui::Node, engine::Without<TipPanel>> texts,
           engine::Query<engine::Entity, TipBody, ui::Node, engine::Without<TipPanel>, engine::Without<TipText>> bodies,
