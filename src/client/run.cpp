@@ -8,6 +8,7 @@
 #include "client/audio/plugin.h"
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
+#include "client/hud/plugin.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
 #include "client/look/look.h"
@@ -49,6 +50,7 @@ Assembly windowed_parts() {
         app.add_plugin(std::move(plugin));
         art::add_dressing(app);
     };
+    parts.plugins["HudPlugin"] = [](engine::App& app) { app.add_plugin(hud::HudPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["ThemePlugin"] = [](engine::App& app) {

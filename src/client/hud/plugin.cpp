@@ -1,0 +1,113 @@
+#include "client/hud/plugin.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "client/hud/chrome.h"
+#include "client/hud/crown/layout.h"
+#include "client/hud/hud.h"
+#include "client/hud/icon/plugin.h"
+#include "client/hud/tooltip/tooltip.h"
+#include "client/hud/notice.h"
+#include "client/hud/wiring.h"
+#include "client/screens/pause.h"
+#include "client/states/app_state.h"
+#include "client/theme/chisel/chisels.h"
+
+namespace client::hud {
+
+namespace {
+
+using states::AppState;
+
+struct Entry {
+    std::string_view name;
+    engine::SystemConfig config;
+};
+
+// The systems of the wiring table that exist.
+std::vector<Entry> existing() {
+    return {
+        {"tooltip::show", ENGINE_SYSTEM(tooltip::show)},
+        {"island_chrome", ENGINE_SYSTEM(island_chrome)},
+    };
+}
+
+template <class T>
+void insert_absent(engine::App& app) {
+    if (!app.world().has<T>()) app.insert_resource(T{});
+}
+
+// The match's tooltip panel, until the panels' builder spawns it.
+void spawn_tooltip(engine::Commands commands, engine::Res<theme::chisel::Chisels> chisels,
+                   engine::OptRes<screens::Fonts> fonts) {
+    tooltip::spawn(commands, *chisels, fonts ? fonts->display : std::nullopt, AppState::InGame);
+}
+
+}  // namespace
+
+engine::Condition in_game() {
+    return engine::Condition(
+        [](engine::OptRes<engine::State<AppState>> state) { return state && state->get() == AppState::InGame; },
+        "in game");
+}
+
+engine::Condition pause_closed() {
+    return engine::Condition([](engine::OptRes<screens::pause::GameMenu> menu) { return !(menu && menu->open); },
+                             "pause menu closed");
+}
+
+std::vector<std::string> registered_systems() {
+    std::vector<std::string> names;
+    for (const auto& e : existing()) names.emplace_back(e.name);
+    return names;
+}
+
+void close_tale(engine::OptResMut<tale::TaleOpen> tale) {
+    if (tale && tale->open) tale->open = false;
+}
+
+void HudPlugin::build(engine::App& app) {
+    insert_absent<ShopOpen>(app);
+    insert_absent<Inspected>(app);
+    app.add_message<notice::Denied>();
+    insert_absent<tale::TaleOpen>(app);
+    app.add_systems(engine::OnExit(AppState::InGame), ENGINE_SYSTEM(close_tale));
+    // Always written: the top bar's shape is fixed.
+    app.insert_resource(crown::CrestLayout{36, 43, 34, 4, 650, -6, 1442, 96});
+    insert_absent<DebugOverlay>(app);
+    insert_absent<tooltip::TipPreview>(app);
+    app.add_plugin(icon::IconPlugin{});
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));
+
+    std::vector<Entry> systems = existing();
+    const auto orders = wiring::all_orders();
+    auto find = [&](std::string_view name) -> Entry* {
+        for (auto& e : systems)
+            if (e.name == name) return &e;
+        return nullptr;
+    };
+    auto when = [](std::string_view name) {
+        for (const auto& row : wiring::rows())
+            if (std::find(row.systems.begin(), row.systems.end(), name) != row.systems.end()) return row.when;
+        return wiring::When::every_frame;
+    };
+    for (auto& e : systems) {
+        for (const auto& o : orders) {
+            if (o.then != e.name) continue;
+            if (Entry* first = find(o.first)) e.config.after(first->config);
+        }
+        const wiring::When w = when(e.name);
+        if (w == wiring::When::group_a || w == wiring::When::group_b) e.config.run_if(in_game());
+        const auto& gated = wiring::menu_gated();
+        if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(pause_closed());
+    }
+    for (auto& e : systems) {
+        if (when(e.name) == wiring::When::enter_game)
+            app.add_systems(engine::OnEnter(AppState::InGame), e.config);
+        else
+            app.add_systems(engine::Update, e.config);
+    }
+}
+
+}  // namespace client::hud
