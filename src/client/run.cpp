@@ -7,6 +7,7 @@
 #include "client/art/dress.h"
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
+#include "client/island/plugin.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
 #include "client/render/render_plugin.h"
@@ -45,6 +46,7 @@ Assembly windowed_parts() {
         app.add_plugin(std::move(plugin));
         art::add_dressing(app);
     };
+    parts.plugins["IslandPlugin"] = [](engine::App& app) { app.add_plugin(island::IslandPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["ThemePlugin"] = [](engine::App& app) {
