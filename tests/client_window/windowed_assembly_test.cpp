@@ -44,13 +44,13 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     for (std::string_view slot : client::plugin_slots)
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
     EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin",
-                                               "KitPlugin", "HeroGearPlugin", "LivePlugin", "OutlinePlugin",
+                                               "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin", "OutlinePlugin",
                                                "ThemePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
-                                        "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
+                                        "FogPassPlugin", "MarkerPlugin", "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
