@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "client/island/motion.h"
+#include "client/island/opening.h"
 #include "client/island/order.h"
 #include "client/states/app_state.h"
 #include "data/model/game_data.h"

@@ -10,6 +10,7 @@
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/plugin.h"
+#include "client/island/opening.h"
 #include "client/island/order.h"
 #include "data/model/game_data.h"
 #include "engine/state.h"
