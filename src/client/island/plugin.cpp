@@ -6,6 +6,7 @@
 #include "client/island/motion.h"
 #include "client/island/opening.h"
 #include "client/island/order.h"
+#include "client/island/scenery.h"
 #include "client/states/app_state.h"
 #include "data/model/game_data.h"
 #include "engine/state.h"
@@ -110,7 +111,7 @@ void IslandPlugin::build(engine::App& app) {
     insert_absent<ui::Viewport>(app);
 
     app.add_systems(engine::OnEnter(AppState::InGame),
-                    engine::group(ENGINE_SYSTEM(reset_dressed), ENGINE_SYSTEM(reset_opened)));
+                    engine::group(ENGINE_SYSTEM(scenery::build), ENGINE_SYSTEM(reset_dressed), ENGINE_SYSTEM(reset_opened)));
 
     std::vector<Entry> systems = update_systems();
     auto find = [&](std::string_view name) -> Entry* {
