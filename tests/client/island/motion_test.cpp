@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "battle_helpers.h"
+#include "client/states/app_state.h"
 #include "data/model/game_data.h"
+#include "engine/state.h"
 
 namespace {
 
@@ -139,6 +142,62 @@ TEST(IslandLabels, ProjectionIsTheViewRayTurnedRound) {
     }
     // Behind the eye there is nothing to show.
     EXPECT_FALSE(island::project(camera, at, view, {3, 20, 1600}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IslandLabels, HideOffTheIslandAndComeBackInPlace) {
+    engine::App app;
+    battle_test::battle_app(app, 0);
+    {
+        auto info = app.world().resource_mut<client::net::MatchInfo>();
+        for (std::uint8_t s : {0, 3}) info->lineup.push_back({s, "P" + std::to_string(s), {}, false});
+    }
+    app.add_plugin(client::island::IslandPlugin{});
+    battle_test::enter(app, client::states::AppState::InGame);
+    // No swoop on the switches: the labels are compared at rest.
+    std::vector<engine::Entity> swooping;
+    for (auto [e, s] : app.world().query<engine::Entity, const client::battle::camera::Swoop>()) {
+        (void)s;
+        swooping.push_back(e);
+    }
+    for (auto e : swooping) app.world().remove<client::battle::camera::Swoop>(e);
+    auto set_island = [&](bool on) {
+        for (auto [cam] : app.world().query<client::battle::camera::RtsCamera>()) {
+            auto& c = cam.get();
+            c.on_island = on;
+            c.focus = {0, 0, 1500};
+            c.distance = 30;
+            c.pitch = client::battle::camera::island_pitch;
+        }
+    };
+    auto names = [&] {
+        std::map<std::uint8_t, std::pair<render::Visibility, ui::Node>> out;
+        for (auto [l, node, vis] : app.world().query<const island::Label, const ui::Node, const render::Visibility>())
+            if (l.seat) out[*l.seat] = {vis, node};
+        return out;
+    };
+    set_island(true);
+    for (int i = 0; i < 3; ++i) app.update();
+    auto shown = names();
+    ASSERT_EQ(shown.size(), 2u);
+    for (auto& [seat, v] : shown) EXPECT_NE(v.first, render::Visibility::hidden) << int(seat);
+    ASSERT_TRUE(shown[0].second.top && shown[3].second.top);
+    EXPECT_NEAR(shown[0].second.top->value - shown[3].second.top->value, 45.0f, 1e-3f);
+
+    set_island(false);
+    app.update();
+    for (auto& [seat, v] : names()) EXPECT_EQ(v.first, render::Visibility::hidden) << int(seat);
+
+    set_island(true);
+    for (int i = 0; i < 3; ++i) app.update();
+    auto back = names();
+    for (auto& [seat, v] : back) {
+        EXPECT_NE(v.first, render::Visibility::hidden);
+        EXPECT_EQ(v.second, shown[seat].second);
+    }
 }
 
 }  // namespace
