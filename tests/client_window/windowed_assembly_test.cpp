@@ -44,13 +44,13 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     for (std::string_view slot : client::plugin_slots)
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
     EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin",
-                                               "HudPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin", "OutlinePlugin",
+                                               "HudPlugin", "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin", "OutlinePlugin",
                                                "ThemePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "AudioPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
-                                        "ParticlesPlugin", "FogPassPlugin", "MarkerPlugin", "HudPlugin", "IconPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
+                                        "ParticlesPlugin", "FogPassPlugin", "MarkerPlugin", "HudPlugin", "IconPlugin", "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/island/layout.h"
 #include "client/states/app_state.h"
 
 namespace client::battle::camera {
@@ -119,7 +120,17 @@ Controls read_controls(const keymap::Keymap& keys, const engine::Input<engine::K
     return c;
 }
 
-void steer_fields(RtsCamera& cam, const Controls& c, float dt, engine::Vec3 home_point, float island_distance) {
+engine::Vec3 own_avatar(const scene::Scene* scene, const net::MatchInfo& info, const config::Game& game) {
+    if (!scene || !scene->frame || !game.world) return island_focus;
+    for (const auto& p : scene->frame->players) {
+        if (p.seat != info.seat) continue;
+        return ::client::island::layout::avatar_place(game, {p.avatar, p.stroll_point}, p.seat, scene->time);
+    }
+    return island_focus;
+}
+
+void steer_fields(RtsCamera& cam, const Controls& c, float dt, engine::Vec3 home_point, float island_distance,
+                  engine::Vec3 island_point) {
     const float speed = cam.distance * 1.1f * dt;
     const float len = std::sqrt(c.h * c.h + c.v * c.v);
     if (len > 0.0f && std::isfinite(len)) {
@@ -140,7 +151,7 @@ void steer_fields(RtsCamera& cam, const Controls& c, float dt, engine::Vec3 home
             cam.saved_focus = cam.focus;
             cam.saved_distance = cam.distance;
             cam.on_island = true;
-            cam.focus = island_focus;
+            cam.focus = island_point;
             cam.distance = island_distance;
             cam.pitch = island_pitch;
             cam.fov = island_fov;
@@ -173,7 +184,7 @@ void steer(engine::Query<RtsCamera, engine::Transform, render::Camera3d, engine:
            engine::MessageReader<engine::MouseWheel> wheel, engine::Query<const render::Window> windows,
            engine::Res<engine::CursorPosition> cursor, engine::Res<engine::Time> time,
            engine::Res<view::ViewRotation> rotation, engine::Res<net::MatchInfo> info,
-           engine::Res<config::Game> game) {
+           engine::Res<config::Game> game, engine::OptRes<scene::Scene> scene) {
     float scrolled = 0;
     while (const engine::MouseWheel* m = wheel.next()) scrolled += m->y;
 
@@ -201,7 +212,9 @@ void steer(engine::Query<RtsCamera, engine::Transform, render::Camera3d, engine:
     for (auto [cam, tf, projection, swoop] : cameras) {
         RtsCamera next = cam.read();
         const engine::Vec3 home_point = c.home ? home(*rotation, *info, *game) : engine::Vec3{};
-        steer_fields(next, c, static_cast<float>(time->delta_secs()), home_point, island_distance);
+        const engine::Vec3 island_point =
+            c.island && !next.on_island ? own_avatar(scene ? &*scene : nullptr, *info, *game) : island_focus;
+        steer_fields(next, c, static_cast<float>(time->delta_secs()), home_point, island_distance, island_point);
         cam.set_if_changed(next);
         float amount = 0;
         if (swoop) {

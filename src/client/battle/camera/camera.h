@@ -91,8 +91,13 @@ struct Controls {
 };
 Controls read_controls(const keymap::Keymap& keys, const engine::Input<engine::Key>& keyboard, float wheel,
                        const render::Window* window, const engine::CursorPosition& cursor);
-// One frame of steering of the camera's fields; returns nothing.
-void steer_fields(RtsCamera& cam, const Controls& c, float dt, engine::Vec3 home_point, float island_distance);
+// One frame of steering of the camera's fields; returns nothing. Entering
+// the island looks at `island_point` (the own hero avatar when known).
+void steer_fields(RtsCamera& cam, const Controls& c, float dt, engine::Vec3 home_point, float island_distance,
+                  engine::Vec3 island_point = island_focus);
+// Where the island view looks on entering by key: the local seat's hero
+// avatar at the play head, else the first island level.
+engine::Vec3 own_avatar(const scene::Scene* scene, const net::MatchInfo& info, const config::Game& game);
 // The swoop amount of the frame at real time `now`, updating the swoop's
 // record of the last switch.
 float swoop_at(Swoop& swoop, bool on_island, float now);
@@ -101,6 +106,7 @@ void steer(engine::Query<RtsCamera, engine::Transform, render::Camera3d, engine:
            engine::Res<engine::Input<engine::Key>> keyboard, engine::OptRes<keymap::Keymap> keymap,
            engine::MessageReader<engine::MouseWheel> wheel, engine::Query<const render::Window> windows,
            engine::Res<engine::CursorPosition> cursor, engine::Res<engine::Time> time,
-           engine::Res<view::ViewRotation> rotation, engine::Res<net::MatchInfo> info, engine::Res<config::Game> game);
+           engine::Res<view::ViewRotation> rotation, engine::Res<net::MatchInfo> info, engine::Res<config::Game> game,
+           engine::OptRes<scene::Scene> scene);
 
 }  // namespace client::battle::camera

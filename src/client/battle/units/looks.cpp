@@ -64,6 +64,11 @@ render::Color seat_colour(std::uint8_t seat) {
     return table[seat % 4];
 }
 
+const char* seat_colour_name(std::uint8_t seat, std::uint8_t local_seat) {
+    static constexpr const char* names[4] = {"red", "green", "purple", "tan"};
+    return seat == local_seat ? "blue" : names[seat & 3];
+}
+
 render::Color team_colour(const sim::ids::Owner& owner, std::uint8_t local_seat) {
     if (owner.is_neutral()) return {0.60f, 0.60f, 0.60f, 1.0f};
     if (*owner.seat == local_seat) return own_colour();

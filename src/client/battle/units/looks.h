@@ -39,6 +39,9 @@ render::Color team_colour(const sim::ids::Owner& owner, std::uint8_t local_seat)
 // The seat table alone (red, green, purple, tan), by seat modulo 4.
 render::Color seat_colour(std::uint8_t seat);
 render::Color own_colour();
+// The colour's name, which is also the name of the models' team-colour
+// texture: "blue" for the local seat, else red, green, purple, tan by seat & 3.
+const char* seat_colour_name(std::uint8_t seat, std::uint8_t local_seat);
 
 // The cache key of a colour: sRGB × 255 truncated and clamped, red |
 // green << 8 | blue << 16; alpha is not part of it.
