@@ -48,8 +48,8 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
                                                "OutlinePlugin", "ThemePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
-              (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
-                                        "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
+              (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
+                                        "PaintedPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin", "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
                                         "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));
 
