@@ -197,15 +197,22 @@ void build_sky_lights(engine::OptRes<RenderLook> render_look, engine::OptRes<Tun
     if (!render_look.is_changed() && !now.curve_images.empty()) return;
     const auto looks = slot_looks(tuning ? *tuning : Tuning{});
     SkyLights next;
-    for (const LookPreset& l : looks) {
-        next.curve_images.push_back(images->add(l.curves.image()));
-        if (l.sky)
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const LookPreset& l = looks[i];
+        const bool same_curves = i < now.curves.size() && i < now.curve_images.size() && now.curves[i] == l.curves;
+        next.curve_images.push_back(same_curves ? now.curve_images[i] : images->add(l.curves.image()));
+        next.curves.push_back(l.curves);
+        const bool same_sky = i < now.skies.size() && i < now.lights.size() && now.skies[i] == l.sky;
+        if (same_sky)
+            next.lights.push_back(now.lights[i]);
+        else if (l.sky)
             next.lights.push_back(kit::environment::light(images.get(), l.sky->diffuse, l.sky->specular,
                                                           l.sky->sky_intensity * look::renderer_units));
         else
             next.lights.push_back(std::nullopt);
+        next.skies.push_back(l.sky);
     }
-    // The previous handles go with the old value.
+    // The previous handles not kept go with the old value.
     sky.get() = std::move(next);
 }
 

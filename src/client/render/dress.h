@@ -33,6 +33,10 @@ struct SunLight {};
 struct SkyLights {
     std::vector<std::optional<::render::EnvironmentLight>> lights;
     std::vector<engine::Handle<::render::Image>> curve_images;
+    // What each slot was built from: a rebuild keeps the entries whose
+    // sky or curves are the same, so a switch of preset only swaps handles.
+    std::vector<std::optional<LookSky>> skies;
+    std::vector<post::curves::Curves> curves;
 };
 
 // What one camera gets; a missing part is removed from the camera.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "client/look/look.h"
 #include "client/render/dress.h"
 #include "engine/engine.h"
 
@@ -309,6 +310,31 @@ TEST_F(Dressing, TheSunAndTheAmbientLightFollowTheLook) {
     const engine::Entity second = app.world().spawn(fx::DirectionalLight{}, SunLight{});
     app.update();
     EXPECT_EQ(get<fx::DirectionalLight>(second)->illuminance, preset_row(0).sun_lux);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dressing, ARebuildKeepsTheSlotsItsLooksDidNotChange) {
+    app.update();
+    const SkyLights before = app.world().resource<SkyLights>();
+    LookTune tune;
+    tune.sky_intensity = 500;
+    tune.curves = client::post::curves::CurvesSpec{{{0, 0.1f, 1, 1}, {1, 0.9f, 1, 1}}, {}, {}, {}};
+    set_tune(*app.world().resource_mut<Tuning>(), tune);
+    app.update();
+    EXPECT_EQ(app.world().resource<SkyLights>().curve_images, before.curve_images);  // the tune waits
+    set(look(2));
+    app.update();
+    const SkyLights& after = app.world().resource<SkyLights>();
+    EXPECT_EQ(after.curve_images[0], before.curve_images[0]);
+    EXPECT_EQ(after.curve_images[2], before.curve_images[2]);
+    EXPECT_NE(after.curve_images[1], before.curve_images[1]);
+    EXPECT_NE(after.curve_images[7], before.curve_images[7]);
+    ASSERT_TRUE(after.lights[1]);
+    EXPECT_FLOAT_EQ(after.lights[1]->intensity, 500 * client::look::renderer_units);
+    EXPECT_FALSE(*after.lights[1] == *before.lights[1]);
 }
 
 }  // namespace
