@@ -2,7 +2,9 @@
 // images with the generated cubes of a look's environment light; a sky
 // strip of 512 x 3072 made a cube; and, once the skies are prepared, one
 // frame of the sky preparation, the sky attachment and the island
-// follower (goals: under 5 ms, under 5 ms, under 10 us).
+// follower (goals: under 5 ms, under 5 ms, under 10 us); the dressing
+// of a battle camera, four offscreen cameras and the sun: a frame with
+// nothing changed (under 20 us) and a preset switch (under 2 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "client/kit/environment/environment.h"
 #include "client/look/look.h"
 #include "client/look/sky.h"
+#include "client/render/dress.h"
 #include "client/render/island.h"
 #include "client/render/preset.h"
 
@@ -68,5 +71,39 @@ void PreparedSkyFrame(benchmark::State& state) {
     for (auto _ : state) app.update();
 }
 BENCHMARK(PreparedSkyFrame)->Unit(benchmark::kMicrosecond);
+
+// The dressing's app: the battle camera, four offscreen cameras, the sun.
+engine::App& dressing_app(engine::App& app) {
+    engine::init_asset<render::Image>(app);
+    app.add_plugin(render_look::DressPlugin{});
+    auto& w = app.world();
+    w.spawn(render::Camera3d{}, client::battle::camera::RtsCamera{});
+    for (int i = 0; i < 4; ++i) {
+        render::Camera3d c;
+        c.target = render::ImageTarget{w.resource_mut<engine::Assets<render::Image>>()->add(render::Image::target(64, 64)), 1};
+        w.spawn(c);
+    }
+    w.spawn(render::DirectionalLight{}, render_look::SunLight{});
+    for (int i = 0; i < 3; ++i) app.update();
+    return app;
+}
+
+void DressingFrameUnchanged(benchmark::State& state) {
+    engine::App app;
+    dressing_app(app);
+    for (auto _ : state) app.update();
+}
+BENCHMARK(DressingFrameUnchanged)->Unit(benchmark::kMicrosecond);
+
+void DressingPresetSwitch(benchmark::State& state) {
+    engine::App app;
+    dressing_app(app);
+    std::uint64_t p = 0;
+    for (auto _ : state) {
+        app.world().resource_mut<render_look::RenderLook>()->preset = (p++ % 3);
+        app.update();
+    }
+}
+BENCHMARK(DressingPresetSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
                                                "ThemePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
-              (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "AudioPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
+              (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
+                                        "PaintedPlugin", "AudioPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
                                         "ParticlesPlugin", "FogPassPlugin", "MarkerPlugin", "HudPlugin", "IconPlugin", "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));

@@ -17,8 +17,13 @@
 #include "client/look/paths.h"
 #include "client/states/app_state.h"
 #include "engine/state.h"
+// After the battle headers, which say render:: for the renderer.
+#include "client/render/dress.h"
 
 namespace client::battle {
+
+// Here too render:: is the renderer, though client::render is declared.
+namespace render = ::render;
 
 namespace {
 
@@ -157,12 +162,14 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
                        on_exit());
     }
     commands.insert_resource(std::move(fog));
-    // 12. The sun, toward the origin, on the scene layer and the shadow-copy layer.
+    // 12. The sun, toward the origin, on the scene layer and the shadow-copy
+    //     layer. The render look dresses it (colour, lux, place, shadows)
+    //     and the ambient light in its first frame; these stand until then.
     render::DirectionalLight sun;
     sun.illuminance = sun_lux;
     sun.shadows = true;
     commands.spawn(sun, engine::Transform{sun_place, looking_along(sun_place * -1.0f), {1, 1, 1}},
-                   render::RenderLayers{static_cast<std::uint8_t>(1u | 1u << 6)}, on_exit());
+                   render::RenderLayers{static_cast<std::uint8_t>(1u | 1u << 6)}, client::render::SunLight{}, on_exit());
     // 13. The sky light.
     commands.insert_resource(render::AmbientLight{render::Color::white(), sky_brightness});
     // 14. The camera over the home point.

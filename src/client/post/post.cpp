@@ -1,0 +1,9 @@
+#include "client/post/post.h"
+
+#include "client/post/painted.h"
+
+namespace client::post {
+
+void PostPlugin::build(engine::App& app) { app.add_plugin(painted::PaintedPlugin{}); }
+
+}  // namespace client::post
