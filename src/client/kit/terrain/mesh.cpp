@@ -13,28 +13,41 @@ namespace client::kit::terrain {
     // One sample along an axis has no spacing; its slope is then flat.
     const float sx = last_c > 0 ? h.size_m[0] / static_cast<float>(last_c) : 0.0f;
     const float sz = last_r > 0 ? h.size_m[1] / static_cast<float>(last_r) : 0.0f;
-    m.positions.reserve(h.heights.size());
-    m.normals.reserve(h.heights.size());
+    m.positions.resize(h.heights.size());
+    m.normals.resize(h.heights.size());
+    const float* hs = h.heights.data();
+    const float ix = sx > 0.0f ? 1.0f / (2.0f * sx) : 0.0f;
+    const float iz = sz > 0.0f ? 1.0f / (2.0f * sz) : 0.0f;
     for (std::size_t r = 0; r < h.rows; ++r) {
+        const float* row = hs + r * h.columns;
+        // At the border the difference spans one cell but is still divided
+        // by two spacings.
+        const float* up = hs + std::min(r + 1, last_r) * h.columns;
+        const float* down = hs + (r > 0 ? r - 1 : 0) * h.columns;
+        const float z = static_cast<float>(r) * sz;
         for (std::size_t c = 0; c < h.columns; ++c) {
-            m.positions.push_back({-static_cast<float>(c) * sx, h.at(c, r), static_cast<float>(r) * sz});
-            // At the border the difference spans one cell but is still
-            // divided by two spacings.
-            const float dx = h.at(std::min(c + 1, last_c), r) - h.at(c > 0 ? c - 1 : 0, r);
-            const float dz = h.at(c, std::min(r + 1, last_r)) - h.at(c, r > 0 ? r - 1 : 0);
-            const float nx = sx > 0.0f ? dx / (2.0f * sx) : 0.0f;
-            const float nz = sz > 0.0f ? -dz / (2.0f * sz) : 0.0f;
-            const float len = std::sqrt(nx * nx + 1.0f + nz * nz);
-            m.normals.push_back({nx / len, 1.0f / len, nz / len});
+            const std::size_t i = r * h.columns + c;
+            m.positions[i] = {-static_cast<float>(c) * sx, row[c], z};
+            const float nx = (row[std::min(c + 1, last_c)] - row[c > 0 ? c - 1 : 0]) * ix;
+            const float nz = -(up[c] - down[c]) * iz;
+            const float inv = 1.0f / std::sqrt(nx * nx + 1.0f + nz * nz);
+            m.normals[i] = {nx * inv, inv, nz * inv};
         }
     }
     if (last_c == 0 || last_r == 0) return m;
-    m.indices.reserve(last_c * last_r * 6);
+    m.indices.resize(last_c * last_r * 6);
+    std::uint32_t* out = m.indices.data();
     const auto cols = static_cast<std::uint32_t>(h.columns);
     for (std::size_t r = 0; r < last_r; ++r) {
         for (std::size_t c = 0; c < last_c; ++c) {
             const auto i = static_cast<std::uint32_t>(r * h.columns + c);
-            m.indices.insert(m.indices.end(), {i, i + 1, i + cols, i + 1, i + cols + 1, i + cols});
+            out[0] = i;
+            out[1] = i + 1;
+            out[2] = i + cols;
+            out[3] = i + 1;
+            out[4] = i + cols + 1;
+            out[5] = i + cols;
+            out += 6;
         }
     }
     return m;

@@ -206,3 +206,24 @@ TEST(KitTerrainFilesRandom, RandomTextAndBytesNeverBreakTheReaders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KitTerrainFiles, PlaceholderPackTerrainReadsAndMeshes) {
+    const std::filesystem::path dir = std::filesystem::path(VARNHOLT_ART_PACK) / "moba" / "terrain";
+    if (!std::filesystem::exists(dir / "terrain.json")) GTEST_SKIP() << "no placeholder pack at " << dir;
+    logging::Capture log;
+    auto spec = terrain::read_spec(dir);
+    ASSERT_TRUE(spec);
+    EXPECT_GE(spec->layers.size(), 4u);
+    auto heights = terrain::read_heights(dir, *spec);
+    ASSERT_TRUE(heights);
+    EXPECT_EQ(heights->heights.size(), heights->columns * heights->rows);
+    auto land = terrain::read_land(dir);
+    ASSERT_TRUE(land);
+    EXPECT_GE(land->layers.size(), terrain::land_layers);
+    for (const auto& l : land->layers) EXPECT_TRUE(terrain::inside_root(l.base)) << l.base;
+    EXPECT_TRUE(log.at(logging::Level::error).empty());
+}
+
+}  // namespace
