@@ -122,7 +122,7 @@ core::Result<Temporary, std::string> create_beside(const std::filesystem::path& 
 
 }  // namespace
 
-core::Result<std::string, std::string> read_text(const std::filesystem::path& path, std::uintmax_t limit) {
+core::Result<std::string, std::string> read_bytes(const std::filesystem::path& path, std::uintmax_t limit) {
     // Not blocking on open, so that a pipe with no writer is refused below
     // rather than waited on.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -156,11 +156,16 @@ core::Result<std::string, std::string> read_text(const std::filesystem::path& pa
         }
         if (got > limit) return over(got);
         out.resize(got);
-        if (!core::bin::valid_utf8(out)) return core::unexpected(std::string("not valid UTF-8 text"));
         return out;
     } catch (const std::bad_alloc&) {
         return core::unexpected(system_text(ENOMEM));
     }
+}
+
+core::Result<std::string, std::string> read_text(const std::filesystem::path& path, std::uintmax_t limit) {
+    auto out = read_bytes(path, limit);
+    if (out && !core::bin::valid_utf8(*out)) return core::unexpected(std::string("not valid UTF-8 text"));
+    return out;
 }
 
 core::Result<std::uintmax_t, std::string> write_whole(const std::filesystem::path& target,

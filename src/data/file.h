@@ -34,6 +34,11 @@ inline constexpr std::uintmax_t max_text_bytes = 8u << 20;
 core::Result<std::string, std::string> read_text(const std::filesystem::path& path,
                                                  std::uintmax_t limit = max_text_bytes);
 
+// The same guards and limit without the text check: the whole of a binary
+// file (a height grid, say) as bytes.
+core::Result<std::string, std::string> read_bytes(const std::filesystem::path& path,
+                                                  std::uintmax_t limit = max_text_bytes);
+
 // Writes what `fill` puts on the stream to `target`, whole or not at all: the
 // bytes go to a new file beside the target, which replaces the target only
 // once all of them are on disk. A target that exists must be a regular file

@@ -105,6 +105,18 @@ TEST(ReadText, RefusesWhatIsNotARegularFileOfASaneSize) {
     EXPECT_EQ(*exact, "a = 1");
 }
 
+TEST(ReadBytes, TakesAnyBytesUnderTheSameGuards) {
+    TempFolder folder;
+    const std::string bytes("\xff\x00\xfe\x80", 4);
+    const fs::path file = folder.write("heights.bin", bytes);
+    EXPECT_FALSE(data::file::read_text(file));
+    auto got = data::file::read_bytes(file, 4);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(*got, bytes);
+    EXPECT_EQ(data::file::read_bytes(file, 3).error(), over_limit(4, 3));
+    EXPECT_EQ(data::file::read_bytes("/dev/null").error(), "not a regular file");
+}
+
 TEST(WriteWhole, CreatesAndReplacesRegularFiles) {
     TempFolder folder;
     const fs::path target = folder / "out.json";

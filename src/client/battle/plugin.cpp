@@ -37,6 +37,9 @@
 #include "client/battle/zones/zones.h"
 #include "client/states/app_state.h"
 #include "engine/state.h"
+// Last: the particle pools' headers open the client's render namespace.
+#include "client/battle/quake/quake.h"
+#include "client/battle/smash/smash.h"
 
 namespace client::battle {
 
@@ -88,6 +91,10 @@ std::vector<Entry> update_systems() {
         {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
         {"tapestry::hang", ENGINE_SYSTEM(tapestry::hang)},
         {"shafts::stretch", ENGINE_SYSTEM(shafts::stretch)},
+        {"smash::smash", ENGINE_SYSTEM(smash::smash)},
+        {"smash::rumble", ENGINE_SYSTEM(smash::rumble)},
+        {"quake::shake", ENGINE_SYSTEM(quake::shake)},
+        {"quake::hear", ENGINE_SYSTEM(quake::hear)},
     };
 }
 
@@ -119,7 +126,11 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<ramparts::Raised>(app);
     insert_absent<shafts::Shafts>(app);
     insert_absent<tapestry::Hangings>(app);
+    insert_absent<quake::Shocks>(app);
+    insert_absent<smash::Thuds>(app);
     app.add_message<hud::notice::Denied>();
+    // The match events the shocks and slams read (the network adds them too).
+    app.add_message<net::GameEvent>();
     // The looks run in every application state, so that models dyed or worn
     // in the menu and the other modes look as in a match.
     app.add_plugin(wear::WearPlugin{});
@@ -130,7 +141,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(particles::ParticlesPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     // The ground marks draw through the renderer's line drawer.
-    app.add_plugin(render::LinesPlugin{});
+    app.add_plugin(::render::LinesPlugin{});
     app.add_plugin(fogpass::FogPassPlugin{});
 
     // Entering a match: the scenery first, then the set-up, which lays the
