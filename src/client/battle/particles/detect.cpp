@@ -28,6 +28,31 @@ std::uint32_t armour_level(const scene::Scene& scene, const protocol::frame::Uni
     return level ? *level : 0;
 }
 
+// The scene's melee striker rule over the units known to aim at the target:
+// the nearest melee unit within reach, ties to the lowest id (candidates
+// come in ascending id order).
+const scene::SceneUnit* melee_striker(const config::Game& game, const std::vector<const scene::SceneUnit*>& candidates,
+                                      const scene::Strike& strike) {
+    if (!game.world) return nullptr;
+    const scene::SceneUnit* best = nullptr;
+    float best_d = 0;
+    for (const scene::SceneUnit* u : candidates) {
+        if (!u->view.target || !(*u->view.target == strike.target)) continue;
+        const float dx = u->pos.x - strike.point.x, dy = u->pos.y - strike.point.y;
+        const float d = dx * dx + dy * dy;
+        if (!(std::sqrt(d) <= strike.reach)) continue;
+        auto name = game.kinds.name(u->view.kind);
+        if (!name) continue;
+        const auto* def = game.world->unit_def(std::string(*name));
+        if (!def || !def->stats.attacks.contains(data::model::unit::AttackMode::Melee)) continue;
+        if (!best || d < best_d) {
+            best = u;
+            best_d = d;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::array<float, 4> spark_tint(SparkClass cls, std::uint32_t armour) {
@@ -68,6 +93,14 @@ std::vector<Firing> notice(const scene::Scene& scene, const config::Game* game, 
     for (const auto& [id, p] : scene.projectiles)
         if (const auto* u = std::get_if<sim::state::Target::Unit>(&p.target.value)) aimed_at.insert(u->id);
 
+    // Who aims at whom, so that a hit asks only its own attackers (the
+    // scene's striker search is a pass over every unit).
+    std::map<sim::ids::UnitId, std::vector<const scene::SceneUnit*>> attackers;
+    for (const scene::SceneUnit& u : scene.units)
+        if (u.view.target)
+            if (const auto* t = std::get_if<sim::state::Target::Unit>(&u.view.target->value))
+                attackers[t->id].push_back(&u);
+
     // 2. Hit points against the stored ones; every unit's value is stored.
     std::vector<Hit> hits;
     for (const scene::SceneUnit& u : scene.units) {
@@ -76,9 +109,10 @@ std::vector<Firing> notice(const scene::Scene& scene, const config::Game* game, 
             Hit h;
             h.position = {u.pos.x, u.pos.y};
             h.targeted = aimed_at.contains(u.id);
-            if (game) {
+            const auto at = attackers.find(u.id);
+            if (game && at != attackers.end()) {
                 const scene::Strike ask{sim::state::Target::unit(u.id), u.pos, melee_reach_m};
-                if (const scene::SceneUnit* s = scene.melee_striker(*game, ask)) {
+                if (const scene::SceneUnit* s = melee_striker(*game, at->second, ask)) {
                     h.melee = true;
                     h.striker = s->id;
                 }
