@@ -49,7 +49,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "RenderPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
-                                        "ParticlesPlugin", "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin",
+                                        "ParticlesPlugin", "SpellsPlugin", "FogPassPlugin", "MarkerPlugin", "KitPlugin", "HeroGearPlugin",
                                         "LivePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
