@@ -3,12 +3,15 @@
 // emitter pools, the flash and the queue across matches.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "battle_helpers.h"
 #include "client/battle/spells/cast.h"
 #include "client/battle/spells/layers.h"
 #include "engine/state.h"
+#include "render/particles/components.h"
 #include "render/color.h"
 
 namespace {
@@ -198,6 +201,44 @@ TEST(SpellCasts, FiveCastsTakeEmittersZeroToThreeThenZeroAndAMatchForgetsPending
     enter(app, AppState::Menu);
     enter(app, AppState::InGame);
     EXPECT_TRUE(w.resource<spells::SpellQueue>().pending.empty());
+}
+
+TEST(SpellCasts, AShippedPowerCastFlashesAndBurstsInTheMatchAndTheLightGoes) {
+    engine::App app;
+    battle_in_game(app);
+    auto& w = app.world();
+    auto now = std::make_shared<std::chrono::nanoseconds>(0);
+    w.resource_mut<engine::Time>()->set_source([now] { return *now; });
+    const auto& looks = game().world->data().looks.powers;
+    ASSERT_FALSE(looks.empty());
+    const std::string power = looks.begin()->first;
+    sim::event::Event::PowerCast cast;
+    cast.seat = 0;
+    cast.power = power;
+    cast.at = {110, 110};
+    w.resource_mut<engine::Messages<client::net::GameEvent>>()->write({sim::event::Event{cast}, 1});
+    auto lights = [&] {
+        std::size_t n = 0;
+        for (auto [l] : w.query<const spells::CastLight>()) (void)l, ++n;
+        return n;
+    };
+    auto restarted = [&] {
+        std::uint64_t n = 0;
+        for (auto [e, s] : w.query<const spells::SpellEmitter, const render::particles::SpawnerState>()) (void)e, n += s.restarts_;
+        return n;
+    };
+    *now += std::chrono::milliseconds(16);
+    app.update();
+    EXPECT_EQ(lights(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        *now += std::chrono::milliseconds(16);
+        app.update();
+    }
+    EXPECT_GT(restarted(), 0u);
+    *now += std::chrono::milliseconds(1000);
+    app.update();
+    app.update();
+    EXPECT_EQ(lights(), 0u);
 }
 
 }  // namespace
