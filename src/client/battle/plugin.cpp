@@ -16,6 +16,7 @@
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/particles/plugin.h"
+#include "client/battle/spells/plugin.h"
 #include "client/battle/recolour/recolour.h"
 #include "client/battle/models/models.h"
 #include "client/battle/ramparts/ramparts.h"
@@ -139,6 +140,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(xray::XrayPlugin{});
     // The particle system, the burst requests, the kit and the pools.
     app.add_plugin(particles::ParticlesPlugin{});
+    app.add_plugin(spells::SpellsPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(::render::LinesPlugin{});

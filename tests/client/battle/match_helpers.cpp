@@ -1,5 +1,7 @@
 #include "match_helpers.h"
 
+#include "client/net/resources.h"
+
 #include <gtest/gtest.h>
 
 #include "battle_helpers.h"
@@ -119,6 +121,10 @@ void LoopbackMatch::pump(engine::App& app, double dt) {
                 if (std::holds_alternative<netclient::game::Incoming::Welcome>(item.value))
                     (void)client_->report_loading(100);
                 if (auto* f = std::get_if<netclient::game::Incoming::Frame>(&item.value)) timeline->push(f->frame);
+                // The match events, as the game link hands them to the app.
+                if (auto* e = std::get_if<netclient::game::Incoming::Events>(&item.value))
+                    if (auto messages = app.world().get_resource_mut<engine::Messages<client::net::GameEvent>>())
+                        for (const auto& ev : e->events) messages.get().write({ev, e->tick});
             }
             timeline->advance(rate_, dt);
         }

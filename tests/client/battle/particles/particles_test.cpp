@@ -12,6 +12,7 @@
 #include "client/battle/particles/pools.h"
 #include "client/battle/particles/tracker.h"
 #include "client/battle/scene/scene.h"
+#include "client/battle/spells/cast.h"
 #include "engine/state.h"
 #include "render/particles/components.h"
 #include "sim/map/geometry.h"
@@ -214,7 +215,7 @@ TEST(ParticlePools, AmbientEmittersLightTheCentreAndEveryDenInAllFourQuarters) {
     // In the match: one emitter per place besides the pools, all emitting.
     Pools p;
     std::size_t ambient = 0;
-    for (auto [e, em] : p.w().query<engine::Entity, const rp::Emitter>().without<particles::Emitter>()) {
+    for (auto [e, em] : p.w().query<engine::Entity, const rp::Emitter>().without<particles::Emitter>().without<client::battle::spells::SpellEmitter>()) {
         (void)em;
         ++ambient;
         EXPECT_TRUE((p.w().contains<engine::DespawnOnExit<AppState>>(e)));
