@@ -163,7 +163,7 @@ std::vector<Firing> notice(const scene::Scene& scene, const config::Game* game, 
     for (std::size_t i = 0; i < shown; ++i) {
         const Hit& h = hits[i];
         out.push_back({burst_at(rotation, {h.position[0], h.position[1]}, 1.0f), Burst::Spark, h.colour});
-        if (h.melee && !h.targeted) strikes.waiting.push_back(h.striker);
+        if (h.melee && !h.targeted) trails::note_strike(strikes, h.striker);
     }
     return out;
 }

@@ -428,3 +428,11 @@ TEST(SceneBursts, EventsFireThroughThePoolsAndTheFiresGoWithTheMatch) {
 }
 
 }  // namespace
+
+TEST(SwingStrikers, AWholeMatchOfSwingsKeepsOnlyTheNewestWaiting) {
+    client::battle::trails::Strikes strikes;
+    for (std::uint32_t i = 0; i < 10'000; ++i) client::battle::trails::note_strike(strikes, sim::ids::UnitId{i});
+    ASSERT_EQ(strikes.waiting.size(), client::battle::trails::strikes_kept);
+    EXPECT_EQ(strikes.waiting.front().value, 10'000 - client::battle::trails::strikes_kept);
+    EXPECT_EQ(strikes.waiting.back().value, 9'999u);
+}
