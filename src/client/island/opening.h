@@ -5,7 +5,7 @@
 #include "client/battle/camera/camera.h"
 #include "client/battle/scene/scene.h"
 #include "client/config/game.h"
-#include "client/hud/inspected.h"
+#include "client/hud/hud.h"
 #include "client/island/plugin.h"
 #include "engine/engine.h"
 

@@ -89,7 +89,7 @@ void select_on_arrival(engine::Query<const camera::RtsCamera> cameras, engine::R
         *was_on_island = true;
         return;
     }
-    if (inspected.read().kind) inspected->kind.reset();
+    if (inspected.read().name) inspected->name.reset();
     *was_on_island = false;
 }
 

@@ -109,11 +109,11 @@ TEST(IslandOpening, OpensOnTheIslandOncePerMatchAndKeepsAnIslandFocus) {
     EXPECT_NEAR(the_camera(ours).distance, 2.6f * span, 1e-3f);
 
     // Leaving the island clears the inspected unit and keeps the selection.
-    ours.world().resource_mut<client::hud::Inspected>()->kind = "archer";
+    ours.world().resource_mut<client::hud::Inspected>()->name = "archer";
     the_camera(ours).on_island = false;
     show(ours, frame(400, {}), 400);
     ours.update();
-    EXPECT_FALSE(ours.world().resource<client::hud::Inspected>().kind);
+    EXPECT_FALSE(ours.world().resource<client::hud::Inspected>().name);
     EXPECT_TRUE(ours.world().resource<island::AvatarSelected>().selected);
 
     // A second match opens on the island again; a camera already there keeps
