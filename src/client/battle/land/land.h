@@ -78,7 +78,7 @@ Land build(const data::model::GameData& game, const view::ViewRotation& view, un
 
 // The two control maps of the layered terrain: 1024² linear RGBA8 texels,
 // weights 0-3 in the first and 4-7 in the second, normalised to 255.
-std::array<render::Image, 2> splat(const data::model::GameData& game, const view::ViewRotation& view,
+std::array<::render::Image, 2> splat(const data::model::GameData& game, const view::ViewRotation& view,
                                    const Land& land, unsigned threads = 4);
 
 // The triangle mesh of the height field: positions and normals only.
