@@ -82,7 +82,7 @@ std::array<::render::Image, 2> splat(const data::model::GameData& game, const vi
                                    const Land& land, unsigned threads = 4);
 
 // The triangle mesh of the height field: positions and normals only.
-render::Mesh mesh(const Land& land);
+::render::Mesh mesh(const Land& land);
 
 struct LaneLine {
     std::vector<sim::Vec2> points;  // view points (x, z)
