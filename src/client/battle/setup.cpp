@@ -29,33 +29,6 @@ namespace {
 
 engine::DespawnOnExit<states::AppState> on_exit() { return {states::AppState::InGame}; }
 
-// The rotation that turns local −z (the light's direction) along `dir`, +y up.
-engine::Quat looking_along(engine::Vec3 dir) {
-    const float n = std::sqrt(engine::dot(dir, dir));
-    const engine::Vec3 f = dir * (1.0f / n);
-    const engine::Vec3 z = f * -1.0f;
-    engine::Vec3 x = engine::cross({0, 1, 0}, z);
-    x = x * (1.0f / std::sqrt(engine::dot(x, x)));
-    const engine::Vec3 y = engine::cross(z, x);
-    // Rotation matrix columns x, y, z to a quaternion.
-    const float trace = x.x + y.y + z.z;
-    engine::Quat q;
-    if (trace > 0) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
-    } else if (x.x > y.y && x.x > z.z) {
-        const float s = std::sqrt(1.0f + x.x - y.y - z.z) * 2.0f;
-        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
-    } else if (y.y > z.z) {
-        const float s = std::sqrt(1.0f + y.y - x.x - z.z) * 2.0f;
-        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
-    } else {
-        const float s = std::sqrt(1.0f + z.z - x.x - y.y) * 2.0f;
-        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
-    }
-    return q;
-}
-
 void spawn_mesh(engine::Commands& commands, engine::Assets<render::Mesh>& meshes,
                 engine::Assets<render::StandardMaterial>& materials, render::Mesh mesh, render::StandardMaterial m) {
     // A builder that has nothing to give returns an empty mesh: no entity.
@@ -168,7 +141,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     render::DirectionalLight sun;
     sun.illuminance = sun_lux;
     sun.shadows = true;
-    commands.spawn(sun, engine::Transform{sun_place, looking_along(sun_place * -1.0f), {1, 1, 1}},
+    commands.spawn(sun, engine::Transform{sun_place, client::render::facing(sun_place * -1.0f), {1, 1, 1}},
                    render::RenderLayers{static_cast<std::uint8_t>(1u | 1u << 6)}, client::render::SunLight{}, on_exit());
     // 13. The sky light.
     commands.insert_resource(render::AmbientLight{render::Color::white(), sky_brightness});

@@ -66,6 +66,15 @@ struct Picture {
     }
 };
 
+// One pixel's colour.
+struct Px {
+    int r, g, b;
+};
+inline Px at(const Picture& p, int x, int y) {
+    const auto* q = &p.rgba[(std::size_t(y) * p.width + x) * 4];
+    return {q[0], q[1], q[2]};
+}
+
 // Runs frames until the screenshot of `target` (nullopt: the window) is
 // written, then decodes the file.
 inline std::optional<Picture> shoot(engine::App& app, const std::filesystem::path& file,

@@ -5,19 +5,14 @@
 
 namespace {
 
+using display_test::at;
 using display_test::Picture;
+using display_test::Px;
 using engine::Transform;
 using engine::Vec3;
 using render::LineColor;
 using render::Lines;
 
-struct Px {
-    int r, g, b;
-};
-Px at(const Picture& p, int x, int y) {
-    const auto* q = &p.rgba[(std::size_t(y) * p.width + x) * 4];
-    return {q[0], q[1], q[2]};
-}
 bool red(Px p) { return p.r > 150 && p.g < 60 && p.b < 60; }
 
 // Rows of column x, from y0 to y1, that are red.

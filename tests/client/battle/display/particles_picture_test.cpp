@@ -20,7 +20,9 @@ namespace {
 
 namespace particles = client::battle::particles;
 namespace rp = render::particles;
+using display_test::at;
 using display_test::Picture;
+using display_test::Px;
 using engine::Transform;
 
 struct Clock {
@@ -76,13 +78,6 @@ struct Stage {
     }
 };
 
-struct Px {
-    int r, g, b;
-};
-Px at(const Picture& p, int x, int y) {
-    const auto* q = &p.rgba[(std::size_t(y) * p.width + x) * 4];
-    return {q[0], q[1], q[2]};
-}
 // The brightest pixel (by its red) in a square about (cx, cy).
 Px brightest(const Picture& p, int cx, int cy, int half) {
     Px best{0, 0, 0};

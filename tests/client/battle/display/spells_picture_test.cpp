@@ -17,7 +17,9 @@ namespace {
 namespace particles = client::battle::particles;
 namespace spells = client::battle::spells;
 namespace rp = render::particles;
+using display_test::at;
 using display_test::Picture;
+using display_test::Px;
 using engine::Transform;
 
 struct Stage {
@@ -57,13 +59,6 @@ struct Stage {
     }
 };
 
-struct Px {
-    int r, g, b;
-};
-Px at(const Picture& p, int x, int y) {
-    const auto* q = &p.rgba[(std::size_t(y) * p.width + x) * 4];
-    return {q[0], q[1], q[2]};
-}
 
 TEST(SpellPicture, ANovaRingShowsInItsColourAtThePoint) {
     Stage s;
