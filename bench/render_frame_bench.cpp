@@ -97,3 +97,43 @@ void BM_EmptyWindowSwap(benchmark::State& state) {
 BENCHMARK(BM_EmptyWindowSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
+
+#ifdef VARNHOLT_GAUGE_SHEET
+#include <filesystem>
+
+#include "gauge_sheet.h"
+
+namespace {
+
+// The gauge sheet of the gauge picture test (bars, medals, gems, halos
+// and the crest) at 1600 x 900: the page's 640 x 360 logical pixels at
+// scale 2.5, so every gauge costs its pixels as on a large screen. The
+// argument switches the two moving bars' sparks on (1) or off (0).
+void BM_GaugeSheetFrame(benchmark::State& state) {
+    const auto art = std::filesystem::temp_directory_path() / "varnholt-bench-no-art";
+    auto app = gauge_sheet::gauge_app(1600, 900, 2.5f, art);
+    if (!app) {
+        state.SkipWithError("cannot open the window");
+        return;
+    }
+    auto& w = app->world();
+    const auto sheet = gauge_sheet::spawn(w, 2.5f);
+    gauge_sheet::set_sparks(w, sheet, state.range(0) != 0);
+    for (int i = 0; i < 5; ++i) {
+        app->update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    int skipped = 0;
+    for (auto _ : state) {
+        app->update();
+        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
+        render::finish_gpu(w);
+    }
+    state.counters["skipped"] = skipped;
+}
+
+BENCHMARK(BM_GaugeSheetFrame)->Arg(1)->Arg(0)->ArgName("sparks")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+#endif

@@ -10,7 +10,11 @@ double shader_time(const engine::World& w) {
 }
 
 void MaterialRecords::set(MaterialRef m, MaterialRecord r) {
-    Entry& e = entries_[{m.kind, m.id}];
+    auto [it, fresh] = entries_.try_emplace({m.kind, m.id});
+    Entry& e = it->second;
+    // Users write their gauges' records every frame; only a new value is
+    // worth an upload.
+    if (!fresh && !e.pending && e.record == r) return;
     e.record = std::move(r);
     e.pending = true;
 }

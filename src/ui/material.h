@@ -47,6 +47,7 @@ public:
         MaterialRef material;
         MaterialRecord record;
     };
+    // A record equal to the one last handed over is not handed over again.
     void set(MaterialRef m, MaterialRecord r);
     void remove(MaterialRef m);
     const MaterialRecord* get(MaterialRef m) const;

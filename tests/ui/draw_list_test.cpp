@@ -153,6 +153,32 @@ TEST(UiDrawList, MaterialsDrawFromTheirHandleAndUploadOncePerChange) {
     EXPECT_TRUE(u.w.resource_mut<MaterialRecords>()->take_uploads().empty());
 }
 
+TEST(UiDrawList, ARecordEqualToTheLastHandedOverIsNotHandedOverAgain) {
+    MaterialRecords records;
+    const MaterialRef m{1, 7};
+    const MaterialRecord a{{{1, 0, 0, 1}}, 0}, b{{{0, 1, 0, 1}}, 0};
+    const struct {
+        std::vector<MaterialRecord> writes;
+        bool remove_first;
+        std::size_t uploads;
+    } steps[] = {
+        {{a}, false, 1},     // new
+        {{a, a}, false, 0},  // unchanged
+        {{b}, false, 1},     // changed
+        {{a, b}, false, 1},  // changed and back within a frame: the last one
+        {{b}, false, 0},
+        {{b}, true, 1},      // gone and set again
+        {{MaterialRecord{{{0, 1, 0, 1}}, 3}}, false, 1},  // another texture
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        if (steps[i].remove_first) records.remove(m);
+        for (const auto& r : steps[i].writes) records.set(m, r);
+        const auto up = records.take_uploads();
+        ASSERT_EQ(up.size(), steps[i].uploads) << "step " << i;
+        if (!up.empty()) EXPECT_EQ(up[0].record, steps[i].writes.back()) << "step " << i;
+    }
+}
+
 TEST(UiDrawList, GradientStopsAndCornerRadiiResolve) {
     std::vector<ColorStop> stops = {{Color::white(), Val::Auto()}, {Color::black(), Val::Auto()}, {Color::white(), Val::Px(50)},
                                     {Color::black(), Val::Percent(20)}};

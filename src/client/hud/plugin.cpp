@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/hud/chrome.h"
+#include "client/hud/gauge/gauge.h"
 #include "client/hud/crown/layout.h"
 #include "client/hud/hud.h"
 #include "client/hud/icon/plugin.h"
@@ -78,6 +79,7 @@ void HudPlugin::build(engine::App& app) {
     insert_absent<DebugOverlay>(app);
     insert_absent<tooltip::TipPreview>(app);
     app.add_plugin(icon::IconPlugin{});
+    app.add_plugin(gauge::GaugePlugin{});
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));
 
     std::vector<Entry> systems = existing();

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "client/hud/gauge/splash.h"
 #include "client/screens/fonts.h"
 #include "client/states/app_state.h"
 #include "client/theme/backdrop/backdrop.h"
@@ -53,6 +54,7 @@ void menu_stand_in(engine::Commands commands, engine::Res<backdrop::Backdrops> b
     const engine::Entity panel = parts::panel(*chisels, box).spawn(commands).set_parent(root).id();
     parts::logo("Varnholt", 64, fonts).spawn(commands).set_parent(panel);
     parts::caps("Four seats, one realm", 18, parts::cream(), fonts).spawn(commands).set_parent(panel);
+    commands.add([panel](engine::World& w) { hud::gauge::splash::spawn(w, panel); });
 }
 
 void report(engine::World& w, const engine::SystemConfig& system, std::string_view failure) {
@@ -86,6 +88,8 @@ void ThemePlugin::build(engine::App& app) {
     app.add_systems(engine::Update, ENGINE_SYSTEM(backdrop::fall_back));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(interface_camera));
     app.add_systems(engine::OnEnter(states::AppState::Menu), ENGINE_SYSTEM(menu_stand_in));
+    app.add_systems(engine::Update,
+                    ENGINE_SYSTEM(hud::gauge::splash::tide).run_if(engine::in_state(states::AppState::Menu)));
 }
 
 void ThemePlugin::finish(engine::App& app) {
