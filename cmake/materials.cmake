@@ -6,6 +6,9 @@
 #
 # Names must be unique across the program (they become function names).
 find_program(VARNHOLT_MATC matc REQUIRED)
+# A program to run matc through (as CMAKE_CXX_COMPILER_LAUNCHER runs the
+# compiler), e.g. a cache of compiled materials; empty runs matc itself.
+set(VARNHOLT_MATC_LAUNCHER "" CACHE STRING "program that runs matc, given matc and its arguments")
 
 if(NOT TARGET varnholt-embed)
   add_executable(varnholt-embed ${CMAKE_CURRENT_LIST_DIR}/embed.cpp)
@@ -20,7 +23,7 @@ function(varnholt_materials target)
     set(filamat ${out_dir}/${name}.filamat)
     add_custom_command(
       OUTPUT ${filamat}
-      COMMAND ${VARNHOLT_MATC} -p desktop -a opengl -a vulkan -o ${filamat} ${abs}
+      COMMAND ${VARNHOLT_MATC_LAUNCHER} ${VARNHOLT_MATC} -p desktop -a opengl -a vulkan -o ${filamat} ${abs}
       DEPENDS ${abs} ${VARNHOLT_MATERIAL_INCLUDES}
       COMMENT "matc ${name}.mat"
       VERBATIM)

@@ -57,7 +57,9 @@ TEST(ArtGallery, ListsEveryModelAndShowsEveryTextureFromFilesThatOpen) {
             EXPECT_EQ(html.find(row), html.rfind(row)) << "listed once";
             std::string line = html.substr(html.find(row), html.find("</tr>", html.find(row)) - html.find(row));
             EXPECT_EQ(line.find("cannot read"), std::string::npos) << line;
-            if (path.starts_with("units/")) EXPECT_NE(line.find("idle, walk, run, attack, death"), std::string::npos) << line;
+            if (path.starts_with("units/")) {
+                EXPECT_NE(line.find("idle, walk, run, attack, death"), std::string::npos) << line;
+            }
             continue;
         }
         if (!path.ends_with(".png") && !path.ends_with(".dds")) continue;

@@ -286,9 +286,9 @@ TEST(ArtKit, EveryModelIsListedWithItsBoundsAndKnownMaterials) {
     json sizes = strict(file("moba/models.json"));
     json materials = strict(file("moba/materials.json"));
     for (const auto& [name, spec] : materials.items()) {
-        if (spec.contains("colour")) EXPECT_EQ(spec["colour"].size(), 4u) << name;
-        if (spec.contains("emission_colour")) EXPECT_EQ(spec["emission_colour"].size(), 3u) << name;
-        if (spec.contains("tint")) EXPECT_EQ(spec["tint"].size(), 4u) << name;
+        if (spec.contains("colour")) { EXPECT_EQ(spec["colour"].size(), 4u) << name; }
+        if (spec.contains("emission_colour")) { EXPECT_EQ(spec["emission_colour"].size(), 3u) << name; }
+        if (spec.contains("tint")) { EXPECT_EQ(spec["tint"].size(), 4u) << name; }
     }
     for (const char* n : {"Tree_leaves", "Ground_decals", "Stone_elements", "Rocks", "banner"}) EXPECT_TRUE(materials.contains(n)) << n;
     std::set<std::string> keys;
@@ -315,7 +315,7 @@ TEST(ArtKit, EveryModelIsListedWithItsBoundsAndKnownMaterials) {
              {"Stone_wall1", 3.44f, -1}, {"Tower_Base1_1", 2.12f, 2.89f}, {"Tower_Base1_3", 2.13f, 2.91f},
              {"Tower_Base2_1", 2.29f, 2.91f}, {"Tower_Base2_2", 2.29f, 2.91f}, {"Tower_Base2_3", 2.29f, 3.04f}}) {
         EXPECT_NEAR(sizes[name]["size"][0].get<float>(), x, 0.01f) << name;
-        if (y > 0) EXPECT_NEAR(sizes[name]["size"][1].get<float>(), y, 0.02f) << name;
+        if (y > 0) { EXPECT_NEAR(sizes[name]["size"][1].get<float>(), y, 0.02f) << name; }
     }
 }
 

@@ -77,7 +77,7 @@ TEST(ArtScene, WrittenModelsReadBackTriangleForTriangleAndKeyForKey) {
                     ASSERT_EQ(nrm[g * 3 + 1], v.normal.y);
                     ASSERT_NEAR(uv[g * 2], v.uv[0], 1e-4f);
                     ASSERT_NEAR(uv[g * 2 + 1], v.uv[1], 1e-4f);
-                    if (nd.skinned) ASSERT_EQ(joints[g * 4], static_cast<float>(v.joint));
+                    if (nd.skinned) { ASSERT_EQ(joints[g * 4], static_cast<float>(v.joint)); }
                     ++checked;
                 }
             }

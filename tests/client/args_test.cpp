@@ -274,7 +274,7 @@ TEST(Args, RandomArgumentListsParseOrExitWithUsage) {
         const auto& e = parsed.error();
         if (e.status == 0) EXPECT_FALSE(e.out.empty());
         else EXPECT_EQ(e.status, client::exit_usage);
-        if (e.status != 0) EXPECT_FALSE(e.err.empty());
+        if (e.status != 0) { EXPECT_FALSE(e.err.empty()); }
     }
 }
 

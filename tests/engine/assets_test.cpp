@@ -198,7 +198,7 @@ TEST_F(AssetsFixture, RandomPathsNeverReachOutsideTheAssetFolder) {
         return true;
     }));
     for (const auto& h : handles) {
-        if (const Text* t = store().get(h)) EXPECT_NE(t->body, "secret");
+        if (const Text* t = store().get(h)) { EXPECT_NE(t->body, "secret"); }
     }
 }
 

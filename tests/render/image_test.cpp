@@ -128,7 +128,7 @@ TEST(Dds, RandomBytesNeverCrashTheDecoder) {
         for (int i = 0; i < flips; ++i) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
         if (rng() % 4 == 0) b.resize(rng() % b.size());
         auto img = decode_dds(b);
-        if (img) EXPECT_TRUE(img->valid());
+        if (img) { EXPECT_TRUE(img->valid()); }
     }
     for (int round = 0; round < 500; ++round) {
         std::vector<std::uint8_t> b(rng() % 400);
@@ -156,7 +156,7 @@ TEST(Png, EncodedPixelsDecodeBackAndGarbageIsAnError) {
         for (int i = 0; i < 4; ++i) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
         if (rng() % 3 == 0) b.resize(rng() % b.size());
         auto r = render::decode_png(b);
-        if (r) EXPECT_TRUE(r->valid());
+        if (r) { EXPECT_TRUE(r->valid()); }
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(Loaders, AMaterialIsWrittenAgainWhenItsImageArrives) {
     const bool arrived_with_first_frame = render_test::stats(app).images_uploaded >= 1;
     ASSERT_TRUE(pump([&] { return render_test::stats(app).images_uploaded >= 1; }));
     app.update();
-    if (!arrived_with_first_frame) EXPECT_GT(render_test::stats(app).materials_written, written);
+    if (!arrived_with_first_frame) { EXPECT_GT(render_test::stats(app).materials_written, written); }
     EXPECT_EQ(render::renderable_count(app.world()), 1u);
 }
 

@@ -1,5 +1,7 @@
+// The plain connection's opening; its conversation is compiled apart
+// (connection_plain_io.cpp).
 #include "netclient/lobby/ws_connection.h"
-#include "netclient/lobby/ws_connection_io.h"
+#include "netclient/lobby/ws_connection_open.h"
 
 namespace netclient::lobby::detail::ws {
 

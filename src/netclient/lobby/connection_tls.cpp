@@ -1,3 +1,7 @@
+// The TLS connection's first steps (resolving and connecting); the
+// handshakes and the conversation are compiled apart
+// (connection_tls_secure.cpp, connection_tls_upgrade.cpp and the _io and
+// _read files) to keep each compile short.
 #include "netclient/lobby/ws_connection.h"
 
 namespace netclient::lobby::detail::ws {

@@ -1,7 +1,8 @@
-// The WebSocket connection over one stream type: plain (connection_plain.cpp)
-// or TLS (connection_tls.cpp). Each is instantiated in a translation unit of
-// its own, because Beast's composed operations over a stream are the heaviest
-// compile of the network client; connection.cpp chooses between them.
+// The WebSocket connection over one stream type: plain (connection_plain*.cpp)
+// or TLS (connection_tls*.cpp). Each is instantiated in translation units of
+// its own, a few steps apiece, because Beast's composed operations over a
+// stream are the heaviest compile of the network client; connection.cpp
+// chooses between them.
 //
 // Private to connection*.cpp.
 #pragma once
@@ -63,9 +64,9 @@ public:
         : tls(std::move(ctx)), ws(io, *tls) {}
     explicit WsConnection(net::io_context& io) requires std::is_same_v<Ws, PlainWs> : ws(io) {}
 
-    // The conversation's operations, defined in ws_connection_io.h: for the
-    // TLS stream they are compiled apart from the opening steps below
-    // (connection_tls_read.cpp, connection_tls_io.cpp).
+    // The conversation's operations, defined in ws_connection_io.h and
+    // compiled apart from the opening steps (connection_plain_io.cpp;
+    // connection_tls_read.cpp and connection_tls_io.cpp).
     void recv(Received done) override;
     void send(const protocol::lobby::ClientRequest& request, Sent done) override;
     void close(Closed done) override;
@@ -90,62 +91,28 @@ public:
             });
     }
 
-    void secure(const Url& url, const ClientOptions& options, Opened done) {
-        if constexpr (std::is_same_v<Ws, TlsWs>) {
-            SSL* ssl = ws.next_layer().native_handle();
-            X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-            // The certificate must name the host we meant to reach: by its
-            // address for an address, else by name, which SNI also carries.
-            const bool ip = is_ip_literal(url.host);
-            const int named = ip ? X509_VERIFY_PARAM_set1_ip_asc(param, url.host.c_str())
-                                 : X509_VERIFY_PARAM_set1_host(param, url.host.c_str(), url.host.size());
-            if (named != 1 || (!ip && SSL_set_tlsext_host_name(ssl, url.host.c_str()) != 1))
-                return done(core::unexpected(connection_error("could not set the host name to check: " + url.host)));
-            beast::get_lowest_layer(ws).expires_after(options.handshake_timeout);
-            ws.next_layer().async_handshake(
-                ssl::stream_base::client, [self = this->shared_from_this(), url, options, done = std::move(done)](
-                                              error_code ec) mutable {
-                    if (ec) return done(core::unexpected(connection_error(self->tls_failure(ec))));
-                    self->upgrade(url, options, std::move(done));
-                });
-        } else {
-            upgrade(url, options, std::move(done));
-        }
-    }
-
+    // The later steps, defined in ws_connection_open.h: for the TLS stream
+    // each is compiled apart (connection_tls_secure.cpp,
+    // connection_tls_upgrade.cpp), since the TLS and WebSocket handshakes are
+    // the heaviest instantiations of the connection.
+    void secure(const Url& url, const ClientOptions& options, Opened done);
     // The layer's text, and for a refused certificate also why it was
     // refused (not trusted, another host's, expired).
-    std::string tls_failure(const error_code& ec) {
-        std::string what = ec.message();
-        if constexpr (std::is_same_v<Ws, TlsWs>) {
-            const long verdict = SSL_get_verify_result(ws.next_layer().native_handle());
-            if (verdict != X509_V_OK) what += std::string(": ") + X509_verify_cert_error_string(verdict);
-        }
-        return what;
-    }
-
-    void upgrade(const Url& url, const ClientOptions& options, Opened done) {
-        // From here on the WebSocket layer keeps its own time limits.
-        beast::get_lowest_layer(ws).expires_never();
-        websocket::stream_base::timeout limits = websocket::stream_base::timeout::suggested(beast::role_type::client);
-        limits.handshake_timeout = options.handshake_timeout;
-        ws.set_option(limits);
-        // The standard upgrade headers and nothing else.
-        ws.set_option(websocket::stream_base::decorator(
-            [](websocket::request_type& req) { req.erase(beast::http::field::user_agent); }));
-        ws.read_message_max(options.max_message_bytes);
-        ws.async_handshake(url.host_header(), url.target,
-                           [self = this->shared_from_this(), done = std::move(done)](error_code ec) mutable {
-                               if (ec) return done(core::unexpected(connection_error(ec.message())));
-                               done(std::shared_ptr<Connection>(self));
-                           });
-    }
+    std::string tls_failure(const error_code& ec);
+    void upgrade(const Url& url, const ClientOptions& options, Opened done);
 };
 
+extern template void WsConnection<TlsWs>::secure(const Url&, const ClientOptions&, Connection::Opened);
+extern template std::string WsConnection<TlsWs>::tls_failure(const error_code&);
+extern template void WsConnection<TlsWs>::upgrade(const Url&, const ClientOptions&, Connection::Opened);
 extern template void WsConnection<TlsWs>::recv(Connection::Received);
 extern template void WsConnection<TlsWs>::send(const protocol::lobby::ClientRequest&, Connection::Sent);
 extern template void WsConnection<TlsWs>::close(Connection::Closed);
 extern template void WsConnection<TlsWs>::abort();
+extern template void WsConnection<PlainWs>::recv(Connection::Received);
+extern template void WsConnection<PlainWs>::send(const protocol::lobby::ClientRequest&, Connection::Sent);
+extern template void WsConnection<PlainWs>::close(Connection::Closed);
+extern template void WsConnection<PlainWs>::abort();
 
 // Resolves, connects and upgrades a plain connection (connection_plain.cpp).
 void open_plain(net::io_context& io, const Url& url, const ClientOptions& options, Connection::Opened done);

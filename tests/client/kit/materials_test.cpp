@@ -103,7 +103,7 @@ TEST(KitMaterialTable, EachSpecBuildsAsTheTableSaysOrTheFileIsRefused) {
         logging::Capture log;
         const render::StandardMaterial m = materials::build(c.name, specs->at(c.name), server);
         EXPECT_EQ(m.alpha_mode, c.alpha);
-        if (c.alpha == AlphaMode::mask) EXPECT_FLOAT_EQ(m.alpha_cutoff, 0.25f);
+        if (c.alpha == AlphaMode::mask) { EXPECT_FLOAT_EQ(m.alpha_cutoff, 0.25f); }
         EXPECT_EQ(m.culling, c.culling);
         EXPECT_EQ(m.unlit, c.unlit);
         EXPECT_NEAR(render::linear_to_srgb(m.base_color.r), c.base_srgb[0], 1e-4f);

@@ -114,7 +114,7 @@ TEST(LocalMatch, StartLocalRefusesASeatOutsideTheMatchBeforeAnythingStarts) {
         client::net::MatchInfo info;
         engine::NextState<AppState> next;
         const std::size_t running = local::running_servers();
-        client::start_local(commands, launch, g, info, next, engine::Duration{0});
+        EXPECT_FALSE(client::start_local(commands, launch, g, info, next, engine::Duration{0})) << k.name;
         queue.apply(world);
         EXPECT_FALSE(world.has<client::net::GameLink>()) << k.name;
         EXPECT_FALSE(next.pending()) << k.name;
@@ -138,7 +138,7 @@ TEST(LocalMatch, StartLocalOpensTheLinkWithTheLaunchSpeedAndConnects) {
     engine::Commands commands(world, queue);
     client::net::MatchInfo info;
     engine::NextState<AppState> next;
-    client::start_local(commands, launch, mini_game(), info, next, engine::Duration{7});
+    ASSERT_TRUE(client::start_local(commands, launch, mini_game(), info, next, engine::Duration{7}));
     queue.apply(world);
     ASSERT_TRUE(world.has<client::net::GameLink>());
     EXPECT_EQ(world.resource<client::net::GameLink>().speed, 4.0f);

@@ -100,7 +100,7 @@ TEST_F(PumpLobby, WelcomeTakesANewPlayerIdSavesOnceAndQueuesUnlessRejoining) {
         const auto warnings = log.at(logging::Level::warn, "client::net");
         const bool malformed = k.given == "not an id";
         ASSERT_EQ(warnings.size(), malformed ? 1u : 0u) << k.name;
-        if (malformed) EXPECT_EQ(warnings[0].message, "ignoring a malformed player id from the lobby");
+        if (malformed) { EXPECT_EQ(warnings[0].message, "ignoring a malformed player id from the lobby"); }
     }
 }
 

@@ -87,7 +87,7 @@ TEST(SoundCatalog, VariantsAlternateOrWalkDecksWithoutRepeats) {
                 std::set<std::uint32_t> block;
                 for (std::uint32_t k = 0; k < count; ++k) {
                     const std::uint32_t v = catalog::variant(pass * count + k, count, seed);
-                    if (k == 0 && last) EXPECT_NE(v, *last) << count << " " << seed << " " << pass;
+                    if (k == 0 && last) { EXPECT_NE(v, *last) << count << " " << seed << " " << pass; }
                     block.insert(v);
                     last = v;
                 }

@@ -266,7 +266,7 @@ TEST_F(Field, RageSoundsWhenAUnitReachesItsFactionsMostStacks) {
         scene.units[1].view.rage = stacks;
         cues::fury(field(), heard, now, out);
         EXPECT_EQ(out.size(), cues_n) << now;
-        if (!out.empty()) EXPECT_EQ(out[0].name, "rage");
+        if (!out.empty()) { EXPECT_EQ(out[0].name, "rage"); }
     }
     scene.units.pop_back();
     cues::fury(field(), heard, 10.0f, out);

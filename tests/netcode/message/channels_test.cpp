@@ -128,7 +128,7 @@ TEST(Channels, LossyNetworkTable) {
         // Unreliable: at most once and whole, in whatever order.
         expect_at_most_once(t.up_unreliable, n);
         expect_at_most_once(t.down_unreliable, n);
-        if (c.loss.loss > 0) EXPECT_LT(t.down_unreliable.order.size(), n);
+        if (c.loss.loss > 0) { EXPECT_LT(t.down_unreliable.order.size(), n); }
         EXPECT_GT(t.down_unreliable.order.size(), 0u);
         EXPECT_TRUE(link.client->connected());
         EXPECT_EQ(link.server->connection(link.client_id)->stats().bad_packets, 0u);

@@ -194,7 +194,7 @@ TEST(Limits, ReliableReceiverAlwaysFindsRoomForTheNextMessage) {
             server.read(b);
             return netcode::Status(netcode::Ok{});
         });
-        if (step == 1) ASSERT_TRUE(server.send(reliable, numbered(2, 10 * 1024)).has_value());
+        if (step == 1) { ASSERT_TRUE(server.send(reliable, numbered(2, 10 * 1024)).has_value()); }
         while (auto m = client.receive(reliable)) got.push_back(*number_of(*m));
         EXPECT_LE(client.receiving_stats(reliable)->held_receiving, 16u * 1024);
     }

@@ -135,7 +135,7 @@ TEST(GltfSkin, RestPoseGivesIdentityJointsSharedByTheNodesPrimitives) {
         ASSERT_EQ(pose.joints->size(), sm.joints.size());
         // Primitives of one node share one set of matrices.
         auto [it, fresh] = by_node.emplace(w.parent(e), pose.joints);
-        if (!fresh) EXPECT_EQ(it->second, pose.joints);
+        if (!fresh) { EXPECT_EQ(it->second, pose.joints); }
         for (const Mat4& m : *pose.joints)
             for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-4f);
     }

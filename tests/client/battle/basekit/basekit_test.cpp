@@ -51,7 +51,7 @@ TEST(BasekitPiece, StoneTintByNamePrefix) {
     for (const auto& c : cases) {
         const auto p = frame.piece(c.name, {0, 0}, {1, 0}, 1);
         EXPECT_EQ(p.tint.has_value(), c.tinted) << c.name;
-        if (c.tinted) EXPECT_EQ(*p.tint, render::Color::srgb(1.25f, 1.18f, 1.0f, 1.0f)) << c.name;
+        if (c.tinted) { EXPECT_EQ(*p.tint, render::Color::srgb(1.25f, 1.18f, 1.0f, 1.0f)) << c.name; }
     }
 }
 

@@ -190,7 +190,7 @@ TEST(MarkerPose, FramesLevelsAndScalesOverTheLife) {
         const marker::Pose p = marker::pose_at(c.seconds / marker::life_s);
         EXPECT_EQ(p.ribbon_frame, c.pose.ribbon_frame);
         EXPECT_EQ(p.ribbon_level, c.pose.ribbon_level);
-        if (c.pose.ring_scale > 0) EXPECT_NEAR(p.ring_scale, c.pose.ring_scale, 2e-3f);
+        if (c.pose.ring_scale > 0) { EXPECT_NEAR(p.ring_scale, c.pose.ring_scale, 2e-3f); }
         EXPECT_EQ(p.ring_level, c.pose.ring_level);
         EXPECT_NEAR(p.dot_scale, c.pose.dot_scale, 1e-5f);
         EXPECT_EQ(p.dot_level, c.pose.dot_level);

@@ -109,7 +109,7 @@ TEST(PillarUnder, ReachAndTies) {
     EXPECT_EQ(orders::pillar_under(game, info, p0 + away * 2.59f), 0u);
     EXPECT_FALSE(orders::pillar_under(game, info, p0 + away * 2.61f));
     EXPECT_EQ(orders::pillar_under(game, info, p1), 1u);
-    if (n <= 5.2f) EXPECT_EQ(orders::pillar_under(game, info, (p0 + p1) * 0.5f), 0u);
+    if (n <= 5.2f) { EXPECT_EQ(orders::pillar_under(game, info, (p0 + p1) * 0.5f), 0u); }
     info.seat = 200;  // a seat without a base
     EXPECT_FALSE(orders::pillar_under(game, info, p0));
 }

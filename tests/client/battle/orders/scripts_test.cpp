@@ -581,7 +581,7 @@ TEST(PointAt, CursorIslandAndForcedPoint) {
         orders::point_at(p, c.eye, c.cursor, rotation);
         EXPECT_EQ(p.ground.has_value(), c.hit);
         EXPECT_EQ(p.match_point.has_value(), c.hit);
-        if (c.forced) EXPECT_EQ(*p.match_point, *c.forced);
+        if (c.forced) { EXPECT_EQ(*p.match_point, *c.forced); }
         if (p.ground && p.match_point) {
             const auto back = rotation.to_sim(*p.ground);
             EXPECT_NEAR(back.x, p.match_point->x, 1e-3f);

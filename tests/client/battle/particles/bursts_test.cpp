@@ -316,7 +316,7 @@ TEST(SpawnWisps, AStillUnitOnTheNinetiethFrameAWalkerAtOnePointThreeMetres) {
             EXPECT_FLOAT_EQ(f.position[1], 0.25f);
             expect_colour(f.colour, {0.6f, 1.6f, 4.0f, 1.0f});
         }
-        if (frame == 89) EXPECT_TRUE(n.tracker.spawns.contains(sim::ids::UnitId{3}));
+        if (frame == 89) { EXPECT_TRUE(n.tracker.spawns.contains(sim::ids::UnitId{3})); }
     }
     EXPECT_EQ(wisp_frame[1], 90);
     EXPECT_EQ(wisp_frame[2], 7);  // 1.5 m from its first place; 1.25 m the frame before

@@ -125,7 +125,7 @@ TEST(SolidFootprints, RandomTextNeverCrashes) {
             t[(seed >> 8) % t.size()] = static_cast<char>(seed >> 24);
         }
         const auto f = solid::Footprints::parse(t);
-        if (f) EXPECT_LE(f->sizes.size(), 2u);
+        if (f) { EXPECT_LE(f->sizes.size(), 2u); }
     }
 }
 

@@ -211,7 +211,7 @@ TEST(Buildings, AVanishedBuildingStaysOnlyForAnEliminatedOwner) {
         t.step();
         const auto seen = t.buildings();
         EXPECT_EQ(seen.size(), c.kept ? 1u : 0u) << c.what;
-        if (c.kept) EXPECT_EQ(seen.at(9).entity, before) << c.what << ": left untouched";
+        if (c.kept) { EXPECT_EQ(seen.at(9).entity, before) << c.what << ": left untouched"; }
     }
 }
 

@@ -245,9 +245,11 @@ TEST_F(Gates, EachAssemblyPlacesItsPiecesByTheGateWidth) {
         auto& wd = t.app.world();
         for (engine::Entity b : t.below<client::battle::dissect::Bastion>(g.entity)) {
             EXPECT_NEAR(std::fabs(x_of(t, b)), 0.5f * w + k, 1e-5);
-            for (engine::Entity c : wd.children(b))
-                if (wd.get<client::kit::KitProp>(c)->name == "Banner")
+            for (engine::Entity c : wd.children(b)) {
+                if (wd.get<client::kit::KitProp>(c)->name == "Banner") {
                     EXPECT_NEAR(wd.get<engine::Transform>(c)->translation.y, 3.78f / 2.12f * 2.89f - 0.15f, 1e-5);
+                }
+            }
         }
         const float h = 0.5f * w + 0.75f;
         for (engine::Entity leaf : t.below<structures::GateLeaf>(g.entity)) {
@@ -272,10 +274,12 @@ TEST_F(Gates, EachAssemblyPlacesItsPiecesByTheGateWidth) {
         EXPECT_EQ(wd.get<client::battle::wear::Wear>(g.entity), nullptr);
         for (engine::Entity b : t.below<client::battle::dissect::Bastion>(g.entity)) {
             EXPECT_NEAR(std::fabs(x_of(t, b)), 0.5f * w + 0.4f * 3.0f - 0.2f, 1e-5);
-            for (engine::Entity c : wd.children(b))
-                if (const auto* p = wd.get<client::kit::KitProp>(c))
+            for (engine::Entity c : wd.children(b)) {
+                if (const auto* p = wd.get<client::kit::KitProp>(c)) {
                     EXPECT_NEAR(wd.get<engine::Transform>(c)->translation.y, (8.0f - 1.75f) * 0.8f - 1.0125f, 1e-5)
                         << p->name;
+                }
+            }
         }
         for (engine::Entity leaf : t.below<structures::GateLeaf>(g.entity)) {
             const auto& tf = *wd.get<engine::Transform>(leaf);

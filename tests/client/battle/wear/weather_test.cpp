@@ -75,7 +75,7 @@ TEST(Weather, TheNearestAncestorWithAWearLevelDecides) {
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(t.worn(meshes[i]), c.wear) << c.what;
-        if (!c.wear) EXPECT_TRUE(t.w().contains<MeshMaterial<StandardMaterial>>(meshes[i])) << c.what;
+        if (!c.wear) { EXPECT_TRUE(t.w().contains<MeshMaterial<StandardMaterial>>(meshes[i])) << c.what; }
     }
     // One material per (source, level): levels 1, 2 and 3.
     EXPECT_EQ(t.w().resource<wear::Weathered>().materials.size(), 3u);

@@ -121,7 +121,7 @@ TEST(TargetProfile, OnlyWhatCanBeAttackedHasOneAndAFootprint) {
         // position and radius.
         const auto footprint = targets::footprint(world(), s, c.target);
         ASSERT_EQ(footprint.has_value(), c.attackable) << c.what;
-        if (footprint) EXPECT_EQ(*footprint, (targets::Footprint{profile->position, profile->radius})) << c.what;
+        if (footprint) { EXPECT_EQ(*footprint, (targets::Footprint{profile->position, profile->radius})) << c.what; }
     }
 }
 
