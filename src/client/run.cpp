@@ -8,6 +8,7 @@
 #include "client/audio/plugin.h"
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
+#include "client/hud/gauge/shaders.h"
 #include "client/hud/plugin.h"
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
@@ -51,7 +52,10 @@ Assembly windowed_parts() {
         app.add_plugin(std::move(plugin));
         art::add_dressing(app);
     };
-    parts.plugins["HudPlugin"] = [](engine::App& app) { app.add_plugin(hud::HudPlugin{}); };
+    parts.plugins["HudPlugin"] = [](engine::App& app) {
+        app.add_plugin(hud::HudPlugin{});
+        hud::gauge::add_shaders(app);
+    };
     parts.plugins["IslandPlugin"] = [](engine::App& app) { app.add_plugin(island::IslandPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
