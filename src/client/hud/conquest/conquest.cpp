@@ -130,7 +130,9 @@ void show(engine::Commands commands, engine::MessageReader<net::GameEvent> event
             widgets::Bundle figure = widgets::display(fmt::format("+{}", s->gold), 26, ui::Color::srgb(1.0f, 0.82f, 0.30f),
                                                       theme::parts::font(fonts ? fonts->display : std::nullopt));
             figure.pickable = ui::Pickable::ignore;
-            figure.spawn(commands).set_parent(flight);
+            // Its node has no width of its own: the figure stays on one line.
+            figure.spawn(commands).insert(ui::text::TextLayout{ui::text::Justify::start, ui::text::LineBreak::none})
+                .set_parent(flight);
         }
     }
 

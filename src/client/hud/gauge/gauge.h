@@ -52,7 +52,9 @@ struct Halo {
 struct HaloMaterial {
     Halo halo;
     friend bool operator==(const HaloMaterial&, const HaloMaterial&) = default;
-    std::vector<Float4> record() const { return {halo.state}; }
+    // Padded to two vectors: the shader compiler folds an array of one into
+    // a plain vector, which the record's upload does not address.
+    std::vector<Float4> record() const { return {halo.state, Float4{}}; }
     engine::AssetId texture() const { return 0; }
 };
 

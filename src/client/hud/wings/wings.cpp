@@ -73,8 +73,11 @@ engine::Entity chip(engine::Commands& commands, engine::Entity wing, const Kit& 
 }
 
 engine::Entity shop_button(engine::Commands& commands, engine::Entity wing, const Kit& kit, const ShopButton& s) {
-    const engine::Entity e = widgets::button(kit.frames, s.width, 28)
-                                 .spawn(commands)
+    widgets::Bundle b = widgets::button(kit.frames, s.width, 28);
+    // The buttons keep their widths (the wing's row is a little narrower
+    // than they and their margins), so the labels never wrap.
+    b.node.flex_shrink = 0;
+    const engine::Entity e = b.spawn(commands)
                                  .insert(HudButton{HudButton::ToggleShop{s.shop}})
                                  .set_parent(wing)
                                  .id();
@@ -85,7 +88,8 @@ engine::Entity shop_button(engine::Commands& commands, engine::Entity wing, cons
     icon_in(commands, r, kit, s.icon, warm(0.25f), 17);
     widgets::Bundle label = widgets::label(s.label, 12.5f);
     label.pickable = ui::Pickable::ignore;
-    label.spawn(commands).set_parent(r);
+    // A label is one short word or two: it stays on one line.
+    label.spawn(commands).insert(ui::text::TextLayout{ui::text::Justify::start, ui::text::LineBreak::none}).set_parent(r);
     return e;
 }
 

@@ -15,6 +15,7 @@
 #include "client/hud/gauge/shaders.h"
 #include "client/hud/plugin.h"
 #include "client/hud/topbar/topbar.h"
+#include "client/net/match_info.h"
 #include "client/net/resources.h"
 #include "display_helpers.h"
 #include "drawn_match.h"
@@ -87,8 +88,12 @@ TEST(TopBarPicture, TheCrestGaugesAndTheHeraldOverALiveBattle) {
     app->add_plugin(ui::UiRenderPlugin{});
     app->add_plugin(hud::HudPlugin{});
     hud::gauge::add_shaders(*app);
+    app->world().spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
     battle_test::battle_in_game(*app, 0);
     auto& w = app->world();
+    // The line-up the loopback match seats.
+    w.resource_mut<client::net::MatchInfo>()->lineup = {
+        {0, "Viewer", {}, false}, {1, "Bot 1", {}, true}, {2, "Bot 2", {}, true}, {3, "Bot 3", {}, true}};
     ASSERT_FALSE(only<hud::topbar::CrestPlate>(w).is_null()) << "the top bar is built on entering the match";
 
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
@@ -116,12 +121,14 @@ TEST(TopBarPicture, TheCrestGaugesAndTheHeraldOverALiveBattle) {
     EXPECT_GT(teal.g, teal.r + 15) << teal.r << " " << teal.g << " " << teal.b;
     EXPECT_GT(teal.b, teal.r + 15) << teal.r << " " << teal.g << " " << teal.b;
     EXPECT_LT(teal.r + teal.g + teal.b, 3 * 150);
-    // Its lower rim under the bar's left half runs gold.
+    // Its lower rim under the bar's left half runs gold (below the glass,
+    // whose own rim is gold too).
+    const int glass_y = (bar.y0 + bar.y1) / 2;
+    const Box plate = box_of(w, only<hud::topbar::CrestPlate>(w));
     auto golden = [](display_test::Px p) { return p.r > 90 && p.r > p.b + 45 && p.g > p.b + 15; };
-    const double rim = columns_with(*pic, {bar.x0 + 20, int(33 * scale), mid - 60, int(50 * scale)}, golden);
+    const double rim = columns_with(*pic, {bar.x0 + 20, glass_y + 12, mid - 60, plate.y1}, golden);
     EXPECT_GT(rim, 0.8) << "gold rim in " << rim * 100 << " % of the columns";
     // The glass is cyan where it is filled and dark past the front.
-    const int glass_y = (bar.y0 + bar.y1) / 2;
     const int glass_x0 = bar.x0 + int(12 * scale), glass_w = (bar.x1 - bar.x0) - int(24 * scale);
     const auto filled = mean(*pic, {glass_x0 + glass_w / 10, glass_y - 3, glass_x0 + glass_w / 4, glass_y + 3});
     const auto empty = mean(*pic, {glass_x0 + glass_w * 6 / 10, glass_y - 3, glass_x0 + glass_w * 9 / 10, glass_y + 3});
@@ -134,8 +141,6 @@ TEST(TopBarPicture, TheCrestGaugesAndTheHeraldOverALiveBattle) {
     EXPECT_NE(w.get<ui::text::Text>(text(w, hud::HudText::Clock))->text, "00:00") << "the clock runs";
 
     // A seat falls to the local one, which takes its gold.
-    const Box herald = logical(640 - 200, 165, 640 + 200, 245);
-    const auto before = mean(*pic, herald);
     auto& events = *w.resource_mut<engine::Messages<client::net::GameEvent>>();
     events.write({sim::event::Event{sim::event::Event::PlayerEliminated{1}}, 0});
     events.write({sim::event::Event{sim::event::Event::Spoils{0, 1, 250}}, 0});
@@ -149,7 +154,12 @@ TEST(TopBarPicture, TheCrestGaugesAndTheHeraldOverALiveBattle) {
     EXPECT_EQ(told.sub, "by your army");
     auto fallen = display_test::shoot(*app, dir / "herald.png");
     ASSERT_TRUE(fallen);
-    const auto after = mean(*fallen, herald);
+    // The band's padding, left of its texts, darkens what lay there before.
+    const Box band = box_of(w, only<hud::conquest::HeraldBand>(w));
+    EXPECT_GT(band.x1 - band.x0, width / 3);
+    EXPECT_LT(band.y0, height / 3) << "in the upper part";
+    const Box padding{band.x0 + 6, band.y0 + 6, band.x0 + 40, band.y1 - 6};
+    const auto before = mean(*pic, padding), after = mean(*fallen, padding);
     EXPECT_LT(after.r + after.g + after.b, 0.7 * (before.r + before.g + before.b))
         << "the band darkens the upper middle";
     // The top edge in the fallen seat's green, over the band's dark inside.
