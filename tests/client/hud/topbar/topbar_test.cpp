@@ -229,6 +229,35 @@ TEST_F(TopBar, TheBuiltTreeSitsAtTheCrestLayoutAndChipsClipLongTexts) {
                                                   {hud::HudButton::ToggleShop{sim::state::Shop::Workshop}}}));
 }
 
+// Counts, per frame, the HUD nodes whose text, colour, tooltip or
+// visibility was written.
+struct Writes {
+    int count = 0;
+};
+void count_writes(engine::Query<const ui::text::Text, engine::Changed<ui::text::Text>> texts,
+                  engine::Query<const ui::text::TextColor, engine::Changed<ui::text::TextColor>> colours,
+                  engine::Query<const client::hud::tooltip::Tip, engine::Changed<client::hud::tooltip::Tip>> tips,
+                  engine::Query<const engine::Visibility, engine::Changed<engine::Visibility>> shown,
+                  engine::ResMut<Writes> writes) {
+    writes->count = int(texts.count() + colours.count() + tips.count() + shown.count());
+}
+
+TEST_F(TopBar, AQuietFrameWritesNoTextColourTooltipOrVisibility) {
+    me.level = 2;
+    me.xp = 150;
+    me.gold = 420;
+    app.insert_resource(Writes{});
+    app.add_systems(engine::Update, ENGINE_SYSTEM(count_writes).after(ENGINE_SYSTEM(topbar::refresh)));
+    enter();
+    for (int i = 0; i < 5; ++i) frame(0.1);
+    EXPECT_EQ(w.resource<Writes>().count, 0);
+    EXPECT_EQ(shown(hud::HudText::Gold), "420");
+    EXPECT_EQ(shown(hud::HudText::Housing), "0 / " + std::to_string(hud_test::game().world->data().rules.match.population_cap));
+    me.gold = 421;
+    frame(0.1);
+    EXPECT_EQ(w.resource<Writes>().count, 1) << "only the gold text";
+}
+
 TEST_F(TopBar, TheClockStartsAtZeroBeforeTheFirstFrame) {
     enter();
     EXPECT_EQ(shown(hud::HudText::Clock), "00:00");
