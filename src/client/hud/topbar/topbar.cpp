@@ -82,6 +82,9 @@ void build(engine::Commands commands, engine::OptResMut<icon::Icons> icons, engi
            engine::Res<crown::CrestLayout> layout) {
     *gauge = Gauge{};
     const crown::CrestLayout& l = *layout;
+    const TopMaterials stores{gems ? &gems.get() : nullptr, bars ? &bars.get() : nullptr,
+                              halos ? &halos.get() : nullptr, icon_materials ? &icon_materials.get() : nullptr,
+                              crests ? &crests.get() : nullptr};
 
     ui::Node root;
     root.position_type = ui::PositionType::absolute;
@@ -102,12 +105,12 @@ void build(engine::Commands commands, engine::OptResMut<icon::Icons> icons, engi
     plate.height = Val::Px(l.band_h);
     plate.margin.left = plate.margin.right = Val::Px(10);
     auto p = commands.spawn(plate, CrestPlate{}, ui::Pickable::ignore);
-    if (crests) {
+    if (stores.crests) {
         gauge::CrestMaterial m;
         // 220 is half the bar's narrowest, 440.
         m.crest.shape = {1, l.strip_h, l.centre_h, l.centre_extra + 220};
         m.crest.gem = {l.bar_h + l.gem_drop - 1, 40, 0, 0};
-        p.insert(gauge::CrestNode{crests->add(m)});
+        p.insert(gauge::CrestNode{stores.crests->add(m)});
     }
     const engine::Entity crest = p.set_parent(top).id();
 
@@ -124,8 +127,7 @@ void build(engine::Commands commands, engine::OptResMut<icon::Icons> icons, engi
     const engine::Entity r = commands.spawn(row, ui::Pickable::ignore).set_parent(crest).id();
 
     const frame::Frames none;
-    const wings::Kit kit{frames ? *frames : none, icons ? &icons.get() : nullptr,
-                         icon_materials ? &icon_materials.get() : nullptr};
+    const wings::Kit kit{frames ? *frames : none, icons ? &icons.get() : nullptr, stores.icons};
     wings::left_side(commands, r, kit);
     ui::Node bar;
     bar.height = Val::Px(l.bar_h + 28);
@@ -135,13 +137,12 @@ void build(engine::Commands commands, engine::OptResMut<icon::Icons> icons, engi
     bar.align_self = ui::AlignSelf::start;
     bar.flex_grow = 1;
     auto b = commands.spawn(bar, XpChannel{}, ui::Interaction::none, tooltip::Tip{});
-    if (bars) b.insert(gauge::XpBarNode{bars->add(gauge::XpBarMaterial{})});
+    if (stores.bars) b.insert(gauge::XpBarNode{stores.bars->add(gauge::XpBarMaterial{})});
     b.set_parent(r);
     wings::right_side(commands, r, kit);
 
     crown::captions(commands, crest, l);
-    crown::gem(commands, crest, l, fonts ? fonts->display : std::nullopt, gems ? &gems.get() : nullptr,
-               halos ? &halos.get() : nullptr);
+    crown::gem(commands, crest, l, fonts ? fonts->display : std::nullopt, stores.gems, stores.halos);
 }
 
 }  // namespace client::hud::topbar
