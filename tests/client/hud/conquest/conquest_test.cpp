@@ -155,6 +155,21 @@ TEST_F(HeraldApp, AFlightWaitsFliesToTheFallbackAndIsGone) {
     EXPECT_FALSE(w.alive(f)) << "despawned with its text";
 }
 
+TEST_F(HeraldApp, AFlightLandsOnTheTopBarsGoldInLogicalPixels) {
+    ui::ComputedNode gold;
+    gold.centre = {300, 60};  // physical, at a UI scale of 2
+    gold.inverse_scale_factor = 0.5f;
+    w.spawn(client::hud::HudText::Clock, ui::ComputedNode{});
+    w.spawn(client::hud::HudText::Gold, gold);
+    send(Event{Event::Spoils{0, 3, 75}});
+    step(0.1);
+    step(0.9 + 1.3 * 0.999);
+    ASSERT_EQ(flights().size(), 1u);
+    const auto* node = w.get<ui::Node>(flights()[0]);
+    EXPECT_NEAR(node->left->value, 150 - 26, 1.0f);
+    EXPECT_NEAR(node->top->value, 30 - 13, 1.0f);
+}
+
 TEST_F(HeraldApp, FlightsStandStillWithoutExactlyOneWindow) {
     w.spawn(render::Window{800, 600, 1.0f});
     send(Event{Event::Spoils{0, 3, 75}});
