@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <string_view>
 
+// The battle headers first: they name the renderer as `render::`, which the
+// client's own `client::render` (from the profile) would shadow.
+#include "client/hud/panels/press.h"
+#include "client/hud/topbar/topbar.h"
+#include "client/hud/conquest/conquest.h"
 #include "client/hud/chrome.h"
 #include "client/hud/gauge/gauge.h"
 #include "client/hud/crown/layout.h"
+#include "client/hud/frame/frames.h"
 #include "client/hud/hud.h"
 #include "client/hud/icon/plugin.h"
 #include "client/hud/tooltip/tooltip.h"
@@ -31,6 +37,12 @@ std::vector<Entry> existing() {
     return {
         {"tooltip::show", ENGINE_SYSTEM(tooltip::show)},
         {"island_chrome", ENGINE_SYSTEM(island_chrome)},
+        {"topbar::build", ENGINE_SYSTEM(topbar::build)},
+        {"conquest::build", ENGINE_SYSTEM(conquest::build)},
+        {"topbar::refresh", ENGINE_SYSTEM(topbar::refresh)},
+        {"panels::press", ENGINE_SYSTEM(panels::press)},
+        {"conquest::show", ENGINE_SYSTEM(conquest::show)},
+        {"conquest::fly", ENGINE_SYSTEM(conquest::fly)},
     };
 }
 
@@ -78,6 +90,9 @@ void HudPlugin::build(engine::App& app) {
     app.insert_resource(crown::CrestLayout{36, 43, 34, 4, 650, -6, 1442, 96});
     insert_absent<DebugOverlay>(app);
     insert_absent<tooltip::TipPreview>(app);
+    insert_absent<topbar::Gauge>(app);
+    insert_absent<conquest::Herald>(app);
+    insert_absent<frame::Frames>(app);
     app.add_plugin(icon::IconPlugin{});
     app.add_plugin(gauge::GaugePlugin{});
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));

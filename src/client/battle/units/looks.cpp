@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/battle/shapes/shapes.h"
+#include "client/view/seats.h"
 #include "core/num.h"
 
 namespace client::battle::units {
@@ -56,12 +57,14 @@ render::Mesh primitive(BodyClass cls) {
     return shapes::capsule(0.35f, 0.5f);
 }
 
-render::Color own_colour() { return {0.18f, 0.45f, 0.95f, 1.0f}; }
+render::Color own_colour() {
+    constexpr view::SeatColour c = view::own_seat_colour;
+    return {c.r, c.g, c.b, 1.0f};
+}
 
 render::Color seat_colour(std::uint8_t seat) {
-    static constexpr render::Color table[4] = {
-        {0.86f, 0.20f, 0.20f, 1}, {0.25f, 0.70f, 0.30f, 1}, {0.60f, 0.30f, 0.80f, 1}, {0.95f, 0.55f, 0.15f, 1}};
-    return table[seat % 4];
+    const view::SeatColour c = view::other_seat_colour(seat);
+    return {c.r, c.g, c.b, 1.0f};
 }
 
 const char* seat_colour_name(std::uint8_t seat, std::uint8_t local_seat) {

@@ -4,22 +4,22 @@
 #include <array>
 #include <cmath>
 
+#include "client/view/seats.h"
 #include "core/num.h"
 
 namespace client::battle::xray {
 
 namespace {
 
-constexpr std::array<Rgb, 4> seats{{{0.86f, 0.2f, 0.2f}, {0.25f, 0.7f, 0.3f}, {0.6f, 0.3f, 0.8f}, {0.95f, 0.55f, 0.15f}}};
-constexpr Rgb own{0.18f, 0.45f, 0.95f};
 constexpr Rgb neutral{0.6f, 0.6f, 0.6f};
+
+constexpr Rgb rgb(view::SeatColour c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
 Rgb palette(const sim::ids::Owner& owner, std::uint8_t own_seat) {
     if (owner.is_neutral()) return neutral;
-    if (*owner.seat == own_seat) return own;
-    return seats[*owner.seat % 4];
+    return rgb(view::seat_colour(*owner.seat, own_seat));
 }
 
 float step(float level, bool xrayed, float dt) {

@@ -102,6 +102,12 @@ struct CrestMaterial {
     engine::AssetId texture() const { return 0; }
 };
 
+using XpBarNode = ui::MaterialNode<XpBarMaterial>;
+using MedalNode = ui::MaterialNode<MedalMaterial>;
+using GemNode = ui::MaterialNode<GemMaterial>;
+using HaloNode = ui::MaterialNode<HaloMaterial>;
+using CrestNode = ui::MaterialNode<CrestMaterial>;
+
 // Registers the five material kinds; add after ui::UiPlugin.
 struct GaugePlugin : engine::Plugin {
     void build(engine::App& app) override;
