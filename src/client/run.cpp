@@ -8,6 +8,8 @@
 #include "client/audio/plugin.h"
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
+#include "client/hud/frame/shader.h"
+#include "client/hud/icon/shader.h"
 #include "client/hud/plugin.h"
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
@@ -51,7 +53,11 @@ Assembly windowed_parts() {
         app.add_plugin(std::move(plugin));
         art::add_dressing(app);
     };
-    parts.plugins["HudPlugin"] = [](engine::App& app) { app.add_plugin(hud::HudPlugin{}); };
+    parts.plugins["HudPlugin"] = [](engine::App& app) {
+        app.add_plugin(hud::HudPlugin{});
+        hud::icon::add_shader(app);
+        hud::frame::add_shader(app);
+    };
     parts.plugins["IslandPlugin"] = [](engine::App& app) { app.add_plugin(island::IslandPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };

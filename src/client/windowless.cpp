@@ -1,5 +1,6 @@
 #include "client/windowless.h"
 
+#include "client/hud/frame/plugin.h"
 #include "client/hud/icon/plugin.h"
 #include "client/hud/outline.h"
 #include "client/ledger/ledger_plugin.h"
@@ -17,8 +18,11 @@ Assembly windowless_parts() {
         app.add_plugin(ledger::LedgerPlugin{});
         app.add_plugin(standin::StandinPlugin{});
     };
-    // No HUD without a window, but the menus use the toolkit's icons.
-    parts.plugins["HudPlugin"] = [](engine::App& app) { app.add_plugin(hud::icon::IconPlugin{}); };
+    // No HUD without a window, but the menus use the toolkit's frames and icons.
+    parts.plugins["HudPlugin"] = [](engine::App& app) {
+        app.add_plugin(hud::frame::FramePlugin{});
+        app.add_plugin(hud::icon::IconPlugin{});
+    };
     parts.plugins["OutlinePlugin"] = [](engine::App& app) { app.add_plugin(hud::outline::OutlinePlugin{}); };
     parts.plugins["ThemePlugin"] = [](engine::App& app) { app.add_plugin(theme::ThemePlugin{}); };
     return parts;

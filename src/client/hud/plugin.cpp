@@ -6,6 +6,7 @@
 #include "client/hud/chrome.h"
 #include "client/hud/crown/layout.h"
 #include "client/hud/hud.h"
+#include "client/hud/frame/plugin.h"
 #include "client/hud/icon/plugin.h"
 #include "client/hud/tooltip/tooltip.h"
 #include "client/hud/notice.h"
@@ -77,6 +78,7 @@ void HudPlugin::build(engine::App& app) {
     app.insert_resource(crown::CrestLayout{36, 43, 34, 4, 650, -6, 1442, 96});
     insert_absent<DebugOverlay>(app);
     insert_absent<tooltip::TipPreview>(app);
+    app.add_plugin(frame::FramePlugin{});
     app.add_plugin(icon::IconPlugin{});
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));
 

@@ -11,6 +11,7 @@
 
 #include "client/hud/icon/atlas.h"
 #include "client/hud/icon/plugin.h"
+#include "client/load_game.h"
 #include "logging/logging.h"
 
 namespace {
@@ -99,6 +100,35 @@ TEST(IconAtlas, ACellPastTheAtlasCountsAsUnknown) {
     EXPECT_EQ(kept.icons.count("far"), 0u);
     // 0 columns and rows count as one cell.
     EXPECT_EQ(icon::checked(icon::AtlasIndex{0, 0, {{"a", 0}, {"b", 1}}}).icons.size(), 1u);
+}
+
+TEST(IconAtlas, TheDefaultDataAliasesEveryPowerByItsKeyAndItsShownName) {
+    const auto game = client::load_game(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
+    ASSERT_TRUE(game) << game.error();
+    const auto& data = game->world->data();
+    const auto aliases = icon::power_aliases(data);
+    std::size_t with_icon = 0;
+    for (const auto& [key, power] : data.powers) {
+        if (!power.icon) {
+            EXPECT_EQ(aliases.count(key), 0u) << key << " is drawn by its own name";
+            continue;
+        }
+        ++with_icon;
+        ASSERT_EQ(aliases.count(key), 1u) << key;
+        EXPECT_EQ(aliases.at(key), *power.icon) << "heroes and cards name the power by its key";
+        EXPECT_EQ(aliases.at(power.name), *power.icon) << power.name;
+    }
+    EXPECT_GT(with_icon, 0u);
+    EXPECT_EQ(aliases.at("firebrand"), "flame");
+    // Through Icons: the key draws the icon's cell.
+    icon::Icons icons;
+    icons.columns = 4;
+    icons.rows = 4;
+    icons.index = {{"flame", 6}};
+    icons.aliases = aliases;
+    const icon::Paint plain{};
+    EXPECT_EQ(icons.style("firebrand", plain).cell, icons.style("flame", plain).cell);
+    EXPECT_NE(icons.style("firebrand", plain).cell, icons.style("unknown", plain).cell);
 }
 
 TEST(IconAtlas, PreparationWarnsOfAMissingOrMalformedIndexAndReadsAGoodOne) {
