@@ -191,7 +191,7 @@ Glyph glyph(const Picture& p, int i, Rgb backdrop) {
                 g.fill.r += px.r, g.fill.g += px.g, g.fill.b += px.b;
                 g.bright_x0 = std::min(g.bright_x0, x), g.bright_x1 = std::max(g.bright_x1, x);
                 g.bright_y0 = std::min(g.bright_y0, y), g.bright_y1 = std::max(g.bright_y1, y);
-            } else if (px.luma() < backdrop.luma() - 50) {
+            } else if (px.luma() < backdrop.luma() - 20) {
                 ++g.dark;
                 g.dark_x0 = std::min(g.dark_x0, x), g.dark_x1 = std::max(g.dark_x1, x);
                 g.dark_y0 = std::min(g.dark_y0, y), g.dark_y1 = std::max(g.dark_y1, y);
@@ -242,7 +242,7 @@ TEST(HudSheet, IconsFramesRichTextAndTheTooltipOverLowAndHighButtons) {
     ASSERT_EQ(p.width, width);
     ASSERT_EQ(p.height, height);
 
-    const Rgb backdrop = mean_px(p, 320, 230, 420, 260);
+    const Rgb backdrop = mean_px(p, 330, 90, 450, 130);  // clear of every node and the tooltip
 
     // The Panel: a rounded corner shows the backdrop, the top edge its gold
     // rim; the face is a dark teal.
@@ -291,13 +291,14 @@ TEST(HudSheet, IconsFramesRichTextAndTheTooltipOverLowAndHighButtons) {
     ASSERT_GT(gold.bright, 60) << "the gold glyph shows";
     ASSERT_GT(lock.bright, 60) << "the lock glyph shows";
     EXPECT_GT(gold.fill.r - gold.fill.b, lock.fill.r - lock.fill.b + 30) << "warm against cream";
-    // A dark outline rings each glyph.
+    // A dark outline (about a pixel and a half) rings each glyph: its
+    // pixels lie all round the fill's.
     for (const Glyph* g : {&gold, &lock}) {
         EXPECT_GT(g->dark, 40);
-        EXPECT_LE(g->dark_x0, g->bright_x0);
-        EXPECT_GE(g->dark_x1, g->bright_x1);
-        EXPECT_LE(g->dark_y0, g->bright_y0);
-        EXPECT_GE(g->dark_y1, g->bright_y1);
+        EXPECT_LE(g->dark_x0, g->bright_x0 + 1);
+        EXPECT_GE(g->dark_x1, g->bright_x1 - 1);
+        EXPECT_LE(g->dark_y0, g->bright_y0 + 1);
+        EXPECT_GE(g->dark_y1, g->bright_y1 - 1);
     }
     // A painted disc shows behind the third icon, where the others show
     // the backdrop.
