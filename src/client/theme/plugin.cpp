@@ -62,7 +62,10 @@ void toolkit_row(engine::Commands& commands, engine::Entity panel, const hud::fr
     const engine::Entity button = hud::widgets::button(frames, 150, 40).spawn(commands).set_parent(r).id();
     commands.entity(button).insert(hud::tooltip::Tip{"Treasury", "Gold and time", "{gold}12 and {time}",
                                                      "Shown until the menus are built"});
-    hud::widgets::label("Treasury", 14).spawn(commands).set_parent(button);
+    // The label lets the pointer through to its button.
+    parts::Piece label = hud::widgets::label("Treasury", 14);
+    label.pickable = ui::Pickable::ignore;
+    label.spawn(commands).set_parent(button);
     hud::tooltip::spawn(commands, chisels, fonts.display, states::AppState::Menu);
 }
 

@@ -112,6 +112,14 @@ TEST(MenuStandIn, ShowsThreeIconsAndATippedFramedButtonUntilTheMenuIsLeft) {
     }
     EXPECT_EQ(buttons, 1u);
     EXPECT_EQ(t.w.query<const tooltip::TipPanel>().count(), 1u);
+    // The pointer reaches the button through the panel it sits in.
+    for (auto [e, framed, computed] : t.w.query<engine::Entity, const frame::Framed, const ui::ComputedNode>()) {
+        engine::cursor_moved(t.w, std::make_pair(computed.centre.x, computed.centre.y));
+        t.frame();
+        EXPECT_EQ(*t.w.get<ui::Interaction>(e), ui::Interaction::hovered);
+        EXPECT_EQ(t.w.get<frame::FrameNode>(e)->handle, t.w.resource<frame::Frames>().get(frame::Look::ButtonHover));
+        break;
+    }
 
     t.w.resource_mut<engine::NextState<AppState>>()->set(AppState::InGame);
     t.frame();

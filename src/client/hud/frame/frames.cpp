@@ -62,10 +62,10 @@ void follow_pointer(engine::Res<Frames> frames,
     for (auto [framed, interaction, node] : nodes) show(*frames, wanted(framed, &interaction), node);
 }
 
-void rescale(engine::Query<const render::Window, engine::With<render::PrimaryWindow>> windows,
+void rescale(engine::Query<const ::render::Window, engine::With<::render::PrimaryWindow>> windows,
              engine::Res<Frames> frames, engine::ResMut<engine::Assets<FrameMaterial>> materials,
              engine::Local<SeenScale> seen) {
-    const render::Window* primary = nullptr;
+    const ::render::Window* primary = nullptr;
     std::size_t count = 0;
     for (auto [window] : windows) {
         primary = &window;

@@ -70,7 +70,7 @@ struct SeenScale {
 // of every prepared material, but only when it moved by at least the f32
 // epsilon since the last write. A factor below 1 is written as it is; the
 // shader measures with at least 1.
-void rescale(engine::Query<const render::Window, engine::With<render::PrimaryWindow>> windows,
+void rescale(engine::Query<const ::render::Window, engine::With<::render::PrimaryWindow>> windows,
              engine::Res<Frames> frames, engine::ResMut<engine::Assets<FrameMaterial>> materials,
              engine::Local<SeenScale> seen);
 
