@@ -35,8 +35,6 @@ void interface_camera(engine::Commands commands) {
     });
 }
 
-// What the menu shows until its pages exist: the menu backdrop and a
-// centred panel with the logo, gone when the menu is left.
 // The HUD toolkit on the stand-in, so that a person sees its icons, a
 // framed button and its tooltip: a row of three icons in the warm, cream
 // and painted paints, and a button whose tip shows on hover (the tooltip
@@ -69,6 +67,9 @@ void toolkit_row(engine::Commands& commands, engine::Entity panel, const hud::fr
     hud::tooltip::spawn(commands, chisels, fonts.display, states::AppState::Menu);
 }
 
+// What the menu shows until its pages exist: the menu backdrop and a
+// centred panel with the logo (and the toolkit's row where the frames and
+// icons exist), gone when the menu is left.
 void menu_stand_in(engine::Commands commands, engine::Res<backdrop::Backdrops> backdrops,
                    engine::Res<chisel::Chisels> chisels, engine::OptRes<screens::Fonts> loaded,
                    engine::OptRes<hud::frame::Frames> frames, engine::OptResMut<hud::icon::Icons> icons,
