@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -44,6 +45,40 @@ TEST(IconAtlas, IndexReaderAcceptsBothFormsAndRefusesFaultsWithTheirPlace) {
         ASSERT_FALSE(r) << f.text;
         EXPECT_NE(r.error().find(f.error), std::string::npos) << f.text << " -> " << r.error();
     }
+}
+
+// Mutated indexes (bytes replaced, dropped, doubled, cut short) are read
+// or refused with a place, never a crash; what is read keeps every icon
+// inside the atlas once checked.
+TEST(IconAtlas, MutatedIndexesAreReadOrRefusedAndCheckedCellsStayInside) {
+    const std::string good = R"({"columns": 4, "rows": 2, "icons": {"gold": 7, "time": 3, "lock": 0}})";
+    std::uint32_t seed = 2024;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const char bytes[] = {'{', '}', '[', ']', '"', ':', ',', '9', '-', 'e', ' ', '\\', '\0', '\xff', '\xc3'};
+    std::size_t read = 0;
+    for (int n = 0; n < 3000; ++n) {
+        std::string s = good;
+        for (int edits = 1 + int(next() % 4); edits > 0 && !s.empty(); --edits) {
+            const std::size_t at = next() % s.size();
+            switch (next() % 4) {
+                case 0: s[at] = bytes[next() % sizeof(bytes)]; break;
+                case 1: s.erase(at, 1); break;
+                case 2: s.insert(at, s.substr(at, 1 + next() % 6)); break;
+                default: s.resize(at); break;
+            }
+        }
+        const auto r = icon::read_index(s);
+        if (!r) {
+            EXPECT_FALSE(r.error().empty()) << s;
+            continue;
+        }
+        ++read;
+        logging::Capture quiet;
+        const auto kept = icon::checked(*r);
+        const std::uint64_t cells = std::uint64_t{std::max(kept.columns, 1u)} * std::max(kept.rows, 1u);
+        for (const auto& [name, cell] : kept.icons) EXPECT_LT(cell, cells) << s;
+    }
+    EXPECT_GT(read, 0u) << "some mutations stay readable";
 }
 
 TEST(IconAtlas, CellsAliasesAndTheBackOfThePaint) {
