@@ -1,10 +1,13 @@
 // The HUD toolkit's steady costs: a tooltip hovered over many tipped
-// nodes, an icon material found in the cache, and laying out a rich line.
+// nodes, an icon material found in the cache, laying out a rich line, and
+// the frame systems over many idle framed nodes.
 #include <benchmark/benchmark.h>
 
+#include "client/hud/frame/frames.h"
 #include "client/hud/icon/icons.h"
 #include "client/hud/rich/rich.h"
 #include "client/hud/tooltip/tooltip.h"
+#include "client/hud/widgets/plates.h"
 #include "engine/engine.h"
 
 namespace {
@@ -64,5 +67,28 @@ void RichLineOfThirtyGroups(benchmark::State& state) {
     }
 }
 BENCHMARK(RichLineOfThirtyGroups)->Unit(benchmark::kMicrosecond);
+
+// The frame systems over 500 framed buttons, one hovered, nothing changing:
+// the whole frame, the two look followers and the rescale its systems.
+void FrameSystemsIdle(benchmark::State& state) {
+    namespace frame = client::hud::frame;
+    engine::App app;
+    auto& w = app.world();
+    engine::init_asset<frame::FrameMaterial>(app);
+    w.spawn(render::Window{1600, 900}, render::PrimaryWindow{});
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(frame::prepare));
+    app.add_systems(engine::Update,
+                    engine::group(ENGINE_SYSTEM(frame::follow_looks), ENGINE_SYSTEM(frame::follow_pointer)).chain());
+    app.add_systems(engine::Update, ENGINE_SYSTEM(frame::rescale));
+    app.update();
+    const auto& frames = w.resource<frame::Frames>();
+    for (int i = 0; i < 500; ++i) {
+        const engine::Entity e = client::hud::widgets::button(frames, 40, 40).spawn(w);
+        if (i == 250) *w.get_mut<ui::Interaction>(e) = ui::Interaction::hovered;
+    }
+    for (int i = 0; i < 3; ++i) app.update();
+    for (auto _ : state) app.update();
+}
+BENCHMARK(FrameSystemsIdle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

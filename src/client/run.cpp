@@ -9,6 +9,8 @@
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
 #include "client/hud/gauge/shaders.h"
+#include "client/hud/frame/shader.h"
+#include "client/hud/icon/shader.h"
 #include "client/hud/plugin.h"
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
@@ -55,6 +57,8 @@ Assembly windowed_parts() {
     parts.plugins["HudPlugin"] = [](engine::App& app) {
         app.add_plugin(hud::HudPlugin{});
         hud::gauge::add_shaders(app);
+        hud::icon::add_shader(app);
+        hud::frame::add_shader(app);
     };
     parts.plugins["IslandPlugin"] = [](engine::App& app) { app.add_plugin(island::IslandPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };

@@ -1,5 +1,6 @@
 #include "client/windowless.h"
 
+#include "client/hud/frame/plugin.h"
 #include "client/hud/gauge/gauge.h"
 #include "client/hud/icon/plugin.h"
 #include "client/hud/outline.h"
@@ -18,9 +19,10 @@ Assembly windowless_parts() {
         app.add_plugin(ledger::LedgerPlugin{});
         app.add_plugin(standin::StandinPlugin{});
     };
-    // No HUD without a window, but the menus use the toolkit's icons and
-    // gauges.
+    // No HUD without a window, but the menus use the toolkit's frames, icons
+    // and gauges.
     parts.plugins["HudPlugin"] = [](engine::App& app) {
+        app.add_plugin(hud::frame::FramePlugin{});
         app.add_plugin(hud::icon::IconPlugin{});
         app.add_plugin(hud::gauge::GaugePlugin{});
     };

@@ -13,6 +13,7 @@
 #include "client/hud/crown/layout.h"
 #include "client/hud/frame/frames.h"
 #include "client/hud/hud.h"
+#include "client/hud/frame/plugin.h"
 #include "client/hud/icon/plugin.h"
 #include "client/hud/tooltip/tooltip.h"
 #include "client/hud/notice.h"
@@ -92,7 +93,7 @@ void HudPlugin::build(engine::App& app) {
     insert_absent<tooltip::TipPreview>(app);
     insert_absent<topbar::Gauge>(app);
     insert_absent<conquest::Herald>(app);
-    insert_absent<frame::Frames>(app);
+    app.add_plugin(frame::FramePlugin{});
     app.add_plugin(icon::IconPlugin{});
     app.add_plugin(gauge::GaugePlugin{});
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));

@@ -8,9 +8,11 @@
 // draw nothing. Added last among the client's plugins.
 //
 // Until the home shell exists, the menu shows the menu backdrop with a
-// centred panel holding the logo and the gauges' splash (a glass bar and a
-// medal that fill and empty slowly, where the gauge materials exist), and
-// the plugin spawns the interface camera when nothing else has.
+// centred panel holding the logo, the gauges' splash (a glass bar and a
+// medal that fill and empty slowly, where the gauge materials exist) and,
+// where the HUD's frames and icons exist, a row of icons and a framed button
+// with a tooltip; the plugin spawns the interface camera when nothing else
+// has.
 #pragma once
 
 #include <optional>

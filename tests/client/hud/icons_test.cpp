@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 
 #include "client/hud/icon/atlas.h"
 #include "client/hud/icon/plugin.h"
+#include "client/load_game.h"
 #include "logging/logging.h"
 
 namespace {
@@ -43,6 +45,40 @@ TEST(IconAtlas, IndexReaderAcceptsBothFormsAndRefusesFaultsWithTheirPlace) {
         ASSERT_FALSE(r) << f.text;
         EXPECT_NE(r.error().find(f.error), std::string::npos) << f.text << " -> " << r.error();
     }
+}
+
+// Mutated indexes (bytes replaced, dropped, doubled, cut short) are read
+// or refused with a place, never a crash; what is read keeps every icon
+// inside the atlas once checked.
+TEST(IconAtlas, MutatedIndexesAreReadOrRefusedAndCheckedCellsStayInside) {
+    const std::string good = R"({"columns": 4, "rows": 2, "icons": {"gold": 7, "time": 3, "lock": 0}})";
+    std::uint32_t seed = 2024;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const char bytes[] = {'{', '}', '[', ']', '"', ':', ',', '9', '-', 'e', ' ', '\\', '\0', '\xff', '\xc3'};
+    std::size_t read = 0;
+    for (int n = 0; n < 3000; ++n) {
+        std::string s = good;
+        for (int edits = 1 + int(next() % 4); edits > 0 && !s.empty(); --edits) {
+            const std::size_t at = next() % s.size();
+            switch (next() % 4) {
+                case 0: s[at] = bytes[next() % sizeof(bytes)]; break;
+                case 1: s.erase(at, 1); break;
+                case 2: s.insert(at, s.substr(at, 1 + next() % 6)); break;
+                default: s.resize(at); break;
+            }
+        }
+        const auto r = icon::read_index(s);
+        if (!r) {
+            EXPECT_FALSE(r.error().empty()) << s;
+            continue;
+        }
+        ++read;
+        logging::Capture quiet;
+        const auto kept = icon::checked(*r);
+        const std::uint64_t cells = std::uint64_t{std::max(kept.columns, 1u)} * std::max(kept.rows, 1u);
+        for (const auto& [name, cell] : kept.icons) EXPECT_LT(cell, cells) << s;
+    }
+    EXPECT_GT(read, 0u) << "some mutations stay readable";
 }
 
 TEST(IconAtlas, CellsAliasesAndTheBackOfThePaint) {
@@ -99,6 +135,35 @@ TEST(IconAtlas, ACellPastTheAtlasCountsAsUnknown) {
     EXPECT_EQ(kept.icons.count("far"), 0u);
     // 0 columns and rows count as one cell.
     EXPECT_EQ(icon::checked(icon::AtlasIndex{0, 0, {{"a", 0}, {"b", 1}}}).icons.size(), 1u);
+}
+
+TEST(IconAtlas, TheDefaultDataAliasesEveryPowerByItsKeyAndItsShownName) {
+    const auto game = client::load_game(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", {});
+    ASSERT_TRUE(game) << game.error();
+    const auto& data = game->world->data();
+    const auto aliases = icon::power_aliases(data);
+    std::size_t with_icon = 0;
+    for (const auto& [key, power] : data.powers) {
+        if (!power.icon) {
+            EXPECT_EQ(aliases.count(key), 0u) << key << " is drawn by its own name";
+            continue;
+        }
+        ++with_icon;
+        ASSERT_EQ(aliases.count(key), 1u) << key;
+        EXPECT_EQ(aliases.at(key), *power.icon) << "heroes and cards name the power by its key";
+        EXPECT_EQ(aliases.at(power.name), *power.icon) << power.name;
+    }
+    EXPECT_GT(with_icon, 0u);
+    EXPECT_EQ(aliases.at("firebrand"), "flame");
+    // Through Icons: the key draws the icon's cell.
+    icon::Icons icons;
+    icons.columns = 4;
+    icons.rows = 4;
+    icons.index = {{"flame", 6}};
+    icons.aliases = aliases;
+    const icon::Paint plain{};
+    EXPECT_EQ(icons.style("firebrand", plain).cell, icons.style("flame", plain).cell);
+    EXPECT_NE(icons.style("firebrand", plain).cell, icons.style("unknown", plain).cell);
 }
 
 TEST(IconAtlas, PreparationWarnsOfAMissingOrMalformedIndexAndReadsAGoodOne) {

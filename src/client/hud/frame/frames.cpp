@@ -1,58 +1,82 @@
 #include "client/hud/frame/frames.h"
 
+#include <cfloat>
+#include <cmath>
+
+#include "client/hud/widgets/plates.h"
+
 namespace client::hud::frame {
+
+engine::Handle<FrameMaterial> Frames::get(Look look) const {
+    auto it = handles.find(look);
+    return it == handles.end() ? engine::Handle<FrameMaterial>{} : it->second;
+}
+
+screens::cards::CardRoot Frames::card(const ui::Node& node) const {
+    const widgets::Plate plate = widgets::framed(*this, Look::Card, node);
+    screens::cards::CardRoot root;
+    root.node = plate.piece.node;
+    root.radius = *plate.piece.radius;
+    root.shadow = widgets::shadow();
+    root.frame = [material = plate.material](engine::EntityCommands& e) { e.insert(material); };
+    return root;
+}
+
+void prepare(engine::Commands commands, engine::ResMut<engine::Assets<FrameMaterial>> materials) {
+    Frames frames;
+    for (Look look : all_looks()) frames.handles.emplace(look, materials->add(FrameMaterial{style(look)}));
+    commands.insert_resource(std::move(frames));
+}
+
+Look wanted(const Framed& framed, const ui::Interaction* interaction) {
+    if (!interaction) return framed.idle;
+    switch (*interaction) {
+        case ui::Interaction::pressed: return framed.pressed;
+        case ui::Interaction::hovered: return framed.hovered;
+        case ui::Interaction::none: break;
+    }
+    return framed.idle;
+}
 
 namespace {
 
-struct Plain {
-    float radius;
-    float fill[4];
-    float rim[3];
-};
-
-// sRGB as the looks store them: the top fill, the rim metal, the corner.
-Plain plain(Look look) {
-    constexpr float gold[3] = {0.78f, 0.67f, 0.43f};
-    constexpr float bronze[3] = {0.47f, 0.35f, 0.16f};
-    constexpr float pale[3] = {0.95f, 0.83f, 0.52f};
-    auto make = [](float r, float f0, float f1, float f2, float f3, const float* m) {
-        return Plain{r, {f0, f1, f2, f3}, {m[0], m[1], m[2]}};
-    };
-    switch (look) {
-        case Look::Panel: return make(10, 0.055f, 0.12f, 0.165f, 0.985f, gold);
-        case Look::Pane: return make(14, 0.045f, 0.15f, 0.175f, 0.93f, gold);
-        case Look::Well: return make(6, 0.03f, 0.07f, 0.1f, 0.97f, bronze);
-        case Look::WellLit: return make(6, 0.03f, 0.07f, 0.1f, 0.97f, pale);
-        case Look::Button: return make(7, 0.06f, 0.17f, 0.21f, 0.97f, bronze);
-        case Look::ButtonHover: return make(7, 0.06f, 0.17f, 0.21f, 0.97f, gold);
-        case Look::ButtonDown: return make(7, 0.02f, 0.07f, 0.1f, 0.98f, pale);
-        case Look::Primary: return make(11, 0.05f, 0.36f, 0.4f, 0.98f, pale);
-        case Look::PrimaryHover: return make(11, 0.07f, 0.46f, 0.5f, 0.98f, pale);
-        case Look::Card: return make(12, 0.055f, 0.12f, 0.165f, 0.985f, bronze);
-        case Look::Tile: return make(12, 0.055f, 0.12f, 0.165f, 0.985f, gold);
-        case Look::TileHover: return make(12, 0.055f, 0.12f, 0.165f, 0.985f, pale);
-        case Look::Sheet: return make(8, 0.035f, 0.08f, 0.11f, 0.985f, bronze);
-        case Look::Row: {
-            constexpr float dark[3] = {0.24f, 0.19f, 0.08f};
-            return make(8, 0.008f, 0.02f, 0.032f, 0.95f, dark);
-        }
-        case Look::Tag: break;
-    }
-    return make(4, 0.02f, 0.05f, 0.08f, 0.97f, gold);
+// Writes the node's material only when the handle differs, so that nothing
+// downstream sees a change for nothing.
+void show(const Frames& frames, Look look, engine::Mut<FrameNode>& node) {
+    const engine::Handle<FrameMaterial> handle = frames.get(look);
+    if (node.read().handle.id() == handle.id()) return;
+    node->handle = handle;
 }
 
 }  // namespace
 
-float radius(Look look) { return plain(look).radius; }
-
-ui::Color fill(Look look) {
-    const Plain p = plain(look);
-    return ui::Color::srgb(p.fill[0], p.fill[1], p.fill[2], p.fill[3]);
+void follow_looks(engine::Res<Frames> frames,
+                  engine::Query<const Framed, engine::Opt<const ui::Interaction>, FrameNode, engine::Changed<Framed>> nodes) {
+    for (auto [framed, interaction, node] : nodes) show(*frames, wanted(framed, interaction), node);
 }
 
-ui::Color rim(Look look) {
-    const Plain p = plain(look);
-    return ui::Color::srgb(p.rim[0], p.rim[1], p.rim[2]);
+void follow_pointer(engine::Res<Frames> frames,
+                    engine::Query<const Framed, const ui::Interaction, FrameNode, engine::Changed<ui::Interaction>> nodes) {
+    // A node whose looks and interaction both changed comes here too; it
+    // finds its handle already right.
+    for (auto [framed, interaction, node] : nodes) show(*frames, wanted(framed, &interaction), node);
+}
+
+void rescale(engine::Query<const ::render::Window, engine::With<::render::PrimaryWindow>> windows,
+             engine::Res<Frames> frames, engine::ResMut<engine::Assets<FrameMaterial>> materials,
+             engine::Local<SeenScale> seen) {
+    const ::render::Window* primary = nullptr;
+    std::size_t count = 0;
+    for (auto [window] : windows) {
+        primary = &window;
+        ++count;
+    }
+    if (count != 1) return;
+    const float scale = primary->scale_factor();
+    if (std::fabs(scale - seen->value) < FLT_EPSILON) return;
+    seen->value = scale;
+    for (const auto& [look, handle] : frames->handles)
+        if (FrameMaterial* m = materials->get_mut(handle)) m->style.detail[0] = scale;
 }
 
 }  // namespace client::hud::frame

@@ -87,9 +87,13 @@ std::pair<ui::Node, IconNode> Icons::node(std::string_view name, const Paint& pa
 }
 
 std::unordered_map<std::string, std::string> power_aliases(const data::model::GameData& data) {
+    // Callers name a power by its key (a hero's starter, a card, an ability
+    // slot); its shown name resolves too, unless it is another power's key.
     std::unordered_map<std::string, std::string> out;
     for (const auto& [key, power] : data.powers)
-        if (power.icon) out.insert_or_assign(power.name, *power.icon);
+        if (power.icon) out.insert_or_assign(key, *power.icon);
+    for (const auto& [key, power] : data.powers)
+        if (power.icon) out.emplace(power.name, *power.icon);
     return out;
 }
 

@@ -80,7 +80,8 @@ struct Icons {
                                        engine::Assets<IconMaterial>& materials);
 };
 
-// Each power with an icon: its name -> the icon's name.
+// Each power with an icon: its key, and its shown name unless that is
+// another power's key -> the icon's name.
 std::unordered_map<std::string, std::string> power_aliases(const data::model::GameData& data);
 
 // An index whose cells all lie inside the atlas: a cell at or past

@@ -1,6 +1,6 @@
 #include "client/hud/wings/wings.h"
 
-#include "client/hud/widgets/framing.h"
+#include "client/hud/widgets/plates.h"
 #include "client/hud/widgets/widgets.h"
 
 namespace client::hud::wings {
@@ -58,8 +58,7 @@ engine::Entity chip(engine::Commands& commands, engine::Entity wing, const Kit& 
     n.flex_shrink = 0;
     // A long amount or kind name is cut at the chip's edge; the chip keeps its width.
     n.overflow = ui::Overflow::clip();
-    widgets::Bundle framed = widgets::framed(kit.frames, frame::Look::Row, n);
-    const engine::Entity e = framed.spawn(commands).set_parent(wing).id();
+    const engine::Entity e = widgets::framed(kit.frames, frame::Look::Row, n).spawn(commands).set_parent(wing).id();
     icon_in(commands, e, kit, c.icon, c.paint, 19);
     ui::Node box;
     box.flex_grow = 1;
@@ -73,10 +72,10 @@ engine::Entity chip(engine::Commands& commands, engine::Entity wing, const Kit& 
 }
 
 engine::Entity shop_button(engine::Commands& commands, engine::Entity wing, const Kit& kit, const ShopButton& s) {
-    widgets::Bundle b = widgets::button(kit.frames, s.width, 28);
+    widgets::Plate b = widgets::button(kit.frames, s.width, 28);
     // The buttons keep their widths (the wing's row is a little narrower
     // than they and their margins), so the labels never wrap.
-    b.node.flex_shrink = 0;
+    b.piece.node.flex_shrink = 0;
     const engine::Entity e = b.spawn(commands)
                                  .insert(HudButton{HudButton::ToggleShop{s.shop}})
                                  .set_parent(wing)

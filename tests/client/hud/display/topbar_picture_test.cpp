@@ -125,7 +125,9 @@ TEST(TopBarPicture, TheCrestGaugesAndTheHeraldOverALiveBattle) {
     // whose own rim is gold too).
     const int glass_y = (bar.y0 + bar.y1) / 2;
     const Box plate = box_of(w, only<hud::topbar::CrestPlate>(w));
-    auto golden = [](display_test::Px p) { return p.r > 90 && p.r > p.b + 45 && p.g > p.b + 15; };
+    // The rim is under two pixels wide at this scale, so it shows as a dim
+    // warm line: red and green well over blue, unlike the teal around it.
+    auto golden = [](display_test::Px p) { return p.r > 45 && p.r > p.b + 20 && p.g > p.b + 12; };
     const double rim = columns_with(*pic, {bar.x0 + 20, glass_y + 12, mid - 60, plate.y1}, golden);
     EXPECT_GT(rim, 0.8) << "gold rim in " << rim * 100 << " % of the columns";
     // The glass is cyan where it is filled and dark past the front.
