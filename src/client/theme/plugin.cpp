@@ -4,56 +4,17 @@
 
 #include <exception>
 
-#include "client/screens/fonts.h"
-#include "client/states/app_state.h"
 #include "client/theme/backdrop/backdrop.h"
 #include "client/theme/chisel/chisels.h"
-#include "client/theme/parts/parts.h"
 #include "engine/schedule.h"
-#include "engine/state.h"
 #include "logging/logging.h"
 #include "ui/material.h"
-#include "ui/node.h"
 
 namespace client::theme {
 
 namespace {
 
 constexpr std::string_view target = "client::theme";
-
-// The interface camera, until the screens plugin spawns its own: the
-// interface draws nothing without one, the stage included.
-void interface_camera(engine::Commands commands) {
-    commands.add([](engine::World& w) {
-        for ([[maybe_unused]] auto [camera] : w.query<const ui::UiCamera>()) return;
-        w.spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
-    });
-}
-
-// What the menu shows until its pages exist: the menu backdrop and a
-// centred panel with the logo, gone when the menu is left.
-void menu_stand_in(engine::Commands commands, engine::Res<backdrop::Backdrops> backdrops,
-                   engine::Res<chisel::Chisels> chisels, engine::OptRes<screens::Fonts> loaded) {
-    const screens::Fonts fonts = loaded ? *loaded : screens::Fonts{};
-    ui::Node screen;
-    screen.width = ui::Val::Percent(100);
-    screen.height = ui::Val::Percent(100);
-    screen.flex_direction = ui::FlexDirection::column;
-    screen.justify_content = ui::JustifyContent::centre;
-    screen.align_items = ui::AlignItems::centre;
-    const engine::Entity root =
-        commands.spawn(screen, engine::DespawnOnExit<states::AppState>{states::AppState::Menu}).id();
-    backdrop::layer(*backdrops, false).spawn(commands).set_parent(root);
-
-    ui::Node box;
-    box.flex_direction = ui::FlexDirection::column;
-    box.align_items = ui::AlignItems::centre;
-    box.padding = ui::UiRectVal::axes(ui::Val::Px(48), ui::Val::Px(28));
-    box.row_gap = ui::Val::Px(10);
-    const engine::Entity panel = parts::panel(*chisels, box).spawn(commands).set_parent(root).id();
-    parts::logo("Varnholt", 64, fonts).spawn(commands).set_parent(panel);
-    parts::caps("Four seats, one realm", 18, parts::cream(), fonts).spawn(commands).set_parent(panel);
-}
 
 void report(engine::World& w, const engine::SystemConfig& system, std::string_view failure) {
     if (auto error = run_once(w, system)) logging::error(target, fmt::format(fmt::runtime(failure), *error));
@@ -84,14 +45,10 @@ void ThemePlugin::build(engine::App& app) {
     app.add_systems(engine::Update, engine::group(ENGINE_SYSTEM(chisel::hover), ENGINE_SYSTEM(chisel::settle)).chain());
     app.add_systems(engine::Update, ENGINE_SYSTEM(chisel::rescale));
     app.add_systems(engine::Update, ENGINE_SYSTEM(backdrop::fall_back));
-    app.add_systems(engine::Startup, ENGINE_SYSTEM(interface_camera));
-    app.add_systems(engine::OnEnter(states::AppState::Menu), ENGINE_SYSTEM(menu_stand_in));
 }
 
 void ThemePlugin::finish(engine::App& app) {
     engine::World& w = app.world();
-    // The screens plugin's finish will load the fonts once it exists.
-    report(w, ENGINE_SYSTEM(screens::fonts), "could not load the fonts: {}");
     report(w, ENGINE_SYSTEM(chisel::prepare), "could not prepare the chiselled frames: {}");
     report(w, ENGINE_SYSTEM(backdrop::prepare), "could not prepare the menu backdrop: {}");
 }
