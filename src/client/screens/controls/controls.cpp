@@ -14,12 +14,15 @@ using theme::chisel::Carved;
 
 namespace {
 
+ui::text::TextLayout one_line() { return {ui::text::Justify::centre, ui::text::LineBreak::none}; }
+
 engine::Entity labelled(engine::Commands& commands, engine::Entity parent, parts::Piece plate, const MenuButton& action,
                         std::string_view label, float size, const Fonts& fonts) {
     const engine::Entity button = plate.spawn(commands).insert(action).set_parent(parent).id();
     parts::Piece text = parts::caps(label, size, parts::cream(), fonts);
     text.pickable = ui::Pickable::ignore;
-    text.spawn(commands).set_parent(button);
+    // A label is one line: the button's size is fixed and made for it.
+    text.spawn(commands).insert(one_line()).set_parent(button);
     return button;
 }
 
@@ -56,7 +59,7 @@ engine::Entity search_button(engine::Commands& commands, engine::Entity parent, 
                                       .id();
     parts::Piece text = parts::caps("Play", 0.4f * height, parts::cream(), fonts);
     text.pickable = ui::Pickable::ignore;
-    text.spawn(commands).set_parent(button);
+    text.spawn(commands).insert(one_line()).set_parent(button);
     return button;
 }
 

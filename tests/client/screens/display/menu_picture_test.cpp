@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "client/art/root.h"
@@ -35,9 +36,11 @@ struct Menu {
     engine::World& w() { return app->world(); }
     AppState state() { return w().resource<engine::State<AppState>>().get(); }
 
+    std::function<void()> after_frame;
     void frame() {
         app->update();
         render::draw_frame(w());
+        if (after_frame) after_frame();
     }
     // Frames until every load has landed, then a few more.
     void settle() {
@@ -208,10 +211,17 @@ TEST(MenuPicture, QuitAsksForASuccessfulExitAndLocalGoesStraightToTheMatch) {
                 return std::holds_alternative<client::screens::MenuButton::Quit>(b.value);
             });
         ASSERT_FALSE(quit.is_null());
+        // The exits asked for, read after every frame as the runner does.
+        std::uint64_t cursor = m.w().resource<engine::Messages<engine::AppExit>>().next_sequence();
+        std::vector<engine::AppExit> exits;
+        m.after_frame = [&] {
+            engine::MessageReader<engine::AppExit> read(&m.w().resource<engine::Messages<engine::AppExit>>(), &cursor);
+            while (const engine::AppExit* e = read.next()) exits.push_back(*e);
+        };
         m.click(quit);
-        const auto& exits = m.w().resource<engine::Messages<engine::AppExit>>();
-        ASSERT_GE(exits.size(), 1u);
-        EXPECT_TRUE(exits.at(exits.next_sequence() - 1).is_success());
+        m.after_frame = nullptr;
+        ASSERT_EQ(exits.size(), 1u);
+        EXPECT_TRUE(exits[0].is_success());
         m.app.reset();
         fs::remove_all(m.profile);
     }
