@@ -128,6 +128,7 @@ void BM_MenuSearchFrame(benchmark::State& state) {
     auto steps = idle_steps();
     run(w, steps);
     w.resource_mut<client::net::LobbyView>()->queued_since = w.resource<engine::Time>().now();
+    app.update();  // what the steps above wrote is handed on first
     using Events = engine::Messages<engine::AssetEvent<controls::CrystalMaterial>>;
     std::uint64_t cursor = w.resource<Events>().next_sequence();
     std::size_t frames = 0, writes = 0;
