@@ -18,6 +18,7 @@
 #include "client/look/look.h"
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
+#include "client/screens/shaders.h"
 #include "client/theme/plugin.h"
 #include "client/theme/shaders.h"
 #include "client/window/description.h"
@@ -66,6 +67,7 @@ Assembly windowed_parts() {
     parts.plugins["ThemePlugin"] = [](engine::App& app) {
         app.add_plugin(theme::ThemePlugin{});
         theme::add_shaders(app);
+        screens::add_shaders(app);
     };
     return parts;
 }

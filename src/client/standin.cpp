@@ -50,7 +50,7 @@ void start_match(engine::Commands commands, engine::ResMut<Standin> standin, eng
 void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link, engine::Res<config::Game> game,
           engine::Res<config::Launch> launch, engine::Res<netclient::timeline::Timeline> timeline,
           engine::Res<net::MatchInfo> info, engine::Res<engine::Time> time) {
-    if (!launch->local || timeline->frames().empty() || !game->world) return;
+    if (timeline->frames().empty() || !game->world) return;
     const protocol::frame::Frame& frame = *timeline->frames().back();
     Standin& s = standin.get();
     const engine::Duration now = time->now();
@@ -76,11 +76,20 @@ void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link
         if (all || std::holds_alternative<sim::command::Command::WalkAvatar>(command.value)) link->send(command);
 }
 
-void forget_loading(engine::ResMut<Standin> standin) { standin->loaded = false; }
+// Every match starts afresh: a second match from the menu counts its ticks
+// from the start again.
+void forget_loading(engine::ResMut<Standin> standin) {
+    Standin& s = standin.get();
+    s.loaded = false;
+    s.pacing = {};
+    s.planned_tick = 0;
+    s.planned_any = false;
+    s.last_progress.reset();
+}
 
 void report_loaded(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link,
-                   engine::Res<config::Launch> launch, engine::Res<net::MatchInfo> info) {
-    if (!launch->local || !link || !info->joined || standin.read().loaded) return;
+                   engine::Res<net::MatchInfo> info) {
+    if (!link || !info->joined || standin.read().loaded) return;
     standin->loaded = true;
     link->report_loading(100);
 }
@@ -97,10 +106,21 @@ void show_results(engine::ResMut<Standin> standin, engine::Res<ledger::Ledger> l
     std::fflush(stdout);
 }
 
-void leave_results(engine::Res<Standin> standin, engine::Res<engine::Time> time,
-                   engine::MessageWriter<engine::AppExit> exit) {
-    if (!standin->results_since) return;
-    if (time->now() - *standin->results_since >= results_shown) exit.write(engine::AppExit::success());
+// A run the command line started with --local is over with its match; a
+// match started from the menu returns there, as "Return to menu" would.
+void leave_results(engine::Commands commands, engine::ResMut<Standin> standin, engine::Res<config::Launch> launch,
+                   engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
+                   engine::Res<engine::Time> time, engine::MessageWriter<engine::AppExit> exit) {
+    if (!standin.read().results_since) return;
+    if (time->now() - *standin.read().results_since < results_shown) return;
+    if (launch->local) {
+        exit.write(engine::AppExit::success());
+        return;
+    }
+    standin->results_since.reset();
+    commands.remove_resource<net::GameLink>();
+    view->queued_since.reset();
+    next.set(AppState::Menu);
 }
 
 }  // namespace

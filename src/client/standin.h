@@ -1,13 +1,14 @@
-// A stand-in for the menu and the results screens until they exist: with
-// --local it starts the local match on the first frame in the menu
-// (reporting itself loaded once the server has welcomed it, as the loading
-// screen will), logs every state entered and a progress line every 5 s,
-// and in the results prints the ledger's tally and ends the program with
-// success 2 s later. It plays the local seat with the scripted client's
-// simple orders only in a run a program drives (Launch::unattended: an
-// automation output is given); in a person's match it only walks the hero
-// avatar onto a pedestal (no screen offers that yet, and without it the
-// seat raises no army) and leaves the units, cards and levels to the person.
+// A stand-in for the match-flow screens until they exist: with --local it
+// starts the local match on the first frame in the menu, as the menu's
+// Start would; it reports the client loaded once the server has welcomed it
+// (as the loading screen will), logs every state entered and a progress
+// line every 5 s in a match, and in the results prints the ledger's tally.
+// 2 s later a --local run ends with success, and a match started from the
+// menu returns to the menu. It plays the local seat with the scripted
+// client's simple orders only in a run a program drives (Launch::unattended:
+// an automation output is given); in a person's match it only walks the hero
+// avatar onto a pedestal (no screen offers that yet, and without it the seat
+// raises no army) and leaves the units, cards and levels to the person.
 //
 //   app.add_plugin(client::standin::StandinPlugin{});
 #pragma once

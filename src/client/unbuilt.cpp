@@ -16,11 +16,8 @@ struct Unbuilt {
 // Read from what each option reaches today. The automation modes that need
 // a match start the local match and then do nothing of their own (no
 // screenshots, files or exit); --studio also freezes nothing it shoots.
-// The online lobby is reached only from the menu, which is not built, so a
-// lobby named by --lobby or VARNHOLT_LOBBY is never called.
 const std::vector<Unbuilt>& table() {
     static const std::vector<Unbuilt> all{
-        {"--lobby", [](const CommandLine& c) { return c.lobby != default_lobby_url(); }},
         {"--capture", [](const CommandLine& c) { return c.capture.has_value(); }},
         {"--capture-online", [](const CommandLine& c) { return c.capture_online; }},
         {"--camera-sheet", [](const CommandLine& c) { return c.camera_sheet.has_value(); }},

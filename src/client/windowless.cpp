@@ -4,8 +4,8 @@
 #include "client/hud/gauge/gauge.h"
 #include "client/hud/icon/plugin.h"
 #include "client/hud/outline.h"
-#include "client/ledger/ledger_plugin.h"
 #include "client/net/net_plugin.h"
+#include "client/screens/plugin.h"
 #include "client/standin.h"
 #include "client/startup.h"
 #include "client/theme/plugin.h"
@@ -15,8 +15,10 @@ namespace client {
 Assembly windowless_parts() {
     Assembly parts;
     parts.plugins["NetPlugin"] = [](engine::App& app) { app.add_plugin(net::NetPlugin{}); };
+    // The screens add the ledger; the stand-in keeps what the match-flow
+    // screens will take over.
     parts.plugins["ScreensPlugin"] = [](engine::App& app) {
-        app.add_plugin(ledger::LedgerPlugin{});
+        app.add_plugin(screens::ScreensPlugin{});
         app.add_plugin(standin::StandinPlugin{});
     };
     // No HUD without a window, but the menus use the toolkit's frames, icons

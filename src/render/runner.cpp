@@ -74,8 +74,9 @@ int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw
     auto frame_start = clock::now();
     for (;;) {
         bool focused = true, minimized = false;
+        Window state;
         if (has_window) {
-            Window state = rs->window.state();
+            state = rs->window.state();
             for (auto [e, win] : w.query<engine::Entity, Window>().with<PrimaryWindow>()) win.set_if_changed(state);
             focused = state.focused;
             minimized = state.minimized;
@@ -86,6 +87,14 @@ int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw
         if (!retry || clock::now() - frame_start >= stale_after) {
             frame_start = clock::now();
             app.update();
+            // A size a system gave the window (the menu's resolution) is
+            // handed to the system's window.
+            if (has_window) {
+                const Window* want = primary_window(w);
+                if (want && (want->physical_width != state.physical_width ||
+                             want->physical_height != state.physical_height))
+                    rs->window.resize(*want);
+            }
             std::optional<engine::AppExit> exit;
             engine::MessageReader<engine::AppExit> reader(w.get_resource<engine::Messages<engine::AppExit>>(),
                                                           &exit_cursor);

@@ -95,6 +95,28 @@ Window NativeWindow::state() const {
 
 const WindowDescription& NativeWindow::description() const { return impl_->description; }
 
+void NativeWindow::resize(const Window& want) {
+    if (!impl_) return;
+    const Window now = state();
+    const float per_point = now.system_scale_factor > 0 ? now.system_scale_factor : 1.0f;
+    const auto points = [&](std::uint32_t physical) {
+        return static_cast<std::uint32_t>(std::min<double>(static_cast<double>(physical) / per_point, 4294967295.0));
+    };
+    std::optional<std::uint32_t> uw, uh;
+    SDL_Rect usable;
+    const int display = std::max(SDL_GetWindowDisplayIndex(impl_->window), 0);
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        uw = static_cast<std::uint32_t>(usable.w);
+        uh = static_cast<std::uint32_t>(usable.h);
+    }
+    const ClampedSize size = clamp_window_size(points(want.physical_width), points(want.physical_height), uw, uh);
+    if (size.warning) logging::warn("render", *size.warning);
+    SDL_SetWindowSize(impl_->window, static_cast<int>(std::min<std::uint32_t>(size.width, INT32_MAX)),
+                      static_cast<int>(std::min<std::uint32_t>(size.height, INT32_MAX)));
+    impl_->description.width = size.width;
+    impl_->description.height = size.height;
+}
+
 core::Result<NativeWindow, std::string> open_window(const WindowDescription& d) {
     // Filament's package draws through GLX: the window must be an X11 one.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

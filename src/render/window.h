@@ -107,6 +107,10 @@ public:
     // The state as SDL reports it now.
     Window state() const;
     const WindowDescription& description() const;
+    // Gives the window the physical size of `want` (in the system's points,
+    // clamped as at opening, with the warning logged); the next state()
+    // shows what the system made of it.
+    void resize(const Window& want);
     // Shows the image as the cursor over the window; nullopt: the system's.
     core::Result<std::monostate, std::string> set_cursor(const std::optional<CursorImage>& image);
     explicit operator bool() const { return impl_ != nullptr; }

@@ -29,7 +29,7 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
                             "ks", "--demo-look", "l1.json", "--demo-only", "A-1.0", "--scale-factor", "2",
                             "--input-check", "ic", "--assets", "art"});
     const std::vector<std::string> want{
-        "--lobby",        "--capture",    "--capture-online", "--camera-sheet",   "--look-sheet", "--map-sheet",
+        "--capture",    "--capture-online", "--camera-sheet",   "--look-sheet", "--map-sheet",
         "--gear-sheet",   "--pose-sheet", "--pose-lineup",    "--look",           "--bench",      "--sound-check",
         "--demo-scene",   "--studio",         "--studio-warm-up", "--studio-opening",
         "--sheet-only",   "--kit-sheet",  "--demo-look",      "--demo-only",      "--input-check"};
@@ -39,8 +39,8 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
     client::warn_unbuilt(cl);
     const auto warnings = log.at(logging::Level::warn, "client");
     ASSERT_EQ(warnings.size(), want.size());
-    EXPECT_EQ(warnings[10].message, "--bench is not available in this build");
-    EXPECT_EQ(warnings[10].field("option"), "--bench");
+    EXPECT_EQ(warnings[9].message, "--bench is not available in this build");
+    EXPECT_EQ(warnings[9].field("option"), "--bench");
 }
 
 TEST(Unbuilt, TheOptionsThatWorkAndTheDefaultsNameNothing) {
@@ -58,7 +58,9 @@ TEST(Unbuilt, TheOptionsThatWorkAndTheDefaultsNameNothing) {
          std::nullopt,
          {}},
         {"the default warm-up given", {"--studio-warm-up", "25"}, std::nullopt, {}},
-        {"a lobby from the environment", {}, "ws://127.0.0.1:9/play", {"--lobby"}},
+        // The menu's online search reaches the lobby named so.
+        {"a lobby from the environment", {}, "ws://127.0.0.1:9/play", {}},
+        {"a lobby on the command line", {"--lobby", "ws://127.0.0.1:1/play"}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
         logging::Capture log;

@@ -39,7 +39,8 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     client::assemble(app, start(), client::windowed_parts());
 
     // The recorded order is the slot table's, filtered to what exists; the
-    // screens' slot holds the ledger and the stand-in for now.
+    // screens' slot holds the screens (which add the ledger) and the
+    // stand-in of the match-flow screens.
     std::vector<std::string> slots;
     for (std::string_view slot : client::plugin_slots)
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
@@ -49,7 +50,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
-                                        "PaintedPlugin", "AudioPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
+                                        "PaintedPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
                                         "ParticlesPlugin", "SpellsPlugin", "FogPassPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "GaugePlugin", "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));

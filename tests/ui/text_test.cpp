@@ -138,6 +138,30 @@ TEST(UiText, ATextInABoxOfItsOwnWidthNeverWraps) {
     }
 }
 
+// Centred in a box, a text sized to itself starts at a fraction of a pixel:
+// both its edges are rounded, which can take up to a whole pixel off its
+// width. It still sits on one line.
+TEST(UiText, ACentredTextOfItsOwnWidthNeverWraps) {
+    TextApp t;
+    std::vector<Entity> texts;
+    for (float size = 12; size < 72; size += 0.75f) {
+        text::TextFont f = t.style(size);
+        f.letter_spacing_rem = 0.06f;
+        Node box;
+        box.width = Val::Px(1201.3f);
+        box.flex_direction = FlexDirection::column;
+        box.align_items = AlignItems::centre;
+        const Entity root = t.node(box);
+        texts.push_back(t.node(Node{}, root, text::Text{"CHOOSE A MODE"}, f));
+    }
+    t.frame();
+    for (Entity e : texts) {
+        const auto* info = t.w.get<text::TextLayoutInfo>(e);
+        const float line = 1.2f * t.w.get<text::TextFont>(e)->size;
+        EXPECT_NEAR(info->size.y, line, 0.01f) << "size " << t.w.get<text::TextFont>(e)->size;
+    }
+}
+
 TEST(UiText, AVeryLongLineWrapsInsideItsWidth) {
     TextApp t;
     std::string s;

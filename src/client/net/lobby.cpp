@@ -32,7 +32,11 @@ struct Pump {
 
     void closed(const std::string& reason) {
         logging::warn(target, "lobby closed: " + reason);
-        view->notice = "Lost the connection to the lobby: " + reason;
+        LobbyView& v = view.get();
+        v.notice = (link.read().welcomed ? "Lost the connection to the lobby: " : "Could not reach the lobby: ") + reason;
+        // Nothing is behind a search or a found match any more.
+        v.queued_since.reset();
+        v.found.reset();
         commands.remove_resource<LobbyLink>();
         // A match in progress is not interrupted by the loss of the lobby.
         if (state != AppState::InGame) next.set(AppState::Menu);
@@ -45,6 +49,7 @@ struct Pump {
     }
 
     void operator()(const Update::Welcome& u) {
+        link->welcomed = true;
         view->heroes = u.heroes;
         if (!protocol::lobby::is_player_id(u.player)) {
             logging::warn(target, "ignoring a malformed player id from the lobby");
@@ -131,8 +136,8 @@ struct Pump {
 
 }  // namespace
 
-void hello(LobbyLink& link, const config::Launch& launch, const config::Game& game, const ProfileStore& store) {
-    link.send(Request{Request::Hello{launch.name, store.profile.player, protocol::game::protocol_version,
+bool hello(LobbyLink& link, const config::Launch& launch, const config::Game& game, const ProfileStore& store) {
+    return link.send(Request{Request::Hello{launch.name, store.profile.player, protocol::game::protocol_version,
                                     game.fingerprint}});
 }
 
@@ -141,7 +146,19 @@ void pump_lobby(engine::Commands commands, engine::ResMut<LobbyLink> link, engin
                 const engine::State<AppState>& state, engine::NextState<AppState>& next,
                 engine::Res<engine::Time> time) {
     std::vector<netclient::lobby::LobbyEvent> events = link.get().poll();
-    if (events.empty()) return;
+    if (events.empty()) {
+        // A lobby that never answers would leave the search running for ever.
+        const auto& since = view.read().queued_since;
+        if (!link.read().welcomed && since && time->now() - *since >= welcome_within) {
+            logging::warn(target, "the lobby did not answer");
+            LobbyView& v = view.get();
+            v.queued_since.reset();
+            v.found.reset();
+            v.notice = silent_notice;
+            commands.remove_resource<LobbyLink>();
+        }
+        return;
+    }
     Pump pump{commands, link, view, info, store, state.get(), next, time->now()};
     for (const auto& event : events) {
         if (const auto* closed = std::get_if<netclient::lobby::LobbyEvent::Closed>(&event.value)) {

@@ -18,8 +18,9 @@ namespace client::net {
 class LobbyPort {
 public:
     virtual ~LobbyPort() = default;
-    // Queues one request; never blocks and never fails.
-    virtual void send(protocol::lobby::ClientRequest request) = 0;
+    // Queues one request; never blocks. False when the link has ended and
+    // the request went nowhere.
+    virtual bool send(protocol::lobby::ClientRequest request) = 0;
     // Every event that has arrived, oldest first, without waiting.
     virtual std::vector<netclient::lobby::LobbyEvent> poll() = 0;
 };
@@ -28,7 +29,7 @@ public:
 class ThreadPort final : public LobbyPort {
 public:
     explicit ThreadPort(netclient::lobby::LobbyLink link) : link_(std::move(link)) {}
-    void send(protocol::lobby::ClientRequest request) override { link_.send(std::move(request)); }
+    bool send(protocol::lobby::ClientRequest request) override { return link_.send(std::move(request)); }
     std::vector<netclient::lobby::LobbyEvent> poll() override { return link_.poll(); }
 
 private:
@@ -37,14 +38,15 @@ private:
 
 struct LobbyLink {
     std::unique_ptr<LobbyPort> port;
+    // The lobby has answered "welcome" on this link.
+    bool welcomed = false;
 
     // Starts a link to the URL; returns at once (a failure arrives as the
     // link's one Closed event).
     static LobbyLink open(std::string url);
 
-    void send(protocol::lobby::ClientRequest request) {
-        if (port) port->send(std::move(request));
-    }
+    // False when the request went nowhere: no port, or a link that ended.
+    bool send(protocol::lobby::ClientRequest request) { return port && port->send(std::move(request)); }
     std::vector<netclient::lobby::LobbyEvent> poll() { return port ? port->poll() : std::vector<netclient::lobby::LobbyEvent>{}; }
 };
 

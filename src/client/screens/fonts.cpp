@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "client/theme/plugin.h"
+#include "engine/system.h"
 #include "logging/logging.h"
 
 namespace client::screens {
@@ -51,6 +53,11 @@ void fonts(engine::Commands commands, engine::Res<art::ArtRoot> root, engine::Re
     out.ornate = face(root->path, ornate_font_file, server.get());
     out.sans_bold = face(root->path, sans_bold_font_file, server.get());
     commands.insert_resource(std::move(out));
+}
+
+void load_fonts(engine::World& world) {
+    if (auto error = theme::run_once(world, ENGINE_SYSTEM(client::screens::fonts)))
+        logging::error("client::screens", "could not load the fonts: " + *error);
 }
 
 }  // namespace client::screens

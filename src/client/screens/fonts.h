@@ -12,6 +12,7 @@
 #include "client/art/root.h"
 #include "engine/assets.h"
 #include "engine/commands.h"
+#include "engine/world.h"
 #include "engine/resource.h"
 #include "ui/text/font.h"
 #include "ui/text/pipeline.h"
@@ -47,5 +48,10 @@ inline constexpr std::string_view sans_bold_font_file = "fonts/sans_bold.ttf";
 // ornate, sans bold, and inserts Fonts. A missing face is not reported.
 void fonts(engine::Commands commands, engine::Res<art::ArtRoot> root, engine::ResMut<engine::AssetServer> server,
            engine::ResMut<ui::text::TextPipeline> pipeline);
+
+// Runs the loader once, now; when it cannot run (a resource it needs is
+// missing) logs "could not load the fonts: {}" at error level, inserts no
+// Fonts and start-up goes on with the default face.
+void load_fonts(engine::World& world);
 
 }  // namespace client::screens

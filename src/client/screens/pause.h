@@ -1,14 +1,12 @@
-// The in-match menu: whether it is open and which page it shows. Absent
-// means closed.
+// The in-match menu: whether it is open and whether it shows the settings
+// form inside it. Absent means closed.
 #pragma once
-
-#include <cstdint>
 
 namespace client::screens::pause {
 
 struct GameMenu {
     bool open = false;
-    std::uint8_t page = 0;
+    bool settings = false;
     bool operator==(const GameMenu&) const = default;
 };
 

@@ -23,7 +23,7 @@ void reset_for_match(net::MatchInfo& info, net::LobbyView& view);
 // Stamps the search's start. Without a link it opens one to the launch
 // options' lobby, greets it and inserts it (the lobby's welcome then brings
 // the "queue"); with one it sends "hello" and "queue" with the profile's
-// bot-fill time.
+// bot-fill time. A link that has ended is replaced by a new one.
 void play_online(engine::Commands& commands, net::LobbyLink* link, net::LobbyView& view,
                  const config::Launch& launch, const config::Game& game, const net::ProfileStore& store,
                  engine::Duration now);

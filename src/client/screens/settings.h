@@ -1,12 +1,15 @@
-// The key being rebound in the settings, if any. Absent means nothing is
-// being rebound.
+// The settings section shown and the key being rebound, if any (absent
+// means nothing is being rebound).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "client/keymap/keymap.h"
 
 namespace client::screens::settings {
+
+enum class Section : std::uint8_t { Graphics, Interface, Sound, Keys };
 
 struct Rebinding {
     std::optional<keymap::Action> action;

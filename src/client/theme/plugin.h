@@ -2,17 +2,10 @@
 // materials (their records; the windowed program registers their shaders
 // with add_shaders, theme/shaders.h), the empty Chisels and Backdrops until
 // preparation, and the chisel systems, which run in every state. At finish
-// it loads the interface fonts (until the screens plugin does), prepares
-// the 24 chisel materials and the two backdrops; a preparation that cannot
-// run is logged and the interface carries on with default handles, which
-// draw nothing. Added last among the client's plugins.
-//
-// Until the home shell exists, the menu shows the menu backdrop with a
-// centred panel holding the logo, the gauges' splash (a glass bar and a
-// medal that fill and empty slowly, where the gauge materials exist) and,
-// where the HUD's frames and icons exist, a row of icons and a framed button
-// with a tooltip; the plugin spawns the interface camera when nothing else
-// has.
+// it prepares the 24 chisel materials and the two backdrops; a preparation
+// that cannot run is logged and the interface carries on with default handles, which
+// draw nothing. Added last among the client's plugins. The fonts, the
+// interface camera and the menu itself are the screens plugin's.
 #pragma once
 
 #include <optional>

@@ -268,12 +268,12 @@ LobbyLink::~LobbyLink() {
     }
 }
 
-void LobbyLink::send(protocol::lobby::ClientRequest request) {
+bool LobbyLink::send(protocol::lobby::ClientRequest request) {
     std::unique_lock lock(state_->mutex);
     if (!state_->accepting) {
         lock.unlock();
         logging::warn(std::string(log_target), "the lobby connection is closed");
-        return;
+        return false;
     }
     state_->requests.push_back(std::move(request));
     if (state_->io) {
@@ -281,6 +281,7 @@ void LobbyLink::send(protocol::lobby::ClientRequest request) {
             if (auto c = w.lock()) c->pump();
         });
     }
+    return true;
 }
 
 std::vector<LobbyEvent> LobbyLink::poll() {

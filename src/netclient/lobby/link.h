@@ -62,9 +62,10 @@ public:
     // close frame, and ends without an event.
     ~LobbyLink();
 
-    // Queues one request; never blocks and never fails. After the link ended
-    // the request is dropped with the warning "the lobby connection is closed".
-    void send(protocol::lobby::ClientRequest request);
+    // Queues one request; never blocks. After the link ended the request is
+    // dropped with the warning "the lobby connection is closed" and the
+    // answer is false, so a caller can open a new link instead.
+    bool send(protocol::lobby::ClientRequest request);
     // Every event that has arrived, oldest first, without waiting.
     std::vector<LobbyEvent> poll();
 

@@ -122,10 +122,11 @@ Lines break_lines(const ShapedText& shaped, float max_width, Justify justify, fl
     std::vector<Line> lines;
     std::vector<LaidGlyph> glyphs;
     std::vector<float> xs;  // pen x of each glyph within its line
-    // The layout rounds boxes to whole pixels, which can take up to half a
-    // pixel off a box sized to its text: a line may run that far over
-    // rather than wrap.
-    const float limit = std::isfinite(max_width) ? max_width + 0.51f : std::numeric_limits<float>::infinity();
+    // The layout rounds both edges of a box to whole pixels, which can take
+    // up to a pixel off a box sized to its text (half a pixel at each edge
+    // when it starts at a fraction): a line may run that far over rather
+    // than wrap.
+    const float limit = std::isfinite(max_width) ? max_width + 1.01f : std::numeric_limits<float>::infinity();
 
     for (const auto& para : shaped.paragraphs) {
         std::size_t line_begin = glyphs.size();

@@ -1,7 +1,6 @@
 // The gauge materials on the CPU: each record is its vectors in field
-// order, the plugin registers the five kinds and nothing else, a record
-// written unchanged is never uploaded again, and the menu's stand-in
-// splash fills and empties its bar and medal with the clock.
+// order, the plugin registers the five kinds and nothing else, and a record
+// written unchanged is never uploaded again.
 #include "client/hud/gauge/gauge.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <filesystem>
 
 #include "client/art/root.h"
-#include "client/hud/gauge/splash.h"
 #include "client/states/app_state.h"
 #include "client/theme/plugin.h"
 #include "engine/engine.h"
@@ -103,49 +101,6 @@ TEST(GaugeMaterials, WritingAnUnchangedRecordUploadsNothing) {
     g.store<gauge::XpBarMaterial>().get_mut(hb)->bar.state[0] = 0.31f;
     g.app.update();
     EXPECT_TRUE(g.uploads().empty());
-}
-
-TEST(GaugeSplash, TheSharesFillAndEmptyOverTheCycle) {
-    const struct {
-        double at_s;
-        float share;
-    } cases[] = {{0, 0}, {4, 0.5f}, {8, 1}, {12, 0.5f}, {16, 0}, {24, 1}};
-    for (const auto& c : cases) EXPECT_NEAR(gauge::splash::share_at(c.at_s), c.share, 1e-6f) << c.at_s;
-}
-
-TEST(GaugeSplash, TheMenuStandInShowsTheBarAndMedalFollowingTheClockUntilItIsLeft) {
-    using client::states::AppState;
-    GaugeApp g;
-    g.app.init_state(AppState::Menu);
-    g.app.add_plugin(client::theme::ThemePlugin{});
-    for (int i = 0; i < 3; ++i) g.app.update();
-
-    const auto bars = g.w.query<const ui::MaterialNode<gauge::XpBarMaterial>>().count();
-    const auto medals = g.w.query<const ui::MaterialNode<gauge::MedalMaterial>>().count();
-    EXPECT_EQ(bars, 1u);
-    EXPECT_EQ(medals, 1u);
-    for (auto [s] : g.w.query<const gauge::splash::Splash>()) {
-        const float expected = gauge::splash::share_at(g.w.resource<engine::Time>().elapsed_secs());
-        EXPECT_EQ(g.store<gauge::XpBarMaterial>().get(s.bar)->bar.state[0], expected);
-        EXPECT_EQ(g.store<gauge::MedalMaterial>().get(s.medal)->medal.state[0], expected);
-        EXPECT_GE(g.store<gauge::XpBarMaterial>().get(s.bar)->bar.mode[1], 1) << "the interface's scale";
-    }
-
-    g.w.resource_mut<engine::NextState<AppState>>()->set(AppState::InGame);
-    g.app.update();
-    g.app.update();
-    EXPECT_EQ(g.w.query<const ui::MaterialNode<gauge::XpBarMaterial>>().count(), 0u);
-    EXPECT_EQ(g.w.query<const gauge::splash::Splash>().count(), 0u);
-
-    // Without the gauge materials the stand-in carries on without them.
-    engine::App plain;
-    plain.add_plugin(engine::AssetPlugin(no_art(), 1));
-    plain.insert_resource(client::art::ArtRoot{no_art()});
-    plain.add_plugin(ui::UiPlugin{});
-    plain.init_state(AppState::Menu);
-    plain.add_plugin(client::theme::ThemePlugin{});
-    for (int i = 0; i < 3; ++i) plain.update();
-    EXPECT_EQ(plain.world().query<const gauge::splash::Splash>().count(), 0u);
 }
 
 }  // namespace

@@ -94,39 +94,4 @@ TEST_F(Tipped, ThePanelStandsAboveALowButtonAndBelowAHighOne) {
     EXPECT_EQ(t.w.get<frame::FrameNode>(high)->handle, t.w.resource<frame::Frames>().get(frame::Look::Button));
 }
 
-TEST(MenuStandIn, ShowsThreeIconsAndATippedFramedButtonUntilTheMenuIsLeft) {
-    TempDir art;
-    ThemeApp t(art.path, false);
-    t.app.add_plugin(frame::FramePlugin{});
-    t.app.add_plugin(icon::IconPlugin{});
-    t.app.add_plugin(client::theme::ThemePlugin{});
-    t.frame();
-    t.frame();
-    EXPECT_EQ(t.w.query<const icon::IconNode>().count(), 3u);
-    std::size_t buttons = 0;
-    for (auto [framed, tip, node] : t.w.query<const frame::Framed, const tooltip::Tip, const frame::FrameNode>()) {
-        ++buttons;
-        EXPECT_EQ(framed, (frame::Framed{frame::Look::Button, frame::Look::ButtonHover, frame::Look::ButtonDown}));
-        EXPECT_FALSE(tip.title.empty());
-        EXPECT_TRUE(node.handle);
-    }
-    EXPECT_EQ(buttons, 1u);
-    EXPECT_EQ(t.w.query<const tooltip::TipPanel>().count(), 1u);
-    // The pointer reaches the button through the panel it sits in.
-    for (auto [e, framed, computed] : t.w.query<engine::Entity, const frame::Framed, const ui::ComputedNode>()) {
-        engine::cursor_moved(t.w, std::make_pair(computed.centre.x, computed.centre.y));
-        t.frame();
-        EXPECT_EQ(*t.w.get<ui::Interaction>(e), ui::Interaction::hovered);
-        EXPECT_EQ(t.w.get<frame::FrameNode>(e)->handle, t.w.resource<frame::Frames>().get(frame::Look::ButtonHover));
-        break;
-    }
-
-    t.w.resource_mut<engine::NextState<AppState>>()->set(AppState::InGame);
-    t.frame();
-    t.frame();
-    EXPECT_EQ(t.w.query<const icon::IconNode>().count(), 0u);
-    EXPECT_EQ(t.w.query<const tooltip::Tip>().count(), 0u);
-    EXPECT_EQ(t.w.query<const tooltip::TipPanel>().count(), 0u) << "the menu's panel goes with it";
-}
-
 }  // namespace

@@ -76,12 +76,17 @@ private:
 struct LobbyScript {
     std::vector<netclient::lobby::LobbyEvent> pending;  // handed out by the next poll
     std::vector<protocol::lobby::ClientRequest> sent;
+    bool ended = false;  // sends after the end go nowhere
 };
 
 class ScriptedLobby final : public client::net::LobbyPort {
 public:
     explicit ScriptedLobby(std::shared_ptr<LobbyScript> s) : s_(std::move(s)) {}
-    void send(protocol::lobby::ClientRequest r) override { s_->sent.push_back(std::move(r)); }
+    bool send(protocol::lobby::ClientRequest r) override {
+        if (s_->ended) return false;
+        s_->sent.push_back(std::move(r));
+        return true;
+    }
     std::vector<netclient::lobby::LobbyEvent> poll() override { return std::exchange(s_->pending, {}); }
 
 private:

@@ -236,6 +236,7 @@ TEST_F(PumpLobby, ALostLobbyLeavesAMatchRunningAndElseGoesToTheMenu) {
         logging::Capture log;
         Client c;
         auto lobby = c.link_lobby();
+        c.edit<LobbyLink>().welcomed = true;  // the lobby had answered
         c.enter(in);
         lobby->pending.push_back(closed("lobby connection: reset by peer"));
         c.frame();

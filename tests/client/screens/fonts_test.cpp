@@ -42,6 +42,7 @@ TEST(InterfaceFonts, WithTheFacesAllFiveLoadAndTheDefaultIsReplaced) {
     logging::Capture log;
     ThemeApp t(art.path, false);
     const std::uint64_t built_in = default_serial(t);
+    t.app.add_plugin(theme_testing::LoadFonts{});
     t.app.add_plugin(client::theme::ThemePlugin{});
     t.settle_loads();
     const Fonts& fonts = t.w.resource<Fonts>();
@@ -78,6 +79,7 @@ TEST(InterfaceFonts, BytesThatAreNoFontKeepTheBuiltInDefaultWithAWarning) {
         logging::Capture log;
         ThemeApp t(art.path, false);
         const std::uint64_t built_in = default_serial(t);
+        t.app.add_plugin(theme_testing::LoadFonts{});
         t.app.add_plugin(client::theme::ThemePlugin{});
         t.frame();
         const auto warnings = log.at(logging::Level::warn, "client::screens");
@@ -101,13 +103,17 @@ TEST(InterfaceFonts, WithoutTheAssetServerTheLoaderIsReportedAndSkipped) {
     app.insert_resource(client::art::ArtRoot{art.path});
     app.init_state(client::states::AppState::Menu);
     app.add_plugin(ui::UiPlugin{});
+    app.add_plugin(theme_testing::LoadFonts{});
     app.add_plugin(client::theme::ThemePlugin{});
     logging::Capture log;
     app.update();
+    // The fonts and the backdrop need the asset server.
+    const auto fonts = log.at(logging::Level::error, "client::screens");
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(fonts[0].message, "could not load the fonts: resource engine::AssetServer does not exist");
     const auto errors = log.at(logging::Level::error, "client::theme");
-    ASSERT_EQ(errors.size(), 2u) << "the fonts and the backdrop need the asset server";
-    EXPECT_EQ(errors[0].message, "could not load the fonts: resource engine::AssetServer does not exist");
-    EXPECT_EQ(errors[1].message.rfind("could not prepare the menu backdrop: ", 0), 0u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message.rfind("could not prepare the menu backdrop: ", 0), 0u);
     EXPECT_FALSE(app.world().has<Fonts>());
     EXPECT_TRUE(app.world().has<client::theme::chisel::Chisels>());
     app.update();

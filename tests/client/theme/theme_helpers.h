@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "client/art/root.h"
+#include "client/screens/fonts.h"
 #include "client/states/app_state.h"
 #include "client/theme/chisel/chisels.h"
 #include "client/theme/plugin.h"
@@ -49,6 +50,12 @@ inline ui::Node sized(float w, float h) {
     return n;
 }
 
+// Loads the interface fonts at finish, as the screens plugin does.
+struct LoadFonts : engine::Plugin {
+    void build(engine::App&) override {}
+    void finish(engine::App& app) override { client::screens::load_fonts(app.world()); }
+};
+
 struct ThemeApp {
     engine::App app;
     engine::World& w = app.world();
@@ -68,7 +75,10 @@ struct ThemeApp {
         win.physical_width = 800;
         win.physical_height = 600;
         window = w.spawn(win, render::PrimaryWindow{});
-        if (theme) app.add_plugin(client::theme::ThemePlugin{});
+        if (theme) {
+            app.add_plugin(LoadFonts{});
+            app.add_plugin(client::theme::ThemePlugin{});
+        }
     }
     void set_scale(float s) { w.get_mut<render::Window>(window)->system_scale_factor = s; }
     void frame() { app.update(); }

@@ -122,4 +122,35 @@ TEST(Runner, AnOutOfRangeSizeIsClampedToTheDisplay) {
     EXPECT_GE(s.physical_height, 360u);
 }
 
+// A size a system gives the window is handed to the system's window, and
+// clamped to the display as at opening.
+TEST(Runner, AWindowSizeASystemSetsIsTakenUpClamped) {
+    struct Case {
+        std::uint32_t width, height;
+    };
+    for (const Case& k : {Case{800, 600}, Case{100000, 10}}) {
+        auto seen = std::make_shared<render::Window>();
+        auto app = scripted([k, seen](engine::World& w, int f) {
+            for (auto [e, win] : w.query<engine::Entity, render::Window>().with<render::PrimaryWindow>()) {
+                if (f == 2) {
+                    win->physical_width = k.width;
+                    win->physical_height = k.height;
+                }
+                if (f == 20) *seen = win.read();
+            }
+            if (f == 21) w.write_message(engine::AppExit::success());
+        });
+        ASSERT_TRUE(app);
+        EXPECT_EQ(render::run(*app), 0);
+        if (k.width == 800) {
+            EXPECT_EQ(seen->physical_width, 800u);
+            EXPECT_EQ(seen->physical_height, 600u);
+        } else {
+            EXPECT_LE(seen->physical_width, 3200u);
+            EXPECT_GE(seen->physical_width, 640u);
+            EXPECT_GE(seen->physical_height, 360u);
+        }
+    }
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ void keys_frame(const keymap::Keymap& map, const engine::Input<engine::Key>& key
         } else if (overlays.menu_shown || menu_open) {
             if (!overlays.menu) overlays.menu = screens::pause::GameMenu{};
             overlays.menu->open = !overlays.menu->open;
-            overlays.menu->page = 0;
+            overlays.menu->settings = false;
         }
     }
     if (overlays.menu && overlays.menu->open) return;

@@ -39,7 +39,7 @@ struct Backdrop {
 struct BackdropMaterial {
     Backdrop backdrop;
     // The painting; absent when the art folder has none or it failed to load.
-    engine::Handle<render::Image> art;
+    engine::Handle<::render::Image> art;
     friend bool operator==(const BackdropMaterial&, const BackdropMaterial&) = default;
 
     std::vector<Float4> record() const { return {backdrop.look, backdrop.tint}; }

@@ -61,7 +61,7 @@ struct SeenScale {
 // With exactly one primary window, writes its scale factor into detail.x
 // of every prepared material, but only when it moved by at least the f32
 // epsilon since the last write.
-void rescale(engine::Query<const render::Window, engine::With<render::PrimaryWindow>> windows,
+void rescale(engine::Query<const ::render::Window, engine::With<::render::PrimaryWindow>> windows,
              engine::Res<Chisels> chisels, engine::ResMut<engine::Assets<ChiselMaterial>> materials,
              engine::Local<SeenScale> seen);
 

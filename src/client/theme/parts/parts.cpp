@@ -261,7 +261,11 @@ engine::Entity section(engine::Commands& commands, engine::Entity parent, std::s
 
 void section_body(engine::Commands& commands, engine::Entity parent, std::string_view text, const screens::Fonts& fonts) {
     spawn_under(commands, parent, diamond(5, teal()));
-    spawn_under(commands, parent, ignored(caps(text, 15, teal(), fonts)));
+    // The heading keeps to one line; the line beside it takes what is left.
+    Piece heading = ignored(caps(text, 15, teal(), fonts));
+    heading.node.flex_shrink = 0;
+    const engine::Entity e = spawn_under(commands, parent, heading);
+    commands.entity(e).insert(ui::text::TextLayout{ui::text::Justify::start, ui::text::LineBreak::none});
     spawn_under(commands, parent, line(bronze(), true));
 }
 

@@ -21,6 +21,7 @@
 #include "client/hud/tooltip/tooltip.h"
 #include "client/hud/widgets/plates.h"
 #include "client/load_game.h"
+#include "client/screens/fonts.h"
 #include "client/theme/parts/parts.h"
 #include "client/theme/plugin.h"
 #include "client/theme/shaders.h"
@@ -65,6 +66,9 @@ std::unique_ptr<engine::App> sheet_app(const fs::path& art) {
     app->add_systems(engine::Update, ENGINE_SYSTEM(hud::tooltip::show));
     app->add_plugin(client::theme::ThemePlugin{});
     client::theme::add_shaders(*app);
+    // The fonts and the interface camera are the screens plugin's.
+    client::screens::load_fonts(app->world());
+    app->world().spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
     return app;
 }
 

@@ -38,7 +38,7 @@ TEST(HudPlugin, RunConditionsTreatMissingResourcesAsOutOfGameAndClosed) {
     for (const auto& c : cases) {
         engine::App app;
         if (c.state) app.insert_resource(engine::State<AppState>(*c.state));
-        if (c.menu_open) app.insert_resource(client::screens::pause::GameMenu{*c.menu_open, 0});
+        if (c.menu_open) app.insert_resource(client::screens::pause::GameMenu{*c.menu_open, false});
         app.insert_resource(Ran{});
         app.add_systems(engine::Update, ENGINE_SYSTEM(count_in_game).run_if(hud::in_game()));
         app.add_systems(engine::Update, ENGINE_SYSTEM(count_closed).run_if(hud::pause_closed()));

@@ -43,6 +43,8 @@ std::unique_ptr<engine::App> theme_app(const fs::path& art) {
     app->add_plugin(ui::UiRenderPlugin{});
     app->add_plugin(ThemePlugin{});
     add_shaders(*app);
+    // The interface camera is the screens plugin's; the plates need one.
+    app->world().spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
     return app;
 }
 

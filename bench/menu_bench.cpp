@@ -1,0 +1,147 @@
+// The menu's shell with the pages that exist (front, modes), in the
+// windowless client on the mini data. Goals: building the shell on entering
+// the menu under 15 ms on one core; an idle frame of every menu system
+// (pages, tabs, escape, the modes refresh and notice, the crystal with no
+// search, scrolling without a wheel, the chisel hover and settle) under
+// 0.1 ms, marking no node or material changed; a frame with a running
+// search writes exactly one material.
+#include <benchmark/benchmark.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "client/load_game.h"
+#include "client/net/lobby_view.h"
+#include "client/screens/controls/controls.h"
+#include "client/screens/home/home.h"
+#include "client/screens/modes/modes.h"
+#include "client/states/app_state.h"
+#include "client/theme/chisel/chisels.h"
+#include "client/windowless.h"
+#include "engine/engine.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace client::screens;
+
+engine::App& client_app() {
+    static engine::App* app = [] {
+        auto game = client::load_game(std::filesystem::path(VARNHOLT_FIXTURES) / "mini", {});
+        if (!game) throw std::runtime_error(game.error());
+        auto* a = new engine::App;
+        client::build_windowless(*a, std::move(*game), {}, {});
+        for (int i = 0; i < 3; ++i) a->update();  // start-up, the menu built and laid out
+        return a;
+    }();
+    return *app;
+}
+
+struct Step {
+    engine::SystemConfig system;
+    engine::SystemState state;
+};
+
+std::vector<Step> idle_steps() {
+    std::vector<Step> s;
+    s.push_back({ENGINE_SYSTEM(home::pages), {}});
+    s.push_back({ENGINE_SYSTEM(home::tabs), {}});
+    s.push_back({ENGINE_SYSTEM(home::escape), {}});
+    s.push_back({ENGINE_SYSTEM(modes::refresh), {}});
+    s.push_back({ENGINE_SYSTEM(modes::notice), {}});
+    s.push_back({ENGINE_SYSTEM(controls::search_fill), {}});
+    s.push_back({ENGINE_SYSTEM(controls::scroll), {}});
+    s.push_back({ENGINE_SYSTEM(client::theme::chisel::hover), {}});
+    s.push_back({ENGINE_SYSTEM(client::theme::chisel::settle), {}});
+    return s;
+}
+
+void run(engine::World& w, std::vector<Step>& steps) {
+    w.advance_tick();
+    for (Step& s : steps) engine::run_system(w, *s.system.system(), s.state);
+}
+
+std::size_t marked_since(engine::World& w, std::uint64_t tick) {
+    std::size_t n = 0;
+    n += engine::Query<engine::Entity, engine::Changed<ui::Node>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<ui::text::TextColor>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<ui::text::Text>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<ui::BoxShadow>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<ui::BackgroundGradient>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<client::theme::chisel::Carved>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<client::theme::chisel::ChiselNode>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<client::hud::icon::IconNode>>(w, tick, w.tick()).count();
+    n += engine::Query<engine::Entity, engine::Changed<controls::SearchCrystal>>(w, tick, w.tick()).count();
+    return n;
+}
+
+std::size_t material_writes(engine::World& w) {
+    std::size_t n = 0;
+    for (const auto& e : w.resource_mut<engine::Assets<controls::CrystalMaterial>>()->take_events())
+        if (e.kind == engine::AssetEventKind::modified) ++n;
+    return n;
+}
+
+void BM_MenuBuild(benchmark::State& state) {
+    engine::World& w = client_app().world();
+    auto menu = ENGINE_SYSTEM(home::menu);
+    using Despawn = engine::DespawnOnExit<client::states::AppState>;
+    std::set<engine::Entity> kept;
+    for (auto [e, d] : w.query<engine::Entity, const Despawn>()) kept.insert(e);
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        engine::SystemState s;
+        engine::run_system(w, *menu.system(), s);
+        s.commands.apply(w);
+        state.PauseTiming();
+        // The shell just built goes again; the client's own stays.
+        std::vector<engine::Entity> built;
+        for (auto [e, d] : w.query<engine::Entity, const Despawn>())
+            if (!kept.count(e)) built.push_back(e);
+        nodes = w.query<const ui::Node>().count();
+        for (engine::Entity e : built) w.despawn(e);
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_MenuBuild)->Unit(benchmark::kMillisecond);
+
+void BM_MenuIdleFrame(benchmark::State& state) {
+    engine::App& app = client_app();
+    engine::World& w = app.world();
+    // The crystal comes to rest first.
+    for (int i = 0; i < 3000; ++i) app.update();
+    auto steps = idle_steps();
+    run(w, steps);
+    run(w, steps);
+    material_writes(w);
+    const std::uint64_t before = w.tick();
+    for (auto _ : state) run(w, steps);
+    state.counters["marked"] = static_cast<double>(marked_since(w, before));
+    state.counters["material_writes"] = static_cast<double>(material_writes(w));
+}
+BENCHMARK(BM_MenuIdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuSearchFrame(benchmark::State& state) {
+    engine::App& app = client_app();
+    engine::World& w = app.world();
+    auto steps = idle_steps();
+    run(w, steps);
+    w.resource_mut<client::net::LobbyView>()->queued_since = w.resource<engine::Time>().now();
+    app.update();  // what the steps above wrote is handed on first
+    using Events = engine::Messages<engine::AssetEvent<controls::CrystalMaterial>>;
+    std::uint64_t cursor = w.resource<Events>().next_sequence();
+    std::size_t frames = 0, writes = 0;
+    for (auto _ : state) {
+        app.update();  // the clock moves, so the fill moves
+        ++frames;
+        engine::MessageReader<engine::AssetEvent<controls::CrystalMaterial>> read(&w.resource<Events>(), &cursor);
+        while (const auto* e = read.next())
+            if (e->kind == engine::AssetEventKind::modified) ++writes;
+    }
+    w.resource_mut<client::net::LobbyView>()->queued_since.reset();
+    state.counters["material_writes_per_frame"] = static_cast<double>(writes) / static_cast<double>(frames);
+}
+BENCHMARK(BM_MenuSearchFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
