@@ -9,6 +9,7 @@
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
 #include "client/hud/plugin.h"
+#include "client/island/looks/looks.h"
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
@@ -52,7 +53,11 @@ Assembly windowed_parts() {
         art::add_dressing(app);
     };
     parts.plugins["HudPlugin"] = [](engine::App& app) { app.add_plugin(hud::HudPlugin{}); };
-    parts.plugins["IslandPlugin"] = [](engine::App& app) { app.add_plugin(island::IslandPlugin{}); };
+    // The island's figures call the art library, which is built here.
+    parts.plugins["IslandPlugin"] = [](engine::App& app) {
+        app.add_plugin(island::IslandPlugin{});
+        island::looks::add(app);
+    };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["ThemePlugin"] = [](engine::App& app) {

@@ -5,9 +5,8 @@
 // and in the results prints the ledger's tally and ends the program with
 // success 2 s later. It plays the local seat with the scripted client's
 // simple orders only in a run a program drives (Launch::unattended: an
-// automation output is given); in a person's match it only walks the hero
-// avatar onto a pedestal (no screen offers that yet, and without it the
-// seat raises no army) and leaves the units, cards and levels to the person.
+// automation output is given); a person's match is left to the person, who
+// walks the hero avatar onto a pedestal with a click on the island.
 //
 //   app.add_plugin(client::standin::StandinPlugin{});
 #pragma once
