@@ -1,3 +1,6 @@
+// Battle headers first: they say render:: for the renderer, which the
+// client::render of the start-up would shadow.
+#include "client/island/looks/looks.h"
 #include "client/run.h"
 
 #include <iostream>
@@ -9,7 +12,6 @@
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
 #include "client/hud/plugin.h"
-#include "client/island/looks/looks.h"
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"

@@ -33,9 +33,9 @@ render::Mesh wall(float radius, float height) {
     return m;
 }
 
-VeilSettings settings(render::Color srgb, float speed, float sparkle, float base) {
+VeilSettings settings(render::Color colour, float speed, float sparkle, float base) {
     VeilSettings v;
-    v.colour = render::Color::srgb(srgb.r, srgb.g, srgb.b, 1);
+    v.colour = render::Color{colour.r, colour.g, colour.b, 1};
     v.speed = speed;
     v.sparkle = sparkle;
     v.base = base;

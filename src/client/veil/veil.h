@@ -31,8 +31,9 @@ struct VeilSettings {
 // v up; 194 vertices, 576 indices.
 render::Mesh wall(float radius, float height);
 
-// The settings of a veil of the sRGB colour, at strength 0.
-VeilSettings settings(render::Color srgb, float speed, float sparkle, float base);
+// The settings of a veil of the colour (Color::srgb of its sRGB
+// components), at strength 0.
+VeilSettings settings(render::Color colour, float speed, float sparkle, float base);
 // The veil's material for its settings: nothing at strength 0, the
 // colour's glow at 1.
 render::StandardMaterial material(const VeilSettings& settings);

@@ -124,9 +124,12 @@ void pace(engine::World& w) {
         const art::Animated* a = w.get<art::Animated>(p.e);
         if (!a) continue;
         art::Animated next = *a;
+        const art::Clip was = next.clip;
         art::switch_to(*art, p.model, next, p.clip, w);
         art::set_rate(*art, p.model, next, p.rate, w);
-        if (auto m = w.get_mut<art::Animated>(p.e)) m.set_if_changed(next);
+        // Only a change of clip is written back.
+        if (next.clip != was)
+            if (auto m = w.get_mut<art::Animated>(p.e)) m->clip = next.clip;
     }
 }
 
