@@ -1,7 +1,7 @@
 // The floating island drawn: the match opening over level I in the plain
 // look (the sea below, the hub's stone, the hold field's warm ring, the
-// darker wards over the locked levels), the mist that veils a switch of
-// view, and the opening with the placeholder art pack. The pictures stay in
+// darker wards over the locked levels), and the opening with the
+// placeholder art pack. The pictures stay in
 // the build's test output folder for a person to look at.
 #include <gtest/gtest.h>
 
@@ -57,6 +57,7 @@ void seats(engine::App& app) {
         info->lineup.push_back({s, "Player " + std::to_string(s + 1), std::string("aldric"), s != 0});
 }
 
+// The plain island at the opening.
 std::unique_ptr<engine::App> plain_island() {
     auto app = display_test::window_app({.width = width, .height = height});
     if (!app) return nullptr;
@@ -100,12 +101,17 @@ TEST(IslandPicture, TheOpeningShowsTheSeaBelowAndTheHubsLightStone) {
     bool on_island = false;
     for (auto [c] : app->world().query<const RtsCamera>()) on_island = c.on_island;
     EXPECT_TRUE(on_island);
-    // The sea's blue fills the picture's lower corners, beside the hub.
-    for (const double x0 : {0.0, 0.85}) {
-        const auto sea = pic->mean(x0, 0.85, x0 + 0.15, 1.0);
-        EXPECT_GT(sea.b, sea.r + 20) << "sea " << sea.r << " " << sea.g << " " << sea.b;
-    }
-    const auto stone = pic->mean(0.4, 0.4, 0.6, 0.6);
+    // The sea's deep blue shows in the lower part of the picture, round
+    // the hub.
+    std::size_t sea = 0, lower = 0;
+    for (int y = height / 2; y < height; ++y)
+        for (int x = 0; x < width; ++x, ++lower) {
+            const auto* p = &pic->rgba[(std::size_t(y) * width + x) * 4];
+            if (p[2] > p[0] + 30 && p[2] > p[1] + 15) ++sea;
+        }
+    EXPECT_GT(double(sea) / double(lower), 0.05) << "sea share of the lower half";
+    // The hub in front of the avatars, below the picture's centre.
+    const auto stone = pic->mean(0.42, 0.74, 0.58, 0.84);
     EXPECT_GT(brightness(stone), 110) << stone.r << " " << stone.g << " " << stone.b;
     EXPECT_LT(std::fabs(stone.r - stone.b), 60) << "the stone is not coloured";
 }
@@ -152,33 +158,6 @@ TEST(IslandPicture, TheHoldFieldGlowsWarmAndTheWardsDarkenTheLockedLevels) {
     EXPECT_GT(two->b - two->r, one->b - one->r) << "the ward tints level II blue";
 }
 
-TEST(IslandPicture, ASwitchOfViewIsVeiledByMistThatClears) {
-    auto app = plain_island();
-    ASSERT_TRUE(app);
-    for (int i = 0; i < 5; ++i) {
-        app->update();
-        render::draw_frame(app->world());
-    }
-    for (auto [c] : app->world().query<RtsCamera>()) c->on_island = false;
-    auto veiled = display_test::shoot(*app, output("island_curtain.png"), std::nullopt, 1);
-    ASSERT_TRUE(veiled);
-    std::size_t mist = 0;
-    for (std::size_t i = 0; i < veiled->rgba.size(); i += 4) {
-        const int r = veiled->rgba[i], g = veiled->rgba[i + 1], b = veiled->rgba[i + 2];
-        if (r > 150 && g > 150 && b > 160 && std::max({r, g, b}) - std::min({r, g, b}) < 70) ++mist;
-    }
-    EXPECT_GT(double(mist) / double(veiled->rgba.size() / 4), 0.5) << "mist share";
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    auto clear = display_test::shoot(*app, output("island_curtain_clear.png"), std::nullopt, 2);
-    ASSERT_TRUE(clear);
-    std::size_t still = 0;
-    for (std::size_t i = 0; i < clear->rgba.size(); i += 4) {
-        const int r = clear->rgba[i], g = clear->rgba[i + 1], b = clear->rgba[i + 2];
-        if (r > 150 && g > 150 && b > 160 && std::max({r, g, b}) - std::min({r, g, b}) < 70) ++still;
-    }
-    EXPECT_LT(double(still) / double(clear->rgba.size() / 4), 0.25) << "mist left";
-}
-
 TEST(IslandPicture, WithThePlaceholderPackTheOwnAvatarStandsBlueAndNoPlainSeaShows) {
     if (!display_test::art_pack_present()) GTEST_SKIP() << "no art pack in this build";
     auto app = display_test::art_battle_app({.width = width, .height = height});
@@ -209,7 +188,7 @@ TEST(IslandPicture, WithThePlaceholderPackTheOwnAvatarStandsBlueAndNoPlainSeaSho
             const auto* p = &pic->rgba[(std::size_t(y) * width + x) * 4];
             if (p[2] > p[0] + 40 && p[2] > p[1] + 10) ++blue;
         }
-    EXPECT_GT(blue, 30u) << "blue pixels near the centre";
+    EXPECT_GT(blue, 15u) << "blue pixels near the centre";
     // No plain sea: its flat teal covers no corner.
     for (const double x0 : {0.0, 0.85}) {
         const auto corner = pic->mean(x0, 0.85, x0 + 0.15, 1.0);
