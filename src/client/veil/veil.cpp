@@ -10,7 +10,7 @@ namespace {
 
 // How much of its colour a veil at full strength adds: the stand-in's
 // average of the bands, footing and sparks of the real shader.
-constexpr float glow_share = 0.55f;
+constexpr float glow_share = 0.25f;
 
 }  // namespace
 
