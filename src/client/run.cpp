@@ -1,3 +1,6 @@
+// Battle headers first: they say render:: for the renderer, which the
+// client::render of the start-up would shadow.
+#include "client/island/looks/looks.h"
 #include "client/run.h"
 
 #include <iostream>
@@ -61,7 +64,11 @@ Assembly windowed_parts() {
         hud::icon::add_shader(app);
         hud::frame::add_shader(app);
     };
-    parts.plugins["IslandPlugin"] = [](engine::App& app) { app.add_plugin(island::IslandPlugin{}); };
+    // The island's figures call the art library, which is built here.
+    parts.plugins["IslandPlugin"] = [](engine::App& app) {
+        app.add_plugin(island::IslandPlugin{});
+        island::looks::add(app);
+    };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["ThemePlugin"] = [](engine::App& app) {

@@ -68,12 +68,10 @@ void play(engine::ResMut<Standin> standin, engine::OptResMut<net::GameLink> link
     auto plan = netclient::scripted::plan(game->world->data(), frame, s.pacing);
     s.pacing = plan.pacing;
     // A person's match is the person's: the scripted orders play the local
-    // seat only for a run a program drives. For a person only the avatar's
-    // walk onto a pedestal goes out, as no screen offers it yet and without
-    // it the seat raises no army; its units, cards and levels are left alone.
-    const bool all = plays_seat(*launch);
-    for (const auto& command : plan.commands)
-        if (all || std::holds_alternative<sim::command::Command::WalkAvatar>(command.value)) link->send(command);
+    // seat only for a run a program drives. A person walks the avatar onto
+    // a pedestal with a click on the island.
+    if (!plays_seat(*launch)) return;
+    for (const auto& command : plan.commands) link->send(command);
 }
 
 // Every match starts afresh: a second match from the menu counts its ticks

@@ -6,9 +6,8 @@
 // 2 s later a --local run ends with success, and a match started from the
 // menu returns to the menu. It plays the local seat with the scripted
 // client's simple orders only in a run a program drives (Launch::unattended:
-// an automation output is given); in a person's match it only walks the hero
-// avatar onto a pedestal (no screen offers that yet, and without it the seat
-// raises no army) and leaves the units, cards and levels to the person.
+// an automation output is given); a person's match is left to the person,
+// who walks the hero avatar onto a pedestal with a click on the island.
 //
 //   app.add_plugin(client::standin::StandinPlugin{});
 #pragma once

@@ -60,6 +60,10 @@ public:
     virtual void depth_texture(const char* name, const engine::Handle<Image>& target) = 0;
     // For masked blending: fragments with alpha below it are discarded.
     virtual void mask_threshold(float threshold) = 0;
+    // A constant depth offset for everything drawn with the material,
+    // positive toward the camera; 0 is none. Writers that draw nothing may
+    // ignore it.
+    virtual void depth_bias(float bias) { (void)bias; }
 };
 
 // A material value on an entity that also has Mesh3d.
@@ -222,6 +226,10 @@ struct StandardMaterial {
     // leaves): culling is then off whatever `culling` says.
     bool double_sided = false;
     UvTransform uv_transform;
+    // Moves the surface toward the camera in the depth test, so that a
+    // shell drawn over another at the same place wins (costs early depth
+    // culling; keep 0 unless needed).
+    float depth_bias = 0;
 
     MaterialSource source() const;
     void write(MaterialWriter& w) const;

@@ -64,6 +64,8 @@ public:
         mi()->setParameter(name, tex, sampler);
     }
     void mask_threshold(float t) override { mi()->setMaskThreshold(t); }
+    // Filament's depth is reversed: a positive offset is nearer.
+    void depth_bias(float bias) override { mi()->setPolygonOffset(0.0f, bias); }
 
 private:
     filament::MaterialInstance* mi() { return entry_.instance.get(); }

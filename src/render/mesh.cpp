@@ -112,6 +112,33 @@ Mesh Mesh::torus(float minor, float major, std::uint32_t rings, std::uint32_t si
     return m;
 }
 
+Mesh Mesh::uv_sphere(float radius, std::uint32_t sectors, std::uint32_t stacks) {
+    sectors = std::max<std::uint32_t>(sectors, 3);
+    stacks = std::max<std::uint32_t>(stacks, 2);
+    Mesh m;
+    const float pi = std::numbers::pi_v<float>;
+    for (std::uint32_t i = 0; i <= stacks; ++i) {
+        const float phi = pi * static_cast<float>(i) / static_cast<float>(stacks);
+        for (std::uint32_t j = 0; j <= sectors; ++j) {
+            const float theta = 2 * pi * static_cast<float>(j) / static_cast<float>(sectors);
+            const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            m.positions.push_back(n * radius);
+            m.normals.push_back(n);
+            m.uvs.push_back({static_cast<float>(j) / static_cast<float>(sectors), static_cast<float>(i) / static_cast<float>(stacks)});
+        }
+    }
+    const std::uint32_t row = sectors + 1;
+    for (std::uint32_t i = 0; i < stacks; ++i)
+        for (std::uint32_t j = 0; j < sectors; ++j) {
+            const std::uint32_t a = i * row + j, b = (i + 1) * row + j;
+            // Counter-clockwise seen from outside; the pole rows keep one
+            // triangle of each quad, the other has no area.
+            if (i != 0) m.indices.insert(m.indices.end(), {a, a + 1, b});
+            if (i + 1 != stacks) m.indices.insert(m.indices.end(), {a + 1, b + 1, b});
+        }
+    return m;
+}
+
 Mesh Mesh::cone(float radius, float height, std::uint32_t sides) {
     Mesh m;
     const float tau = 2 * std::numbers::pi_v<float>;

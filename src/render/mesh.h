@@ -76,6 +76,11 @@ struct Mesh {
     // origin: `sides` around (at least 3; six make a prism), `segments` along
     // its length (at least 1). Smooth sides, flat caps.
     static Mesh cylinder(float radius, float half_length, std::uint32_t sides = 24, std::uint32_t segments = 1);
+    // A sphere of `sectors` columns round the y axis (at least 3) and
+    // `stacks` rows from the top pole to the bottom one (at least 2):
+    // (sectors + 1) × (stacks + 1) vertices with the seam doubled, outward
+    // normals, u round and v down, no triangle of zero area at the poles.
+    static Mesh uv_sphere(float radius, std::uint32_t sectors, std::uint32_t stacks);
     // A sphere made from an icosahedron whose edges are each split into
     // `level` + 1 equal pieces, every vertex pushed out to the radius: level
     // 0 is the icosahedron (12 vertices, 20 triangles), level 2 has 92

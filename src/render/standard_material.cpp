@@ -71,6 +71,7 @@ void StandardMaterial::write(MaterialWriter& w) const {
     w.set("metallic", metallic);
     w.set("reflectance", reflectance);
     if (alpha_mode == AlphaMode::mask) w.mask_threshold(alpha_cutoff);
+    w.depth_bias(depth_bias);
 }
 
 ShadowOnlyMaterial ShadowOnlyMaterial::of(const StandardMaterial& m) {

@@ -67,6 +67,29 @@ TEST(Icosphere, LevelZeroHasTheIcosahedronsCorners) {
     }
 }
 
+TEST(UvSphere, RowsAndColumnsRoundTheYAxisFacingOut) {
+    struct Case {
+        std::uint32_t sectors, stacks;
+    };
+    for (const Case c : {Case{24, 16}, Case{96, 48}, Case{3, 2}}) {
+        SCOPED_TRACE(c.sectors);
+        const Mesh m = Mesh::uv_sphere(1.5f, c.sectors, c.stacks);
+        EXPECT_TRUE(m.valid());
+        EXPECT_EQ(m.positions.size(), (c.sectors + 1) * (c.stacks + 1));
+        // Two triangles a quad, one at each pole's row.
+        EXPECT_EQ(m.indices.size(), 3u * c.sectors * (2 * c.stacks - 2));
+        for (std::size_t v = 0; v < m.positions.size(); ++v) {
+            EXPECT_NEAR(length(m.positions[v]), 1.5f, 1e-5f);
+            EXPECT_NEAR(engine::dot(m.normals[v], m.positions[v] * (1 / 1.5f)), 1.0f, 1e-5f);
+        }
+        expect_outward(m);
+        EXPECT_EQ(m.positions.front().y, 1.5f);
+        EXPECT_EQ(m.positions.back().y, -1.5f);
+    }
+    // Too few sectors or stacks are raised to the least sphere.
+    EXPECT_EQ(Mesh::uv_sphere(1, 0, 0).positions.size(), 4u * 3u);
+}
+
 TEST(Cylinder, CappedWithItsSidesAroundY) {
     struct Case {
         std::uint32_t sides;

@@ -107,18 +107,19 @@ Motion move_one(const config::Game& game, const protocol::frame::PlayerView& pla
 
 void move_avatars(engine::Res<battle::scene::Scene> scene, engine::Res<config::Game> game,
                   engine::Res<engine::Time> time,
-                  engine::Query<const Avatar, engine::Transform, engine::Opt<const art::Dressed>> avatars,
+                  engine::Query<const Avatar, engine::Transform, engine::Opt<const art::Dressed>, engine::Opt<Stride>> avatars,
                   engine::Local<Strolls> strolls) {
     if (!scene->frame || !game->world) return;
     const float dt = static_cast<float>(time->delta_secs());
-    for (auto [avatar, tf, dressed] : avatars) {
+    for (auto [avatar, tf, dressed, stride] : avatars) {
         const protocol::frame::PlayerView* player = nullptr;
         for (const auto& p : scene->frame->players)
             if (p.seat == avatar.seat) player = &p;
         if (!player) continue;
         engine::Transform next = tf.read();
-        move_one(*game, *player, scene->time, dt, dressed != nullptr, next, *strolls);
+        const Motion m = move_one(*game, *player, scene->time, dt, dressed != nullptr, next, *strolls);
         tf.set_if_changed(next);
+        if (stride) stride.set_if_changed(Stride{gait(m), m.speed});
     }
 }
 

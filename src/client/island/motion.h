@@ -48,6 +48,14 @@ struct Motion {
 enum class Gait : std::uint8_t { Idle, Paced, Teleport };
 Gait gait(const Motion& m);
 
+// On a dressed avatar: the clip its last frame of motion asks for, which
+// the windowed part plays (the art library's clips live there).
+struct Stride {
+    Gait gait = Gait::Idle;
+    float speed = 0;  // metres per second of the ground, for a paced clip
+    bool operator==(const Stride&) const = default;
+};
+
 // The short-arc spherical interpolation from a to b.
 engine::Quat slerp(engine::Quat a, engine::Quat b, float t);
 
@@ -57,7 +65,7 @@ Motion move_one(const config::Game& game, const protocol::frame::PlayerView& pla
 
 void move_avatars(engine::Res<battle::scene::Scene> scene, engine::Res<config::Game> game,
                   engine::Res<engine::Time> time,
-                  engine::Query<const Avatar, engine::Transform, engine::Opt<const art::Dressed>> avatars,
+                  engine::Query<const Avatar, engine::Transform, engine::Opt<const art::Dressed>, engine::Opt<Stride>> avatars,
                   engine::Local<Strolls> strolls);
 
 // A floating label: over `anchor`, or over the avatar of `seat`.

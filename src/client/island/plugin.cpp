@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <variant>
 
+#include "client/battle/orders/picking.h"
+#include "client/island/curtain.h"
+#include "client/island/field/field.h"
 #include "client/island/motion.h"
 #include "client/island/opening.h"
 #include "client/island/order.h"
+#include "client/island/picks.h"
 #include "client/island/scenery.h"
+#include "client/island/shroud/shroud.h"
+#include "client/island/teleport/teleport.h"
+#include "render/lines.h"
 #include "client/states/app_state.h"
 #include "data/model/game_data.h"
 #include "engine/state.h"
@@ -26,9 +33,16 @@ struct Entry {
 std::vector<Entry> update_systems() {
     return {
         {"open_on_island", ENGINE_SYSTEM(open_on_island)},
+        {"curtain::draw", ENGINE_SYSTEM(curtain::draw)},
+        {"field::raise", ENGINE_SYSTEM(field::raise)},
         {"move_avatars", ENGINE_SYSTEM(move_avatars)},
         {"place_labels", ENGINE_SYSTEM(place_labels)},
         {"select_on_arrival", ENGINE_SYSTEM(select_on_arrival)},
+        {"pick", ENGINE_SYSTEM(pick)},
+        {"hover", ENGINE_SYSTEM(hover)},
+        {"shroud::lift", ENGINE_SYSTEM(shroud::lift)},
+        {"teleport::glow", ENGINE_SYSTEM(teleport::glow)},
+        {"teleport::follow", ENGINE_SYSTEM(teleport::follow)},
     };
 }
 
@@ -109,9 +123,16 @@ void IslandPlugin::build(engine::App& app) {
     insert_absent<hud::ShopOpen>(app);
     insert_absent<battle::scene::Scene>(app);
     insert_absent<ui::Viewport>(app);
+    insert_absent<battle::orders::Markers>(app);
+    insert_absent<battle::camera::VirtualCursor>(app);
+    insert_absent<engine::CursorPosition>(app);
+    insert_absent<engine::Input<engine::MouseButton>>(app);
+    app.add_plugin(render::LinesPlugin{});
+    app.add_plugin(render::MaterialPlugin<shroud::WardMaterial>{});
 
     app.add_systems(engine::OnEnter(AppState::InGame),
-                    engine::group(ENGINE_SYSTEM(scenery::build), ENGINE_SYSTEM(reset_dressed), ENGINE_SYSTEM(reset_opened)));
+                    engine::group(ENGINE_SYSTEM(scenery::build), ENGINE_SYSTEM(shroud::hang), ENGINE_SYSTEM(reset_dressed),
+                                  ENGINE_SYSTEM(curtain::hang), ENGINE_SYSTEM(reset_opened)));
 
     std::vector<Entry> systems = update_systems();
     auto find = [&](std::string_view name) -> Entry* {

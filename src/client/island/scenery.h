@@ -12,9 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "client/art/art.h"
+#include "client/art/root.h"
 #include "client/config/game.h"
+#include "client/look/look.h"
 #include "client/net/match_info.h"
 #include "engine/engine.h"
+#include "render/gltf/gltf.h"
 #include "render/material.h"
 #include "render/mesh.h"
 
@@ -40,8 +44,43 @@ struct Palette {
     bool kit_ground = false;
 };
 
-// The plain palette: untextured materials in their colours.
-Palette plain_palette(engine::Assets<render::StandardMaterial>& materials);
+// The art library's answers the build needs. The library is built into the
+// windowed part, which fills these in (island/looks); without them every
+// statue and avatar is its placeholder capsule.
+struct Figures {
+    std::optional<std::string> (*unit_model)(const art::Art&, const config::Game&, std::string_view kind) = nullptr;
+    std::optional<std::string> (*avatar_model)(const art::Art&, const config::Game&, std::string_view hero,
+                                               std::uint32_t tier) = nullptr;
+    std::optional<render::gltf::SceneRef> (*scene)(const art::Art&, const art::GltfStore&, std::string_view model) = nullptr;
+};
+
+// What the build reads of the art library: nothing when any part is absent.
+struct ArtView {
+    const Figures* figures = nullptr;
+    const art::Art* art = nullptr;
+    const art::GltfStore* gltfs = nullptr;
+
+    bool usable() const { return figures && art && gltfs && figures->unit_model && figures->avatar_model && figures->scene; }
+    std::optional<std::string> unit_model(const config::Game& game, std::string_view kind) const;
+    std::optional<std::string> avatar_model(const config::Game& game, std::string_view hero, std::uint32_t tier) const;
+    std::optional<render::gltf::SceneRef> scene(std::string_view model) const;
+};
+
+// An asset-pack surface: "moba/textures/{base}.dds" as colour and
+// "moba/textures/{normal}.dds" as linear data, tinted, rough and dull, its
+// texture coordinates scaled by `uv_scale`.
+engine::Handle<render::StandardMaterial> kit_surface(engine::Assets<render::StandardMaterial>& materials,
+                                                     engine::AssetServer& server, std::string_view base,
+                                                     std::string_view normal, render::Color tint, float uv_scale);
+// A plain ground: the colour over the texture when there is one.
+engine::Handle<render::StandardMaterial> ground(engine::Assets<render::StandardMaterial>& materials,
+                                                const std::optional<engine::Handle<render::Image>>& texture,
+                                                render::Color colour);
+
+// The plain palette over the look textures (untextured without them).
+Palette plain_palette(engine::Assets<render::StandardMaterial>& materials, const look::Look* look = nullptr);
+// The kit palette over the asset pack's textures; `kit_ground` as given.
+Palette kit_palette(engine::Assets<render::StandardMaterial>& materials, engine::AssetServer& server, bool kit_ground);
 // The ground of a carousel island: the faction's entry, matched byte for
 // byte, else the default ground.
 engine::Handle<render::StandardMaterial> faction_ground(const Palette& palette, std::string_view faction);
@@ -66,6 +105,8 @@ engine::Vec3 shop_centre(const config::Game& game, bool workshop);
 
 void build(engine::Commands commands, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
            engine::ResMut<engine::Assets<render::Mesh>> meshes,
-           engine::ResMut<engine::Assets<render::StandardMaterial>> materials);
+           engine::ResMut<engine::Assets<render::StandardMaterial>> materials, engine::OptRes<art::ArtRoot> root,
+           engine::OptResMut<engine::AssetServer> server, engine::OptRes<look::Look> look,
+           engine::OptRes<art::Art> art, engine::OptRes<art::GltfStore> gltfs, engine::OptRes<Figures> figures);
 
 }  // namespace client::island::scenery

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <set>
 
 #include "battle_helpers.h"
 #include "client/battle/units/looks.h"
@@ -13,6 +16,7 @@
 #include "client/island/motion.h"
 #include "client/island/plugin.h"
 #include "data/model/game_data.h"
+#include "render/components.h"
 #include "ui/text/text.h"
 
 namespace {
@@ -98,6 +102,85 @@ TEST(IslandScenery, BridgesAndShops) {
     EXPECT_LT(scenery::shop_centre(game(), false).x, 0);
     EXPECT_GT(scenery::shop_centre(game(), true).x, 0);
     EXPECT_EQ(scenery::shop_centre(game(), true).z, 1508.0f);
+}
+
+// The island of the default data with four seats, built in an app with an
+// art folder that holds the asset pack's terrain file or not.
+struct Built {
+    std::filesystem::path root;
+    engine::App app;
+    explicit Built(bool pack) {
+        root = std::filesystem::temp_directory_path() /
+               ("varnholt_island_" + std::to_string(::getpid()) + (pack ? "_kit" : "_plain"));
+        std::filesystem::create_directories(root / "moba" / "terrain");
+        if (pack) std::ofstream(root / "moba" / "terrain" / "terrain.json") << "{}";
+        app.add_plugin(engine::AssetPlugin{root});
+        app.insert_resource(client::art::ArtRoot{root});
+        battle_test::battle_app(app, 2);
+        {
+            auto info = app.world().resource_mut<client::net::MatchInfo>();
+            for (std::uint8_t s = 0; s < 4; ++s) info->lineup.push_back({s, "P" + std::to_string(s), {}, false});
+        }
+        app.add_plugin(client::island::IslandPlugin{});
+        battle_test::enter(app, client::states::AppState::InGame);
+    }
+    ~Built() { std::filesystem::remove_all(root); }
+    const render::StandardMaterial* material(engine::Handle<render::StandardMaterial> h) {
+        return app.world().resource<engine::Assets<render::StandardMaterial>>().get(h);
+    }
+};
+
+TEST(IslandScenery, TheKitVariantTexturesTheIslandFromTheAssetPack) {
+    Built kit(true), plain(false);
+    // The asset pack's surfaces: textured, and western_kingdoms shares the
+    // default ground; the plain variant has a sea, the kit variant none.
+    std::set<std::string> kit_textures;
+    std::size_t kit_meshes = 0, plain_meshes = 0;
+    auto& server = kit.app.world().resource_mut<engine::AssetServer>().get();
+    for (auto [m] : kit.app.world().query<const render::MeshMaterial<render::StandardMaterial>>()) {
+        ++kit_meshes;
+        if (const auto* mat = kit.material(m.handle); mat && mat->base_color_texture)
+            if (auto path = server.path(mat->base_color_texture.id())) kit_textures.insert(*path);
+    }
+    for (auto [m] : plain.app.world().query<const render::MeshMaterial<render::StandardMaterial>>()) {
+        (void)m;
+        ++plain_meshes;
+    }
+    for (const char* t : {"moba/textures/Ground_06.dds", "moba/textures/Stone_elements.dds", "moba/textures/Rocks.dds"})
+        EXPECT_TRUE(kit_textures.contains(t)) << t;
+    // The sea plane is the one body the kit variant leaves out.
+    EXPECT_EQ(kit_meshes + 1, plain_meshes);
+
+    auto& store = *kit.app.world().resource_mut<engine::Assets<render::StandardMaterial>>();
+    const auto palette = scenery::kit_palette(store, server, false);
+    EXPECT_EQ(scenery::faction_ground(palette, "western_kingdoms"), palette.default_ground);
+    EXPECT_EQ(scenery::faction_ground(palette, "pirates"), palette.default_ground);
+    EXPECT_NE(scenery::faction_ground(palette, "orcs"), scenery::faction_ground(palette, "dwarves"));
+    const auto* rock = store.get(palette.rock);
+    ASSERT_TRUE(rock);
+    EXPECT_FLOAT_EQ(rock->uv_transform.a, 0.6f);
+    EXPECT_FLOAT_EQ(rock->reflectance, 0.25f);
+    EXPECT_TRUE(rock->normal_map);
+    // Painted tops leave every body without its plain top.
+    const auto painted = scenery::kit_palette(store, server, true);
+    EXPECT_TRUE(painted.kit_ground);
+}
+
+TEST(IslandScenery, WithoutTheArtLibraryEveryFigureIsAPlaceholder) {
+    Built plain(false);
+    std::size_t pending = 0, dressed = 0;
+    for (auto [p] : plain.app.world().query<const scenery::PendingStatue>()) { (void)p; ++pending; }
+    for (auto [d] : plain.app.world().query<const client::art::Dressed>()) { (void)d; ++dressed; }
+    EXPECT_EQ(pending, 0u);
+    EXPECT_EQ(dressed, 0u);
+    // The avatars are capsules in their seat colours, lifted to stand.
+    std::size_t avatars = 0;
+    for (auto [a, tf] : plain.app.world().query<const client::island::Avatar, const engine::Transform>()) {
+        EXPECT_NEAR(tf.translation.y, 1.2f, 1e-5f);
+        ++avatars;
+        (void)a;
+    }
+    EXPECT_EQ(avatars, 4u);
 }
 
 }  // namespace

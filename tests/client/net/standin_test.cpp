@@ -1,5 +1,5 @@
 // The stand-in of the menu: it plays the local seat only in a run a
-// program drives, and a local match that cannot start ends the program
+// program drives (a person's seat gets no order from it), and a local match that cannot start ends the program
 // with status 1 and the start-up error on standard error.
 #include <gtest/gtest.h>
 
@@ -49,10 +49,11 @@ TEST(Standin, PlaysTheLocalSeatOnlyWhenAProgramDrivesTheRun) {
     const Command walk{Command::WalkAvatar{}}, card{Command::ChooseCard{}},
         attack{Command::AttackMove{}};
 
-    // A person's seat: only the walk onto a pedestal, never the army's orders.
+    // A person's seat: no order of the stand-in's own, not even the walk
+    // onto a pedestal (a click on the island sends that).
     client::config::Launch person;
     EXPECT_FALSE(client::standin::plays_seat(person));
-    EXPECT_EQ(kinds(orders_sent(person)), std::vector<std::size_t>{walk.value.index()})
+    EXPECT_EQ(kinds(orders_sent(person)), std::vector<std::size_t>{})
         << "the stand-in gave a person's seat orders of its own";
 
     auto cl = client::Args().parse({"--capture", "shots"}, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });

@@ -70,9 +70,8 @@ std::optional<std::pair<float, float>> cursor_of(const render::Window* window, c
     return std::nullopt;
 }
 
-std::optional<engine::Vec3> cursor_ground(const render::Camera3d& camera, const engine::GlobalTransform& at,
-                                          std::pair<float, float> viewport, std::pair<float, float> screen,
-                                          float height) {
+std::optional<Ray> cursor_ray(const render::Camera3d& camera, const engine::GlobalTransform& at,
+                              std::pair<float, float> viewport, std::pair<float, float> screen) {
     const auto [w, h] = viewport;
     if (!(w > 0.0f) || !(h > 0.0f)) return std::nullopt;
     const float nx = 2.0f * screen.first / w - 1.0f, ny = 1.0f - 2.0f * screen.second / h;
@@ -88,6 +87,15 @@ std::optional<engine::Vec3> cursor_ground(const render::Camera3d& camera, const 
     const engine::Vec3 dir =
         normalised(normalised(at.x_axis) * local.x + normalised(at.y_axis) * local.y + normalised(at.z_axis) * local.z);
     if (!finite(dir) || !finite(origin)) return std::nullopt;
+    return Ray{origin, dir};
+}
+
+std::optional<engine::Vec3> cursor_ground(const render::Camera3d& camera, const engine::GlobalTransform& at,
+                                          std::pair<float, float> viewport, std::pair<float, float> screen,
+                                          float height) {
+    const auto ray = cursor_ray(camera, at, viewport, screen);
+    if (!ray) return std::nullopt;
+    const engine::Vec3 origin = ray->origin, dir = ray->direction;
     if (std::fabs(dir.y) <= epsilon) return std::nullopt;
     const float t = (height - origin.y) / dir.y;
     if (!(t > epsilon)) return std::nullopt;

@@ -75,6 +75,14 @@ engine::Entity spawn(engine::Commands& commands, engine::Vec3 home_point);
 // while it lies inside the window; else none.
 std::optional<std::pair<float, float>> cursor_of(const render::Window* window, const VirtualCursor& virtual_cursor,
                                                  const engine::CursorPosition& cursor);
+// The view ray through a screen position (logical pixels of a viewport of
+// the given logical size), its direction of unit length; none for a
+// degenerate camera.
+struct Ray {
+    engine::Vec3 origin, direction;
+};
+std::optional<Ray> cursor_ray(const render::Camera3d& camera, const engine::GlobalTransform& at,
+                              std::pair<float, float> viewport, std::pair<float, float> screen);
 // Where the view ray through a screen position (logical pixels of a
 // viewport of the given logical size) meets the plane y = height; none for
 // a ray parallel to it, a plane behind the eye or a degenerate camera.
