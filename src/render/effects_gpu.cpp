@@ -64,7 +64,7 @@ void write_pass_effects(RenderState&, gpu::Pass& p, const CameraEffects* fx) {
     v->setVignetteOptions({});
 }
 
-void write_sun_shadows(RenderState& rs, gpu::Light& l) {
+void write_sun_shadows(RenderState& rs, gpu::Light& l, float camera_far) {
     auto& lm = rs.engine->getLightManager();
     auto li = lm.getInstance(l.fe.get());
     if (!li.isValid()) return;
@@ -74,10 +74,12 @@ void write_sun_shadows(RenderState& rs, gpu::Light& l) {
         const std::array<float, 4> bounds = cascade_bounds(s);
         const std::uint32_t n = std::clamp<std::uint32_t>(s.cascades, 1, 4);
         o.shadowCascades = static_cast<std::uint8_t>(n);
-        // Filament splits the stretch up to its shadow far distance: the
-        // bounds as fractions of it.
-        o.shadowFar = s.far;
-        for (std::uint32_t i = 0; i + 1 < n; ++i) o.cascadeSplitPositions[i] = std::clamp(bounds[i] / s.far, 0.0f, 1.0f);
+        // A shadow far distance of its own leaves Filament 1.9 drawing no
+        // shadow at all here: the far bound is a hint of where shadows
+        // matter, and the splits are fractions of the camera's depth range.
+        o.shadowFarHint = s.far;
+        const float range = camera_far > 0 ? camera_far : s.far;
+        for (std::uint32_t i = 0; i + 1 < n; ++i) o.cascadeSplitPositions[i] = std::clamp(bounds[i] / range, 0.0f, 1.0f);
         o.constantBias = filament_constant_bias(s.depth_bias);
         o.normalBias = filament_normal_bias(s.normal_bias);
     }

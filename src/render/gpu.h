@@ -347,8 +347,9 @@ void write_scene_effects(filament::View& view, const CameraEffects* effects);
 // A pass's post-processing (on with effects, off without), remade only
 // when the effects changed.
 void write_pass_effects(RenderState& rs, gpu::Pass& pass, const CameraEffects* effects);
-// The sun's shadow settings.
-void write_sun_shadows(RenderState& rs, gpu::Light& light);
+// The sun's shadow settings; the cascade splits as fractions of the far
+// plane of the cameras (the farthest).
+void write_sun_shadows(RenderState& rs, gpu::Light& light, float camera_far);
 struct SyncStats;
 SyncStats* sync_stats(engine::World& w);
 const RenderState* render_state(const engine::World& w);

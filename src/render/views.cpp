@@ -106,6 +106,11 @@ void sync_lights(World& w) {
     SyncStats* stats = sync_stats(w);
     std::vector<gpu::Light> kept;
     kept.reserve(rs->lights.size());
+    float camera_far = 0;
+    for (auto [e, cam] : w.query<Entity, const Camera3d>()) {
+        (void)e;
+        if (const auto* p = std::get_if<Perspective>(&cam.projection)) camera_far = std::max(camera_far, p->far);
+    }
     // Lights are few: match them by entity each frame.
     for (auto [e, light, g, shadows] :
          w.query<Entity, const DirectionalLight, const GlobalTransform, engine::Opt<const SunShadows>>()) {
@@ -126,7 +131,7 @@ void sync_lights(World& w) {
             l.shadows = want;
             write_light(*rs, l);
             // A light without SunShadows keeps Filament's own settings.
-            if (shadows_changed && (want || !fresh)) write_sun_shadows(*rs, l);
+            if (shadows_changed && (want || !fresh)) write_sun_shadows(*rs, l, camera_far);
             if (stats) ++stats->lights_written;
         }
         kept.push_back(std::move(l));

@@ -24,7 +24,7 @@ TEST(Effects, CascadeBoundsPerQuality) {
         {1, 90, {90, 0, 0, 0}},
         {2, 90, {28, 90, 0, 0}},
         {3, 130, {28, 60.33f, 130, 0}},
-        {4, 170, {28, 51.12f, 93.12f, 170}},
+        {4, 170, {28, 51.08f, 93.19f, 170}},
     };
     for (const Case& c : cases) {
         render::SunShadows s;

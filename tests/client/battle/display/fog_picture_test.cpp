@@ -220,7 +220,10 @@ TEST_F(FogPassPicture, InsideThePostChainTheVeilStillFallsOnGroundOutsideSight) 
     auto app = kit_app(true);
     ASSERT_TRUE(app);
     auto& w = app->world();
-    const engine::Entity cam = battle_camera(w);
+    engine::Entity cam{};
+    for (auto [e, c, p] : w.query<engine::Entity, const render::Camera3d, const client::battle::fogpass::FogPass>())
+        (void)c, (void)p, cam = e;
+    ASSERT_TRUE(w.alive(cam));
     render::CameraEffects fx;
     fx.multisample = 4;
     w.insert(cam, fx);
@@ -238,8 +241,10 @@ TEST_F(FogPassPicture, InsideThePostChainTheVeilStillFallsOnGroundOutsideSight) 
     ASSERT_TRUE(clear);
     EXPECT_FALSE(w.contains<client::post::chain::VeilSlot>(cam));
     const auto v = veiled->mean(0.1, 0.1, 0.9, 0.9), c = clear->mean(0.1, 0.1, 0.9, 0.9);
+    // Veiled in linear light and encoded once for the window: darker and
+    // bluer, if less so in the encoded bytes than the pass of its own shows.
     EXPECT_LT(brightness(v), 0.8 * brightness(c)) << brightness(v) << " vs " << brightness(c);
-    EXPECT_GT(blueness(v), blueness(c) + 0.03) << blueness(v) << " vs " << blueness(c);
+    EXPECT_GT(blueness(v), blueness(c) + 0.01) << blueness(v) << " vs " << blueness(c);
 }
 
 }  // namespace

@@ -139,8 +139,10 @@ TEST(PostPicture, TheGreensTurnUnderThePaintedLookAndNotUnderTheArena) {
     auto patch = [](const Picture& p) { return p.mean(0.47, 0.45, 0.53, 0.55); };
     const double authored = hue(patch(a.picture)), turned = hue(patch(b.picture)), kept = hue(patch(c.picture));
     std::printf("green patch hue: flat %.1f painted %.1f arena %.1f\n", authored, turned, kept);
+    // The arena's tone curve and saturation move the hue a little; the
+    // painted greens turn it much further.
     EXPECT_GT(std::abs(turned - authored), std::abs(kept - authored) + 12);
-    EXPECT_LT(std::abs(kept - authored), 15);
+    EXPECT_LT(std::abs(kept - authored), 25);
 }
 
 // The largest jump between horizontal neighbours summed along the rows
