@@ -134,7 +134,18 @@ std::array<float, 4> size_of(std::uint32_t width, std::uint32_t height) {
     return {fw, fh, 1.0f / fw, 1.0f / fh};
 }
 
-void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& steps, const Wants& wants) {
+// What the tone step scales the picture by for the sun there is.
+float sun_calibration(engine::World& w) {
+    float lux = 0;
+    for (auto [e, light] : w.query<engine::Entity, const ::render::DirectionalLight>()) {
+        (void)e;
+        if (std::isfinite(light.illuminance)) lux = std::max(lux, light.illuminance);
+    }
+    return lux > 0 ? std::clamp(reference_lux / lux, 0.125f, 8.0f) : 1.0f;
+}
+
+void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& steps, const Wants& wants,
+                float calibration) {
     if (!w.contains<Chain>(e)) {
         Chain fresh;
         fresh.destination = w.get<::render::Camera3d>(e)->target;
@@ -234,7 +245,7 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 const ::render::ColorGrading g = fx ? fx->grading : ::render::ColorGrading{};
                 const bool aces = fx && fx->tonemapper == ::render::Tonemapper::aces_fitted;
                 ToneStep t{current,
-                           {std::exp2(g.exposure), g.temperature, g.tint, g.post_saturation},
+                           {std::exp2(g.exposure) * calibration, g.temperature, g.tint, g.post_saturation},
                            {g.midtones.contrast, g.shadows.lift, aces ? 0.0f : 1.0f, 0},
                            coding};
                 pass = put(w, c.tone, t, pass, e, quad);
@@ -299,6 +310,7 @@ void follow(engine::World& w) {
     for (engine::Entity e : gone) unchain(w, e);
     // The wants are read again per camera: the passes made for one camera
     // may move the components of another in their stores.
+    const float calibration = sun_calibration(w);
     for (auto& t : todo) {
         const auto* fx = w.get<::render::CameraEffects>(t.camera);
         const std::optional<::render::CameraEffects> effects = fx ? std::optional(*fx) : std::nullopt;
@@ -306,7 +318,7 @@ void follow(engine::World& w) {
         wants.effects = effects ? &*effects : nullptr;
         wants.edges = w.get<edges::SoftEdges>(t.camera);
         wants.occlusion = w.get<occlusion::Occlusion>(t.camera);
-        follow_one(w, t.camera, t.steps, wants);
+        follow_one(w, t.camera, t.steps, wants, calibration);
     }
 }
 

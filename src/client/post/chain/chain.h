@@ -24,6 +24,13 @@
 
 namespace client::post::chain {
 
+// The sun's illuminance the cameras' physical exposure is tuned for (the
+// battle's EV100 11.4 shows a ground texel in a 9000 lux sun as authored).
+// The tone step scales the picture by this over the brightest directional
+// light's illuminance, so that every look's sun meets the exposure as
+// that one does and the look's own exposure comes on top.
+inline constexpr float reference_lux = 9000;
+
 // On a camera: the fog of war veils its picture (set by the fog module).
 struct Veil {};
 
