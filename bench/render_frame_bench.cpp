@@ -3,7 +3,11 @@
 // shadows, the battle camera into the stage at 1600 x 900 at medium
 // quality, and the overlay view with the backdrop. The time includes the
 // wait for the GPU, so it is the whole cost of a frame.
+#include "client/post/post.h"
+#include "client/render/dress.h"
+#include "client/render/look.h"
 #include "engine/engine.h"
+#include "render/quad_pass.h"
 #include "render/components.h"
 #include "render/draw.h"
 #include "render/material.h"
@@ -66,6 +70,57 @@ void BM_EmptyBattleFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EmptyBattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same battle dressed with a look (preset, quality) as the client
+// dresses it: the camera's post chain (occlusion, tone, soft edges, grade,
+// sharpening, anti-aliasing as the look asks) between the scene and the
+// stage, the sun's cascades. Beside BM_EmptyBattleFrame it gives what the
+// look costs.
+void BM_LookedBattleFrame(benchmark::State& state) {
+    auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
+    if (!window) {
+        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
+        return;
+    }
+    engine::App app;
+    app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    app.insert_resource(client::render::RenderLook{static_cast<std::size_t>(state.range(0)),
+                                                   static_cast<client::render::Quality>(state.range(1)), false});
+    app.add_plugin(client::render::DressPlugin{});
+    app.add_plugin(render::stage::StagePlugin<client::render::RenderLook>{});
+    app.add_plugin(client::post::PostPlugin{});
+    auto& w = app.world();
+    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
+    render::StandardMaterial grass{render::Color::srgb(0.3f, 0.5f, 0.2f)};
+    grass.perceptual_roughness = 0.9f;
+    auto ground = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(grass);
+    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
+            render::MeshMaterial<render::StandardMaterial>{ground});
+    w.spawn(engine::Transform{}, render::DirectionalLight{}, client::render::SunLight{});
+    render::Camera3d cam;
+    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
+    cam.ev100 = 11.4f;
+    w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
+    for (int i = 0; i < 5; ++i) {
+        app.update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    int skipped = 0;
+    for (auto _ : state) {
+        app.update();
+        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
+        render::finish_gpu(w);
+    }
+    state.counters["skipped"] = skipped;
+    state.counters["passes"] = static_cast<double>(render::quad_pass_count(w));
+}
+
+BENCHMARK(BM_LookedBattleFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->ArgNames({"preset", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

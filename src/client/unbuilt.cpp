@@ -26,7 +26,6 @@ const std::vector<Unbuilt>& table() {
         {"--gear-sheet", [](const CommandLine& c) { return c.gear_sheet.has_value(); }},
         {"--pose-sheet", [](const CommandLine& c) { return c.pose_sheet.has_value(); }},
         {"--pose-lineup", [](const CommandLine& c) { return c.pose_lineup; }},
-        {"--look", [](const CommandLine& c) { return c.look.has_value(); }},
         {"--bench", [](const CommandLine& c) { return c.bench.has_value(); }},
         {"--sound-check", [](const CommandLine& c) { return c.sound_check.has_value(); }},
         {"--demo-scene", [](const CommandLine& c) { return c.demo_scene.has_value(); }},

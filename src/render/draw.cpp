@@ -178,7 +178,7 @@ FrameResult draw_frame(World& w) {
     if (!rs->renderer->beginFrame(rs->swap_chain)) return FrameResult::skipped;
 
     // Cameras and full-screen passes in ascending order, a camera before a
-    // pass of the same order.
+    // pass of the same order, passes of one order by their step.
     struct Step {
         int order;
         gpu::Camera* camera;
@@ -191,7 +191,9 @@ FrameResult draw_frame(World& w) {
     for (auto& p : rs->passes)
         if (p.drawable) order.push_back({p.order, nullptr, &p});
     std::stable_sort(order.begin(), order.end(), [](const Step& a, const Step& b) {
-        return a.order < b.order || (a.order == b.order && a.camera && !b.camera);
+        if (a.order != b.order) return a.order < b.order;
+        if ((a.camera != nullptr) != (b.camera != nullptr)) return a.camera != nullptr;
+        return a.pass && b.pass && a.pass->step < b.pass->step;
     });
     if (any_camera && !rs->sky) {
         rs->sky = {rs->engine, filament::Skybox::Builder().color({0, 0, 0, 1}).build(*rs->engine)};

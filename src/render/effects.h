@@ -5,6 +5,7 @@
 // scene picture keeps a readable depth, and Filament has no SMAA).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -97,5 +98,32 @@ struct SunShadows {
     float overlap = 0.2f;
     friend bool operator==(const SunShadows&, const SunShadows&) = default;
 };
+
+// How the renderer realises these settings (Filament 1.9).
+//
+// A camera's own view draws with post-processing off, so that its picture
+// keeps light above 1 and a readable depth for the steps after it: there
+// it applies the fog (Filament's, from the start with a density that
+// reaches 95 % at the end, no height falloff, the sun's in-scattering).
+// Filament's ambient occlusion is left off (unfiltered without
+// post-processing, it darkens open ground in bands). Bloom and FXAA are a
+// full-screen pass's (see quad_pass.h); tone, grading and the rest are the
+// client's own steps; depth of field and the sample count are not drawn (a
+// readable depth rules multisampling out).
+
+// The fog density at which the opacity reaches 95 % `end - start` metres
+// beyond the start (1 - e^(-d x) = 0.95); 0 for an empty range.
+float fog_density(float start, float end);
+
+// The far bounds of the shadow cascades in metres: the first at
+// `first_split`, the others spaced geometrically up to `far`, the last at
+// `far` (one cascade: just `far`).
+std::array<float, 4> cascade_bounds(const SunShadows& s);
+
+// The shadow biases in Filament's units: the depth bias in metres (0.008
+// is its 1 mm default) and the normal bias as its scale of the sampling
+// error (0.6 is its 1.0 default).
+float filament_constant_bias(float depth_bias);
+float filament_normal_bias(float normal_bias);
 
 }  // namespace render

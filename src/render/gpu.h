@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "render/backend.h"
 #include "render/components.h"
+#include "render/effects.h"
 #include "render/material.h"
 #include "render/window.h"
 
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -146,6 +148,7 @@ struct Light {
     engine::Entity entity;
     OwnedEntity fe;
     DirectionalLight value;
+    std::optional<SunShadows> shadows;
     engine::GlobalTransform transform;
     bool fresh = true;
 };
@@ -190,6 +193,9 @@ struct Camera {
     EnvironmentLight light_value;
     filament::Texture* light_texture = nullptr;
     Owned<filament::IndirectLight> light;
+    // The scene effects last written to the view (fog, ambient occlusion).
+    std::optional<CameraEffects> effects;
+    bool effects_written = false;
 };
 
 // A full-screen pass: its own camera, scene and view around one triangle.
@@ -204,6 +210,10 @@ struct Pass {
     std::uint32_t width = 0, height = 0;
     bool drawable = false;
     int order = 0;
+    int step = 0;
+    // The post-processing the pass draws with, when its entity asks for it.
+    std::optional<CameraEffects> effects;
+    bool effects_written = false;
     OwnedEntity fe;  // the triangle, declared last: it goes first
 };
 
@@ -332,6 +342,14 @@ filament::Texture* default_texture(RenderState& rs, DefaultTexture d);
 // Drops and remakes the Filament side of an image after the asset changed.
 void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id);
 RenderState* render_state(engine::World& w);
+// A camera's scene effects on its view (fog, ambient occlusion), or none.
+void write_scene_effects(filament::View& view, const CameraEffects* effects);
+// A pass's post-processing (on with effects, off without), remade only
+// when the effects changed.
+void write_pass_effects(RenderState& rs, gpu::Pass& pass, const CameraEffects* effects);
+// The sun's shadow settings; the cascade splits as fractions of the far
+// plane of the cameras (the farthest).
+void write_sun_shadows(RenderState& rs, gpu::Light& light, float camera_far);
 struct SyncStats;
 SyncStats* sync_stats(engine::World& w);
 const RenderState* render_state(const engine::World& w);

@@ -25,6 +25,14 @@ Image Image::target_with_depth(std::uint32_t width, std::uint32_t height) {
     return img;
 }
 
+Image Image::picture(std::uint32_t width, std::uint32_t height) {
+    Image img = target_with_depth(width, height);
+    img.encoding = Encoding::float32;
+    img.sampler.wrap_u = img.sampler.wrap_v = img.sampler.wrap_w = Wrap::clamp;
+    img.sampler.mipmaps = false;
+    return img;
+}
+
 Image Image::solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, Encoding e) {
     Image img;
     img.encoding = e;

@@ -61,6 +61,10 @@ struct Image {
     // The same with a depth that materials can read, as passes over the
     // picture a camera drew need.
     static Image target_with_depth(std::uint32_t width, std::uint32_t height);
+    // A scene picture: linear light in half floats (values above 1 kept),
+    // filtered linearly with the edges clamped, with a readable depth. The
+    // post steps start from one.
+    static Image picture(std::uint32_t width, std::uint32_t height);
     // One level of one colour.
     static Image solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, Encoding e = Encoding::srgb);
 

@@ -125,8 +125,10 @@ void sync_quad_passes(World& w) {
             p.height = height;
             p.target = target;
         }
+        write_pass_effects(*rs, p, w.get<CameraEffects>(e));
         p.drawable = pass.active && width > 0 && height > 0;
         p.order = pass.order;
+        p.step = pass.step;
         kept.push_back(std::move(p));
     }
     // Those left behind (despawned, no pass or material any more) go now;

@@ -17,6 +17,14 @@
 // after a camera that draws into the window, as the window holds nothing
 // of this frame before that. Passes and cameras draw in ascending order, a camera before
 // a pass of the same order. A pass must not read the image it draws into.
+//
+// A pass entity that also carries render::CameraEffects draws with
+// Filament's post-processing on: its bloom (and FXAA where the effects ask
+// for multisampling or SMAA) act on what its triangle draws, and the pass
+// replaces its target's contents. Filament's colour grading and tone
+// mapping do not act on such a pass (it writes the light as drawn, above 1
+// into a half-float target), nor does it encode the colour. Without
+// CameraEffects the pass draws plainly.
 #pragma once
 
 #include "engine/engine.h"
@@ -28,6 +36,8 @@ struct QuadPass {
     CameraTarget target = WindowTarget{};
     int order = 0;
     bool active = true;
+    // Among passes of one order, lower steps draw first (then entity order).
+    int step = 0;
     friend bool operator==(const QuadPass&, const QuadPass&) = default;
 };
 

@@ -106,8 +106,14 @@ void sync_lights(World& w) {
     SyncStats* stats = sync_stats(w);
     std::vector<gpu::Light> kept;
     kept.reserve(rs->lights.size());
+    float camera_far = 0;
+    for (auto [e, cam] : w.query<Entity, const Camera3d>()) {
+        (void)e;
+        if (const auto* p = std::get_if<Perspective>(&cam.projection)) camera_far = std::max(camera_far, p->far);
+    }
     // Lights are few: match them by entity each frame.
-    for (auto [e, light, g] : w.query<Entity, const DirectionalLight, const GlobalTransform>()) {
+    for (auto [e, light, g, shadows] :
+         w.query<Entity, const DirectionalLight, const GlobalTransform, engine::Opt<const SunShadows>>()) {
         auto it = std::find_if(rs->lights.begin(), rs->lights.end(), [&](const gpu::Light& l) { return l.entity == e; });
         gpu::Light l;
         if (it != rs->lights.end()) {
@@ -116,10 +122,16 @@ void sync_lights(World& w) {
             l.entity = e;
             l.fe = gpu::OwnedEntity(rs->engine);
         }
-        if (l.fresh || !(l.value == light) || !(l.transform == g)) {
+        const std::optional<SunShadows> want = shadows ? std::optional<SunShadows>(*shadows) : std::nullopt;
+        if (l.fresh || !(l.value == light) || !(l.transform == g) || !(l.shadows == want)) {
+            const bool fresh = l.fresh;
+            const bool shadows_changed = fresh || !(l.shadows == want);
             l.value = light;
             l.transform = g;
+            l.shadows = want;
             write_light(*rs, l);
+            // A light without SunShadows keeps Filament's own settings.
+            if (shadows_changed && (want || !fresh)) write_sun_shadows(*rs, l, camera_far);
             if (stats) ++stats->lights_written;
         }
         kept.push_back(std::move(l));
@@ -269,6 +281,15 @@ void sync_cameras(World& w) {
         }
         sync_sky(w, *rs, e, c);
         sync_environment(w, *rs, e, c);
+        {
+            const CameraEffects* fx = w.get<CameraEffects>(e);
+            const bool same = c.effects_written && (fx ? c.effects && *c.effects == *fx : !c.effects);
+            if (!same) {
+                write_scene_effects(*c.view.get(), fx);
+                c.effects = fx ? std::optional<CameraEffects>(*fx) : std::nullopt;
+                c.effects_written = true;
+            }
+        }
         c.drawable = cam.active && key.width > 0 && key.height > 0;
         c.order = cam.order;
         c.clear = cam.clear_color ? *cam.clear_color : (clear ? clear->color : ClearColor{}.color);

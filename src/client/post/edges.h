@@ -16,11 +16,15 @@ struct SoftEdges {
 };
 
 // The step's per-pixel maths on the CPU, line for line as edges.mat has
-// it. Depths here are the step's (0 near, 1 far: the renderer's reversed
-// depth already turned round), floored at 0.000001 before any ratio.
+// it. Depths here are as the renderer stores them (reversed: about the near
+// plane over the distance, 0 where nothing was drawn), floored at 0.000001
+// before any ratio: the ratio of two such depths is the inverse ratio of
+// their distances, so the threshold is a relative jump in distance.
 using Rgba = std::array<float, 4>;
 
-// The depth the step compares: 1 minus the renderer's reversed depth.
+// 1 minus the renderer's reversed depth: it grows with distance and is
+// affine across a plane on the screen, which the occlusion step's pairs
+// of samples rely on.
 float forward_depth(float reversed);
 
 struct Picture {

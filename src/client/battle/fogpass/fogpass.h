@@ -37,15 +37,17 @@ struct FogImage {
     friend bool operator==(const FogImage&, const FogImage&) = default;
 };
 
-// The pass's material: the camera's picture with its depth, the fog image,
-// the camera's inverse view-projection and the pass's settings. Without a
-// fog image it shows the picture unveiled.
+// The pass's material: the camera's picture with its depth (or the depth of
+// another picture, `depth`), the fog image, the camera's inverse
+// view-projection and the pass's settings. Without a fog image it shows the
+// picture unveiled.
 struct FogMaterial {
     engine::Handle<render::Image> picture;
     engine::Handle<render::Image> fog;
     Mat4 world_from_clip{};
     std::array<float, 4> area{1, 1, 0, 0};
     std::array<float, 4> tint{1, 1, 1, 1};
+    engine::Handle<render::Image> depth;  // none: the picture's own
 
     render::MaterialSource source() const;
     void write(render::MaterialWriter& w) const;
@@ -61,13 +63,24 @@ struct Veiled {
     render::CameraTarget before = render::WindowTarget{};
 };
 
+// On a camera with FogPass whose picture goes through the post chain: the
+// veil is the chain's fog step, drawn by this pass where the chain's
+// VeilSlot says.
+struct InChain {
+    engine::Handle<FogMaterial> material;
+    engine::Entity pass;
+};
+
 // On a pass entity: the camera whose picture it veils.
 struct PassOf {
     engine::Entity camera;
 };
 
 // Keeps one pass per camera with FogPass, in PostUpdate once the
-// transforms are propagated and before the renderer's sync: the camera
+// transforms are propagated and the post chain has redirected its cameras,
+// before the renderer's sync. A camera with a post chain is veiled by the
+// chain's fog step, before tone mapping: the pass reads the picture the
+// chain hands it and draws where the chain says. A camera without one
 // draws into a picture the window's size with a depth the pass can read,
 // and the pass draws that picture veiled into the window in the camera's
 // order. A camera that loses FogPass draws where it drew before again.

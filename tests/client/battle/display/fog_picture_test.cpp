@@ -22,6 +22,8 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/shapes/shapes.h"
+#include "client/post/chain/chain.h"
+#include "client/post/post.h"
 #include "display_helpers.h"
 #include "drawn_match.h"
 #include "match_helpers.h"
@@ -92,9 +94,10 @@ protected:
     }
     static void lay_kit(engine::Commands commands) { commands.insert_resource(client::battle::scenery::KitLand{}); }
 
-    std::unique_ptr<engine::App> kit_app() {
+    std::unique_ptr<engine::App> kit_app(bool chain = false) {
         auto app = display_test::window_app({.width = 640, .height = 360});
         if (!app) return app;
+        if (chain) app->add_plugin(client::post::PostPlugin{});
         char tmpl[] = "/tmp/varnholt-fog-XXXXXX";
         dir = ::mkdtemp(tmpl);
         fs::create_directories(dir / "moba" / "terrain");
@@ -209,6 +212,39 @@ TEST_F(FogPassPicture, SkyStaysClearGroundOutsideSightIsVeiledAndGroundFarBeyond
         EXPECT_LT(brightness(r.veiled), 0.8 * brightness(r.clear)) << r.what << ": " << say(r.veiled) << " vs " << say(r.clear);
         EXPECT_GT(blueness(r.veiled), blueness(r.clear) + 0.03) << r.what << ": " << say(r.veiled) << " vs " << say(r.clear);
     }
+}
+
+// The same veil as the post chain's fog step, before the tone step: the
+// camera draws into its scene picture and the pass veils it there.
+TEST_F(FogPassPicture, InsideThePostChainTheVeilStillFallsOnGroundOutsideSight) {
+    auto app = kit_app(true);
+    ASSERT_TRUE(app);
+    auto& w = app->world();
+    engine::Entity cam{};
+    for (auto [e, c, p] : w.query<engine::Entity, const render::Camera3d, const client::battle::fogpass::FogPass>())
+        (void)c, (void)p, cam = e;
+    ASSERT_TRUE(w.alive(cam));
+    render::CameraEffects fx;
+    fx.multisample = 4;
+    w.insert(cam, fx);
+    place(*app, {0, 40, 60}, 1.2f);
+    auto veiled = display_test::shoot(*app, out("fogpass_chain.png"), std::nullopt, 6);
+    ASSERT_TRUE(veiled);
+    const auto* chain = w.get<client::post::chain::Chain>(cam);
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->steps, (std::vector<client::post::chain::Step>{client::post::chain::Step::veil,
+                                                                    client::post::chain::Step::tone,
+                                                                    client::post::chain::Step::antialias}));
+    EXPECT_TRUE(w.contains<client::post::chain::VeilSlot>(cam));
+    w.remove<client::battle::fogpass::FogPass>(cam);
+    auto clear = display_test::shoot(*app, out("fogpass_chain_off.png"), std::nullopt, 4);
+    ASSERT_TRUE(clear);
+    EXPECT_FALSE(w.contains<client::post::chain::VeilSlot>(cam));
+    const auto v = veiled->mean(0.1, 0.1, 0.9, 0.9), c = clear->mean(0.1, 0.1, 0.9, 0.9);
+    // Veiled in linear light and encoded once for the window: darker and
+    // bluer, if less so in the encoded bytes than the pass of its own shows.
+    EXPECT_LT(brightness(v), 0.8 * brightness(c)) << brightness(v) << " vs " << brightness(c);
+    EXPECT_GT(blueness(v), blueness(c) + 0.01) << blueness(v) << " vs " << blueness(c);
 }
 
 }  // namespace
