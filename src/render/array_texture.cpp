@@ -36,6 +36,8 @@ std::string shown_path(const engine::World& w, engine::AssetId id) {
     return "image " + std::to_string(id);
 }
 
+// An sRGB picture's bytes go up as they are, into a plain 8-bit array: this
+// Filament draws sRGB 2D arrays black, so the material decodes them.
 gpu::Owned<filament::Texture> upload(RenderState& rs, const Image& img) {
     using filament::Texture;
     filament::Engine* e = rs.engine;
@@ -47,9 +49,7 @@ gpu::Owned<filament::Texture> upload(RenderState& rs, const Image& img) {
                                    .depth(img.layers)
                                    .levels(levels)
                                    .sampler(Texture::Sampler::SAMPLER_2D_ARRAY)
-                                   .format(img.encoding == Encoding::srgb ? Texture::InternalFormat::SRGB8_A8
-                                           : floats                       ? Texture::InternalFormat::RGBA32F
-                                                                          : Texture::InternalFormat::RGBA8)
+                                   .format(floats ? Texture::InternalFormat::RGBA32F : Texture::InternalFormat::RGBA8)
                                    .build(*e)};
     std::uint32_t w = img.width, h = img.height;
     for (std::size_t l = 0; l < img.levels.size(); ++l) {
@@ -91,7 +91,10 @@ gpu::ImageArray* array_for(engine::World& w, RenderState& rs, std::span<const en
     bool stale = false;
     for (engine::AssetId id : key.first) stale = stale || (id && rs.images_replaced.count(id));
     if (auto it = rs.arrays.find(key); it != rs.arrays.end()) {
-        if (!stale) return &it->second;
+        if (!stale || rs.arrays_fresh.count(key)) return &it->second;
+        // Other materials may still be bound to it until they are written
+        // again later in this sync.
+        rs.retired_textures.push_back(std::move(it->second.texture));
         rs.arrays.erase(it);
     }
     const auto* store = w.get_resource<engine::Assets<Image>>();
@@ -112,6 +115,7 @@ gpu::ImageArray* array_for(engine::World& w, RenderState& rs, std::span<const en
     Sampler sampler = s.image.sampler;
     if (s.image.encoding == Encoding::float32) sampler.mag = sampler.min = Filter::nearest, sampler.mipmaps = false;
     a.sampler = sampler_of(sampler, s.image.levels.size() > 1);
+    rs.arrays_fresh.insert(key);
     if (SyncStats* stats = sync_stats(w)) ++stats->images_uploaded;
     return &a;
 }
@@ -121,7 +125,14 @@ void drop_unused_arrays(RenderState& rs) {
     std::set<gpu::ArrayKey> used;
     for (const auto& [key, entry] : rs.instances)
         for (const auto& a : entry.arrays) used.insert(a);
-    std::erase_if(rs.arrays, [&](const auto& kv) { return !used.count(kv.first); });
+    for (auto it = rs.arrays.begin(); it != rs.arrays.end();) {
+        if (used.count(it->first)) {
+            ++it;
+            continue;
+        }
+        rs.retired_textures.push_back(std::move(it->second.texture));
+        it = rs.arrays.erase(it);
+    }
 }
 
 }  // namespace render

@@ -8,7 +8,9 @@ namespace render {
 void tick_shader_clock(engine::World& w) {
     float seconds = 0;
     if (const RenderState* rs = render_state(w); rs && rs->renderer) {
-        seconds = static_cast<float>(rs->renderer->getUserTime());
+        // Filament 1.9's Renderer::getUserTime() counts nanoseconds (measured:
+        // 2.8e9 after 2.7 s), while the shaders' getUserTime() is in seconds.
+        seconds = static_cast<float>(rs->renderer->getUserTime() * 1e-9);
     } else if (const auto* time = w.get_resource<engine::Time>()) {
         seconds = static_cast<float>(time->elapsed_secs());
     }

@@ -294,6 +294,12 @@ struct RenderState {
     std::map<int, gpu::Owned<filament::Texture>> default_arrays;
     // Some material instance waits for an array's images to settle.
     bool arrays_waiting = false;
+    // Arrays stacked this frame: every material that shows one gets the
+    // same texture, however many times its images were replaced.
+    std::set<gpu::ArrayKey> arrays_fresh;
+    // Array textures stacked anew, freed with the retired instances (every
+    // material that showed one is written again in the same frame).
+    std::vector<gpu::Owned<filament::Texture>> retired_textures;
 
     std::unordered_map<engine::AssetId, gpu::Mesh> meshes;
     std::unordered_map<engine::AssetId, gpu::Image> images;

@@ -58,7 +58,9 @@ public:
     // failed: a failed or empty one shows the fallback (a warning names its
     // file), one of another size is scaled to the first loaded one's size
     // (a warning too). Until then one layer of the fallback; the material
-    // is written again when they have all settled. Writers that draw
+    // is written again when they have all settled. An sRGB array reaches
+    // the shader still encoded (this renderer cannot sample sRGB 2D
+    // arrays), so the material decodes what it reads. Writers that draw
     // nothing may ignore it.
     virtual void texture_array(const char* name, std::span<const engine::Handle<Image>> images, DefaultTexture fallback) {
         (void)name, (void)images, (void)fallback;

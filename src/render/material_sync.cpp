@@ -170,6 +170,7 @@ void sync_images(World& w, engine::Local<std::uint64_t> cursor) {
     RenderState* rs = render_state(w);
     if (!rs) return;
     rs->images_replaced.clear();
+    rs->arrays_fresh.clear();
     if (rs->arrays_waiting) {
         rs->arrays_waiting = false;
         for (const auto& [key, entry] : rs->instances) rs->arrays_waiting = rs->arrays_waiting || entry.waiting;

@@ -100,6 +100,9 @@ TEST(TerrainPicture, ThePacksLayersBlendAcrossItsTerrain) {
     render::Camera3d camera;
     camera.projection = render::Orthographic{112};
     camera.clear_color = render::Color::srgb(1.0f, 0.0f, 1.0f);
+    // The window shows linear light as it is: a brighter exposure keeps
+    // the layers' colours apart.
+    camera.ev100 = 13.0f;
     auto scene = pack_scene(camera, Transform{{-110, 60, 110}, Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2), {1, 1, 1}});
     ASSERT_TRUE(scene);
     const auto dir = fs::path(VARNHOLT_TEST_OUTPUT);
@@ -120,7 +123,7 @@ TEST(TerrainPicture, ThePacksLayersBlendAcrossItsTerrain) {
             }
             ++terrain_pixels;
             r += p[0], g += p[1], b += p[2];
-            ++bins[(p[0] >> 5) * 64 + (p[1] >> 5) * 8 + (p[2] >> 5)];
+            ++bins[(p[0] >> 4) * 256 + (p[1] >> 4) * 16 + (p[2] >> 4)];
         }
     ASSERT_GT(terrain_pixels, 0);
     EXPECT_LT(magenta, terrain_pixels / 50) << "the terrain does not fill its square";
@@ -162,10 +165,12 @@ TEST(TerrainPicture, AShockMovesTheSilhouetteWithinItsRadiusOnly) {
     const auto dir = fs::path(VARNHOLT_TEST_OUTPUT);
     fs::create_directories(dir);
     auto shoot_pair = [&](float centre_x, const std::string& name) {
-        // A strong, slow wave that lasts the whole test.
+        // A strong wave of 6 s, looked at 1.5 s in, when its envelope is
+        // about half, and a little later.
         const float now = w.resource<render::ShaderClock>().seconds;
         w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(scene->material)->extension.tremor =
-            terrain::Tremor{{centre_x, 110, radius, now}, {1.3f, 8.0f, 600.0f, 2.0f}};
+            terrain::Tremor{{centre_x, 110, radius, now}, {1.3f, 8.0f, 6.0f, 2.0f}};
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         auto a = display_test::shoot(*scene->app, dir / ("kit_terrain_shock_" + name + "_a.png"), std::nullopt, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         auto b = display_test::shoot(*scene->app, dir / ("kit_terrain_shock_" + name + "_b.png"), std::nullopt, 1);
