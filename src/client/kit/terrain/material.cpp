@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <materials/kit_terrain.h>
+#include <materials/kit_terrain_look.h>
 
 #include "client/kit/materials/materials.h"
 #include "logging/logging.h"
@@ -38,8 +39,20 @@ float inverse(float x) { return x != 0.0f && std::isfinite(x) ? 1.0f / x : 0.0f;
 
 }  // namespace
 
+bool plain(const TerrainSettings& s) {
+    TerrainSettings neutral;
+    neutral.tiles = s.tiles;
+    neutral.tiles_b = s.tiles_b;
+    neutral.area = s.area;
+    neutral.sharpness = s.sharpness;
+    neutral.normal_strength = s.normal_strength;
+    return s == neutral;
+}
+
 ::render::MaterialSource TerrainLayers::source(const ::render::StandardMaterial&) const {
-    return {embedded::kit_terrain()};
+    // Neutral settings ask for the plain weighted mix: its own program, as
+    // the painted one takes a software renderer a minute to compile.
+    return {plain(settings) ? embedded::kit_terrain() : embedded::kit_terrain_look()};
 }
 
 void TerrainLayers::write(::render::MaterialWriter& w) const {

@@ -58,6 +58,10 @@ struct TerrainSettings {
 
 using ImageHandle = engine::Handle<::render::Image>;
 
+// Whether the settings are the neutral ones (tiles, area, sharpness and
+// normal strength aside): the plain weighted mix of the layers.
+bool plain(const TerrainSettings& s);
+
 // The extension: settings, images and the ground-shake record.
 struct TerrainLayers {
     TerrainSettings settings;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The layered terrain's fragment maths on the CPU, written once here and
-// followed line by line by the material's fragment code (kit_terrain.mat),
+// followed line by line by the material's fragment code (kit_terrain_look.mat.in),
 // so that the tests can hold it to its edge cases. Everything is found from
 // the world position (x, z): which of the eight layers shows how much,
 // grass tufts along the grass edges, layers pushing through each other by

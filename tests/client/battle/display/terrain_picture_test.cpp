@@ -3,7 +3,8 @@
 // colours, not one); seen from the side, a shock written into the
 // material's ground-shake record moves its silhouette within the shock's
 // radius and nowhere else. The pictures stay in the build tree for a person
-// to look at.
+// to look at. The painted look's program takes the software renderer about
+// three minutes to compile, so it is drawn once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "client/art/root.h"
 #include "client/kit/plugin.h"
+#include "client/kit/materials/materials.h"
 #include "client/kit/terrain/material.h"
 #include "client/kit/terrain/mesh.h"
 #include "display_helpers.h"
@@ -191,6 +193,86 @@ TEST(TerrainPicture, AShockMovesTheSilhouetteWithinItsRadiusOnly) {
     int far_moved = 0;
     for (std::size_t x = 0; x < sc.size(); ++x) far_moved += std::abs(sc[x] - sd[x]) >= 2;
     EXPECT_EQ(far_moved, 0) << "ground beyond the radius moved";
+}
+
+}  // namespace
+
+namespace {
+
+// A 64 × 64 image of one colour, with a square of another over texels
+// [x0, x1) × [y0, y1) per extra square.
+struct Square {
+    int x0, y0, x1, y1;
+    std::array<std::uint8_t, 4> c;
+};
+render::Image painted_image(std::array<std::uint8_t, 4> fill, std::initializer_list<Square> squares) {
+    render::Image img;
+    img.width = img.height = 64;
+    img.encoding = render::Encoding::linear;
+    img.sampler.wrap_u = img.sampler.wrap_v = render::Wrap::clamp;
+    img.sampler.mipmaps = false;
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            auto c = fill;
+            for (const Square& s : squares)
+                if (x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1) c = s.c;
+            px.insert(px.end(), c.begin(), c.end());
+        }
+    img.levels = {std::move(px)};
+    return img;
+}
+
+TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays) {
+    if (!fs::exists(pack_root / "moba" / "terrain" / "land.json"))
+        GTEST_SKIP() << "no placeholder art pack at " << pack_root << " (the build writes it with VARNHOLT_ART)";
+    render::Camera3d camera;
+    camera.projection = render::Orthographic{112};
+    camera.clear_color = render::Color::srgb(1.0f, 0.0f, 1.0f);
+    camera.ev100 = 13.0f;
+    auto scene = pack_scene(camera, Transform{{-110, 60, 110}, Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2), {1, 1, 1}});
+    ASSERT_TRUE(scene);
+    auto& w = scene->app->world();
+    auto& images = *w.resource_mut<engine::Assets<render::Image>>();
+    // The images cover the terrain (x −220 … 0, z 0 … 220): u = (x + 220) / 220,
+    // v = z / 220. A dark square at u, v 0.2 … 0.35 and a glowing one at
+    // 0.65 … 0.8, both along v 0.4 … 0.6.
+    const auto shade = images.add(painted_image({255, 128, 0, 0}, {{13, 26, 22, 38, {0, 128, 0, 0}}, {42, 26, 51, 38, {255, 128, 0, 255}}}));
+    const auto flow = images.add(painted_image({255, 128, 128, 255}, {}));
+    const auto none = images.add(painted_image({0, 0, 0, 0}, {}));
+    const auto dir = pack_root / "moba" / "terrain";
+    const auto land = terrain::read_land(dir);
+    ASSERT_TRUE(land);
+    auto& server = w.resource_mut<engine::AssetServer>().get();
+    const auto stones = terrain::stone_maps(pack_root, *land, server);
+    const auto control = client::kit::materials::control(server, "moba/terrain/splat.png");
+    auto m = terrain::layered(scene->spec, land, {control, none, shade, flow}, stones, {-220, 0, 220}, server);
+    ASSERT_TRUE(m);
+    *w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(scene->material) = std::move(*m);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (w.resource<engine::AssetServer>().counts().loading > 0 && std::chrono::steady_clock::now() < until) {
+        scene->app->update();
+        render::draw_frame(w);
+    }
+    const auto out = fs::path(VARNHOLT_TEST_OUTPUT);
+    fs::create_directories(out);
+    auto pic = display_test::shoot(*scene->app, out / "kit_terrain_layered.png", std::nullopt, 4);
+    ASSERT_TRUE(pic);
+    // Picture x from the terrain's u: the square spans pixels 140 … 500
+    // (x = −220 on the left), picture y from v (z = 0 at the top).
+    auto mean = [&](float u0, float v0, float u1, float v1) {
+        return pic->mean((140 + u0 * 360) / width, v0, (140 + u1 * 360) / width, v1);
+    };
+    const auto dark = mean(0.23f, 0.44f, 0.31f, 0.56f);
+    const auto beside = mean(0.05f, 0.44f, 0.15f, 0.56f);
+    const auto glow = mean(0.68f, 0.44f, 0.77f, 0.56f);
+    const auto sum = [](const Picture::Mean& m) { return m.r + m.g + m.b; };
+    EXPECT_LT(sum(dark), 0.85 * sum(beside)) << "dark " << sum(dark) << ", beside " << sum(beside);
+    EXPECT_GT(dark.b / std::max(sum(dark), 1.0), beside.b / std::max(sum(beside), 1.0)) << "the shade is not bluer";
+    EXPECT_GT(sum(glow), 1.3 * sum(beside)) << "glow " << sum(glow) << ", beside " << sum(beside);
+    // At intensity 6500 the warm glow fills every channel of the 8-bit
+    // window; warm means red never below blue.
+    EXPECT_GE(glow.r, glow.b) << "the glow is not warm";
 }
 
 }  // namespace

@@ -113,6 +113,11 @@ TEST(KitTerrainMaterial, LayeredLookWithAndWithoutLandAndStones) {
     EXPECT_EQ(p.settings.fringe[3], 1.12f);
     EXPECT_EQ(p.settings.glow, (Vec4{1, 0.56f, 0.24f, 6500}));
     EXPECT_FALSE(terrain::layered(spec(3), std::nullopt, images, std::nullopt, area, s.assets));
+    // The painted look has its own program; the neutral values the plain mix.
+    const auto demo = terrain::material(spec(), "moba/terrain", s.assets);
+    EXPECT_TRUE(terrain::plain(demo->extension.settings));
+    EXPECT_FALSE(terrain::plain(p.settings));
+    EXPECT_NE(plain->source().package.data(), demo->source().package.data());
 
     // With land: its layers replace the spec's, even an empty list.
     auto full = terrain::layered(spec(0), land(9), images, stones, area, s.assets);
