@@ -51,7 +51,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
                                         "PaintedPlugin", "AudioPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
-                                        "ParticlesPlugin", "SpellsPlugin", "FogPassPlugin", "MarkerPlugin", "HudPlugin", "IconPlugin", "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
+                                        "ParticlesPlugin", "SpellsPlugin", "FogPassPlugin", "MarkerPlugin", "HudPlugin", "IconPlugin", "IslandPlugin", "KitPlugin", "TerrainPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
