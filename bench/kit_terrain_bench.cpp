@@ -1,6 +1,8 @@
 // The asset pack's terrain: reading and meshing the placeholder pack's grid
-// (VARNHOLT_ART_PACK, else build/assets), a large grid meshed, and the
-// per-frame shake and rumble rules with ten live thuds.
+// (VARNHOLT_ART_PACK, else build/assets) and building its material (image
+// decoding apart: the loads go on in the background, and the images are
+// held from a first build so that each build finds them requested), a large
+// grid meshed, and the per-frame shake and rumble rules with ten live thuds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "client/battle/quake/quake.h"
 #include "client/battle/smash/smash.h"
 #include "client/kit/terrain/files.h"
+#include "client/kit/terrain/material.h"
 #include "client/kit/terrain/mesh.h"
 
 namespace {
@@ -37,6 +40,26 @@ void BM_ReadAndMeshPackTerrain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndMeshPackTerrain)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMeshAndBuildPackMaterial(benchmark::State& state) {
+    const auto dir = pack_terrain();
+    if (!terrain::read_spec(dir)) {
+        state.SkipWithError("no placeholder pack terrain (build art_pack)");
+        return;
+    }
+    engine::AssetServer server(dir.parent_path().parent_path(), 1);
+    const auto held = terrain::material(*terrain::read_spec(dir), "moba/terrain", server);
+    for (auto _ : state) {
+        auto spec = terrain::read_spec(dir);
+        auto heights = terrain::read_heights(dir, *spec);
+        auto mesh = terrain::mesh(*heights);
+        auto m = terrain::material(*spec, "moba/terrain", server);
+        benchmark::DoNotOptimize(mesh.indices.data());
+        benchmark::DoNotOptimize(m);
+    }
+    benchmark::DoNotOptimize(held);
+}
+BENCHMARK(BM_ReadMeshAndBuildPackMaterial)->Unit(benchmark::kMillisecond);
 
 void BM_MeshLargeGrid(benchmark::State& state) {
     terrain::Heightfield h;

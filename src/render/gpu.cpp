@@ -155,6 +155,7 @@ RenderWorld create_render_world(Backend backend, void* native_window, std::uint3
     rs->white = solid_texture(e, 255, 255, 255, 255, true);
     rs->black = solid_texture(e, 0, 0, 0, 255, true);
     rs->flat_normal = solid_texture(e, 128, 128, 255, 255, false);
+    rs->clear = solid_texture(e, 0, 0, 0, 0, false);
     return RenderWorld(std::move(rs));
 }
 
@@ -174,11 +175,10 @@ filament::Texture* default_texture(RenderState& rs, DefaultTexture d) {
         case DefaultTexture::white: return rs.white.get();
         case DefaultTexture::black: return rs.black.get();
         case DefaultTexture::flat_normal: return rs.flat_normal.get();
+        case DefaultTexture::clear: return rs.clear.get();
     }
     return rs.white.get();
 }
-
-namespace {
 
 filament::TextureSampler sampler_of(const Sampler& s, bool has_mips) {
     using TS = filament::TextureSampler;
@@ -201,7 +201,6 @@ filament::TextureSampler sampler_of(const Sampler& s, bool has_mips) {
     return out;
 }
 
-}  // namespace
 
 // Copies every level of a pixel image into its texture.
 static void write_levels(RenderState& rs, gpu::Image& g, const Image& img) {

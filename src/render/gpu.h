@@ -35,6 +35,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace render {
@@ -125,10 +126,22 @@ struct Image {
     bool cube = false;
 };
 
+// The layers of an array texture (their image ids in order) and the
+// fallback of the missing ones.
+using ArrayKey = std::pair<std::vector<engine::AssetId>, int>;
+
+struct ImageArray {
+    Owned<filament::Texture> texture;
+    filament::TextureSampler sampler;
+};
+
 struct MaterialEntry {
     const filament::Material* material = nullptr;
     Owned<filament::MaterialInstance> instance;
     std::vector<engine::AssetId> images;  // shown by the last write
+    std::vector<ArrayKey> arrays;         // array textures it was given
+    // An array texture of the last write waited for an image to settle.
+    bool waiting = false;
 };
 
 struct Renderable {
@@ -284,7 +297,19 @@ struct RenderState {
 
     // Compiled materials by their bytes' address.
     std::map<const std::uint8_t*, gpu::Owned<filament::Material>> materials;
-    gpu::Owned<filament::Texture> white, black, flat_normal;
+    gpu::Owned<filament::Texture> white, black, flat_normal, clear;
+    // Array textures, shared by the materials that show the same images.
+    std::map<gpu::ArrayKey, gpu::ImageArray> arrays;
+    // One-layer arrays of each fallback, while an array's images load.
+    std::map<int, gpu::Owned<filament::Texture>> default_arrays;
+    // Some material instance waits for an array's images to settle.
+    bool arrays_waiting = false;
+    // Arrays stacked this frame: every material that shows one gets the
+    // same texture, however many times its images were replaced.
+    std::set<gpu::ArrayKey> arrays_fresh;
+    // Array textures stacked anew, freed with the retired instances (every
+    // material that showed one is written again in the same frame).
+    std::vector<gpu::Owned<filament::Texture>> retired_textures;
 
     std::unordered_map<engine::AssetId, gpu::Mesh> meshes;
     std::unordered_map<engine::AssetId, gpu::Image> images;
@@ -339,6 +364,19 @@ const filament::Material* material_for(RenderState& rs, const MaterialSource& so
 // needed; null while the asset is absent.
 gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id);
 filament::Texture* default_texture(RenderState& rs, DefaultTexture d);
+// Filament's sampler for our settings (mipmapped filtering only with mips).
+filament::TextureSampler sampler_of(const Sampler& s, bool has_mips);
+// The array texture of these images once all have settled (loaded, failed
+// or empty), made once and shared; null while one is still loading.
+// `name` is the parameter, for the warnings.
+gpu::ImageArray* array_for(engine::World& w, RenderState& rs, std::span<const engine::Handle<Image>> images,
+                           DefaultTexture fallback, const char* name);
+// A one-layer array of the fallback colour.
+filament::Texture* default_array(RenderState& rs, DefaultTexture d);
+// Whether every image of the array has loaded or failed.
+bool array_settled(const engine::World& w, const std::vector<engine::AssetId>& ids);
+// Drops array textures no material instance shows any more.
+void drop_unused_arrays(RenderState& rs);
 // Drops and remakes the Filament side of an image after the asset changed.
 void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id);
 RenderState* render_state(engine::World& w);

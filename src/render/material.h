@@ -28,8 +28,9 @@ struct MaterialSource {
     std::span<const std::uint8_t> package;
 };
 
-// What an absent texture is bound to.
-enum class DefaultTexture { white, black, flat_normal };
+// What an absent texture is bound to. `clear` is all four channels 0 (a
+// weight image that gives no layer any weight).
+enum class DefaultTexture { white, black, flat_normal, clear };
 
 // A 2D affine map of texture coordinates: u' = a*u + b*v + tx, v' = c*u + d*v + ty.
 struct UvTransform {
@@ -52,6 +53,18 @@ public:
     // An image asset, or the default while it is absent or still loading;
     // the material is written again once the image arrives.
     virtual void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) = 0;
+    // The images as the layers of one 2D array texture (a sampler2dArray
+    // parameter), in order. It is made once every image has loaded or
+    // failed: a failed or empty one shows the fallback (a warning names its
+    // file), one of another size is scaled to the first loaded one's size
+    // (a warning too). Until then one layer of the fallback; the material
+    // is written again when they have all settled. An sRGB array reaches
+    // the shader still encoded (this renderer cannot sample sRGB 2D
+    // arrays), so the material decodes what it reads. Writers that draw
+    // nothing may ignore it.
+    virtual void texture_array(const char* name, std::span<const engine::Handle<Image>> images, DefaultTexture fallback) {
+        (void)name, (void)images, (void)fallback;
+    }
     // The depth of a render-target image made with sampleable depth
     // (Image::target_with_depth), read unfiltered; as Filament's depth is
     // reversed, 0 is where nothing was drawn. While the image is absent or

@@ -52,6 +52,25 @@ public:
         if (!tex) tex = default_texture(rs_, fallback);
         mi()->setParameter(name, tex, sampler);
     }
+    void texture_array(const char* name, std::span<const engine::Handle<Image>> images, DefaultTexture fallback) override {
+        for (const auto& h : images)
+            if (h) entry_.images.push_back(h.id());
+        filament::Texture* tex = nullptr;
+        filament::TextureSampler sampler(filament::TextureSampler::MinFilter::LINEAR,
+                                         filament::TextureSampler::MagFilter::LINEAR);
+        if (gpu::ImageArray* a = array_for(w_, rs_, images, fallback, name)) {
+            gpu::ArrayKey key{{}, static_cast<int>(fallback)};
+            for (const auto& h : images) key.first.push_back(h ? h.id() : 0);
+            entry_.arrays.push_back(std::move(key));
+            tex = a->texture.get();
+            sampler = a->sampler;
+        } else {
+            entry_.waiting = true;
+            rs_.arrays_waiting = true;
+            tex = default_array(rs_, fallback);
+        }
+        mi()->setParameter(name, tex, sampler);
+    }
     void depth_texture(const char* name, const engine::Handle<Image>& image) override {
         filament::Texture* tex = nullptr;
         filament::TextureSampler sampler(filament::TextureSampler::MinFilter::NEAREST,
@@ -95,8 +114,12 @@ void put_material(World& w, std::size_t kind, AssetId id, const MaterialSource& 
         rs->instances_replaced.insert({kind, id});
     }
     entry.images.clear();
+    const bool had_arrays = !entry.arrays.empty();
+    entry.arrays.clear();
+    entry.waiting = false;
     FilamentWriter fw(w, *rs, entry);
     write(fw);
+    if (had_arrays) drop_unused_arrays(*rs);
     if (SyncStats* s = sync_stats(w)) ++s->materials_written;
 }
 
@@ -108,8 +131,10 @@ void drop_material(World& w, std::size_t kind, AssetId id) {
     // Renderables still point at it until the renderable sync, which runs
     // next, unbinds them; it is freed after that.
     rs->retired_instances.push_back(std::move(it->second.instance));
+    const bool had_arrays = !it->second.arrays.empty();
     rs->instances.erase(it);
     rs->instances_replaced.insert({kind, id});
+    if (had_arrays) drop_unused_arrays(*rs);
 }
 
 bool has_material(const World& w, std::size_t kind, AssetId id) {
@@ -120,9 +145,16 @@ bool has_material(const World& w, std::size_t kind, AssetId id) {
 std::vector<AssetId> materials_waiting_on_images(World& w, std::size_t kind) {
     std::vector<AssetId> out;
     RenderState* rs = render_state(w);
-    if (!rs || rs->images_replaced.empty()) return out;
+    if (!rs || (rs->images_replaced.empty() && !rs->arrays_waiting)) return out;
     for (auto& [key, entry] : rs->instances) {
         if (key.first != kind) continue;
+        // An array whose last image failed to load hears of it from no
+        // image event: it is looked at again each frame until all settled.
+        if (entry.waiting && array_settled(w, entry.images)) {
+            out.push_back(key.second);
+            continue;
+        }
+        if (rs->images_replaced.empty()) continue;
         for (AssetId img : entry.images)
             if (rs->images_replaced.count(img)) {
                 out.push_back(key.second);
@@ -140,6 +172,11 @@ void sync_images(World& w, engine::Local<std::uint64_t> cursor) {
     RenderState* rs = render_state(w);
     if (!rs) return;
     rs->images_replaced.clear();
+    rs->arrays_fresh.clear();
+    if (rs->arrays_waiting) {
+        rs->arrays_waiting = false;
+        for (const auto& [key, entry] : rs->instances) rs->arrays_waiting = rs->arrays_waiting || entry.waiting;
+    }
     const auto* messages = w.get_resource<engine::Messages<AssetEvent<Image>>>();
     if (!messages) return;
     engine::MessageReader<AssetEvent<Image>> reader(messages, &*cursor);

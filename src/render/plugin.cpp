@@ -1,6 +1,7 @@
 #include "render/plugin.h"
 
 #include "logging/logging.h"
+#include "render/clock.h"
 #include "render/color.h"
 #include "render/components.h"
 #include "render/gpu.h"
@@ -88,6 +89,7 @@ void RenderPlugin::build(engine::App& app) {
                                     .after(engine::set_label<MaterialSync>())
                                     .in_set<RenderSync>());
     app.add_plugin(particles::ParticlePlugin{});
+    app.add_plugin(ShaderClockPlugin{});
 }
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include "client/kit/chain.h"
 #include "client/kit/materials/materials.h"
+#include "client/kit/terrain/material.h"
 #include "render/gltf/gltf.h"
 
 namespace client::kit {
@@ -52,6 +53,7 @@ void KitPlugin::build(engine::App& app) {
     engine::init_asset<::render::StandardMaterial>(app);
     app.add_plugin(::render::MaterialPlugin<moss::MossMaterial>{});
     app.add_plugin(::render::MaterialPlugin<wind::WindMaterial>{});
+    app.add_plugin(terrain::TerrainPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(setup));
     app.add_systems(engine::Update, engine::group(ENGINE_SYSTEM(request), ENGINE_SYSTEM(unpack), ENGINE_SYSTEM(dress)).chain());
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "client/battle/quake/rocks.h"
 #include "core/num.h"
 
 namespace client::battle::quake {
@@ -37,13 +38,33 @@ engine::Vec3 centre(const config::Game& game, const view::ViewRotation& rotation
 
 float radius(const config::Game& game) { return game.world ? game.world->map().centre_zone_radius_m : 0.0f; }
 
-void hear(engine::MessageReader<net::GameEvent> events, engine::Res<engine::Time> time, engine::ResMut<Shocks> shocks) {
+kit::terrain::Tremor tremor(float x, float z, float radius, float start) {
+    return {{x, z, radius, start}, kit::terrain::shock_wave};
+}
+
+void hear(engine::MessageReader<net::GameEvent> events, engine::Res<engine::Time> time, engine::ResMut<Shocks> shocks,
+          engine::OptRes<config::Game> game, engine::OptRes<view::ViewRotation> rotation,
+          engine::OptRes<::render::ShaderClock> clock, engine::OptRes<land::Land> land,
+          engine::OptResMut<engine::Assets<kit::terrain::TerrainMaterial>> terrains, engine::Commands commands) {
     // Stopping at the first shock leaves the messages behind it unread, so
     // they come first in the next frame.
     while (const net::GameEvent* e = events.next()) {
         if (!std::holds_alternative<sim::event::Event::DisasterStruck>(e->event.value)) continue;
-        shocks->start = static_cast<float>(time->elapsed_secs());
+        const float now = static_cast<float>(time->elapsed_secs());
+        shocks->start = now;
         shocks->count += 1;
+        if (!game || !rotation) return;
+        const engine::Vec3 c = centre(*game, *rotation);
+        const float r = radius(*game);
+        if (terrains) {
+            const auto wave = tremor(c.x, c.z, r, clock ? clock->seconds : now);
+            std::vector<engine::AssetId> ids;
+            terrains.read().for_each([&](engine::AssetId id, const auto&) { ids.push_back(id); });
+            for (engine::AssetId id : ids)
+                if (auto* m = terrains->get_mut(id)) m->extension.tremor = wave;
+        }
+        if (land)
+            for (const Rock& rock : shock_rocks(shocks->count, c, r, *land)) throw_rock(commands, rock);
         return;
     }
 }

@@ -10,11 +10,14 @@
 #include <optional>
 
 #include "client/battle/camera/camera.h"
+#include "client/battle/land/land.h"
 #include "client/config/game.h"
+#include "client/kit/terrain/material.h"
 #include "client/net/resources.h"
 #include "client/view/rotation.h"
 #include "engine/engine.h"
 #include "engine/time.h"
+#include "render/clock.h"
 
 namespace client::battle::quake {
 
@@ -46,10 +49,20 @@ float strength(float elapsed, float distance, float radius);
 engine::Vec3 centre(const config::Game& game, const view::ViewRotation& rotation);
 float radius(const config::Game& game);
 
+// The ground-shake record of a shock at world (x, z) with the zone's
+// radius, starting at `start` on the shaders' clock.
+kit::terrain::Tremor tremor(float x, float z, float radius, float start);
+
 // Reads the frame's match events up to and including the first disaster
 // shock, leaving the rest for the next frame, so that shocks arriving
-// together restart the shake in consecutive frames.
-void hear(engine::MessageReader<net::GameEvent> events, engine::Res<engine::Time> time, engine::ResMut<Shocks> shocks);
+// together restart the shake in consecutive frames. A shock restarts the
+// shake, heaves every terrain material's ground from the centre zone (timed
+// on the shaders' clock, the engine's without one) and, over a `Land`,
+// throws 18 rocks.
+void hear(engine::MessageReader<net::GameEvent> events, engine::Res<engine::Time> time, engine::ResMut<Shocks> shocks,
+          engine::OptRes<config::Game> game, engine::OptRes<view::ViewRotation> rotation,
+          engine::OptRes<::render::ShaderClock> clock, engine::OptRes<land::Land> land,
+          engine::OptResMut<engine::Assets<kit::terrain::TerrainMaterial>> terrains, engine::Commands commands);
 
 // Moves the single battle camera by the current shock's shake, unless it
 // looks at the hero avatar. Runs after the camera steering, which rewrites

@@ -5,6 +5,7 @@
 
 #include "client/battle/particles/kit.h"
 #include "client/battle/quake/quake.h"
+#include "client/battle/quake/rocks.h"
 
 namespace client::battle::smash {
 
@@ -51,7 +52,7 @@ float total(const Thuds& thuds, float now, float x, float z) {
 void smash(engine::MessageReader<net::GameEvent> events, engine::Res<engine::Time> time, engine::ResMut<Thuds> thuds,
            engine::OptRes<config::Game> game, engine::OptRes<view::ViewRotation> rotation,
            engine::OptRes<scene::Scene> scene, engine::ResMut<particles::Tracker> tracker,
-           particles::Emitters emitters) {
+           particles::Emitters emitters, engine::OptRes<land::Land> land, engine::Commands commands) {
     const float now = static_cast<float>(time->elapsed_secs());
     std::erase_if(thuds->list, [now](const Thud& t) { return !(now - t.time < thud_seconds); });
     if (!game || !rotation) {
@@ -76,6 +77,8 @@ void smash(engine::MessageReader<net::GameEvent> events, engine::Res<engine::Tim
             const engine::Vec3 p = rotation->to_world_at(q, 0.2f);
             particles::fire(*tracker, emitters, {{p.x, p.y, p.z}, particles::all_bursts[7], {0.55f, 0.49f, 0.4f, 0.3f}});
         }
+        if (land)
+            for (const quake::Rock& rock : quake::slam_rocks(at.x, at.z, w, *land)) quake::throw_rock(commands, rock);
         thuds->list.push_back({{at.x, 0.2f, at.z}, now, w});
     }
 }

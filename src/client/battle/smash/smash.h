@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/battle/camera/camera.h"
+#include "client/battle/land/land.h"
 #include "client/battle/particles/pools.h"
 #include "client/battle/scene/scene.h"
 #include "client/config/game.h"
@@ -52,12 +53,13 @@ float thud(float elapsed, float distance, float power);
 // The rumble of all thuds at `now` for a camera focused at (x, z), capped.
 float total(const Thuds& thuds, float now, float x, float z);
 
-// Drops old thuds, then fires the bursts of every new slam and records its
-// thud. Runs after the unit synchronisation.
+// Drops old thuds, then fires the bursts of every new slam, throws its
+// rocks over a `Land` and records its thud. Runs after the unit
+// synchronisation.
 void smash(engine::MessageReader<net::GameEvent> events, engine::Res<engine::Time> time, engine::ResMut<Thuds> thuds,
            engine::OptRes<config::Game> game, engine::OptRes<view::ViewRotation> rotation,
            engine::OptRes<scene::Scene> scene, engine::ResMut<particles::Tracker> tracker,
-           particles::Emitters emitters);
+           particles::Emitters emitters, engine::OptRes<land::Land> land, engine::Commands commands);
 
 // Moves the single battle camera by the thuds' rumble, unless it looks at
 // the hero avatar. Runs after the camera steering.

@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "battle_helpers.h"
 #include "client/battle/particles/kit.h"
 #include "client/battle/particles/tracker.h"
+#include "client/battle/dissect/debris.h"
+#include "client/battle/quake/rocks.h"
 #include "client/battle/smash/smash.h"
+#include "client/kit/components.h"
+#include "client/kit/terrain/material.h"
+#include "engine/state.h"
+#include "netclient/timeline/timeline.h"
+#include "render/clock.h"
 
 namespace {
 
@@ -127,6 +135,111 @@ TEST(QuakeSystems, ASlamRingsEightClodsAndOnlyBigOnesRaiseDust) {
     EXPECT_FALSE(after.fired.contains(Burst::Rubble) && after.fired.at(Burst::Rubble) > 0);
     ASSERT_EQ(b.w().resource<smash::Thuds>().list.size(), 1u);
     EXPECT_EQ(b.w().resource<smash::Thuds>().list[0].power, 1.0f);
+}
+
+namespace terrain = client::kit::terrain;
+
+// A battle whose world holds terrain materials (as the kit gives it), with
+// or without a flat land under the map.
+struct Ground {
+    engine::App app;
+    engine::Handle<terrain::TerrainMaterial> first, second;
+    explicit Ground(bool with_land) {
+        battle_test::battle_app(app, 0);
+        engine::init_asset<terrain::TerrainMaterial>(app);
+        app.add_plugin(render::ShaderClockPlugin{});
+        app.insert_resource(netclient::timeline::Timeline{});
+        app.update();
+        battle_test::enter(app, client::states::AppState::InGame);
+        auto& store = *app.world().resource_mut<engine::Assets<terrain::TerrainMaterial>>();
+        first = store.add({});
+        second = store.add({});
+        if (with_land) app.insert_resource(client::battle::land::Land::flat(-200, -200, 801, 1.5f));
+    }
+    engine::World& w() { return app.world(); }
+    void event(sim::event::Event e) { w().resource_mut<engine::Messages<client::net::GameEvent>>()->write({e, 1}); }
+    const terrain::Tremor& tremor(const engine::Handle<terrain::TerrainMaterial>& h) {
+        return w().resource<engine::Assets<terrain::TerrainMaterial>>().get(h)->extension.tremor;
+    }
+    std::vector<std::pair<std::string, engine::Transform>> rocks() {
+        std::vector<std::pair<std::string, engine::Transform>> out;
+        for (auto [prop, tf, d, tint] : w().query<const client::kit::KitProp, const engine::Transform,
+                                                  const client::battle::dissect::Debris, const client::kit::KitTint>())
+            out.emplace_back(prop.name, tf);
+        return out;
+    }
+};
+
+TEST(QuakeSystems, ShocksHeaveEveryTerrainAndThrowTheirRocksOneFrameApart) {
+    Ground g(true);
+    g.app.update();
+    // No shock, no write: the materials keep their still ground.
+    EXPECT_EQ(g.tremor(g.first), terrain::Tremor{});
+    g.event(sim::event::Event::DisasterStruck{"quake", 1});
+    g.event(sim::event::Event::DisasterStruck{"quake", 2});
+    g.app.update();
+    const auto& game = battle_test::game();
+    const engine::Vec3 c = quake::centre(game, g.w().resource<client::view::ViewRotation>());
+    const float clock = g.w().resource<render::ShaderClock>().seconds;
+    for (const auto* h : {&g.first, &g.second}) {
+        const auto& t = g.tremor(*h);
+        EXPECT_EQ(t.centre, (std::array<float, 4>{c.x, c.z, quake::radius(game), clock}));
+        EXPECT_EQ(t.wave, (std::array<float, 4>{1.3f, 8.0f, 2.2f, 0.25f}));
+    }
+    EXPECT_EQ(g.rocks().size(), 18u);
+    g.app.update();
+    EXPECT_EQ(g.w().resource<quake::Shocks>().count, 2u);
+    const auto rocks = g.rocks();
+    ASSERT_EQ(rocks.size(), 36u);
+    EXPECT_GT(g.tremor(g.first).centre[3], clock) << "the second shock restarts the wave";
+    std::map<std::string, int> models;
+    for (const auto& [name, tf] : rocks) {
+        ++models[name];
+        // On the flat land at 1.5 m, a hand's breadth up, within the zone.
+        EXPECT_FLOAT_EQ(tf.translation.y, 1.6f);
+        EXPECT_LE(std::hypot(tf.translation.x - c.x, tf.translation.z - c.z), quake::radius(game) * 0.96f);
+        EXPECT_GE(tf.scale.x, 0.18f);
+        EXPECT_LE(tf.scale.x, 0.38f);
+    }
+    EXPECT_EQ(models, (std::map<std::string, int>{{"Rock_02", 12}, {"Rock_03", 12}, {"Rock_05", 12}}));
+    // The second shock's scatter is its own.
+    const auto one = quake::shock_rocks(1, c, 20, client::battle::land::Land::flat(-200, -200, 801));
+    const auto two = quake::shock_rocks(2, c, 20, client::battle::land::Land::flat(-200, -200, 801));
+    EXPECT_NE(one[0].at, two[0].at);
+    EXPECT_EQ(one, quake::shock_rocks(1, c, 20, client::battle::land::Land::flat(-200, -200, 801)));
+    // Leaving the match takes the rocks away.
+    battle_test::enter(g.app, client::states::AppState::Menu);
+    EXPECT_TRUE(g.rocks().empty());
+}
+
+TEST(QuakeSystems, WithoutLandShocksAndSlamsThrowNoRocks) {
+    Ground g(false);
+    g.app.update();
+    g.event(sim::event::Event::DisasterStruck{"quake", 1});
+    g.event(sim::event::Event::Slam{{}, sim::ids::UnitId{12345}, {10, 10}});
+    g.app.update();
+    g.app.update();
+    EXPECT_EQ(g.w().resource<quake::Shocks>().count, 1u);
+    EXPECT_GT(g.tremor(g.first).centre[2], 0.0f);
+    EXPECT_EQ(g.w().resource<smash::Thuds>().list.size(), 1u);
+    EXPECT_TRUE(g.rocks().empty());
+}
+
+TEST(QuakeSystems, ASlamOverLandThrowsThreeRocksPerPower) {
+    Ground g(true);
+    g.app.update();
+    g.event(sim::event::Event::Slam{{}, sim::ids::UnitId{12345}, {10, 10}});
+    g.app.update();
+    EXPECT_EQ(g.rocks().size(), 3u);  // an unknown unit slams with power 1
+    const auto big = quake::slam_rocks(4, 5, 2.4f, client::battle::land::Land::flat(-20, -20, 81));
+    ASSERT_EQ(big.size(), 7u);
+    for (const auto& r : big) {
+        EXPECT_NEAR(std::hypot(r.at.x - 4, r.at.z - 5), 0.4f, 1e-5f);
+        EXPECT_FLOAT_EQ(r.at.y, 0.1f);
+        EXPECT_GE(r.velocity.y, 2 * std::sqrt(2.4f) - 1e-5f);
+        EXPECT_LE(r.scale, 0.12f * std::sqrt(2.4f) + 1e-6f);
+    }
+    EXPECT_EQ(quake::slam_rocks(4, 5, 0.6f, client::battle::land::Land::flat(-20, -20, 81)).size(), 2u);
 }
 
 }  // namespace
