@@ -1,5 +1,9 @@
 #include "client/battle/models/models.h"
 
+#include "client/battle/units/bodies.h"
+#include "client/net/resources.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace client::battle::models {
@@ -82,13 +86,94 @@ Steady steadied(const Steady& state, sim::Vec2 position, std::optional<sim::Vec2
     return next;
 }
 
+std::optional<sim::Vec2> steady_direction(const Steady& steady, float speed_mps, bool has_target) {
+    const bool fast = length(steady.velocity) >= speed_mps * 0.5f;
+    if ((has_target || !fast) && steady.aiming) return steady.aim;
+    if (!fast) {
+        if (steady.heading_known) return steady.heading;
+        return std::nullopt;
+    }
+    return steady.velocity;
+}
+
+std::optional<engine::Quat> steady_facing(const view::ViewRotation& rotation, const scene::SceneUnit& unit,
+                                          const Steady& steady, float speed_mps) {
+    const auto dir = steady_direction(steady, speed_mps, unit.view.target.has_value());
+    if (!dir) return std::nullopt;
+    auto [dx, dz] = view_direction(rotation, unit.pos, *dir);
+    return yaw_toward(dx, dz);
+}
+
+float scale_of(const config::Game& game, const std::string& kind) {
+    if (!game.world) return 1.0f;
+    const auto* def = game.world->unit_def(kind);
+    const float radius = game.world->unit_radius(kind);
+    float scale = def ? def->scale : 1.0f;
+    // Big bodies drawn with a borrowed model grow to their footprint.
+    if (radius >= 1.2f && (!def || !def->art)) scale *= radius / 0.6f;
+    return scale;
+}
+
+std::optional<art::Outfit> outfit(const scene::Scene& scene, bool neutral, const sim::ids::Owner& owner) {
+    if (neutral || owner.is_neutral()) return std::nullopt;
+    const auto* p = scene.player(*owner.seat);
+    if (!p) return std::nullopt;
+    // As Outfit::of reads the levels, without copying them every frame.
+    auto level = [&](const char* line) {
+        const auto* l = p->upgrades.find(line);
+        return l ? *l : 0u;
+    };
+    return art::Outfit{level("armory.armor"), level("armory.weapons")};
+}
+
+std::uint8_t finish_of(std::uint32_t armour_tier) {
+    if (armour_tier == 0) return 0;
+    if (armour_tier <= 2) return 2;
+    if (armour_tier <= 5) return 3;
+    if (armour_tier <= 8) return 4;
+    if (armour_tier == 9) return 5;
+    return 6;
+}
+
+std::optional<SwingTime> swing_clock(float clip_s, float impact_share, std::uint64_t start, std::uint64_t impact,
+                                     double now, double tick_rate) {
+    if (!(tick_rate > 0.0)) return std::nullopt;
+    // A blow in the swing's own tick still gets a finite rate.
+    const std::uint64_t gap = impact > start ? impact - start : 0;
+    const double ticks = static_cast<double>(std::max<std::uint64_t>(gap, 1));
+    const double rate = double(impact_share) * double(clip_s) / (ticks / tick_rate);
+    const double t = (now - (static_cast<double>(start) + 1.0)) / tick_rate * rate;
+    if (!(t >= 0.0 && t < double(clip_s))) return std::nullopt;
+    return SwingTime{static_cast<float>(std::max(t, 0.0)), static_cast<float>(rate)};
+}
+
 bool spawn(engine::Commands&, const config::Game&, const net::MatchInfo&, const engine::Transform&, const art::Outfit&,
            const scene::SceneUnit&) {
     return false;
 }
 
-void retire(engine::Commands& commands, Fallen&, engine::Entity body, sim::ids::UnitId, bool, float) {
+void retire(engine::Commands& commands, Fallen& fallen, engine::Entity body, sim::ids::UnitId unit, bool dressed,
+            float time) {
+    // A body lies on only when it has a model to lie and its unit died
+    // lately; a unit that left sight, or died out of it, just goes.
+    if (dressed && fallen.died.contains(unit)) {
+        commands.entity(body).remove<units::UnitBody>().insert(Corpse{std::nullopt, std::nullopt, unit, time});
+        return;
+    }
     commands.entity(body).despawn();
+}
+
+void remember(engine::ResMut<Fallen> fallen, engine::MessageReader<net::GameEvent> events,
+              engine::Res<engine::Time> time) {
+    const float now = static_cast<float>(time->elapsed_secs());
+    while (const net::GameEvent* e = events.next())
+        if (const auto* died = std::get_if<sim::event::Event::UnitDied>(&e->event.value))
+            fallen->died[died->unit] = now;
+    if (fallen.read().died.empty()) return;
+    for (auto it = fallen->died.begin(); it != fallen->died.end();) {
+        if (now - it->second >= remembered_s) it = fallen->died.erase(it);
+        else ++it;
+    }
 }
 
 }  // namespace client::battle::models

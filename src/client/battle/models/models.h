@@ -5,7 +5,11 @@
 // `spawn` spawns nothing, so every body is a primitive one.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "client/art/outfit.h"
 #include "client/battle/scene/scene.h"
@@ -14,12 +18,27 @@
 #include "client/view/rotation.h"
 #include "engine/engine.h"
 
+namespace client::net {
+// Kept out of this header, whose includers name the renderer as `render::`.
+struct GameEvent;
+}
+
 namespace client::battle::models {
 
-// The bodies that lie on as corpses; empty until corpses exist.
-struct Fallen {};
-// On a body that became a corpse.
-struct Corpse {};
+// The units that died lately: the game time of each death by unit id,
+// forgotten 10 s after it. A body whose unit leaves the scene while it is
+// listed becomes a corpse.
+struct Fallen {
+    std::map<sim::ids::UnitId, float> died;
+};
+
+// On a body that became a corpse: it lies, then sinks and is removed.
+struct Corpse {
+    std::optional<float> sinking;      // game time it began to sink
+    std::optional<float> rest_height;  // its height when first handled
+    sim::ids::UnitId unit;
+    float died_at = 0;  // game time of the death
+};
 
 // One unit's motion smoothing, kept per unit by the body synchroniser.
 struct Steady {
@@ -56,12 +75,52 @@ std::optional<engine::Quat> facing(const view::ViewRotation& rotation, const sce
 // The next smoothing state from this frame's position and aim.
 Steady steadied(const Steady& state, sim::Vec2 position, std::optional<sim::Vec2> aim, const Clock& clock);
 
+// Where the smoothing state says the model should look: the held aim while
+// the unit has a target or moves slowly, else (slow) its last heading, else
+// its velocity. Fast is at least half the kind's speed (metres a second).
+std::optional<sim::Vec2> steady_direction(const Steady& steady, float speed_mps, bool has_target);
+// The yaw toward the steady direction, as `facing` turns a direction.
+std::optional<engine::Quat> steady_facing(const view::ViewRotation& rotation, const scene::SceneUnit& unit,
+                                          const Steady& steady, float speed_mps);
+
+// The model's uniform scale: the kind's `scale` (1 without a definition),
+// times radius / 0.6 for a body of 1.2 m radius or more that has no art
+// name of its own.
+float scale_of(const config::Game& game, const std::string& kind);
+// The armour and weapon tiers of the owner's research; none for a neutral
+// unit or an owner the scene does not list.
+std::optional<art::Outfit> outfit(const scene::Scene& scene, bool neutral, const sim::ids::Owner& owner);
+// The gear finish of an armour tier: 0; 1-2: 2; 3-5: 3; 6-8: 4; 9: 5; 10 on: 6.
+std::uint8_t finish_of(std::uint32_t armour_tier);
+
+// Where an attack clip of `clip_s` seconds stands in a swing from tick
+// `start` to its blow at tick `impact`, at render tick `now`: the clip
+// time and the rate that brings its impact moment (`impact_share` of the
+// clip) to the blow, the clip starting one tick after the swing. None
+// before the clip starts and once it has run out.
+struct SwingTime {
+    float time = 0;
+    float rate = 0;
+    bool operator==(const SwingTime&) const = default;
+};
+std::optional<SwingTime> swing_clock(float clip_s, float impact_share, std::uint64_t start, std::uint64_t impact,
+                                     double now, double tick_rate);
+
 // Spawns a model body for the unit; false when it did not (no model yet),
 // and the caller spawns a primitive body.
 bool spawn(engine::Commands& commands, const config::Game& game, const net::MatchInfo& info,
            const engine::Transform& transform, const art::Outfit& outfit, const scene::SceneUnit& unit);
-// Removes the body of a unit that left the scene.
-void retire(engine::Commands& commands, Fallen& fallen, engine::Entity body, sim::ids::UnitId unit, bool model_body,
+// The body of a unit that left the scene: a dressed body of a unit that
+// died lately becomes a corpse (it loses UnitBody), any other goes.
+void retire(engine::Commands& commands, Fallen& fallen, engine::Entity body, sim::ids::UnitId unit, bool dressed,
             float time);
+
+// How long a death is remembered, in seconds.
+inline constexpr float remembered_s = 10.0f;
+// Notes every unit death reported this frame, and forgets those older than
+// `remembered_s`. Runs before the body synchroniser, so that a body whose
+// death arrives this frame lies down in it.
+void remember(engine::ResMut<Fallen> fallen, engine::MessageReader<net::GameEvent> events,
+              engine::Res<engine::Time> time);
 
 }  // namespace client::battle::models
