@@ -50,7 +50,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
                                         "PaintedPlugin", "AudioPlugin", "NetPlugin", "LedgerPlugin", "StandinPlugin",
-                                        "BattlePlugin", "WearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
+                                        "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
                                         "ParticlesPlugin", "SpellsPlugin", "FogPassPlugin", "MarkerPlugin", "HudPlugin", "IconPlugin", "IslandPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin",
                                         "OutlinePlugin", "ThemePlugin"}));
 
