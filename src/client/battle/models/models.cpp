@@ -1,7 +1,15 @@
 #include "client/battle/models/models.h"
 
+#include "client/art/clips.h"
+#include "client/art/outfit.h"
 #include "client/battle/units/bodies.h"
 #include "client/net/resources.h"
+#include "client/states/app_state.h"
+#include "engine/state.h"
+#include "render/gltf/gltf.h"
+
+#include <map>
+#include <vector>
 
 #include <algorithm>
 #include <cmath>
@@ -147,9 +155,90 @@ std::optional<SwingTime> swing_clock(float clip_s, float impact_share, std::uint
     return SwingTime{static_cast<float>(std::max(t, 0.0)), static_cast<float>(rate)};
 }
 
-bool spawn(engine::Commands&, const config::Game&, const net::MatchInfo&, const engine::Transform&, const art::Outfit&,
-           const scene::SceneUnit&) {
-    return false;
+std::string colour_name(const scene::SceneUnit& unit, const net::MatchInfo& info) {
+    if (unit.view.owner.is_neutral()) return "white";
+    const std::uint8_t seat = *unit.view.owner.seat;
+    if (seat == info.seat) return "blue";
+    static constexpr const char* by_seat[] = {"red", "green", "purple", "tan"};
+    return by_seat[seat % 4];
+}
+
+bool spawn(engine::Commands& commands, const art::Art* art, const art::GltfStore* gltfs, const config::Game& game,
+           const net::MatchInfo& info, const engine::Transform& placement, const art::Outfit& outfit,
+           const scene::SceneUnit& unit) {
+    if (!art || !gltfs) return false;
+    const auto kind_name = game.kinds.name(unit.view.kind);
+    const std::string kind = kind_name ? std::string(*kind_name) : std::string();
+    const auto model = art->unit_model(game, kind);
+    if (!model) return false;
+    const auto scene = art->scene(*model, *gltfs);
+    if (!scene) return false;
+    const float scale = scale_of(game, kind);
+    engine::Transform tf{placement.translation, placement.rotation, {scale, scale, scale}};
+    auto body = commands.spawn(units::UnitBody{unit.id}, art::Dressed{*model, colour_name(unit, info), finish_of(outfit.armor)},
+                               outfit, tf, engine::Visibility::inherited,
+                               engine::DespawnOnExit<states::AppState>{states::AppState::InGame});
+    const auto* def = game.world ? game.world->unit_def(kind) : nullptr;
+    if (def && def->riderless) {
+        body.insert(art::Riderless{});
+        if (def->summoned) body.insert(art::Spectral{});
+    }
+    commands.spawn(::render::gltf::SceneRoot{*scene}, engine::Transform{}, engine::Visibility::inherited)
+        .set_parent(body.id());
+    return true;
+}
+
+void corpses(engine::World& w) {
+    if (!w.has<engine::Time>()) return;
+    const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
+    const art::Art* library = w.get_resource<art::Art>();
+    const art::Art empty;
+    const art::Art& art = library ? *library : empty;
+
+    // The lying corpses of each colour, newest first; those past the first
+    // 24 start sinking.
+    std::map<std::string, std::vector<std::pair<float, engine::Entity>>> lying;
+    std::vector<engine::Entity> all;
+    for (auto [e, corpse, dressed] : w.query<engine::Entity, const Corpse, const art::Dressed>()) {
+        all.push_back(e);
+        if (!corpse.sinking) lying[dressed.colour].push_back({corpse.died_at, e});
+    }
+    std::vector<engine::Entity> excess;
+    for (auto& [colour, list] : lying) {
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first) return std::isnan(b.first) || a.first > b.first;
+            return a.second.index < b.second.index;
+        });
+        for (std::size_t i = corpses_kept; i < list.size(); ++i) excess.push_back(list[i].second);
+    }
+    std::sort(excess.begin(), excess.end(), [](engine::Entity a, engine::Entity b) { return a.index < b.index; });
+
+    std::vector<engine::Entity> gone;
+    for (engine::Entity e : all) {
+        const std::string model = w.get<art::Dressed>(e)->model;
+        if (const auto* animated = w.get<art::Animated>(e); animated && animated->clip != art::Clip::Death) {
+            art::Animated a = *animated;
+            art::switch_to(art, model, a, art::Clip::Death, w);
+            if (auto m = w.get_mut<art::Animated>(e)) *m = a;
+        }
+        const Corpse* seen = w.get<Corpse>(e);
+        const engine::Transform* placed = w.get<engine::Transform>(e);
+        if (!seen || !placed) continue;
+        Corpse corpse = *seen;
+        if (!corpse.rest_height) corpse.rest_height = placed->translation.y;
+        if (!corpse.sinking) {
+            const bool over = std::binary_search(excess.begin(), excess.end(), e,
+                                                 [](engine::Entity a, engine::Entity b) { return a.index < b.index; });
+            if (now - corpse.died_at > corpse_lies_s || over) corpse.sinking = now;
+        }
+        if (!(corpse.sinking == seen->sinking && corpse.rest_height == seen->rest_height)) *w.get_mut<Corpse>(e) = corpse;
+        if (!corpse.sinking) continue;
+        const float s = std::clamp((now - *corpse.sinking) / corpse_sink_s, 0.0f, 1.0f);
+        const float y = *corpse.rest_height - corpse_sinks_m * s * s * (3 - 2 * s);
+        if (placed->translation.y != y) w.get_mut<engine::Transform>(e)->translation.y = y;
+        if (s >= 1) gone.push_back(e);
+    }
+    for (engine::Entity e : gone) w.despawn(e);
 }
 
 void retire(engine::Commands& commands, Fallen& fallen, engine::Entity body, sim::ids::UnitId unit, bool dressed,

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "client/art/art.h"
 #include "client/art/outfit.h"
 #include "client/battle/scene/scene.h"
 #include "client/config/game.h"
@@ -106,10 +107,28 @@ struct SwingTime {
 std::optional<SwingTime> swing_clock(float clip_s, float impact_share, std::uint64_t start, std::uint64_t impact,
                                      double now, double tick_rate);
 
-// Spawns a model body for the unit; false when it did not (no model yet),
-// and the caller spawns a primitive body.
-bool spawn(engine::Commands& commands, const config::Game& game, const net::MatchInfo& info,
-           const engine::Transform& transform, const art::Outfit& outfit, const scene::SceneUnit& unit);
+// The team colour name of a unit's model: "white" for a camp unit, "blue"
+// for the local seat's, else by seat "red", "green", "purple", "tan".
+std::string colour_name(const scene::SceneUnit& unit, const net::MatchInfo& info);
+
+// Spawns a model body for the unit (its model scene as a child, dressed
+// once it is ready); false when the art library has no model or scene for
+// its kind (an absent library is an empty one), and the caller spawns a
+// primitive body. The placement's scale is replaced by `scale_of`.
+bool spawn(engine::Commands& commands, const art::Art* art, const art::GltfStore* gltfs, const config::Game& game,
+           const net::MatchInfo& info, const engine::Transform& placement, const art::Outfit& outfit,
+           const scene::SceneUnit& unit);
+
+// How many fresh corpses of one colour lie at most, how long they lie, and
+// how far and how long they sink.
+inline constexpr std::size_t corpses_kept = 24;
+inline constexpr float corpse_lies_s = 60.0f;
+inline constexpr float corpse_sinks_m = 1.6f;
+inline constexpr float corpse_sink_s = 6.0f;
+// Keeps each corpse in its death pose, lets the newest 24 of each colour
+// lie up to 60 s after their death, then sinks it 1.6 m over 6 s and
+// despawns it.
+void corpses(engine::World& w);
 // The body of a unit that left the scene: a dressed body of a unit that
 // died lately becomes a corpse (it loses UnitBody), any other goes.
 void retire(engine::Commands& commands, Fallen& fallen, engine::Entity body, sim::ids::UnitId unit, bool dressed,

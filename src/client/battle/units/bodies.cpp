@@ -72,7 +72,8 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
           engine::Res<net::MatchInfo> info, engine::Res<view::ViewRotation> rotation, engine::ResMut<Looks> looks,
           engine::ResMut<engine::Assets<render::Mesh>> meshes,
           engine::ResMut<engine::Assets<render::StandardMaterial>> materials, engine::ResMut<models::Fallen> fallen,
-          engine::Res<engine::Time> time, engine::OptRes<land::Land> land,
+          engine::Res<engine::Time> time, engine::OptRes<land::Land> land, engine::OptRes<art::Art> art,
+          engine::OptRes<art::GltfStore> gltfs,
           engine::Query<engine::Entity, const UnitBody, engine::Transform, engine::Opt<const art::Outfit>,
                         engine::Opt<const art::Dressed>>
               bodies,
@@ -153,7 +154,8 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
         const engine::Quat turn = models::facing(*rotation, sc, u).value_or(engine::Quat::identity());
         engine::Transform placed{{flat.x, ground(flat), flat.z}, turn, {1, 1, 1}};
         const art::Outfit tiers = outfit_of(sc, u.view.owner);
-        if (models::spawn(commands, *game, *info, placed, tiers, u)) continue;
+        if (models::spawn(commands, art ? &*art : nullptr, gltfs ? &*gltfs : nullptr, *game, *info, placed, tiers, u))
+            continue;
 
         const Build build = build_of(*game, u.view.kind);
         const render::Color colour = team_colour(u.view.owner, info->seat);

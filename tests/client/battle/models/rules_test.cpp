@@ -221,3 +221,40 @@ TEST_F(ModelDeaths, RetireLaysADressedBodyOfARecentDeathElseDespawns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelDeaths, TheNewest24CorpsesOfAColourLieAndTheRestSink) {
+    const float start = now();
+    std::vector<engine::Entity> red, blue;
+    for (int i = 0; i < 30; ++i)
+        red.push_back(w().spawn(models::Corpse{std::nullopt, std::nullopt, UnitId{std::uint32_t(i)}, start - 0.1f * i},
+                                client::art::Dressed{"m", "red", 0}, engine::Transform::from_translation({0, 0.5f, 0})));
+    // Another colour counts on its own.
+    blue.push_back(w().spawn(models::Corpse{std::nullopt, std::nullopt, UnitId{99}, start - 5},
+                             client::art::Dressed{"m", "blue", 0}, engine::Transform::from_translation({0, 0.5f, 0})));
+    step(std::chrono::milliseconds(20));
+    auto sinking = [&](engine::Entity e) { return w().get<models::Corpse>(e)->sinking.has_value(); };
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(sinking(red[i]), i >= 24) << i;
+    EXPECT_FALSE(sinking(blue[0]));
+    EXPECT_FLOAT_EQ(*w().get<models::Corpse>(red[0])->rest_height, 0.5f);
+
+    // Half way, 0.8 m down; after 6 s gone with its children.
+    const engine::Entity child = w().spawn();
+    w().set_parent(child, red[29]);
+    step(std::chrono::seconds(3));
+    EXPECT_NEAR(w().get<engine::Transform>(red[29])->translation.y, 0.5f - 0.8f, 0.02f);
+    EXPECT_FLOAT_EQ(w().get<engine::Transform>(red[0])->translation.y, 0.5f);
+    step(std::chrono::seconds(3));
+    EXPECT_FALSE(w().alive(red[29]));
+    EXPECT_FALSE(w().alive(child));
+    EXPECT_TRUE(w().alive(red[0]));
+    // The newest lie until 60 s after their death.
+    step(std::chrono::seconds(50));
+    EXPECT_FALSE(sinking(red[0]));
+    step(std::chrono::seconds(5));
+    EXPECT_TRUE(sinking(red[0]));
+    EXPECT_TRUE(sinking(blue[0]));
+}
+
+}  // namespace
