@@ -63,6 +63,7 @@ std::vector<Entry> update_systems() {
         {"orders::keys", ENGINE_SYSTEM(orders::keys)},
         {"models::remember", ENGINE_SYSTEM(models::remember)},
         {"units::sync", ENGINE_SYSTEM(units::sync)},
+        {"models::animate", ENGINE_SYSTEM(models::animate)},
         {"models::corpses", ENGINE_SYSTEM(models::corpses)},
         {"blades::arm", ENGINE_SYSTEM(blades::arm)},
         {"blades::track", ENGINE_SYSTEM(blades::track)},

@@ -8,6 +8,7 @@
 #include "engine/state.h"
 #include "render/gltf/gltf.h"
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -186,6 +187,116 @@ bool spawn(engine::Commands& commands, const art::Art* art, const art::GltfStore
     commands.spawn(::render::gltf::SceneRoot{*scene}, engine::Transform{}, engine::Visibility::inherited)
         .set_parent(body.id());
     return true;
+}
+
+namespace {
+
+// The attack clip's rate for a unit at a target between timed blows:
+// clip length over the kind's quickest reload, clamped to 0.5-2.5.
+float attack_rate(const data::model::unit::UnitDef* def, std::optional<float> clip) {
+    if (!def || !clip || def->stats.attacks.empty()) return 1.0f;
+    float quickest = std::numeric_limits<float>::infinity();
+    for (const auto& [mode, a] : def->stats.attacks) quickest = std::fmin(quickest, a.reload_s);
+    if (!(quickest > 0.0f) || !std::isfinite(quickest)) return 1.0f;
+    return std::clamp(*clip / quickest, 0.5f, 2.5f);
+}
+
+}  // namespace
+
+void animate(engine::World& w) {
+    const art::Art* library = w.get_resource<art::Art>();
+    const scene::Scene* sc = w.get_resource<scene::Scene>();
+    const config::Game* game = w.get_resource<config::Game>();
+    if (!library || !sc || !game || !game->world || !w.has<engine::Time>()) return;
+    const art::Art& art = *library;
+    const float now = static_cast<float>(w.resource<engine::Time>().elapsed_secs());
+    const double hz = game->world->tick_rate();
+
+    std::vector<engine::Entity> bodies;
+    for (auto [e, b, d, a] : w.query<engine::Entity, const units::UnitBody, const art::Dressed, const art::Animated>())
+        bodies.push_back(e);
+    for (engine::Entity e : bodies) {
+        const units::UnitBody body = *w.get<units::UnitBody>(e);
+        const std::string model = w.get<art::Dressed>(e)->model;
+        const scene::SceneUnit* u = sc->unit(body.unit);
+        if (!u) continue;
+        art::Animated a = *w.get<art::Animated>(e);
+        const art::Animated before = a;
+        const auto kind_name = game->kinds.name(u->view.kind);
+        const std::string kind = kind_name ? std::string(*kind_name) : std::string();
+        const auto* def = game->world->unit_def(kind);
+        // Walking: its gait and rate for the model's ground speed. `since`
+        // holds the time the walk lasts until.
+        if (u->moving) {
+            a.since = now + 0.25f;
+            const auto [gait, rate] = art.pace(model, u->speed * float(hz) / std::fmax(scale_of(*game, kind), 0.01f));
+            a.gait_clip = gait;
+            a.gait_rate = rate;
+        }
+        // `timing` keeps the last swing seen until a new one arrives.
+        if (u->view.swing) a.timing = *u->view.swing;  // (start, impact)
+        const auto attack_s = art.clip_seconds(model, art::Clip::Attack);
+        const auto impact = art.impact_share(model);
+        bool windup = false;
+        if (def)
+            if (auto m = def->stats.attacks.find(data::model::unit::AttackMode::Melee); m != def->stats.attacks.end())
+                windup = m->second.windup_share > 0.0f;
+        const bool timeable = impact && attack_s && windup;
+        std::optional<SwingTime> timed;
+        if (timeable && a.timing)
+            timed = swing_clock(*attack_s, *impact, a.timing->first, a.timing->second, sc->time, hz);
+        const auto death_s = art.clip_seconds(model, art::Clip::Death);
+        const float reverse = death_s ? 2.0f * *death_s : 1.0f;
+        const bool aloft = u->lift > 0.01f, knocked = u->downed();
+
+        art::Clip clip = art::Clip::Idle;
+        float rate = 1.0f;
+        // `until` is the time the unit rises until; `held` that it lies.
+        if ((aloft || knocked) && death_s) {
+            a.since = now;
+            if (a.until > now) {
+                a.until = 0;
+                art::restart(art, model, a, art::Clip::Death, 0, w);
+            }
+            a.held = true;
+            clip = art::Clip::Death;
+            rate = aloft && !knocked ? 1.6f : 1.0f;
+        } else if (aloft || knocked) {
+            a.since = now;
+        } else if (a.held && death_s) {
+            a.held = false;
+            a.until = now + 0.5f;
+            art::restart(art, model, a, art::Clip::Death, *death_s - 0.02f, w);
+            clip = art::Clip::Death;
+            rate = -reverse;
+        } else if (a.until > now) {
+            clip = art::Clip::Death;
+            rate = -reverse;
+        } else if (timed) {
+            clip = art::Clip::Attack;
+            rate = timed->rate;
+        } else if (u->view.target) {
+            if (!timeable) {
+                clip = art::Clip::Attack;
+                rate = attack_rate(def, attack_s);
+            }
+        } else if (u->view.repairing && u->view.order &&
+                   std::holds_alternative<protocol::frame::OrderView::Repair>(u->view.order->value)) {
+            clip = art::Clip::Attack;
+            rate = attack_s ? std::clamp(*attack_s / 0.9f, 0.5f, 2.5f) : 1.0f;
+        } else if (a.since > now) {
+            clip = a.gait_clip;
+            rate = a.gait_rate;
+        }
+        art::switch_to(art, model, a, clip, w);
+        art::set_rate(art, model, a, rate, w);
+        if (timed && clip == art::Clip::Attack) art::align(art, model, a, timed->time, 0.06f, w);
+        const bool changed = a.clip != before.clip || a.gait_clip != before.gait_clip || a.gait_rate != before.gait_rate ||
+                             a.timing != before.timing || a.since != before.since || a.until != before.until ||
+                             a.held != before.held;
+        if (changed)
+            if (auto m = w.get_mut<art::Animated>(e)) *m = a;
+    }
 }
 
 void corpses(engine::World& w) {

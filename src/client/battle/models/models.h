@@ -119,6 +119,13 @@ bool spawn(engine::Commands& commands, const art::Art* art, const art::GltfStore
            const net::MatchInfo& info, const engine::Transform& placement, const art::Outfit& outfit,
            const scene::SceneUnit& unit);
 
+// Chooses, paces and times each dressed body's clip from its unit in the
+// scene: down and rising after a throw, a timed swing, attacking or
+// idling between blows at a target, repairing, walking or running while it
+// moves and for 0.25 s after, else idle. A body whose unit is not in the
+// scene is left as it is.
+void animate(engine::World& w);
+
 // How many fresh corpses of one colour lie at most, how long they lie, and
 // how far and how long they sink.
 inline constexpr std::size_t corpses_kept = 24;

@@ -1,7 +1,8 @@
 // Unit model bodies of the placeholder pack: two own units of a real kind
 // side by side become dressed, animated models named in the own blue,
 // scaled by their kind, and a third of another seat in its seat's colour;
-// the picture stays in the build tree for a person to look at.
+// one walking, one striking and one idle play their clips; the picture
+// stays in the build tree for a person to look at.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,6 +73,26 @@ TEST(UnitsPicture, ModelBodiesDressedAndAnimated) {
         EXPECT_EQ(d.finish, 0);
     }
     EXPECT_EQ(colours, (std::map<std::uint32_t, std::string>{{1, "blue"}, {2, "blue"}, {3, "green"}}));
+    // One walks, one strikes at the third (an untimed attacker plays its
+    // attack clip), the third stands idle.
+    auto clip_of = [&](std::uint32_t id) {
+        for (auto [b, a] : w.query<const client::battle::units::UnitBody, const client::art::Animated>())
+            if (b.unit.value == id) return a.clip;
+        return client::art::Clip::Death;
+    };
+    scene.units[0].moving = true;
+    scene.units[0].speed = 0.05f;
+    scene.units[0].step = {0.05f, 0};
+    scene.units[1].view.target = sim::state::Target::unit(sim::ids::UnitId{3});
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_TRUE(clip_of(1) == client::art::Clip::Walk || clip_of(1) == client::art::Clip::Run);
+    EXPECT_EQ(clip_of(2), client::art::Clip::Attack);
+    EXPECT_EQ(clip_of(3), client::art::Clip::Idle);
+    // Walking lasts 0.25 s after the last step.
+    scene.units[0].moving = false;
+    for (int i = 0; i < 20; ++i) step();
+    EXPECT_EQ(clip_of(1), client::art::Clip::Idle);
+
     const auto file = std::filesystem::path(VARNHOLT_TEST_OUTPUT) / "units.png";
     std::filesystem::create_directories(file.parent_path());
     const auto pic = display_test::shoot(*app, file);
