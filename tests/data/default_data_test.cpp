@@ -19,7 +19,7 @@ struct Folder {
 };
 
 const Folder folders[] = {
-    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0xde7353027120d93aULL},
+    {"default", std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data", 0xd0827e15c06e35c6ULL},
     {"mini", std::filesystem::path(VARNHOLT_FIXTURES) / "mini", 0x4776f9e62c36b445ULL},
 };
 

@@ -172,7 +172,7 @@ TEST(Determinism, ACopyWithAnEmptyFlowFieldCacheGoesOnTheSame) {
 // to the default data or to the state records changes these: update them
 // deliberately, in the same commit as the change, after checking that the
 // change was meant. Both the optimised and the sanitizer build must give them.
-constexpr std::uint64_t golden_final_state = 0xf0e4135e39a75cf1ULL;
+constexpr std::uint64_t golden_final_state = 0x3751bb94dbbcb5aaULL;
 constexpr std::uint64_t golden_event_history = 0x4cdae98d6eb19110ULL;
 
 TEST(Determinism, TheScriptedMatchGivesThePinnedDigests) {

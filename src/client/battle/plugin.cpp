@@ -15,9 +15,12 @@
 #include "client/battle/orders/ground_marks.h"
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
+#include "client/battle/particles/detect.h"
 #include "client/battle/particles/plugin.h"
 #include "client/battle/spells/plugin.h"
 #include "client/battle/recolour/recolour.h"
+#include "client/battle/blades/blades.h"
+#include "client/battle/gear/gear.h"
 #include "client/battle/models/models.h"
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
@@ -58,7 +61,12 @@ std::vector<Entry> update_systems() {
         {"orders::point", ENGINE_SYSTEM(orders::point)},
         {"orders::click", ENGINE_SYSTEM(orders::click)},
         {"orders::keys", ENGINE_SYSTEM(orders::keys)},
+        {"models::remember", ENGINE_SYSTEM(models::remember)},
         {"units::sync", ENGINE_SYSTEM(units::sync)},
+        {"models::animate", ENGINE_SYSTEM(models::animate)},
+        {"models::corpses", ENGINE_SYSTEM(models::corpses)},
+        {"blades::arm", ENGINE_SYSTEM(blades::arm)},
+        {"blades::track", ENGINE_SYSTEM(blades::track)},
         {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"orders::draw_markers", ENGINE_SYSTEM(orders::draw_markers)},
         {"orders::rally_flag", ENGINE_SYSTEM(orders::rally_flag)},
@@ -135,6 +143,7 @@ void BattlePlugin::build(engine::App& app) {
     // The looks run in every application state, so that models dyed or worn
     // in the menu and the other modes look as in a match.
     app.add_plugin(wear::WearPlugin{});
+    app.add_plugin(gear::GearPlugin{});
     app.add_plugin(recolour::RecolourPlugin{});
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
@@ -170,6 +179,8 @@ void BattlePlugin::build(engine::App& app) {
             if (Entry* first = find(o.first)) e.config.after(first->config);
         }
         e.config.run_if(engine::in_state(AppState::InGame));
+        // The one constraint whose later end the particles plugin registers.
+        if (e.name == "blades::track") e.config.before(ENGINE_SYSTEM(particles::detect));
         const auto& gated = wiring::menu_gated();
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }

@@ -2,6 +2,7 @@
 
 #include "client/battle/fade/update.h"
 #include "client/battle/fade/veil.h"
+#include "client/battle/gear/gear.h"
 #include "client/battle/sight/boxes.h"
 #include "client/battle/wear/wear.h"
 #include "client/states/app_state.h"
@@ -28,6 +29,7 @@ void FadePlugin::build(engine::App& app) {
     engine::init_asset<render::ShadowOnlyMaterial>(app);
     add_veil<render::StandardMaterial>(app);
     add_veil<wear::WearMaterial>(app);
+    add_veil<gear::GearMaterial>(app);
     app.add_systems(engine::OnEnter(states::AppState::InGame), ENGINE_SYSTEM(fresh_shapes));
 }
 

@@ -25,18 +25,10 @@ float angle_between(const engine::Quat& a, const engine::Quat& b) {
     return 2.0f * std::acos(std::fmin(std::fabs(qdot(a, b)), 1.0f));
 }
 
-std::uint32_t research(const protocol::frame::PlayerView& p, const char* line) {
-    const auto* level = p.upgrades.find(line);
-    return level ? *level : 0;
-}
-
 }  // namespace
 
 art::Outfit outfit_of(const scene::Scene& scene, const sim::ids::Owner& owner) {
-    if (owner.is_neutral()) return {};
-    const auto* p = scene.player(*owner.seat);
-    if (!p) return {};
-    return {research(*p, "armory.armor"), research(*p, "armory.weapons")};
+    return models::outfit(scene, false, owner).value_or(art::Outfit{});
 }
 
 engine::Vec3 view_position(const view::ViewRotation& rotation, sim::Vec2 p, float height) {
@@ -80,7 +72,8 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
           engine::Res<net::MatchInfo> info, engine::Res<view::ViewRotation> rotation, engine::ResMut<Looks> looks,
           engine::ResMut<engine::Assets<render::Mesh>> meshes,
           engine::ResMut<engine::Assets<render::StandardMaterial>> materials, engine::ResMut<models::Fallen> fallen,
-          engine::Res<engine::Time> time, engine::OptRes<land::Land> land,
+          engine::Res<engine::Time> time, engine::OptRes<land::Land> land, engine::OptRes<art::Art> art,
+          engine::OptRes<art::GltfStore> gltfs,
           engine::Query<engine::Entity, const UnitBody, engine::Transform, engine::Opt<const art::Outfit>,
                         engine::Opt<const art::Dressed>>
               bodies,
@@ -104,7 +97,7 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
     for (auto [entity, body, tf, outfit, dressed] : bodies) {
         const scene::SceneUnit* u = sc.unit(body.unit);
         if (!u) {
-            models::retire(commands, fallen.get(), entity, body.unit, outfit != nullptr, now);
+            models::retire(commands, fallen.get(), entity, body.unit, dressed != nullptr, now);
             continue;
         }
         const art::Outfit tiers = outfit_of(sc, u->view.owner);
@@ -129,16 +122,7 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
                 if (const auto* def = game->world->unit_def(std::string(*name))) v0 = def->stats.speed_mps;
             models::Steady& st = state->steady[u->id];
             st = models::steadied(st, u->pos, aim, {now, dt, v0});
-            const float v = std::sqrt(st.velocity.x * st.velocity.x + st.velocity.y * st.velocity.y);
-            std::optional<sim::Vec2> dir;
-            if ((u->view.target || v < v0 * 0.5f) && st.aiming) dir = st.aim;
-            else if (v < v0 * 0.5f) {
-                if (st.heading_known) dir = st.heading;
-            } else dir = st.velocity;
-            if (dir) {
-                auto [dx, dz] = models::view_direction(*rotation, u->pos, *dir);
-                target = models::yaw_toward(dx, dz);
-            }
+            target = models::steady_facing(*rotation, *u, st, v0);
         }
 
         engine::Vec3 at = view_position(*rotation, u->pos, 0.0f);
@@ -170,7 +154,8 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
         const engine::Quat turn = models::facing(*rotation, sc, u).value_or(engine::Quat::identity());
         engine::Transform placed{{flat.x, ground(flat), flat.z}, turn, {1, 1, 1}};
         const art::Outfit tiers = outfit_of(sc, u.view.owner);
-        if (models::spawn(commands, *game, *info, placed, tiers, u)) continue;
+        if (models::spawn(commands, art ? &*art : nullptr, gltfs ? &*gltfs : nullptr, *game, *info, placed, tiers, u))
+            continue;
 
         const Build build = build_of(*game, u.view.kind);
         const render::Color colour = team_colour(u.view.owner, info->seat);

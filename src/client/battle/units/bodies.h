@@ -59,7 +59,8 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
           engine::Res<net::MatchInfo> info, engine::Res<view::ViewRotation> rotation, engine::ResMut<Looks> looks,
           engine::ResMut<engine::Assets<render::Mesh>> meshes,
           engine::ResMut<engine::Assets<render::StandardMaterial>> materials, engine::ResMut<models::Fallen> fallen,
-          engine::Res<engine::Time> time, engine::OptRes<land::Land> land,
+          engine::Res<engine::Time> time, engine::OptRes<land::Land> land, engine::OptRes<art::Art> art,
+          engine::OptRes<art::GltfStore> gltfs,
           engine::Query<engine::Entity, const UnitBody, engine::Transform, engine::Opt<const art::Outfit>,
                         engine::Opt<const art::Dressed>>
               bodies,

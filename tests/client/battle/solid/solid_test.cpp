@@ -143,8 +143,6 @@ TEST(SolidObstacles, PlazaStonesWithThePlaceholderPack) {
     std::ifstream in(std::filesystem::path(VARNHOLT_SOURCE_DIR) / "data" / "game" / "decor.toml");
     if (!in) GTEST_SKIP() << "no committed decor section";
     const std::string committed{std::istreambuf_iterator<char>(in), {}};
-    if (committed.find("obstacles = []") != std::string::npos)
-        GTEST_SKIP() << "the committed game data does not hold the plaza's obstacles yet";
     const std::string made = solid::decor_toml(list, "");
     EXPECT_EQ(committed.substr(committed.find("obstacles = [")), made.substr(made.find("obstacles = [")));
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+// Gear finishes of unit models: the standard material of a dressed model
+// extended by `GearLayers`, whose shader restyles only the metal areas of
+// its colour by the finish of the owner's armour research.
+//
+//     app.add_plugin(gear::GearPlugin{});
+//     const gear::GearMaterial m = gear::material(standard, finish);
+
+#include <cstdint>
+
+#include "client/battle/gear/shade.h"
+#include "engine/engine.h"
+#include "render/material.h"
+
+namespace client::battle::gear {
+
+struct GearLayers {
+    Settings settings;
+
+    // The compiled variant with the base's shading, blending and culling.
+    render::MaterialSource source(const render::StandardMaterial& base) const;
+    void write(render::MaterialWriter& w) const;
+};
+
+using GearMaterial = render::Extended<render::StandardMaterial, GearLayers>;
+
+// The base moved in unchanged, the finish's settings beside it.
+GearMaterial material(render::StandardMaterial base, std::uint8_t finish);
+
+struct GearPlugin : engine::Plugin {
+    void build(engine::App& app) override;
+};
+
+}  // namespace client::battle::gear
