@@ -24,6 +24,8 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/sigils/sigils.h"
+#include "client/battle/spawnfx/portals.h"
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/sync.h"
 #include "client/battle/turrets/turrets.h"
@@ -96,6 +98,9 @@ std::vector<Entry> update_systems() {
         {"smash::rumble", ENGINE_SYSTEM(smash::rumble)},
         {"quake::shake", ENGINE_SYSTEM(quake::shake)},
         {"quake::hear", ENGINE_SYSTEM(quake::hear)},
+        {"sigils::aim", ENGINE_SYSTEM(sigils::aim)},
+        {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
+        {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
     };
 }
 
@@ -145,6 +150,12 @@ void BattlePlugin::build(engine::App& app) {
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(::render::LinesPlugin{});
     app.add_plugin(fogpass::FogPassPlugin{});
+    app.add_plugin(sigils::SigilsPlugin{});
+    // The rune sheet is loaded and cut in every state, once.
+    insert_absent<spawnfx::Runes>(app);
+    insert_absent<spawnfx::Wave>(app);
+    app.add_systems(engine::Update, ENGINE_SYSTEM(spawnfx::load));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(spawnfx::cut));
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
@@ -156,6 +167,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ruins::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(turrets::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
