@@ -43,6 +43,7 @@
 // Last: the particle pools' headers open the client's render namespace.
 #include "client/battle/quake/quake.h"
 #include "client/battle/smash/smash.h"
+#include "client/battle/sigils/cast.h"
 
 namespace client::battle {
 
@@ -99,6 +100,8 @@ std::vector<Entry> update_systems() {
         {"quake::shake", ENGINE_SYSTEM(quake::shake)},
         {"quake::hear", ENGINE_SYSTEM(quake::hear)},
         {"sigils::aim", ENGINE_SYSTEM(sigils::aim)},
+        {"sigils::bloom", ENGINE_SYSTEM(sigils::bloom)},
+        {"sigils::fade", ENGINE_SYSTEM(sigils::fade)},
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
     };

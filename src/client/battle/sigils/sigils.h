@@ -28,6 +28,9 @@
 
 namespace client::battle::sigils {
 
+// The renderer, whichever headers came before.
+namespace render = ::render;
+
 // The uniform record: linear rgb and opacity; rings, spokes, petals,
 // twist; star points, runes, inner, spin.
 struct SigilShape {
