@@ -424,6 +424,22 @@ TEST(ArtTextures, DdsHeadersMipChainsSkyStripsAndSeamlessTiles) {
     }
     Decoded runes = png("textures/runes.png");
     EXPECT_EQ(runes.w * 2, runes.h * 3);
+    // Each rune cell is a white stroke on black in its colour channels, so
+    // that a reader going by colour finds the strokes: dark corners and a
+    // bright stroke somewhere in the cell.
+    {
+        const int s = runes.w / 3;
+        auto red = [&](int x, int y) { return static_cast<int>(runes.px[static_cast<std::size_t>((y * runes.w + x) * 4)]); };
+        for (int cell = 0; cell < 6; ++cell) {
+            const int ox = cell % 3 * s, oy = cell / 3 * s;
+            for (auto [x, y] : {std::pair{0, 0}, {s - 1, 0}, {0, s - 1}, {s - 1, s - 1}})
+                EXPECT_LT(red(ox + x, oy + y), 16) << "cell " << cell;
+            int brightest = 0;
+            for (int y = 0; y < s; ++y)
+                for (int x = 0; x < s; ++x) brightest = std::max(brightest, red(ox + x, oy + y));
+            EXPECT_GT(brightest, 240) << "cell " << cell;
+        }
+    }
     // A tiling texture's wrap-around step is no larger than its ordinary steps.
     for (const char* t : {"textures/grass.png", "textures/stone.png", "textures/dirt.png", "textures/floor.png", "moba/fx/Water_n.png"}) {
         Decoded d = png(t);

@@ -112,7 +112,9 @@ Image runes() {
                     best = std::min(best, std::sqrt(ex * ex + ey * ey));
                 }
                 float a = std::clamp((0.05f - best) / 0.02f, 0.0f, 1.0f);
-                img.at(ox + x, oy + y) = rgba(1, 1, 1, a);
+                // White strokes on black in the colour too, so that a reader
+                // that goes by colour finds the strokes as well as one going by alpha.
+                img.at(ox + x, oy + y) = rgba(a, a, a, a);
             }
     }
     return img;

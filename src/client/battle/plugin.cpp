@@ -27,6 +27,8 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/sigils/sigils.h"
+#include "client/battle/spawnfx/portals.h"
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/sync.h"
 #include "client/battle/turrets/turrets.h"
@@ -44,6 +46,7 @@
 // Last: the particle pools' headers open the client's render namespace.
 #include "client/battle/quake/quake.h"
 #include "client/battle/smash/smash.h"
+#include "client/battle/sigils/cast.h"
 
 namespace client::battle {
 
@@ -104,6 +107,11 @@ std::vector<Entry> update_systems() {
         {"smash::rumble", ENGINE_SYSTEM(smash::rumble)},
         {"quake::shake", ENGINE_SYSTEM(quake::shake)},
         {"quake::hear", ENGINE_SYSTEM(quake::hear)},
+        {"sigils::aim", ENGINE_SYSTEM(sigils::aim)},
+        {"sigils::bloom", ENGINE_SYSTEM(sigils::bloom)},
+        {"sigils::fade", ENGINE_SYSTEM(sigils::fade)},
+        {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
+        {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
     };
 }
 
@@ -154,6 +162,12 @@ void BattlePlugin::build(engine::App& app) {
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(::render::LinesPlugin{});
     app.add_plugin(fogpass::FogPassPlugin{});
+    app.add_plugin(sigils::SigilsPlugin{});
+    // The rune sheet is loaded and cut in every state, once.
+    insert_absent<spawnfx::Runes>(app);
+    insert_absent<spawnfx::Wave>(app);
+    app.add_systems(engine::Update, ENGINE_SYSTEM(spawnfx::load));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(spawnfx::cut));
 
     // Entering a match: the scenery first, then the set-up, which lays the
     // plain ground when the scenery built no asset-pack battlefield.
@@ -165,6 +179,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ruins::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(turrets::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();

@@ -98,19 +98,4 @@ std::optional<BarState> bar_state(const config::Game& game, const battle::scene:
     return bar;
 }
 
-float housing_used(const battle::scene::Scene& scene, const config::Game& game, std::uint8_t seat) {
-    float sum = -0.0f;
-    if (!game.world) return 0;
-    for (const auto& u : scene.units) {
-        if (u.view.owner.seat != seat) continue;
-        const auto name = game.kinds.name(u.view.kind);
-        if (!name) continue;
-        // The same facts as unit_def and housing, found once without a copy of the name.
-        const sim::world::KindFacts& facts = game.world->facts(*name);
-        if (!facts.def || facts.def->summoned) continue;
-        sum += facts.housing.value_or(0.0f);
-    }
-    return sum > 0 ? sum : 0.0f;
-}
-
 }  // namespace client::hud::topbar

@@ -6,6 +6,8 @@
 //   if (auto bar = topbar::bar_state(game, scene)) show(bar->line);
 #pragma once
 
+#include "client/hud/topbar/housing.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,9 +36,8 @@ struct BarState {
 // first frame).
 std::optional<BarState> bar_state(const config::Game& game, const battle::scene::Scene& scene);
 
-// The housing the seat's units take, from the scene's units: summoned
-// kinds, kinds outside the table or the data, and other owners count
-// nothing. Never negative.
-float housing_used(const battle::scene::Scene& scene, const config::Game& game, std::uint8_t seat);
+// housing_used (housing.h): the housing the seat's units take, from the
+// scene's units; summoned kinds, kinds outside the table or the data, and
+// other owners count nothing. Never negative.
 
 }  // namespace client::hud::topbar
