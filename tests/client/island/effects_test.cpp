@@ -110,7 +110,7 @@ TEST(TeleportGlobes, FourTeleportsGiveFourGlobesAndEndedOnesGo) {
         }
         // Over the avatar, which waits at the teleport's start.
         for (auto [av, at] : a.app.world().query<const island::Avatar, const engine::Transform>())
-            if (av.seat == g.seat) EXPECT_NEAR(tf.translation.y, at.translation.y + 1.6f, 1e-4f);
+            if (av.seat == g.seat) { EXPECT_NEAR(tf.translation.y, at.translation.y + 1.6f, 1e-4f); }
     }
     EXPECT_EQ(rings, 12u);
     // A fourth avatar gets its globe in the next frame; one frame after the
