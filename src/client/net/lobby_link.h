@@ -31,6 +31,8 @@ public:
     explicit ThreadPort(netclient::lobby::LobbyLink link) : link_(std::move(link)) {}
     bool send(protocol::lobby::ClientRequest request) override { return link_.send(std::move(request)); }
     std::vector<netclient::lobby::LobbyEvent> poll() override { return link_.poll(); }
+    // Whether the link thread has finished (for a caller that must outlive it).
+    netclient::lobby::LobbyLink::Ended ended() const { return link_.ended(); }
 
 private:
     netclient::lobby::LobbyLink link_;

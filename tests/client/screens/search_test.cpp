@@ -4,6 +4,8 @@
 // reached), and a lobby that never answers gives up after 15 s.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "client/net/lobby.h"
 #include "client/screens/play_online.h"
 #include "screens_helpers.h"
@@ -28,9 +30,12 @@ TEST(OnlineSearch, ASendOnAClosedLinkOpensANewLinkAndGreetsIt) {
     queue.apply(c.app.world());
     EXPECT_TRUE(dead->sent.empty());
     ASSERT_TRUE(c.has<LobbyLink>());
-    EXPECT_NE(dynamic_cast<client::net::ThreadPort*>(c.get<LobbyLink>().port.get()), nullptr)
-        << "the dead link was not replaced";
+    const auto* port = dynamic_cast<client::net::ThreadPort*>(c.get<LobbyLink>().port.get());
+    ASSERT_NE(port, nullptr) << "the dead link was not replaced";
     EXPECT_EQ(c.get<LobbyView>().queued_since, c.now());
+    // Nothing listens there, so the new link ends on its own; the test waits
+    // for its thread, which would otherwise race the program's exit.
+    EXPECT_TRUE(port->ended().wait(std::chrono::seconds(30)));
 }
 
 TEST(OnlineSearch, AClosedLinkEndsTheSearchAndSaysWhetherTheLobbyWasReached) {
