@@ -33,7 +33,7 @@ ImageHandle linear_of(engine::AssetServer& a, const std::string& p) { return lay
 
 void set4(::render::MaterialWriter& w, const char* name, const Vec4& v) { w.set_vec4(name, v); }
 
-// 1 / x, and 0 for an extent of 0 (a corrupt spec must not put infinities
+// 1 / x, and 0 for an extent of 0 (a corrupt terrain file must not put infinities
 // into the shader).
 float inverse(float x) { return x != 0.0f && std::isfinite(x) ? 1.0f / x : 0.0f; }
 

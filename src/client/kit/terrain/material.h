@@ -27,7 +27,7 @@ using Vec4 = std::array<float, 4>;
 
 // The shading settings (meanings as the fragment code uses them); the
 // defaults are the neutral values but for `tiles` and `area`, which
-// `material` takes from the spec.
+// `material` takes from the terrain file.
 struct TerrainSettings {
     Vec4 tiles{1, 1, 1, 1};    // tile size in metres of layers a to d
     Vec4 tiles_b{1, 1, 1, 1};  // of layers e to h
@@ -91,9 +91,9 @@ struct TerrainMaterial {
     void write(::render::MaterialWriter& w) const;
 };
 
-// The plain four-layer material of a spec: the splat image "{dir}/splat.png"
+// The plain four-layer material of a terrain file: the splat image "{dir}/splat.png"
 // for every control-type slot, layers 1 to 4 for a to d and layer 1 for e
-// to h, neutral settings, no shock. Nothing when the spec has fewer than
+// to h, neutral settings, no shock. Nothing when the terrain file has fewer than
 // four layers. A layer path that leaves the art root is refused with a
 // warning naming it; that layer shows its fallback.
 std::optional<TerrainMaterial> material(const TerrainSpec& spec, const std::string& dir, engine::AssetServer& assets);
@@ -109,7 +109,7 @@ struct TerrainArea {
 using StoneMaps = std::pair<ImageHandle, ImageHandle>;
 
 // The full look: with a land description its first four layers replace the
-// spec's (then an empty spec list still gives a material) and its layers 5
+// terrain file's (then an empty list of the file still gives a material) and its layers 5
 // to 8 take e to h with `extra` 1; with stone maps paving is on. Nothing
 // when there are fewer than four layers to use.
 std::optional<TerrainMaterial> layered(const TerrainSpec& spec, const std::optional<LandSpec>& land,

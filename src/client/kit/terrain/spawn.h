@@ -22,9 +22,9 @@ struct Placed {
     Heightfield heights;
 };
 
-// Reads the spec and heights from `root`/`dir`, builds the material and the
+// Reads the terrain file and heights from `root`/`dir`, builds the material and the
 // mesh, adds both to their stores and spawns one entity with them at the
-// origin. Nothing (and nothing spawned) when the spec, the heights or the
+// origin. Nothing (and nothing spawned) when the terrain file, the heights or the
 // material is missing, or the grid has no surface (fewer than 2 × 2
 // samples).
 std::optional<Placed> spawn(engine::Commands& commands, const std::string& dir, const std::filesystem::path& root,

@@ -84,7 +84,7 @@ TEST(KitTerrainMaterial, LayeredLookWithAndWithoutLandAndStones) {
     const terrain::TerrainArea area{-100, -60, 200};
     const terrain::StoneMaps stones{s.assets.load<render::Image>("sc.png"), s.assets.load<render::Image>("sd.png")};
 
-    // Without land: the spec's layers, e to h hidden, the second image dropped.
+    // Without land: the terrain file's layers, e to h hidden, the second image dropped.
     auto plain = terrain::layered(spec(), std::nullopt, images, std::nullopt, area, s.assets);
     ASSERT_TRUE(plain);
     const auto& p = plain->extension;
@@ -119,7 +119,7 @@ TEST(KitTerrainMaterial, LayeredLookWithAndWithoutLandAndStones) {
     EXPECT_FALSE(terrain::plain(p.settings));
     EXPECT_NE(plain->source().package.data(), demo->source().package.data());
 
-    // With land: its layers replace the spec's, even an empty list.
+    // With land: its layers replace the terrain file's, even an empty list.
     auto full = terrain::layered(spec(0), land(9), images, stones, area, s.assets);
     ASSERT_TRUE(full);
     const auto& f = full->extension;
