@@ -8,6 +8,7 @@
 // setting is wrong or the window cannot be opened ("error: ..." on standard
 // error), or the application ends with an error; 2 for a malformed command
 // line.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "client/env.h"
+#include "client/net/local.h"
 #include "client/run.h"
 #include "client/startup.h"
 #include "client/unbuilt.h"
 #include "logging/logging.h"
+#include "netclient/lobby/link.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -32,9 +35,12 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(resolved, line);) logging::info("client", line);
     client::warn_unbuilt(started->command_line);
     const int status = client::run(std::move(*started));
-    // The local server and lobby threads are detached and may still run:
-    // returning would run the static destructors (the log's among them)
-    // under them, so the process ends here once the log is out.
+    // The local server disconnects its bots' opponents and the lobby hears
+    // a close frame; then no thread of ours runs any more.
+    client::net::local::stop_servers();
+    netclient::lobby::finish_links(std::chrono::seconds(1));
+    // The libraries' own threads and statics are not ours to order: the
+    // process ends here once the log is out.
     std::cout << std::flush;
     logging::flush();
     std::quick_exit(status);

@@ -191,6 +191,40 @@ TEST(Host, Table) {
     }
 }
 
+// An owner that must go (the client closing over its in-process match)
+// asks the host to stop: whatever phase it is in, it disconnects everyone
+// and returns at the next pass instead of waiting out its timeouts.
+TEST(Host, AStopRequestEndsEveryPhaseAtTheNextPass) {
+    struct Row {
+        const char* name;
+        int humans;
+        int stop_at;  // the update after which the owner asks
+    };
+    const Row rows[] = {
+        {"waiting for a client that never comes", 1, 5},
+        {"playing an all-bot match", 0, 40},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        logging::Capture logs;
+        FakeClock clock;
+        FakeNet net(clock);
+        bool asked = false;
+        net.on_update = [&](int u, FakeClock&) { asked = asked || u >= row.stop_at; };
+        HostSettings settings{30s, 10s, 3s, std::nullopt, 1.0f};
+        settings.stop = [&] { return asked; };
+        auto result = host(net, make_session(row.humans, 0), settings, clock);
+        ASSERT_TRUE(result.has_value()) << result.error().message();
+        EXPECT_FALSE(result->has_value());
+        EXPECT_EQ(net.shutdowns, 1);
+        // No timeout was waited out: one pass past the request, not 30 s.
+        EXPECT_LE(net.updates, row.stop_at + 2);
+        EXPECT_LT(clock.t, 2s);
+        EXPECT_EQ(with(logs, "asked to stop, ending the match").size(), 1u);
+        EXPECT_EQ(with(logs, "match finished").size(), 1u);
+    }
+}
+
 TEST(Host, TickLengthsAndDurationsSaturate) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Nanos slowest = from_seconds(1.0 / (double(0.01f) * 10.0));

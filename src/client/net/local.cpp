@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "logging/logging.h"
 #include "netcode/crypto.h"
@@ -26,6 +28,66 @@ struct ServerJob {
     server::session::Session session;
     server::host::HostSettings settings;
 };
+
+void serve(ServerJob job);
+
+// The servers' threads, kept so that the client ends and joins them before
+// it exits: a thread still hosting while the process tears down its
+// statics would log into a destroyed log.
+class Servers {
+public:
+    // The servers log to their last line, so the log is made before this
+    // keeper and therefore outlives it.
+    Servers() { logging::flush(); }
+    ~Servers() { stop_all(); }
+
+    // Throws std::system_error when the system refuses a thread.
+    void start(ServerJob job) {
+        std::lock_guard lock(mutex_);
+        reap();
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        job.settings.stop = [stop] { return stop->load(); };
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([job = std::move(job), done]() mutable {
+            serve(std::move(job));
+            done->store(true);
+        });
+        kept_.push_back({std::move(thread), std::move(stop), std::move(done)});
+    }
+
+    void stop_all() {
+        std::vector<Kept> kept;
+        {
+            std::lock_guard lock(mutex_);
+            kept.swap(kept_);
+        }
+        for (Kept& k : kept) k.stop->store(true);
+        for (Kept& k : kept) k.thread.join();
+    }
+
+private:
+    struct Kept {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> stop;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+
+    // Joins the threads whose match is over (they have nothing left to do).
+    void reap() {
+        std::erase_if(kept_, [](Kept& k) {
+            if (!k.done->load()) return false;
+            k.thread.join();
+            return true;
+        });
+    }
+};
+
+Servers& servers() {
+    static Servers kept;
+    return kept;
+}
 
 void serve(ServerJob job) {
     server::host::SteadyClock clock;
@@ -105,7 +167,7 @@ core::Result<Started, std::string> start(data::model::GameData data, std::uint8_
                   server::host::HostSettings{30s, load_wait(wait_s), 3s, 5s, speed}};
     running.fetch_add(1);
     try {
-        std::thread(serve, std::move(job)).detach();
+        servers().start(std::move(job));
     } catch (const std::system_error& e) {
         running.fetch_sub(1);
         return core::unexpected("could not start the local server thread: " + std::string(e.what()));
@@ -119,5 +181,7 @@ core::Result<Started, std::string> start(data::model::GameData data, std::uint8_
 }
 
 std::size_t running_servers() { return running.load(); }
+
+void stop_servers() { servers().stop_all(); }
 
 }  // namespace client::net::local

@@ -1,5 +1,5 @@
 // A match against bots hosted inside this process: a match server on a
-// detached thread of its own, bound to the loopback address, which the
+// thread of its own (ended and joined by `stop_servers`), bound to the loopback address, which the
 // client then joins over UDP with a connect token it makes itself, exactly
 // as it joins a remote server.
 //
@@ -58,6 +58,11 @@ server::host::Nanos load_wait(float seconds);
 // started leaves it to end by its own waits.
 core::Result<Started, std::string> start(data::model::GameData data, std::uint8_t seat, const std::string& name,
                                          const std::string& hero, float speed, bool reveal_all);
+
+// Asks every server still running to end its match (it disconnects its
+// players at its next pass) and waits for their threads. The client calls
+// it before it exits; it also runs as the program's statics are destroyed.
+void stop_servers();
 
 // Server threads started by start() that have not ended yet.
 std::size_t running_servers();

@@ -44,4 +44,6 @@ void Connection::open(net::io_context& io, std::string_view text, const ClientOp
 
 void release_thread_state() { OPENSSL_thread_stop(); }
 
+void init_tls_library() { OPENSSL_init_ssl(0, nullptr); }
+
 }  // namespace netclient::lobby::detail

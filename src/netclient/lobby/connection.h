@@ -53,4 +53,9 @@ public:
 // thread's exit).
 void release_thread_state();
 
+// Readies the TLS library now. Its own clean-up at the program's exit then
+// comes after that of anything made later, such as the keeper that joins
+// the link threads.
+void init_tls_library();
+
 }  // namespace netclient::lobby::detail

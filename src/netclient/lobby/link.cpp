@@ -35,6 +35,7 @@ struct LinkState {
     bool game_listening = true;  // false once the game dropped the link
     bool accepting = true;       // false once the conversation is over
     bool ended = false;          // the thread has ended
+    bool stopping = false;       // the program is ending: do not (or no longer) run
     // While the thread runs its io_context: where a request's wake-up goes.
     boost::asio::io_context* io = nullptr;
     std::weak_ptr<Conversation> conversation;
@@ -189,14 +190,18 @@ void run_link(std::shared_ptr<LinkState> state, std::string url, ClientOptions o
         return;
     }
     auto conversation = std::make_shared<Conversation>(state, *io, std::move(url), std::move(options));
+    bool stopping = false;
     {
         std::lock_guard lock(state->mutex);
         state->io = io.get();
         state->conversation = conversation;
+        stopping = state->stopping;
     }
     try {
-        conversation->start();
-        io->run();
+        if (!stopping) {
+            conversation->start();
+            io->run();
+        }
     } catch (const std::exception& e) {
         // Nothing in the conversation throws by design; should memory run out,
         // the game still hears that the link is gone.
@@ -213,18 +218,81 @@ void run_link(std::shared_ptr<LinkState> state, std::string url, ClientOptions o
     mark_ended(*state);
 }
 
+// The link threads, kept so that the program joins them before it exits: a
+// thread still talking while the statics are torn down would use a log or a
+// TLS library that is gone.
+class Keeper {
+public:
+    // What the threads use to their end is made before this keeper, so it
+    // is destroyed after it.
+    Keeper() {
+        logging::flush();
+        detail::init_tls_library();
+    }
+    ~Keeper() { finish(std::chrono::milliseconds(500)); }
+
+    void keep(std::thread thread, std::shared_ptr<LinkState> state) {
+        if (!thread.joinable()) return;
+        std::lock_guard lock(mutex_);
+        // Join what has ended so that a long session keeps no dead threads.
+        std::erase_if(kept_, [](Kept& k) {
+            {
+                std::lock_guard state_lock(k.state->mutex);
+                if (!k.state->ended) return false;
+            }
+            k.thread.join();
+            return true;
+        });
+        kept_.push_back({std::move(thread), std::move(state)});
+    }
+
+    void finish(std::chrono::milliseconds grace) {
+        std::vector<Kept> kept;
+        {
+            std::lock_guard lock(mutex_);
+            kept.swap(kept_);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + grace;
+        for (Kept& k : kept) {
+            std::unique_lock lock(k.state->mutex);
+            // A dropped link closes politely within its grace; one still in
+            // the game's hands, or slow to close, is cut off.
+            if (!k.state->ended_changed.wait_until(lock, deadline, [&] { return k.state->ended; })) {
+                k.state->stopping = true;
+                if (k.state->io) k.state->io->stop();
+            }
+        }
+        for (Kept& k : kept) k.thread.join();
+    }
+
+private:
+    struct Kept {
+        std::thread thread;
+        std::shared_ptr<LinkState> state;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+};
+
+Keeper& keeper() {
+    static Keeper kept;
+    return kept;
+}
+
 }  // namespace
 
 namespace detail {
 
 Runtime system_runtime() {
     return Runtime{
-        [](std::function<void()> body) { std::thread(std::move(body)).detach(); },
+        [](std::function<void()> body) { return std::thread(std::move(body)); },
         [] { return std::make_unique<boost::asio::io_context>(1); },
     };
 }
 
 }  // namespace detail
+
+void finish_links(std::chrono::milliseconds grace) { keeper().finish(grace); }
 
 LobbyLink LobbyLink::open(std::string url, ClientOptions options) {
     return open(std::move(url), std::move(options), detail::system_runtime());
@@ -232,11 +300,13 @@ LobbyLink LobbyLink::open(std::string url, ClientOptions options) {
 
 LobbyLink LobbyLink::open(std::string url, ClientOptions options, detail::Runtime runtime) {
     auto state = std::make_shared<LinkState>();
+    Keeper& kept = keeper();
     try {
-        runtime.start_thread([state, url = std::move(url), options = std::move(options),
-                              make_io = std::move(runtime.make_io)]() mutable {
-            run_link(std::move(state), std::move(url), std::move(options), make_io);
-        });
+        kept.keep(runtime.start_thread([state, url = std::move(url), options = std::move(options),
+                                        make_io = std::move(runtime.make_io)]() mutable {
+                      run_link(std::move(state), std::move(url), std::move(options), make_io);
+                  }),
+                  state);
     } catch (const std::system_error& e) {
         std::lock_guard lock(state->mutex);
         state->events.push_back(

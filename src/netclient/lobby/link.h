@@ -50,7 +50,7 @@ struct Runtime;
 
 class LobbyLink {
 public:
-    // Starts the link's thread (detached, never joined) and returns at once.
+    // Starts the link's thread (joined by `finish_links`) and returns at once.
     // Should the system refuse a thread, the link holds one `Closed`.
     static LobbyLink open(std::string url, ClientOptions options = {});
     // The same on the given thread and event loop maker (see runtime.h).
@@ -85,5 +85,11 @@ private:
     explicit LobbyLink(std::shared_ptr<LinkState> state) : state_(std::move(state)) {}
     std::shared_ptr<LinkState> state_;
 };
+
+// Ends every link thread still running and joins it: a dropped link has
+// `grace` to send its close frame and end; then, as for a link still held,
+// its event loop is stopped. Call it as the program ends, after the game has
+// dropped its links; it also runs as the program's statics are destroyed.
+void finish_links(std::chrono::milliseconds grace);
 
 }  // namespace netclient::lobby

@@ -11,19 +11,21 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace netclient::lobby::detail {
 
 struct Runtime {
-    // Runs `body` on a new detached thread; throws std::system_error when
-    // the system refuses one.
-    std::function<void(std::function<void()> body)> start_thread;
+    // Runs `body` on a new thread and hands it back for the link's keeper
+    // to join (a thread that is not joinable is not kept); throws
+    // std::system_error when the system refuses one.
+    std::function<std::thread(std::function<void()> body)> start_thread;
     // Makes the link thread's event loop, on that thread; throws when the
     // system cannot.
     std::function<std::unique_ptr<boost::asio::io_context>()> make_io;
 };
 
-// A detached std::thread and a single-threaded io_context.
+// A std::thread and a single-threaded io_context.
 Runtime system_runtime();
 
 }  // namespace netclient::lobby::detail

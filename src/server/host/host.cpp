@@ -99,7 +99,8 @@ net::NetResult<std::monostate> Pump::run(net::Transport& net, session::Session& 
 }
 
 net::NetResult<std::monostate> play(net::Transport& net, Pump& pump, session::Session& session, Clock& clock,
-                                    float speed, std::optional<Nanos> empty_grace) {
+                                    float speed, std::optional<Nanos> empty_grace,
+                                    const std::function<bool()>& stop) {
     const Nanos tick = tick_length(speed, session.match().world().tick_rate());
     Nanos due = clock.now();
     if (finished(session)) return std::monostate{};
@@ -107,6 +108,10 @@ net::NetResult<std::monostate> play(net::Transport& net, Pump& pump, session::Se
     Nanos previous = due;
     std::optional<Nanos> empty_since;
     while (!finished(session)) {
+        if (stop && stop()) {
+            logging::info(target, "asked to stop, ending the match", {{"tick", session.match().state().tick}});
+            return std::monostate{};
+        }
         const bool abandoned = session.humans() > 0 && session.vacant_seats() == session.humans();
         if (abandoned) {
             if (!empty_since) empty_since = previous;
@@ -149,22 +154,23 @@ net::NetResult<std::monostate> play(net::Transport& net, Pump& pump, session::Se
 net::NetResult<std::optional<std::uint8_t>> host(net::Transport& net, session::Session session,
                                                  const HostSettings& settings, Clock& clock) {
     Pump pump;
+    const auto stopping = [&] { return settings.stop && settings.stop(); };
     const Nanos start = clock.now();
     Nanos previous = start;
-    while (session.vacant_seats() > 0 && clock.now() - start < settings.connect_wait) {
+    while (session.vacant_seats() > 0 && clock.now() - start < settings.connect_wait && !stopping()) {
         if (auto r = waiting_pass(net, pump, session, clock, previous); !r) return core::unexpected(r.error());
     }
 
     const Nanos load_start = clock.now();
     previous = load_start;
-    while (!session.all_loaded() && clock.now() - load_start < settings.load_wait) {
+    while (!session.all_loaded() && clock.now() - load_start < settings.load_wait && !stopping()) {
         if (auto r = waiting_pass(net, pump, session, clock, previous); !r) return core::unexpected(r.error());
     }
 
     if (!session.all_loaded()) logging::warn(target, "starting before every player finished loading");
     logging::info(target, "starting the match", {{"missing", session.vacant_seats()}});
 
-    if (auto r = play(net, pump, session, clock, settings.speed, settings.empty_grace); !r) {
+    if (auto r = play(net, pump, session, clock, settings.speed, settings.empty_grace, settings.stop); !r) {
         return core::unexpected(r.error());
     }
 
@@ -175,7 +181,7 @@ net::NetResult<std::optional<std::uint8_t>> host(net::Transport& net, session::S
 
     const Nanos linger_start = clock.now();
     previous = linger_start;
-    while (clock.now() - linger_start < settings.linger) {
+    while (clock.now() - linger_start < settings.linger && !stopping()) {
         if (auto r = waiting_pass(net, pump, session, clock, previous); !r) return core::unexpected(r.error());
     }
     net.shutdown();

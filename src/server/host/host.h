@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -54,6 +55,10 @@ struct HostSettings {
     // it never ends for that reason.
     std::optional<Nanos> empty_grace;
     float speed = 1;  // 1 = real time
+    // Asked between passes; once true, the host stops waiting or playing,
+    // disconnects everyone and returns (no winner unless the match already
+    // had one). For an owner that must end the host before it exits.
+    std::function<bool()> stop;
 };
 
 inline constexpr Nanos idle_pump_interval = std::chrono::milliseconds(4);
@@ -78,9 +83,11 @@ private:
     std::uint32_t failures_ = 0;
 };
 
-// Plays until the match has finished or been abandoned.
+// Plays until the match has finished or been abandoned, or `stop` (when
+// set) answers true.
 net::NetResult<std::monostate> play(net::Transport& net, Pump& pump, session::Session& session, Clock& clock,
-                                    float speed, std::optional<Nanos> empty_grace);
+                                    float speed, std::optional<Nanos> empty_grace,
+                                    const std::function<bool()>& stop = {});
 
 // The whole match; returns the winner's seat (none for a match without one
 // or abandoned).

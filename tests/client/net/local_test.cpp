@@ -84,6 +84,10 @@ TEST(LocalMatch, EveryStartHasItsOwnPortSeedClientAndKeysAndMatchIdOne) {
     EXPECT_EQ(first->token.timeout_s, 30);
     EXPECT_EQ(first->token.protocol_id, protocol::game::protocol_id);
     EXPECT_GE(local::running_servers(), 2u);
+    // Nobody joins them; left alone each would wait 30 s for its player.
+    // Stopping ends and joins every one before it returns.
+    local::stop_servers();
+    EXPECT_EQ(local::running_servers(), 0u);
 }
 
 TEST(LocalMatch, StartLocalRefusesASeatOutsideTheMatchBeforeAnythingStarts) {

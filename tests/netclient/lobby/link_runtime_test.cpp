@@ -30,7 +30,7 @@ TEST(LobbyLinkRuntime, ARefusedThreadLeavesOneClosed) {
     const std::system_error refusal(std::make_error_code(std::errc::resource_unavailable_try_again));
     detail::Runtime runtime = detail::system_runtime();
     bool asked = false;
-    runtime.start_thread = [&](std::function<void()>) {
+    runtime.start_thread = [&](std::function<void()>) -> std::thread {
         asked = true;
         throw refusal;
     };

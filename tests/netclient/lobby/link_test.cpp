@@ -297,6 +297,29 @@ TEST(LobbyLink, ACloseTheLobbyNeverAnswersEndsAtTheTimeout) {
               (std::vector<std::string>{"closing the lobby connection: Operation canceled"}));
 }
 
+// As the program ends every link thread is joined, however it stands: a
+// link the game still holds, or a dropped one whose lobby never answers the
+// close, is cut off at the grace rather than waited out.
+TEST(LobbyLink, FinishingTheLinksJoinsHeldAndSilentOnesAtTheGrace) {
+    TestLobby talking;
+    TestLobby silent(TestLobby::Options{std::nullopt, "/play", false});
+    ClientOptions patient;
+    patient.handshake_timeout = 30s;
+    logging::Capture log;
+    auto held = LobbyLink::open(talking.url());
+    std::optional<LobbyLink> dropped = LobbyLink::open(silent.url(), patient);
+    ASSERT_TRUE(talking.wait_connected());
+    ASSERT_TRUE(silent.wait_connected());
+    const auto dropped_ended = dropped->ended();
+    dropped.reset();
+    const auto start = std::chrono::steady_clock::now();
+    finish_links(100ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_TRUE(held.ended().wait(0ms));
+    EXPECT_TRUE(dropped_ended.wait(0ms));
+    EXPECT_FALSE(held.send({ClientRequest::Leave{}}));
+}
+
 TEST(LobbyLink, GivesUpOnAGameThatStopsPolling) {
     TestLobby lobby;
     auto link = LobbyLink::open(lobby.url());
