@@ -92,35 +92,6 @@ void report_loaded(engine::ResMut<Standin> standin, engine::OptResMut<net::GameL
     link->report_loading(100);
 }
 
-void show_results(engine::ResMut<Standin> standin, engine::Res<ledger::Ledger> ledger,
-                  engine::Res<net::MatchInfo> info, engine::Res<engine::Time> time) {
-    standin->results_since = time->now();
-    const auto& outcome = info->outcome;
-    std::string head = "match over: ";
-    head += !outcome.decided ? "undecided"
-            : outcome.winner ? "won by player " + std::to_string(static_cast<unsigned>(*outcome.winner) + 1)
-                             : "no winner";
-    std::printf("%s\n%s", head.c_str(), ledger::tally(*ledger).c_str());
-    std::fflush(stdout);
-}
-
-// A run the command line started with --local is over with its match; a
-// match started from the menu returns there, as "Return to menu" would.
-void leave_results(engine::Commands commands, engine::ResMut<Standin> standin, engine::Res<config::Launch> launch,
-                   engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
-                   engine::Res<engine::Time> time, engine::MessageWriter<engine::AppExit> exit) {
-    if (!standin.read().results_since) return;
-    if (time->now() - *standin.read().results_since < results_shown) return;
-    if (launch->local) {
-        exit.write(engine::AppExit::success());
-        return;
-    }
-    standin->results_since.reset();
-    commands.remove_resource<net::GameLink>();
-    view->queued_since.reset();
-    next.set(AppState::Menu);
-}
-
 }  // namespace
 
 bool plays_seat(const config::Launch& launch) { return launch.local && launch.unattended; }
@@ -143,12 +114,10 @@ void StandinPlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::Connecting), ENGINE_SYSTEM(entered<AppState::Connecting>));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(entered<AppState::InGame>));
     app.add_systems(engine::OnEnter(AppState::Results), ENGINE_SYSTEM(entered<AppState::Results>));
-    app.add_systems(engine::OnEnter(AppState::Results), ENGINE_SYSTEM(show_results));
     app.add_systems(engine::Update, ENGINE_SYSTEM(start_match).run_if(engine::in_state(AppState::Menu)));
     app.add_systems(engine::OnEnter(AppState::Connecting), ENGINE_SYSTEM(forget_loading));
     app.add_systems(engine::Update, ENGINE_SYSTEM(report_loaded).run_if(engine::in_state(AppState::Connecting)));
     app.add_systems(engine::Update, ENGINE_SYSTEM(play).run_if(engine::in_state(AppState::InGame)));
-    app.add_systems(engine::Update, ENGINE_SYSTEM(leave_results).run_if(engine::in_state(AppState::Results)));
 }
 
 }  // namespace client::standin

@@ -2,9 +2,7 @@
 // starts the local match on the first frame in the menu, as the menu's
 // Start would; it reports the client loaded once the server has welcomed it
 // (as the loading screen will), logs every state entered and a progress
-// line every 5 s in a match, and in the results prints the ledger's tally.
-// 2 s later a --local run ends with success, and a match started from the
-// menu returns to the menu. It plays the local seat with the scripted
+// line every 5 s in a match. It plays the local seat with the scripted
 // client's simple orders only in a run a program drives (Launch::unattended:
 // an automation output is given); a person's match is left to the person,
 // who walks the hero avatar onto a pedestal with a click on the island.
@@ -24,7 +22,6 @@
 namespace client::standin {
 
 inline constexpr engine::Duration progress_every = std::chrono::seconds(5);
-inline constexpr engine::Duration results_shown = std::chrono::seconds(2);
 
 struct StandinPlugin : engine::Plugin {
     void build(engine::App& app) override;
@@ -38,7 +35,6 @@ struct Standin {
     std::uint64_t planned_tick = 0;  // the newest frame already answered
     bool planned_any = false;
     std::optional<engine::Duration> last_progress;
-    std::optional<engine::Duration> results_since;
 };
 
 // Whether the stand-in gives the local seat all its scripted orders.

@@ -16,6 +16,7 @@
 #include "client/screens/modes/modes.h"
 #include "client/screens/order.h"
 #include "client/screens/press.h"
+#include "client/screens/results/results.h"
 #include "client/screens/results/tab.h"
 #include "client/screens/settings.h"
 #include "client/theme/plugin.h"
@@ -45,6 +46,9 @@ std::map<std::string_view, std::function<engine::SystemConfig()>> existing() {
         {"client::screens::press", [] { return ENGINE_SYSTEM(client::screens::press).in_set<MenuPresses>(); }},
         {"client::screens::controls::search_fill",
          [] { return ENGINE_SYSTEM(client::screens::controls::search_fill); }},
+        {"client::screens::results::show", [] { return ENGINE_SYSTEM(client::screens::results::show); }},
+        // `switch` is a keyword in C++.
+        {"client::screens::results::switch", [] { return ENGINE_SYSTEM(client::screens::results::switch_tabs); }},
     };
 }
 

@@ -114,17 +114,11 @@ TEST(LocalRoad, MenuToResultsAgainstThreeBots) {
     EXPECT_TRUE(l.observed);
     EXPECT_GT(l.samples.size(), 1u);
 
-    // The stand-in ends the program 2 s into the results; the server thread
-    // says it is over once its linger has passed.
-    bool exit_asked = false;
-    c.until(
-        [&] {
-            const auto& exits = c.get<engine::Messages<engine::AppExit>>();
-            exit_asked = exit_asked || exits.size() > 0;
-            return exit_asked && client::net::local::running_servers() == servers;
-        },
-        10s);
-    EXPECT_TRUE(exit_asked);
+    // The results screen stays until the player leaves it; the server thread
+    // says the match is over once its linger has passed.
+    EXPECT_TRUE(c.until([&] { return client::net::local::running_servers() == servers; }, 10s));
+    EXPECT_EQ(c.state(), AppState::Results);
+    EXPECT_EQ(c.get<engine::Messages<engine::AppExit>>().size(), 0u);
     std::vector<logging::Record> over_lines;
     for (const auto& r : c.log.at(logging::Level::info, "client::net::local"))
         if (r.message == "local match over") over_lines.push_back(r);

@@ -93,29 +93,19 @@ TEST(Standin, ALocalMatchThatCannotStartEndsTheProgramWithStatusOne) {
     }
 }
 
-TEST(Standin, AfterTheResultsAMenuMatchReturnsToTheMenuAndALocalRunEnds) {
+// The results screen is the player's to leave, with --local as from the
+// menu: nothing ends the program or returns to the menu on a timer.
+TEST(Standin, TheResultsStayUntilThePlayerLeavesThem) {
     for (bool local : {false, true}) {
         Client c;
         c.edit<client::standin::Standin>().started = true;
         c.edit<client::config::Launch>().local = local;
         c.link_game();
-        c.edit<client::net::LobbyView>().queued_since = c.now();
         c.enter(AppState::Results);
-        c.frame(1900ms);
-        EXPECT_EQ(c.state(), AppState::Results) << local;
         const std::size_t exits_before = c.get<engine::Messages<engine::AppExit>>().size();
-        c.frame(200ms);
-        c.frame();
-        if (local) {
-            EXPECT_EQ(c.state(), AppState::Results);
-            const auto& exits = c.get<engine::Messages<engine::AppExit>>();
-            ASSERT_GT(exits.size(), exits_before);
-            EXPECT_TRUE(exits.at(exits.next_sequence() - 1).is_success());
-        } else {
-            EXPECT_EQ(c.state(), AppState::Menu) << "as Return to menu would";
-            EXPECT_FALSE(c.has<client::net::GameLink>());
-            EXPECT_FALSE(c.get<client::net::LobbyView>().queued_since);
-        }
+        for (int i = 0; i < 10; ++i) c.frame(1s);
+        EXPECT_EQ(c.state(), AppState::Results) << local;
+        EXPECT_EQ(c.get<engine::Messages<engine::AppExit>>().size(), exits_before) << local;
     }
 }
 

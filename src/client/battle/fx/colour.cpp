@@ -45,6 +45,4 @@ Colour colour_of(const data::model::GameData& data, std::string_view name) {
     return {};
 }
 
-render::Color linear(const Colour& c) { return render::Color::srgb(c.r, c.g, c.b, c.a); }
-
 }  // namespace client::battle::fx
