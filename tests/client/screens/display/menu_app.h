@@ -1,0 +1,144 @@
+// The whole windowed client in a real window under a virtual display, for
+// the menu's picture tests: open it on the mini data (and the art pack when
+// the build wrote one), run frames, click nodes and measure regions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "client/art/root.h"
+#include "client/assembly.h"
+#include "client/run.h"
+#include "client/startup.h"
+#include "client/states/app_state.h"
+#include "display_helpers.h"
+#include "render/runner.h"
+#include "ui/ui.h"
+
+namespace menu_app {
+
+namespace fs = std::filesystem;
+using client::states::AppState;
+
+constexpr int width = 1280, height = 720;
+
+struct Menu {
+    std::unique_ptr<engine::App> app;
+    fs::path profile;
+    engine::World& w() { return app->world(); }
+    AppState state() { return w().resource<engine::State<AppState>>().get(); }
+
+    std::function<void()> after_frame;
+    void frame() {
+        app->update();
+        render::draw_frame(w());
+        if (after_frame) after_frame();
+    }
+    // Frames until every load has landed, then a few more.
+    void settle() {
+        for (int i = 0; i < 600; ++i) {
+            frame();
+            if (w().resource<engine::AssetServer>().counts().loading == 0 && i > 10) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // A click at the centre of the node: the pointer moves there, the button
+    // goes down for a few frames and comes up.
+    void click(engine::Entity node) {
+        const ui::ComputedNode* n = w().get<ui::ComputedNode>(node);
+        ASSERT_NE(n, nullptr);
+        engine::cursor_moved(w(), std::make_pair(n->centre.x, n->centre.y));
+        frame();
+        frame();
+        engine::mouse_button_event(w(), engine::MouseButton::Left, true);
+        frame();
+        frame();
+        engine::mouse_button_event(w(), engine::MouseButton::Left, false);
+        frame();
+    }
+    template <class Pred>
+    bool frames_until(Pred done, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            frame();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+inline fs::path art_folder() {
+    const fs::path pack = client::art::build_root();
+    return fs::exists(pack / "manifest.txt") ? pack : fs::path{};
+}
+
+inline Menu open(std::vector<std::string> extra = {}, int window_width = width, int window_height = height) {
+    Menu m;
+    m.profile = fs::temp_directory_path() / ("varnholt_menu_" + std::to_string(::getpid()) + "_" +
+                                             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::vector<std::string> args{"--data", (fs::path(VARNHOLT_FIXTURES) / "mini").string(), "--profile",
+                                  m.profile.string()};
+    fs::path art = art_folder();
+    if (art.empty()) {
+        art = m.profile / "empty-art";
+        fs::create_directories(art);
+    }
+    args.insert(args.end(), {"--assets", art.string()});
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto started = client::start(args, [](std::string_view) -> std::optional<std::string> { return std::nullopt; },
+                                 std::nullopt);
+    if (!started) {
+        ADD_FAILURE() << started.error().err;
+        return m;
+    }
+    auto window = render::open_window({.width = static_cast<std::uint32_t>(window_width), .height = static_cast<std::uint32_t>(window_height), .scale_factor_override = 1.0f});
+    if (!window) {
+        ADD_FAILURE() << "cannot open the window: " << window.error();
+        return m;
+    }
+    m.app = std::make_unique<engine::App>();
+    m.app->add_plugin(engine::AssetPlugin(started->art.path));
+    m.app->add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    client::assemble(*m.app, std::move(*started), client::windowed_parts());
+    return m;
+}
+
+template <class C>
+engine::Entity first_with(engine::World& w, std::function<bool(const C&)> pick = {}) {
+    for (auto [e, c] : w.query<engine::Entity, const C>())
+        if (!pick || pick(c)) return e;
+    return engine::Entity::null();
+}
+
+struct Rgb {
+    double r, g, b;
+    double luma() const { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+};
+inline Rgb mean_px(const display_test::Picture& p, int x0, int y0, int x1, int y1) {
+    const auto m = p.mean(double(x0) / p.width, double(y0) / p.height, double(x1) / p.width, double(y1) / p.height);
+    return {m.r, m.g, m.b};
+}
+inline double brightest(const display_test::Picture& p, int x0, int y0, int x1, int y1) {
+    double best = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto px = display_test::at(p, x, y);
+            best = std::max(best, 0.2126 * px.r + 0.7152 * px.g + 0.0722 * px.b);
+        }
+    return best;
+}
+inline Rgb rect_of(const display_test::Picture& p, engine::World& w, engine::Entity e) {
+    const ui::ComputedNode* n = w.get<ui::ComputedNode>(e);
+    const ui::Rect r = n->rect();
+    return mean_px(p, int(r.min.x) + 8, int(r.min.y) + 8, int(r.max.x) - 8, int(r.max.y) - 8);
+}
+
+}  // namespace menu_app
