@@ -4,13 +4,19 @@
 // (pages, tabs, escape, the modes refresh and notice, the crystal with no
 // search, scrolling without a wheel, the chisel hover and settle) under
 // 0.1 ms, marking no node or material changed; a frame with a running
-// search writes exactly one material.
+// search writes exactly one material. The results screen for the ledger
+// of a 60-minute match (720 samples, four seats, 30 unit kinds, 20
+// purchases, 40 moments): building its nodes under 10 ms, its first
+// layout measured beside it.
 #include <benchmark/benchmark.h>
 
 #include <set>
 #include <stdexcept>
 
+#include "client/ledger/ledger.h"
 #include "client/load_game.h"
+#include "client/net/match_info.h"
+#include "client/screens/results/results.h"
 #include "client/net/lobby_view.h"
 #include "client/screens/controls/controls.h"
 #include "client/screens/home/home.h"
@@ -143,5 +149,56 @@ void BM_MenuSearchFrame(benchmark::State& state) {
     state.counters["material_writes_per_frame"] = static_cast<double>(writes) / static_cast<double>(frames);
 }
 BENCHMARK(BM_MenuSearchFrame)->Unit(benchmark::kMicrosecond);
+
+// A long match's tally and facts, as the results screen reads them.
+void long_match(engine::World& w) {
+    auto& info = *w.resource_mut<client::net::MatchInfo>();
+    info.seat = 0;
+    info.lineup = {{0, "Ada", "aldric", false}, {1, "Bot 2", "morvath", true}, {2, "Bot 3", "aldric", true},
+                   {3, "Bot 4", "morvath", true}};
+    info.outcome = client::net::Outcome::won_by(2);
+    auto& l = *w.resource_mut<client::ledger::Ledger>();
+    l = {};
+    l.tick_rate = 20;
+    l.started = 0;
+    l.finished = 72000;
+    for (std::uint32_t i = 0; i < 720; ++i) l.samples.push_back({i * 100, 20 + i % 90, 100.0f + i, 1 + i / 60});
+    for (int k = 0; k < 30; ++k) l.spawned["kind_" + std::to_string(k)] = 3 + k;
+    for (std::uint32_t i = 0; i < 20; ++i) l.bought.push_back({"armor", 2000 + i * 3000, 1 + i % 3, sim::state::Shop::Armory});
+    for (std::uint8_t s = 0; s < 4; ++s) {
+        for (std::uint32_t lv = 2; lv < 6; ++lv) l.levels[s].push_back({lv, 5000u * lv + s});
+        l.cards[s] = {"firebrand", "firebrand"};
+        l.level_now[s] = 5;
+    }
+    l.eliminated = {{1, 40000}, {3, 60000}};
+}
+
+void BM_ResultsShow(benchmark::State& state) {
+    engine::App& app = client_app();
+    engine::World& w = app.world();
+    long_match(w);
+    auto show = ENGINE_SYSTEM(client::screens::results::show);
+    using Despawn = engine::DespawnOnExit<client::states::AppState>;
+    std::set<engine::Entity> kept;
+    for (auto [e, d] : w.query<engine::Entity, const Despawn>()) kept.insert(e);
+    const bool layout = state.range(0) != 0;
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        engine::SystemState s;
+        engine::run_system(w, *show.system(), s);
+        s.commands.apply(w);
+        if (layout) app.update();  // the frame that lays the new screen out
+        state.PauseTiming();
+        std::vector<engine::Entity> built;
+        for (auto [e, d] : w.query<engine::Entity, const Despawn>())
+            if (!kept.count(e)) built.push_back(e);
+        nodes = w.query<const ui::Node>().count();
+        for (engine::Entity e : built) w.despawn(e);
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+}
+// 0: the nodes built; 1: with the frame that lays them out.
+BENCHMARK(BM_ResultsShow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
