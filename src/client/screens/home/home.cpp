@@ -1,5 +1,8 @@
 #include "client/screens/home/home.h"
 
+#include "client/screens/credits/credits.h"
+#include "client/screens/guide/guide.h"
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -218,6 +221,12 @@ void pages_in(engine::Commands& commands, engine::Entity parent, const theme::ch
         switch (page) {
             case Page::Front: front::page(commands, panel, chisels, fonts, looks.message); break;
             case Page::Modes: modes::page(commands, panel, chisels, fonts, looks.emblems); break;
+            case Page::Guide: {
+                const art::ArtRoot none;
+                guide::page(commands, panel, chisels, fonts, looks.art ? *looks.art : none, looks.server);
+                break;
+            }
+            case Page::Credits: credits::page(commands, panel, chisels, fonts); break;
             case Page::Settings: {
                 // The settings form is built into this centred node.
                 ui::Node inner = full();
@@ -236,7 +245,8 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
           engine::Res<theme::backdrop::Backdrops> backdrops, engine::ResMut<hud::icon::Icons> icons,
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
           engine::ResMut<engine::Assets<controls::CrystalMaterial>> bars, engine::Res<net::LobbyView> view,
-          engine::Res<config::Launch> launch, engine::Res<Page> page) {
+          engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
+          engine::OptResMut<engine::AssetServer> server) {
     const Fonts fonts = loaded ? *loaded : Fonts{};
     hud::icon::Icons& ic = icons.get();
     auto& mats = materials.get();
@@ -266,7 +276,8 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
     area.flex_grow = 1;
     area.justify_content = ui::JustifyContent::centre;
     const engine::Entity a = commands.spawn(area).set_parent(b).id();
-    PageLooks page_looks{modes::emblems(ic, mats), view->notice.value_or("")};
+    PageLooks page_looks{modes::emblems(ic, mats), view->notice.value_or(""), art ? &*art : nullptr,
+                         server ? &server.get() : nullptr};
     pages_in(commands, a, *chisels, fonts, page_looks, *page);
 
     // The rail's panel arrives with the social page.

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/art/root.h"
 #include "client/config/launch.h"
 #include "client/hud/icon/icons.h"
 #include "client/net/lobby_view.h"
@@ -72,7 +73,8 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> fonts, engine::Res<th
           engine::Res<theme::backdrop::Backdrops> backdrops, engine::ResMut<hud::icon::Icons> icons,
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
           engine::ResMut<engine::Assets<controls::CrystalMaterial>> bars, engine::Res<net::LobbyView> view,
-          engine::Res<config::Launch> launch, engine::Res<Page> page);
+          engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
+          engine::OptResMut<engine::AssetServer> server);
 
 // The pieces of the shell, each spawned under the parent.
 struct TopBarLooks {
@@ -91,6 +93,10 @@ void profile(engine::Commands& commands, engine::Entity parent, const theme::chi
 struct PageLooks {
     std::vector<modes::ModeIcon> emblems;
     std::string message;
+    // Where the guide's pictures come from; without them it shows its
+    // placeholders.
+    const art::ArtRoot* art = nullptr;
+    engine::AssetServer* server = nullptr;
 };
 void pages_in(engine::Commands& commands, engine::Entity parent, const theme::chisel::Chisels& chisels,
               const Fonts& fonts, const PageLooks& looks, Page current);
