@@ -31,9 +31,11 @@ engine::Vec3 view_centre(const config::Game& game, const view::ViewRotation& rot
     return rotation.to_world(game.world->map().centre);
 }
 
-void build(engine::Commands& commands, const config::Game& game, const view::ViewRotation& rotation,
-           const land::Land& land, const particles::Kit& kit, engine::Assets<render::Mesh>& meshes,
-           engine::Assets<Effect>& effects, engine::Assets<RingMaterial>& materials) {
+}  // namespace
+
+engine::Entity build_ring(engine::Commands& commands, const config::Game& game, const view::ViewRotation& rotation,
+                          const land::Land& land, const particles::Kit& kit, engine::Assets<render::Mesh>& meshes,
+                          engine::Assets<Effect>& effects, engine::Assets<RingMaterial>& materials) {
     const float r = game.world->map().centre_zone_radius_m;
     const engine::Vec3 c = view_centre(game, rotation);
     XpRing ring;
@@ -51,9 +53,8 @@ void build(engine::Commands& commands, const config::Game& game, const view::Vie
             .id();
     const float h = land.ground(c.x + r, c.z) - 0.1f;
     spawn_children(commands, root, pieces, effects, r, kit.dot, c.x, c.z, h);
+    return root;
 }
-
-}  // namespace
 
 std::vector<VeilSpec> veils_for(float r) {
     return {
@@ -170,7 +171,7 @@ void glow(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
           engine::Query<::render::particles::EffectProperties, engine::With<RingMotes>> motes) {
     if (!scene->frame || !game->world) return;
     if (ring.empty()) {
-        if (land && kit) build(commands, *game, *rotation, *land, *kit, *meshes, *effects, *rings);
+        if (land && kit) build_ring(commands, *game, *rotation, *land, *kit, *meshes, *effects, *rings);
         return;
     }
     const float dt = frame_dt(time->delta_secs());

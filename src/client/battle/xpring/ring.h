@@ -61,6 +61,12 @@ void spawn_children(engine::Commands& commands, engine::Entity ring,
                     engine::Assets<Effect>& effects, float motes_radius, const engine::Handle<render::Image>& dot,
                     float x, float z, float height);
 
+// The ring round the map centre's zone over the land: its root (removed on
+// leaving the battle), the four veils and the motes.
+engine::Entity build_ring(engine::Commands& commands, const config::Game& game, const view::ViewRotation& rotation,
+                          const land::Land& land, const particles::Kit& kit, engine::Assets<render::Mesh>& meshes,
+                          engine::Assets<Effect>& effects, engine::Assets<RingMaterial>& materials);
+
 // The local player's centre experience per second, from the scene (0
 // without a frame, and for a rate that is not a number).
 float rate_of(const scene::Scene& scene);
