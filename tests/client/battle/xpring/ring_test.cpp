@@ -126,7 +126,13 @@ TEST(XpRingGlow, NoRingWithoutLandAndThenOneForTheWholeBattle) {
     Battle b(false);
     for (int i = 0; i < 5; ++i) b.frame();
     EXPECT_EQ(b.ring(), nullptr);
+    // Nor without the particle kit.
+    client::battle::particles::Kit kit = b.world().resource<client::battle::particles::Kit>();
+    b.world().remove_resource<client::battle::particles::Kit>();
     b.app.insert_resource(Land::flat(-300, -300, 1201, 0));
+    for (int i = 0; i < 3; ++i) b.frame();
+    EXPECT_EQ(b.ring(), nullptr);
+    b.app.insert_resource(std::move(kit));
     b.frame();
     b.frame();
     ASSERT_NE(b.ring(), nullptr);
