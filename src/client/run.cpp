@@ -24,6 +24,7 @@
 #include "client/screens/shaders.h"
 #include "client/theme/plugin.h"
 #include "client/theme/shaders.h"
+#include "client/veil/veil.h"
 #include "client/window/description.h"
 #include "client/windowless.h"
 #include "engine/assets.h"
@@ -71,6 +72,7 @@ Assembly windowed_parts() {
     };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
+    parts.plugins["VeilPlugin"] = [](engine::App& app) { app.add_plugin(veil::VeilPlugin{}); };
     parts.plugins["ThemePlugin"] = [](engine::App& app) {
         app.add_plugin(theme::ThemePlugin{});
         theme::add_shaders(app);

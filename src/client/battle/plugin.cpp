@@ -40,6 +40,9 @@
 #include "client/battle/wear/wear.h"
 #include "client/battle/wiring/order.h"
 #include "client/battle/xray/copies.h"
+#include "client/battle/xpring/plugin.h"
+#include "client/battle/xpring/glyphs.h"
+#include "client/battle/xpring/ring.h"
 #include "client/battle/zones/zones.h"
 #include "client/states/app_state.h"
 #include "engine/state.h"
@@ -112,6 +115,8 @@ std::vector<Entry> update_systems() {
         {"sigils::fade", ENGINE_SYSTEM(sigils::fade)},
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
+        {"xpring::glow", ENGINE_SYSTEM(xpring::glow)},
+        {"xpring::tint_glyphs", ENGINE_SYSTEM(xpring::tint_glyphs)},
     };
 }
 
@@ -158,6 +163,7 @@ void BattlePlugin::build(engine::App& app) {
     // The particle system, the burst requests, the kit and the pools.
     app.add_plugin(particles::ParticlesPlugin{});
     app.add_plugin(spells::SpellsPlugin{});
+    app.add_plugin(xpring::XpRingPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(::render::LinesPlugin{});

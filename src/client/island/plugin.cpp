@@ -129,6 +129,8 @@ void IslandPlugin::build(engine::App& app) {
     insert_absent<engine::Input<engine::MouseButton>>(app);
     app.add_plugin(render::LinesPlugin{});
     app.add_plugin(render::MaterialPlugin<shroud::WardMaterial>{});
+    // The hold fields' walls; the client's VeilPlugin draws them.
+    engine::init_asset<veil::VeilMaterial>(app);
 
     app.add_systems(engine::OnEnter(AppState::InGame),
                     engine::group(ENGINE_SYSTEM(scenery::build), ENGINE_SYSTEM(shroud::hang), ENGINE_SYSTEM(reset_dressed),

@@ -1,18 +1,19 @@
 #include "client/veil/veil.h"
 
-#include <algorithm>
+#include <materials/veil.h>
+
 #include <cmath>
 #include <numbers>
 
 namespace client::veil {
 
-namespace {
+render::MaterialSource VeilLayers::source(const render::StandardMaterial&) const { return {embedded::veil()}; }
 
-// How much of its colour a veil at full strength adds: the stand-in's
-// average of the bands, footing and sparks of the real shader.
-constexpr float glow_share = 0.25f;
-
-}  // namespace
+void VeilLayers::write(render::MaterialWriter& w) const {
+    const VeilSettings& s = settings;
+    w.set_vec4("veilColour", {s.colour.r, s.colour.g, s.colour.b, s.colour.a});
+    w.set_vec4("veilSettings", {s.strength, s.speed, s.sparkle, s.base});
+}
 
 render::Mesh wall(float radius, float height) {
     render::Mesh m;
@@ -33,25 +34,25 @@ render::Mesh wall(float radius, float height) {
     return m;
 }
 
-VeilSettings settings(render::Color colour, float speed, float sparkle, float base) {
-    VeilSettings v;
-    v.colour = render::Color{colour.r, colour.g, colour.b, 1};
-    v.speed = speed;
-    v.sparkle = sparkle;
-    v.base = base;
-    return v;
-}
-
-render::StandardMaterial material(const VeilSettings& v) {
+render::StandardMaterial base_material() {
     render::StandardMaterial m;
-    const float s = std::clamp(v.strength, 0.0f, 1.0f) * glow_share;
-    // The additive variant multiplies the colour by its alpha.
-    m.base_color = render::Color{v.colour.r, v.colour.g, v.colour.b, s};
+    m.base_color = render::Color::linear(1, 1, 1, 1);
     m.alpha_mode = render::AlphaMode::premultiplied_additive;
     m.unlit = true;
     m.double_sided = true;
     m.culling = render::Culling::none;
     return m;
 }
+
+VeilMaterial material(render::Color colour, float speed, float sparkle, float base) {
+    VeilSettings s;
+    s.colour = render::Color{colour.r, colour.g, colour.b, 1};
+    s.speed = speed;
+    s.sparkle = sparkle;
+    s.base = base;
+    return VeilMaterial{base_material(), VeilLayers{s}};
+}
+
+void VeilPlugin::build(engine::App& app) { app.add_plugin(render::MaterialPlugin<VeilMaterial>{}); }
 
 }  // namespace client::veil

@@ -11,17 +11,6 @@
 
 namespace client::battle::fade {
 
-namespace {
-
-template <class M>
-void add_veil(engine::App& app) {
-    engine::init_asset<M>(app);
-    if (!app.world().has<Variants<M>>()) app.insert_resource(Variants<M>{});
-    app.add_systems(engine::Update, ENGINE_SYSTEM(veil<M>).after(ENGINE_SYSTEM(update)));
-}
-
-}  // namespace
-
 void fresh_shapes(engine::Commands commands) { commands.insert_resource(sight::Shapes{}); }
 
 void FadePlugin::build(engine::App& app) {

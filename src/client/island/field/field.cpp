@@ -15,9 +15,9 @@ namespace client::island::field {
 
 namespace {
 
-veil::VeilSettings veil_of(float strength) {
-    auto v = veil::settings(render::Color::srgb(0.95f, 0.6f, 0.2f, 1), 1.4f, 1.0f, 0.85f);
-    v.strength = strength;
+veil::VeilMaterial veil_of(float strength) {
+    auto v = veil::material(render::Color::srgb(0.95f, 0.6f, 0.2f, 1), 1.4f, 1.0f, 0.85f);
+    v.extension.settings.strength = strength;
     return v;
 }
 
@@ -52,7 +52,7 @@ engine::Vec3 base_of(const config::Game& game, std::uint32_t level) {
 void raise(engine::Commands commands, engine::Res<battle::scene::Scene> scene, engine::Res<config::Game> game,
            engine::OptRes<battle::particles::Kit> kit, engine::Res<engine::Time> time,
            engine::ResMut<engine::Assets<render::Mesh>> meshes,
-           engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
+           engine::ResMut<engine::Assets<veil::VeilMaterial>> materials,
            engine::Query<engine::Entity, Field> fields) {
     if (!game->world) return;
     const auto active = holds(*scene, game->world->tick_rate());
@@ -63,7 +63,7 @@ void raise(engine::Commands commands, engine::Res<battle::scene::Scene> scene, e
         f.held = active.contains(f.level);
         const float s = next_strength(f.strength, f.held, dt);
         if (s != f.strength)
-            if (auto* m = materials->get_mut(f.material)) *m = veil::material(veil_of(s));
+            if (auto* m = materials->get_mut(f.material)) m->extension.settings.strength = s;
         f.strength = s;
         field.set_if_changed(f);
         standing.insert(f.level);
@@ -73,11 +73,11 @@ void raise(engine::Commands commands, engine::Res<battle::scene::Scene> scene, e
     for (const auto& [level, left] : active) {
         (void)left;
         if (standing.contains(level)) continue;
-        const auto material = materials->add(veil::material(veil_of(0)));
+        const auto material = materials->add(veil_of(0));
         const engine::Entity wall =
             commands
                 .spawn(Field{material, level, 0, true}, render::Mesh3d{meshes->add(veil::wall(radius, wall_height))},
-                       render::MeshMaterial<render::StandardMaterial>{material},
+                       render::MeshMaterial<veil::VeilMaterial>{material},
                        engine::Transform::from_translation(base_of(*game, level)), render::Visibility::inherited,
                        render::NotShadowCaster{}, render::NotShadowReceiver{},
                        engine::DespawnOnExit<states::AppState>{states::AppState::InGame})

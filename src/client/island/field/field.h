@@ -10,6 +10,7 @@
 #include "client/battle/particles/kit.h"
 #include "client/battle/scene/scene.h"
 #include "client/config/game.h"
+#include "client/veil/veil.h"
 #include "engine/engine.h"
 #include "render/material.h"
 #include "render/mesh.h"
@@ -17,7 +18,7 @@
 namespace client::island::field {
 
 struct Field {
-    engine::Handle<render::StandardMaterial> material;
+    engine::Handle<veil::VeilMaterial> material;
     std::uint32_t level = 0;
     float strength = 0;  // 0..1, also the veil's strength
     bool held = false;   // a hold at `level` was seen this frame
@@ -39,7 +40,7 @@ engine::Vec3 base_of(const config::Game& game, std::uint32_t level);
 void raise(engine::Commands commands, engine::Res<battle::scene::Scene> scene, engine::Res<config::Game> game,
            engine::OptRes<battle::particles::Kit> kit, engine::Res<engine::Time> time,
            engine::ResMut<engine::Assets<render::Mesh>> meshes,
-           engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
+           engine::ResMut<engine::Assets<veil::VeilMaterial>> materials,
            engine::Query<engine::Entity, Field> fields);
 
 }  // namespace client::island::field

@@ -19,6 +19,7 @@
 #include "client/island/plugin.h"
 #include "client/island/shroud/shroud.h"
 #include "data/model/game_data.h"
+#include "client/veil/veil.h"
 #include "display_helpers.h"
 
 namespace {
@@ -64,6 +65,8 @@ std::unique_ptr<engine::App> plain_island() {
     battle_test::battle_app(*app, 0);
     seats(*app);
     app->add_plugin(island::IslandPlugin{});
+    // The hold field's walls draw with the client's veil material.
+    app->add_plugin(client::veil::VeilPlugin{});
     app->update();
     battle_test::enter(*app, client::states::AppState::InGame);
     opening(*app);
@@ -164,6 +167,7 @@ TEST(IslandPicture, WithThePlaceholderPackTheOwnAvatarStandsBlueAndNoPlainSeaSho
     ASSERT_TRUE(app);
     seats(*app);
     app->add_plugin(island::IslandPlugin{});
+    app->add_plugin(client::veil::VeilPlugin{});
     island::looks::add(*app);
     ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }));
     battle_test::enter(*app, client::states::AppState::InGame);
