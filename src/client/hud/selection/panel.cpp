@@ -191,6 +191,7 @@ void build(engine::Commands commands, engine::Res<theme::chisel::Chisels> chisel
     kinds.flex_wrap = ui::FlexWrap::wrap;
     kinds.row_gap = Val::Px(6);
     kinds.column_gap = Val::Px(6);
+    kinds.display = ui::Display::none;  // until there are kinds
     commands.spawn(kinds, TypeRow{}, Signature{}, ui::Pickable::ignore).set_parent(row);
 
     ui::Node crowns_row;
@@ -217,16 +218,19 @@ void types(engine::Commands commands, engine::Res<battle::scene::Scene> scene, e
            engine::Res<theme::chisel::Chisels> chisels,
            engine::Query<const battle::camera::RtsCamera> cameras, engine::OptResMut<icon::Icons> icons,
            engine::OptResMut<engine::Assets<icon::IconMaterial>> materials,
-           engine::Query<engine::Entity, Signature, engine::With<TypeRow>> rows) {
+           engine::Query<engine::Entity, Signature, ui::Node, engine::With<TypeRow>> rows) {
     std::size_t n = 0;
     bool island = false;
     for (auto [camera] : cameras) ++n, island = camera.on_island;
     const Kinds kinds = n == 1 && island ? Kinds{} : kinds_of(scene->units, game->kinds, *selection);
     const std::string signature = types_signature(kinds, *focus);
     const auto shown = chosen(kinds, focus->kind);
-    for (auto [row, stored] : rows) {
+    for (auto [row, stored, node] : rows) {
         if (stored.read().text == signature) continue;
         stored->text = signature;
+        // An empty row takes no room, so the crown row beside it fits the panel.
+        const ui::Display display = kinds.empty() ? ui::Display::none : ui::Display::flex;
+        if (node.read().display != display) node->display = display;
         clear_children(commands, row);
         for (const auto& [kind, tally] : kinds) {
             const Carve carve = shown && *shown == kind ? Carve::SlotLit : Carve::Slot;

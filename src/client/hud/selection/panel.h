@@ -116,7 +116,7 @@ void types(engine::Commands commands, engine::Res<battle::scene::Scene> scene, e
            engine::Res<theme::chisel::Chisels> chisels,
            engine::Query<const battle::camera::RtsCamera> cameras, engine::OptResMut<icon::Icons> icons,
            engine::OptResMut<engine::Assets<icon::IconMaterial>> materials,
-           engine::Query<engine::Entity, Signature, engine::With<TypeRow>> rows);
+           engine::Query<engine::Entity, Signature, ui::Node, engine::With<TypeRow>> rows);
 
 using PanelNodes = engine::Query<ui::Node, engine::With<SelectionPanel>>;
 using CellNodes = engine::Query<const StatCell, ui::Node, tooltip::Tip, engine::Without<SelectionPanel>>;
