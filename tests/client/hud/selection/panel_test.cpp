@@ -20,6 +20,18 @@ using client::states::AppState;
 using sim::ids::UnitId;
 using sim::state::StructureKind;
 
+// What changed since the last frame, counted after the panel's systems.
+struct Writes {
+    int nodes = 0, texts = 0, tips = 0;
+};
+void count_writes(engine::Query<engine::Entity, engine::Changed<ui::Node>> nodes,
+                  engine::Query<engine::Entity, engine::Changed<ui::text::Text>> texts,
+                  engine::Query<engine::Entity, engine::Changed<hud::tooltip::Tip>> tips, engine::ResMut<Writes> writes) {
+    for ([[maybe_unused]] auto [e] : nodes) ++writes->nodes;
+    for ([[maybe_unused]] auto [e] : texts) ++writes->texts;
+    for ([[maybe_unused]] auto [e] : tips) ++writes->tips;
+}
+
 struct Panel : ::testing::Test {
     engine::App app;
     engine::World& w = app.world();
@@ -49,6 +61,8 @@ struct Panel : ::testing::Test {
         app.add_systems(engine::Update, ENGINE_SYSTEM(sel::refresh));
         app.add_systems(engine::Update, ENGINE_SYSTEM(sel::types));
         app.add_systems(engine::Update, ENGINE_SYSTEM(sel::pick));
+        app.insert_resource(Writes{});
+        app.add_systems(engine::PostUpdate, ENGINE_SYSTEM(count_writes));
         sim::state::PlayerState me;
         scene = hud_test::scene(me, hud_test::battle(), 100);
         w.resource_mut<engine::NextState<AppState>>()->set(AppState::InGame);
@@ -141,6 +155,18 @@ TEST_F(Panel, TheFocusedKindShowsWhilePresentAndTheLargestOtherwise) {
     picks.picked = {UnitId{1}, UnitId{3}, UnitId{4}};
     frame();
     EXPECT_EQ(title(), "TEST ARCHER") << "the focus returns with its kind";
+}
+
+TEST_F(Panel, ASteadyFrameWritesOnlyTheBarsWidth) {
+    add(1, "t_archer"), add(2, "t_giant"), add(3, "t_giant");
+    picks.picked = {UnitId{1}, UnitId{2}, UnitId{3}};
+    for (int i = 0; i < 3; ++i) frame();
+    *w.resource_mut<Writes>() = {};
+    frame();
+    const Writes& writes = w.resource<Writes>();
+    EXPECT_EQ(writes.nodes, 1) << "the fill";
+    EXPECT_EQ(writes.texts, 0);
+    EXPECT_EQ(writes.tips, 0);
 }
 
 TEST_F(Panel, NumbersAndBar) {
