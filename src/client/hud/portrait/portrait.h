@@ -41,7 +41,7 @@ inline constexpr engine::Vec3 stage_centre{0, 0, -2600};
 inline constexpr std::uint32_t image_side = 256;
 // The exposure of the portrait camera, for the stage's point light and the
 // battle's sun and sky light, which reach the stage as well.
-inline constexpr float portrait_ev100 = 11.0f;
+inline constexpr float portrait_ev100 = 11.8f;
 
 // What stands on the stage: the model with its colour, finish and outfit.
 struct Key {
