@@ -140,11 +140,11 @@ Frame frame(const Portrait& portrait, float size);
 // --- systems
 
 // At start-up: the image and the Portrait resource.
-void prepare(engine::Commands commands, engine::ResMut<engine::Assets<::render::Image>> images);
+void prepare(engine::Commands commands, engine::OptResMut<engine::Assets<::render::Image>> images);
 // On entering the match: the inactive camera and the light.
-void stage(engine::Commands commands, engine::Res<Portrait> portrait);
+void stage(engine::Commands commands, engine::OptRes<Portrait> portrait);
 // On entering the match: nothing shown, so the first look spawns.
-void forget(engine::ResMut<Portrait> portrait);
+void forget(engine::OptResMut<Portrait> portrait);
 // Chooses the subject, shows or hides the frame, (de)activates the camera
 // and replaces the body when the key changes.
 void show(engine::World& w);

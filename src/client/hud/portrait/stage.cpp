@@ -29,14 +29,17 @@ Frame frame(const Portrait& portrait, float size) {
     return f;
 }
 
-void prepare(engine::Commands commands, engine::ResMut<engine::Assets<::render::Image>> images) {
+void prepare(engine::Commands commands, engine::OptResMut<engine::Assets<::render::Image>> images) {
+    // Without the renderer there is nothing to draw into.
+    if (!images) return;
     // 8-bit sRGB, so the interface samples it as the colours it shows.
     Portrait p;
     p.image = images->add(::render::Image::target(image_side, image_side));
     commands.insert_resource(std::move(p));
 }
 
-void stage(engine::Commands commands, engine::Res<Portrait> portrait) {
+void stage(engine::Commands commands, engine::OptRes<Portrait> portrait) {
+    if (!portrait) return;
     ::render::Camera3d camera;
     camera.projection = ::render::Perspective{pi / 6, 0.1f, 1000.0f};
     camera.clear_color = ::render::Color::srgb(0.03f, 0.08f, 0.11f);
@@ -56,8 +59,8 @@ void stage(engine::Commands commands, engine::Res<Portrait> portrait) {
                    ::render::RenderLayers{stage_layer}, on_exit());
 }
 
-void forget(engine::ResMut<Portrait> portrait) {
-    if (portrait.read().shown) portrait->shown.reset();
+void forget(engine::OptResMut<Portrait> portrait) {
+    if (portrait && portrait.read().shown) portrait->shown.reset();
 }
 
 void PortraitPlugin::build(engine::App& app) {
