@@ -1,12 +1,20 @@
 // The battle HUD's steady costs over a scene of 500 units, 150 of them the
 // local seat's: the top bar's refresh in a quiet frame, the housing count
 // against the number of units, and the herald's two systems with nothing
-// to show.
+// to show; the selection panel with 200 picked units of 5 kinds, the crown
+// row over an own tower, the portrait with an unchanged subject, and the
+// measuring of a 3,000-vertex model's parts. An empty frame of the same
+// app is the baseline the per-frame figures stand on.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "battle_helpers.h"
+// The battle headers first: the top bar's profile declares `client::render`,
+// which would shadow the renderer they name as `render::`.
+#include "client/hud/crowns/crowns.h"
+#include "client/hud/portrait/portrait.h"
+#include "client/hud/selection/panel.h"
 #include "client/hud/conquest/conquest.h"
 #include "client/hud/topbar/topbar.h"
 #include "client/states/app_state.h"
@@ -101,5 +109,114 @@ void HeraldShowAndFlyIdle(benchmark::State& state) {
     for (auto _ : state) frames.step(app);
 }
 BENCHMARK(HeraldShowAndFlyIdle)->Unit(benchmark::kMicrosecond);
+
+// 500 units of the seat and others, the first 200 picked, of five kinds.
+client::battle::scene::Scene picked_scene(client::battle::units::Selection& selection) {
+    auto s = scene_of(500, 250);
+    const auto& names = battle_test::game().kinds.names();
+    for (std::size_t i = 0; i < s.units.size(); ++i) {
+        s.units[i].view.kind = static_cast<std::uint16_t>((i % 5) * 7 % names.size());
+        s.units[i].view.hp = s.units[i].view.max_hp = 80;
+        if (i < 200) selection.picked.insert(s.units[i].id);
+    }
+    return s;
+}
+
+// The app of the selection panel and the crown row, in the match.
+struct PanelApp {
+    engine::App app;
+    Frames frames;
+    enum class Systems { none, panel, crowns };
+    explicit PanelApp(Systems systems, bool tower = false) {
+        auto& w = app.world();
+        w.resource_mut<engine::Time>()->set_source(frames.clock.source());
+        app.init_state<AppState>(AppState::InGame);
+        app.insert_resource(battle_test::game());
+        client::battle::units::Selection selection;
+        auto scene = picked_scene(selection);
+        if (tower) {
+            // An own standing tower, selected, with no crown: the offers show.
+            protocol::frame::StructureView t;
+            t.owner = 0;
+            scene.structures.push_back(sim::ids::StructureId{1}, t);
+            selection.building = sim::ids::StructureId{1};
+        }
+        app.insert_resource(std::move(scene));
+        app.insert_resource(selection);
+        app.insert_resource(hud::selection::Focus{});
+        app.insert_resource(client::net::MatchInfo{});
+        app.insert_resource(hud::ShopOpen{});
+        app.insert_resource(hud::Inspected{});
+        app.insert_resource(client::theme::chisel::Chisels{});
+        app.insert_resource(hud::icon::Icons{});
+        app.insert_resource(engine::Assets<hud::icon::IconMaterial>{});
+        app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(hud::selection::build));
+        if (systems == Systems::crowns) app.add_systems(engine::Update, ENGINE_SYSTEM(hud::crowns::slots));
+        if (systems == Systems::panel)
+            app.add_systems(engine::Update, engine::group(ENGINE_SYSTEM(hud::selection::refresh),
+                                                          ENGINE_SYSTEM(hud::selection::types)));
+        for (int i = 0; i < 3; ++i) frames.step(app);
+    }
+};
+
+void EmptyFrameBaseline(benchmark::State& state) {
+    PanelApp p(PanelApp::Systems::none);
+    for (auto _ : state) p.frames.step(p.app);
+}
+BENCHMARK(EmptyFrameBaseline)->Unit(benchmark::kMicrosecond);
+
+void SelectionRefreshAndTypesSteady(benchmark::State& state) {
+    PanelApp p(PanelApp::Systems::panel);
+    for (auto _ : state) p.frames.step(p.app);
+}
+BENCHMARK(SelectionRefreshAndTypesSteady)->Unit(benchmark::kMicrosecond);
+
+void CrownSlotsSteady(benchmark::State& state) {
+    PanelApp p(PanelApp::Systems::crowns, true);
+    engine::Entity row;
+    for (auto [e] : p.app.world().query<engine::Entity>().with<hud::crowns::CrownRow>()) row = e;
+    if (p.app.world().children(row).empty()) state.SkipWithError("no offers");
+    for (auto _ : state) p.frames.step(p.app);
+}
+BENCHMARK(CrownSlotsSteady)->Unit(benchmark::kMicrosecond);
+
+// The system called directly on the world: the key is unchanged, so only
+// the subject is chosen again.
+void PortraitShowUnchanged(benchmark::State& state) {
+    PanelApp p(PanelApp::Systems::none);
+    auto& w = p.app.world();
+    client::art::Art art;
+    client::art::GltfStore gltfs;
+    const auto model = gltfs.add(render::gltf::Gltf{{render::gltf::Scene{}}});
+    for (const auto& name : battle_test::game().kinds.names())
+        if (const auto* def = battle_test::game().world->unit_def(name)) {
+            if (def->art) art.models[*def->art].gltf = model;
+            if (auto n = client::art::model_name(def->faction, def->model)) art.models[*n].gltf = model;
+        }
+    p.app.insert_resource(std::move(art));
+    p.app.insert_resource(std::move(gltfs));
+    p.app.insert_resource(hud::portrait::Portrait{});
+    hud::portrait::show(w);
+    if (!w.resource<hud::portrait::Portrait>().shown) state.SkipWithError("no subject");
+    for (auto _ : state) hud::portrait::show(w);
+}
+BENCHMARK(PortraitShowUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A body of 30 visible parts of 100 vertices each, measured once per round.
+void PortraitFitModelParts(benchmark::State& state) {
+    engine::World w;
+    const engine::Entity body = w.spawn(hud::portrait::PortraitBody{});
+    for (int i = 0; i < 30; ++i) {
+        const engine::Entity part = w.spawn(render::Aabb{{float(i % 5), float(i / 5), 0}, {0.3f, 0.4f, 0.2f}},
+                                            engine::GlobalTransform::from({{0, 0, -2600}}),
+                                            render::InheritedVisibility{true});
+        w.set_parent(part, body);
+    }
+    for (auto _ : state) {
+        w.insert(body, hud::portrait::Unfitted{2});
+        hud::portrait::fit(w);
+    }
+}
+BENCHMARK(PortraitFitModelParts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -197,6 +197,9 @@ FrameResult draw_frame(World& w) {
     });
     if (any_camera && !rs->sky) {
         rs->sky = {rs->engine, filament::Skybox::Builder().color({0, 0, 0, 1}).build(*rs->engine)};
+        // On every layer: a camera that sees only some layers still clears
+        // to its colour instead of keeping what the target held.
+        rs->sky->setLayerMask(0xff, 0xff);
         rs->scene->setSkybox(rs->sky.get());
     }
     // The scene's sky paints each camera's clear colour behind its scene;

@@ -196,6 +196,7 @@ void sync_sky(World& w, RenderState& rs, Entity e, gpu::Camera& c) {
     }
     if (c.sky && tex == c.sky_texture && *sky == c.sky_value) return;
     c.sky = {rs.engine, filament::Skybox::Builder().environment(tex).intensity(sky->brightness).build(*rs.engine)};
+    c.sky->setLayerMask(0xff, 0xff);  // behind whatever layers the camera sees
     c.sky_texture = tex;
     c.sky_value = *sky;
 }

@@ -8,6 +8,9 @@
 #include "client/hud/panels/press.h"
 #include "client/hud/topbar/topbar.h"
 #include "client/hud/conquest/conquest.h"
+#include "client/hud/crowns/crowns.h"
+#include "client/hud/portrait/portrait.h"
+#include "client/hud/selection/panel.h"
 #include "client/hud/chrome.h"
 #include "client/hud/gauge/gauge.h"
 #include "client/hud/crown/layout.h"
@@ -44,6 +47,11 @@ std::vector<Entry> existing() {
         {"panels::press", ENGINE_SYSTEM(panels::press)},
         {"conquest::show", ENGINE_SYSTEM(conquest::show)},
         {"conquest::fly", ENGINE_SYSTEM(conquest::fly)},
+        {"selection::build", ENGINE_SYSTEM(selection::build)},
+        {"selection::refresh", ENGINE_SYSTEM(selection::refresh)},
+        {"selection::types", ENGINE_SYSTEM(selection::types)},
+        {"selection::pick", ENGINE_SYSTEM(selection::pick)},
+        {"crowns::slots", ENGINE_SYSTEM(crowns::slots)},
     };
 }
 
@@ -93,9 +101,11 @@ void HudPlugin::build(engine::App& app) {
     insert_absent<tooltip::TipPreview>(app);
     insert_absent<topbar::Gauge>(app);
     insert_absent<conquest::Herald>(app);
+    insert_absent<selection::Focus>(app);
     app.add_plugin(frame::FramePlugin{});
     app.add_plugin(icon::IconPlugin{});
     app.add_plugin(gauge::GaugePlugin{});
+    app.add_plugin(portrait::PortraitPlugin{});
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));
 
     std::vector<Entry> systems = existing();
