@@ -14,6 +14,7 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/selection.h"
 #include "client/config/game.h"
+#include "client/hud/icon/class_icon.h"
 
 namespace client::hud::selection {
 
@@ -49,8 +50,7 @@ std::optional<std::string> chosen(const Kinds& kinds, const std::optional<std::s
 std::optional<std::string> shown_kind(const battle::scene::Scene& scene, const battle::units::Selection& selection,
                                       const config::Game& game, const Focus& focus);
 
-// The atlas icon of a kind's class: "hero", "archer", "mage", "cavalry",
-// "siege" or "infantry" (also for an unknown kind).
-std::string_view class_icon(const config::Game& game, const std::string& kind);
+// The atlas icon of a kind's class, shared with the menus.
+using icon::class_icon;
 
 }  // namespace client::hud::selection
