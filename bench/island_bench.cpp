@@ -1,6 +1,5 @@
 // The island: its scene build in the plain look on the default data, a walk
-// plan across the widest level, and one frame of avatar motion (the frames
-// of its figures, picking and effects are in island_frames.cpp).
+// plan across the widest level, and one frame of avatar motion.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,11 +8,18 @@
 #include <fstream>
 
 #include "battle_helpers.h"
-#include "client/art/root.h"
+#include "client/battle/particles/kit.h"
 #include "client/island/curtain.h"
+#include "client/island/field/field.h"
 #include "client/island/layout.h"
+#include "client/island/looks/looks.h"
 #include "client/island/motion.h"
+#include "client/island/picks.h"
 #include "client/island/plugin.h"
+#include "client/island/scenery.h"
+#include "client/island/shroud/shroud.h"
+#include "client/island/teleport/teleport.h"
+#include "render/lines.h"
 #include "data/model/game_data.h"
 #include "engine/state.h"
 
@@ -88,7 +94,155 @@ void BM_IslandMoveFourAvatars(benchmark::State& state) {
 }
 BENCHMARK(BM_IslandMoveFourAvatars)->Unit(benchmark::kMicrosecond);
 
+using State = sim::state::AvatarState;
 namespace island = client::island;
+namespace isl = sim::map::island;
+
+// A bare app with the resources the island's per-frame systems read.
+void bare_app(engine::App& app) {
+    engine::init_asset<render::Mesh>(app);
+    engine::init_asset<render::StandardMaterial>(app);
+    engine::init_asset<render::Image>(app);
+    engine::init_asset<render::gltf::Gltf>(app);
+    engine::init_asset<island::shroud::WardMaterial>(app);
+    app.insert_resource(game());
+    client::net::MatchInfo info;
+    for (std::uint8_t s = 0; s < 4; ++s) info.lineup.push_back({s, "P", std::string("aldric"), false});
+    app.insert_resource(info);
+    app.insert_resource(client::art::Art{});
+    app.insert_resource(ui::Viewport{});
+    app.insert_resource(island::AvatarSelected{true});
+    app.insert_resource(client::hud::ShopOpen{});
+    app.insert_resource(client::hud::Inspected{});
+    app.insert_resource(client::battle::orders::Markers{});
+    app.insert_resource(client::battle::camera::VirtualCursor{});
+    app.insert_resource(engine::CursorPosition{});
+    app.insert_resource(engine::Input<engine::MouseButton>{});
+    app.insert_resource(render::Lines{});
+}
+
+// An island camera looking at a point.
+void camera_at(engine::App& app, engine::Vec3 focus, float distance, float pitch) {
+    client::battle::camera::RtsCamera rts;
+    rts.on_island = true;
+    rts.focus = focus;
+    rts.distance = distance;
+    rts.pitch = pitch;
+    rts.fov = client::battle::camera::island_fov;
+    render::Camera3d cam;
+    cam.projection = render::Perspective{rts.fov, 0.1f, 2000};
+    app.world().spawn(rts, cam, engine::GlobalTransform::from(rts.transform()));
+}
+
+protocol::frame::PlayerView walking(std::uint8_t seat, std::uint32_t level, std::uint64_t arrives) {
+    protocol::frame::PlayerView p;
+    p.seat = seat;
+    p.avatar = State{State::Walking{isl::Spot{isl::Spot::Centre{1}}, isl::Spot{isl::Spot::Pedestal{level, seat}},
+                                    arrives, std::nullopt}};
+    return p;
+}
+
+void scene_of(engine::App& app, std::vector<protocol::frame::PlayerView> players, double time,
+              std::uint32_t level = 1) {
+    client::battle::scene::Scene scene;
+    protocol::frame::Frame f;
+    f.phase.value = sim::state::Phase::Battle{};
+    f.own.level = level;
+    f.players = std::move(players);
+    scene.frame = f;
+    scene.time = time;
+    app.insert_resource(std::move(scene));
+}
+
+// One frame of the avatars' motion, labels, looks and waiting statues: 4
+// avatars, 100 statues whose models never load and 120 labels.
+void BM_IslandFiguresFrame(benchmark::State& state) {
+    engine::App app;
+    bare_app(app);
+    camera_at(app, {0, 0, 1500}, 60, client::battle::camera::island_pitch);
+    std::vector<protocol::frame::PlayerView> players;
+    for (std::uint8_t s = 0; s < 4; ++s) players.push_back(walking(s, 1, 4000));
+    scene_of(app, players, 3000);
+    for (std::uint8_t s = 0; s < 4; ++s)
+        app.world().spawn(island::Avatar{s}, island::Stride{}, client::art::Dressed{"", "blue", 0},
+                          engine::Transform::from_translation({0, 0, 1500}));
+    for (int i = 0; i < 100; ++i)
+        app.world().spawn(island::scenery::PendingStatue{engine::Transform{}, "never"}, engine::Transform{});
+    app.world().resource_mut<client::art::Art>()->models["never"];
+    for (int i = 0; i < 120; ++i) {
+        island::Label l{{static_cast<float>(i % 20) - 10, 1, 1500 - static_cast<float>(i / 20)},
+                        i < 4 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(i)) : std::nullopt};
+        app.world().spawn(l, ui::Node{}, render::Visibility::hidden);
+    }
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::move_avatars));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::place_labels).after(ENGINE_SYSTEM(island::move_avatars)));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::looks::gear));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::looks::redress));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::looks::pace));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::looks::ready_statues));
+    app.update();
+    double time = 3000;
+    for (auto _ : state) {
+        time += 0.3;
+        app.world().resource_mut<client::battle::scene::Scene>()->time = time;
+        app.update();
+    }
+}
+BENCHMARK(BM_IslandFiguresFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of picks and hover with the cursor over a level I pedestal.
+void BM_IslandPickAndHover(benchmark::State& state) {
+    engine::App app;
+    bare_app(app);
+    const auto p = island::layout::pedestal(game(), 1, 0);
+    camera_at(app, p, 20, 1.2f);
+    app.world().spawn(island::Avatar{0}, engine::Transform::from_translation({0, 0.6f, 1500}));
+    scene_of(app, {}, 100, 4);
+    app.world().resource_mut<client::battle::camera::VirtualCursor>()->position = std::pair{640.0f, 360.0f};
+    app.world().resource_mut<engine::Input<engine::MouseButton>>()->press(engine::MouseButton::Left);
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::pick));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::hover).after(ENGINE_SYSTEM(island::pick)));
+    app.update();
+    for (auto _ : state) {
+        app.world().resource_mut<render::Lines>()->clear();
+        app.update();
+    }
+    state.counters["targets"] = static_cast<double>(island::targets(game(), 4, engine::Vec3{}).size());
+}
+BENCHMARK(BM_IslandPickAndHover)->Unit(benchmark::kMicrosecond);
+
+// Globes, a field, six lifting shells and the curtain: one frame.
+void BM_IslandEffectsFrame(benchmark::State& state) {
+    engine::App app;
+    bare_app(app);
+    camera_at(app, {0, 0, 1500}, 60, client::battle::camera::island_pitch);
+    const double rate = game().world->tick_rate();
+    const float tele = game().world->data().map.island.teleport_s;
+    std::vector<protocol::frame::PlayerView> players;
+    for (std::uint8_t s = 0; s < 4; ++s) {
+        protocol::frame::PlayerView v;
+        v.seat = s;
+        v.avatar = State{State::Walking{isl::Spot{isl::Spot::Centre{2}}, isl::Spot{isl::Spot::Centre{4}},
+                                        static_cast<std::uint64_t>(1000 + 0.5 * tele * rate), std::nullopt}};
+        players.push_back(v);
+        app.world().spawn(island::Avatar{s}, engine::Transform::from_translation({0, 0, 1500}));
+    }
+    protocol::frame::PlayerView held;
+    held.seat = 9;
+    held.avatar = State{State::Held{1, 1000000}};
+    players.push_back(held);
+    scene_of(app, players, 1000, 4);
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(island::shroud::hang));
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(island::curtain::hang));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::teleport::glow));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::field::raise));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::shroud::lift));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(island::curtain::draw));
+    app.update();
+    app.update();
+    for (auto _ : state) app.update();
+}
+BENCHMARK(BM_IslandEffectsFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_IslandMistImage(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(island::curtain::mist());

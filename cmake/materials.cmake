@@ -14,16 +14,17 @@ set(VARNHOLT_MATC_LAUNCHER "" CACHE STRING "program that runs matc, given matc a
 # are compiled only when asked for (the start-up refuses the Vulkan backend
 # without them).
 option(VARNHOLT_VULKAN_MATERIALS "compile the materials for the Vulkan backend as well as OpenGL" OFF)
-set(VARNHOLT_MATC_BACKENDS -a opengl)
-if(VARNHOLT_VULKAN_MATERIALS)
-  list(APPEND VARNHOLT_MATC_BACKENDS -a vulkan)
-endif()
 
 if(NOT TARGET varnholt-embed)
   add_executable(varnholt-embed ${CMAKE_CURRENT_LIST_DIR}/embed.cpp)
 endif()
 
 function(varnholt_materials target)
+  # Decided here, from the cache, since other folders call this too.
+  set(backends -a opengl)
+  if(VARNHOLT_VULKAN_MATERIALS)
+    list(APPEND backends -a vulkan)
+  endif()
   set(out_dir ${CMAKE_BINARY_DIR}/generated/materials)
   file(MAKE_DIRECTORY ${out_dir})
   foreach(mat ${ARGN})
@@ -32,7 +33,7 @@ function(varnholt_materials target)
     set(filamat ${out_dir}/${name}.filamat)
     add_custom_command(
       OUTPUT ${filamat}
-      COMMAND ${VARNHOLT_MATC_LAUNCHER} ${VARNHOLT_MATC} -p desktop ${VARNHOLT_MATC_BACKENDS} -o ${filamat} ${abs}
+      COMMAND ${VARNHOLT_MATC_LAUNCHER} ${VARNHOLT_MATC} -p desktop ${backends} -o ${filamat} ${abs}
       DEPENDS ${abs} ${VARNHOLT_MATERIAL_INCLUDES}
       COMMENT "matc ${name}.mat"
       VERBATIM)
