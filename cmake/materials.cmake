@@ -9,12 +9,22 @@ find_program(VARNHOLT_MATC matc REQUIRED)
 # A program to run matc through (as CMAKE_CXX_COMPILER_LAUNCHER runs the
 # compiler), e.g. a cache of compiled materials; empty runs matc itself.
 set(VARNHOLT_MATC_LAUNCHER "" CACHE STRING "program that runs matc, given matc and its arguments")
+# The client draws through OpenGL unless VARNHOLT_BACKEND says otherwise, and
+# a package per backend doubles the materials' build: the Vulkan packages
+# are compiled only when asked for (the start-up refuses the Vulkan backend
+# without them).
+option(VARNHOLT_VULKAN_MATERIALS "compile the materials for the Vulkan backend as well as OpenGL" OFF)
 
 if(NOT TARGET varnholt-embed)
   add_executable(varnholt-embed ${CMAKE_CURRENT_LIST_DIR}/embed.cpp)
 endif()
 
 function(varnholt_materials target)
+  # Decided here, from the cache, since other folders call this too.
+  set(backends -a opengl)
+  if(VARNHOLT_VULKAN_MATERIALS)
+    list(APPEND backends -a vulkan)
+  endif()
   set(out_dir ${CMAKE_BINARY_DIR}/generated/materials)
   file(MAKE_DIRECTORY ${out_dir})
   foreach(mat ${ARGN})
@@ -23,7 +33,7 @@ function(varnholt_materials target)
     set(filamat ${out_dir}/${name}.filamat)
     add_custom_command(
       OUTPUT ${filamat}
-      COMMAND ${VARNHOLT_MATC_LAUNCHER} ${VARNHOLT_MATC} -p desktop -a opengl -a vulkan -o ${filamat} ${abs}
+      COMMAND ${VARNHOLT_MATC_LAUNCHER} ${VARNHOLT_MATC} -p desktop ${backends} -o ${filamat} ${abs}
       DEPENDS ${abs} ${VARNHOLT_MATERIAL_INCLUDES}
       COMMENT "matc ${name}.mat"
       VERBATIM)
@@ -76,14 +86,45 @@ endfunction()
 # @CULLING@, @DOUBLE_SIDED@, @LIT@ and @PREMULTIPLY@, as
 # render/materials/standard.mat.in does.
 #
-#   varnholt_standard_variants(my_target path/look.mat.in look)
+# A look whose bases can only have some of them names those (each list
+# defaults to every value); <materials/PREFIX_variants.h> holds the table
+# `embedded::PREFIX_variants` for render::variant_of, empty where a variant
+# is left out.
+#
+#   varnholt_standard_variants(my_target path/look.mat.in look
+#                              [SHADING lit ...] [BLENDING opaque ...] [CULLING back ...])
 function(varnholt_standard_variants target template prefix)
+  cmake_parse_arguments(PARSE_ARGV 3 pick "" "" "SHADING;BLENDING;CULLING")
+  set(all_shading lit unlit)
+  set(all_blending opaque masked transparent add premultiplied)
+  set(all_culling back none double)
+  foreach(axis shading blending culling)
+    string(TOUPPER ${axis} key)
+    if(NOT pick_${key})
+      set(pick_${key} ${all_${axis}})
+    endif()
+    foreach(v ${pick_${key}})
+      if(NOT v IN_LIST all_${axis})
+        message(FATAL_ERROR "varnholt_standard_variants(${prefix}): no ${axis} '${v}' (one of ${all_${axis}})")
+      endif()
+    endforeach()
+  endforeach()
   get_filename_component(abs ${template} ABSOLUTE)
   set(out)
-  foreach(shading lit unlit)
-    foreach(blending opaque masked transparent add premultiplied)
-      foreach(culling back none double)
+  set(includes "")
+  set(rows "")
+  foreach(shading ${all_shading})
+    set(row "")
+    foreach(blending ${all_blending})
+      set(cells "")
+      foreach(culling ${all_culling})
         set(NAME ${prefix}_${shading}_${blending}_${culling})
+        if(NOT shading IN_LIST pick_SHADING OR NOT blending IN_LIST pick_BLENDING OR NOT culling IN_LIST pick_CULLING)
+          string(APPEND cells "nullptr, ")
+          continue()
+        endif()
+        string(APPEND cells "${NAME}, ")
+        string(APPEND includes "#include <materials/${NAME}.h>\n")
         set(SHADING ${shading})
         set(BLENDING ${blending})
         if(blending STREQUAL "premultiplied")
@@ -110,7 +151,12 @@ function(varnholt_standard_variants target template prefix)
         configure_file(${abs} ${configured} @ONLY)
         list(APPEND out ${configured})
       endforeach()
+      string(APPEND row "        {{${cells}}},\n")
     endforeach()
+    string(APPEND rows "    {{\n${row}    }},\n")
   endforeach()
   varnholt_materials(${target} ${out})
+  # Written only when its text changes, so a new configure rebuilds nothing.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/materials/${prefix}_variants.h
+       CONTENT "// Generated; do not edit.\n#pragma once\n${includes}#include \"render/variants.h\"\n\nnamespace embedded {\n// [unlit][alpha mode][faces]\ninline constexpr render::VariantTable ${prefix}_variants = {{\n${rows}}};\n}  // namespace embedded\n")
 endfunction()

@@ -2,7 +2,8 @@
 // variable VARNHOLT_BACKEND: "opengl" (the default when it is unset, since
 // Filament's Vulkan backend crashes in the software Vulkan driver of the
 // machines the game is built on), "vulkan" or "noop" (no GPU and no display:
-// for tests of everything but pixels).
+// for tests of everything but pixels). Vulkan needs the materials compiled
+// for it, which the build does only when asked.
 #pragma once
 
 #include <core/result.h>
@@ -16,6 +17,10 @@ namespace render {
 enum class Backend { opengl, vulkan, noop };
 
 inline constexpr const char* backend_variable = "VARNHOLT_BACKEND";
+
+// Whether the build compiled the materials for that backend (Vulkan only
+// when configured with VARNHOLT_VULKAN_MATERIALS).
+bool materials_built_for(Backend b);
 
 // The backend the variable's value names (nullopt: unset). Any other value
 // is an error whose text the start-up prints after "error: ".

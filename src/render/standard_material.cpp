@@ -4,58 +4,12 @@
 #include <materials/shadow_only_masked_none.h>
 #include <materials/shadow_only_opaque_back.h>
 #include <materials/shadow_only_opaque_none.h>
-#include <materials/standard_lit_opaque_back.h>
-#include <materials/standard_lit_opaque_none.h>
-#include <materials/standard_lit_opaque_double.h>
-#include <materials/standard_lit_masked_back.h>
-#include <materials/standard_lit_masked_none.h>
-#include <materials/standard_lit_masked_double.h>
-#include <materials/standard_lit_transparent_back.h>
-#include <materials/standard_lit_transparent_none.h>
-#include <materials/standard_lit_transparent_double.h>
-#include <materials/standard_lit_add_back.h>
-#include <materials/standard_lit_add_none.h>
-#include <materials/standard_lit_add_double.h>
-#include <materials/standard_lit_premultiplied_back.h>
-#include <materials/standard_lit_premultiplied_none.h>
-#include <materials/standard_lit_premultiplied_double.h>
-#include <materials/standard_unlit_opaque_back.h>
-#include <materials/standard_unlit_opaque_none.h>
-#include <materials/standard_unlit_opaque_double.h>
-#include <materials/standard_unlit_masked_back.h>
-#include <materials/standard_unlit_masked_none.h>
-#include <materials/standard_unlit_masked_double.h>
-#include <materials/standard_unlit_transparent_back.h>
-#include <materials/standard_unlit_transparent_none.h>
-#include <materials/standard_unlit_transparent_double.h>
-#include <materials/standard_unlit_add_back.h>
-#include <materials/standard_unlit_add_none.h>
-#include <materials/standard_unlit_add_double.h>
-#include <materials/standard_unlit_premultiplied_back.h>
-#include <materials/standard_unlit_premultiplied_none.h>
-#include <materials/standard_unlit_premultiplied_double.h>
+#include <materials/standard_variants.h>
 
 namespace render {
 
 MaterialSource StandardMaterial::source() const {
-    using Fn = std::span<const std::uint8_t> (*)();
-    // [unlit][alpha mode][culling: back, none, double-sided]
-    static constexpr Fn table[2][5][3] = {
-        {
-         {embedded::standard_lit_opaque_back, embedded::standard_lit_opaque_none, embedded::standard_lit_opaque_double},
-         {embedded::standard_lit_masked_back, embedded::standard_lit_masked_none, embedded::standard_lit_masked_double},
-         {embedded::standard_lit_transparent_back, embedded::standard_lit_transparent_none, embedded::standard_lit_transparent_double},
-         {embedded::standard_lit_add_back, embedded::standard_lit_add_none, embedded::standard_lit_add_double},
-         {embedded::standard_lit_premultiplied_back, embedded::standard_lit_premultiplied_none, embedded::standard_lit_premultiplied_double}},
-        {
-         {embedded::standard_unlit_opaque_back, embedded::standard_unlit_opaque_none, embedded::standard_unlit_opaque_double},
-         {embedded::standard_unlit_masked_back, embedded::standard_unlit_masked_none, embedded::standard_unlit_masked_double},
-         {embedded::standard_unlit_transparent_back, embedded::standard_unlit_transparent_none, embedded::standard_unlit_transparent_double},
-         {embedded::standard_unlit_add_back, embedded::standard_unlit_add_none, embedded::standard_unlit_add_double},
-         {embedded::standard_unlit_premultiplied_back, embedded::standard_unlit_premultiplied_none, embedded::standard_unlit_premultiplied_double}},
-    };
-    const int faces = double_sided ? 2 : culling == Culling::none ? 1 : 0;
-    return {table[unlit ? 1 : 0][static_cast<int>(alpha_mode)][faces]()};
+    return variant_of(embedded::standard_variants, *this);
 }
 
 void StandardMaterial::write(MaterialWriter& w) const {

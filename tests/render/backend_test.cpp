@@ -12,7 +12,7 @@ TEST(Backend, TheVariableNamesTheBackendAndOpenGlIsTheDefault) {
     };
     const Case cases[] = {
         {std::nullopt, render::Backend::opengl}, {"opengl", render::Backend::opengl},
-        {"vulkan", render::Backend::vulkan},     {"noop", render::Backend::noop},
+        {"noop", render::Backend::noop},
         {"metal", std::nullopt},                 {"", std::nullopt},
         {"OpenGL", std::nullopt},                {"opengl ", std::nullopt},
     };
@@ -23,6 +23,18 @@ TEST(Backend, TheVariableNamesTheBackendAndOpenGlIsTheDefault) {
             EXPECT_EQ(*r, *c.want);
         }
     }
+    // Vulkan is taken only where its material packages were built.
+    const auto vulkan = render::parse_backend("vulkan");
+    if (render::materials_built_for(render::Backend::vulkan)) {
+        ASSERT_TRUE(vulkan.has_value());
+        EXPECT_EQ(*vulkan, render::Backend::vulkan);
+    } else {
+        ASSERT_FALSE(vulkan.has_value());
+        EXPECT_EQ(vulkan.error(),
+                  "VARNHOLT_BACKEND=vulkan needs a build with the Vulkan materials (cmake -DVARNHOLT_VULKAN_MATERIALS=ON)");
+    }
+    EXPECT_TRUE(render::materials_built_for(render::Backend::opengl));
+    EXPECT_TRUE(render::materials_built_for(render::Backend::noop));
     EXPECT_EQ(render::parse_backend("metal").error(), "VARNHOLT_BACKEND must be opengl, vulkan or noop, not metal");
     // The user's bytes go into a one-line message.
     EXPECT_EQ(render::parse_backend("a\nb").error(), "VARNHOLT_BACKEND must be opengl, vulkan or noop, not a?b");

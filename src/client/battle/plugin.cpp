@@ -3,23 +3,15 @@
 #include <algorithm>
 
 #include "client/battle/camera/camera.h"
-#include "client/battle/fade/measure.h"
 #include "client/battle/fade/plugin.h"
-#include "client/battle/fade/update.h"
 #include "client/battle/marker/marker.h"
-#include "client/battle/fog/fog.h"
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
-#include "client/battle/orders/click.h"
 #include "client/battle/orders/drag_box.h"
-#include "client/battle/orders/ground_marks.h"
-#include "client/battle/orders/keys.h"
-#include "client/battle/orders/point.h"
 #include "client/battle/particles/detect.h"
 #include "client/battle/particles/plugin.h"
 #include "client/battle/spells/plugin.h"
 #include "client/battle/recolour/recolour.h"
-#include "client/battle/blades/blades.h"
 #include "client/battle/gear/gear.h"
 #include "client/battle/models/models.h"
 #include "client/battle/ramparts/ramparts.h"
@@ -29,23 +21,20 @@
 #include "client/battle/setup.h"
 #include "client/battle/sigils/sigils.h"
 #include "client/battle/spawnfx/portals.h"
-#include "client/battle/structures/gate.h"
-#include "client/battle/structures/sync.h"
 #include "client/battle/turrets/turrets.h"
 #include "client/battle/shafts/stretch.h"
 #include "client/battle/tapestry/hang.h"
-#include "client/battle/units/bodies.h"
-#include "client/battle/units/rings.h"
+#include "client/battle/units/looks.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/wear/wear.h"
 #include "client/battle/wiring/order.h"
+#include "client/battle/wiring/systems.h"
 #include "client/battle/xray/copies.h"
 #include "client/battle/xpring/plugin.h"
-#include "client/battle/xpring/glyphs.h"
-#include "client/battle/xpring/ring.h"
-#include "client/battle/zones/zones.h"
+#include "client/hud/notice.h"
 #include "client/states/app_state.h"
 #include "engine/state.h"
+#include "render/lines.h"
 // Last: the particle pools' headers open the client's render namespace.
 #include "client/battle/quake/quake.h"
 #include "client/battle/smash/smash.h"
@@ -55,69 +44,11 @@ namespace client::battle {
 
 namespace {
 
-struct Entry {
-    std::string_view name;
-    engine::SystemConfig config;
-};
-
 // The systems of the order table that exist, in table order.
-std::vector<Entry> update_systems() {
-    return {
-        {"scene::refresh", ENGINE_SYSTEM(scene::refresh)},
-        {"orders::point", ENGINE_SYSTEM(orders::point)},
-        {"orders::click", ENGINE_SYSTEM(orders::click)},
-        {"orders::keys", ENGINE_SYSTEM(orders::keys)},
-        {"models::remember", ENGINE_SYSTEM(models::remember)},
-        {"units::sync", ENGINE_SYSTEM(units::sync)},
-        {"models::animate", ENGINE_SYSTEM(models::animate)},
-        {"models::corpses", ENGINE_SYSTEM(models::corpses)},
-        {"blades::arm", ENGINE_SYSTEM(blades::arm)},
-        {"blades::track", ENGINE_SYSTEM(blades::track)},
-        {"units::rings", ENGINE_SYSTEM(units::rings)},
-        {"orders::draw_markers", ENGINE_SYSTEM(orders::draw_markers)},
-        {"orders::rally_flag", ENGINE_SYSTEM(orders::rally_flag)},
-        {"fog::refresh", ENGINE_SYSTEM(fog::refresh)},
-        {"camera::steer", ENGINE_SYSTEM(camera::steer)},
-        {"groups::control_groups", ENGINE_SYSTEM(groups::control_groups)},
-        {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
-        {"orders::drag_box", ENGINE_SYSTEM(orders::drag_box)},
-        {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
-        {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
-        {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
-        {"fade::hold_buildings", ENGINE_SYSTEM(fade::hold_buildings)},
-        {"fade::remeasure", ENGINE_SYSTEM(fade::remeasure)},
-        {"fade::mark_units", ENGINE_SYSTEM(fade::mark_units)},
-        {"fade::measure", ENGINE_SYSTEM(fade::measure)},
-        {"fade::update", ENGINE_SYSTEM(fade::update)},
-        {"xray::notice", ENGINE_SYSTEM(xray::notice)},
-        {"xray::attach", ENGINE_SYSTEM(xray::attach)},
-        {"xray::gather", ENGINE_SYSTEM(xray::gather)},
-        {"xray::reveal", ENGINE_SYSTEM(xray::reveal)},
-        {"structures::sync", ENGINE_SYSTEM(structures::sync)},
-        {"structures::doors", ENGINE_SYSTEM(structures::doors)},
-        {"structures::badges", ENGINE_SYSTEM(structures::badges)},
-        {"structures::settle", ENGINE_SYSTEM(structures::settle)},
-        {"turrets::track", ENGINE_SYSTEM(turrets::track)},
-        {"turrets::animate", ENGINE_SYSTEM(turrets::animate)},
-        {"turrets::nock", ENGINE_SYSTEM(turrets::nock)},
-        {"ramparts::raise", ENGINE_SYSTEM(ramparts::raise)},
-        {"ruins::wear", ENGINE_SYSTEM(ruins::wear)},
-        {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
-        {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
-        {"tapestry::hang", ENGINE_SYSTEM(tapestry::hang)},
-        {"shafts::stretch", ENGINE_SYSTEM(shafts::stretch)},
-        {"smash::smash", ENGINE_SYSTEM(smash::smash)},
-        {"smash::rumble", ENGINE_SYSTEM(smash::rumble)},
-        {"quake::shake", ENGINE_SYSTEM(quake::shake)},
-        {"quake::hear", ENGINE_SYSTEM(quake::hear)},
-        {"sigils::aim", ENGINE_SYSTEM(sigils::aim)},
-        {"sigils::bloom", ENGINE_SYSTEM(sigils::bloom)},
-        {"sigils::fade", ENGINE_SYSTEM(sigils::fade)},
-        {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
-        {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
-        {"xpring::glow", ENGINE_SYSTEM(xpring::glow)},
-        {"xpring::tint_glyphs", ENGINE_SYSTEM(xpring::tint_glyphs)},
-    };
+std::vector<wiring::SystemEntry> update_systems() {
+    std::vector<wiring::SystemEntry> out = wiring::unit_systems();
+    for (auto& e : wiring::world_systems()) out.push_back(std::move(e));
+    return out;
 }
 
 template <class T>
@@ -188,9 +119,9 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
 
-    std::vector<Entry> systems = update_systems();
+    std::vector<wiring::SystemEntry> systems = update_systems();
     const auto orders = wiring::all_orders();
-    auto find = [&](std::string_view name) -> Entry* {
+    auto find = [&](std::string_view name) -> wiring::SystemEntry* {
         for (auto& e : systems)
             if (e.name == name) return &e;
         return nullptr;
@@ -198,7 +129,7 @@ void BattlePlugin::build(engine::App& app) {
     for (auto& e : systems) {
         for (const auto& o : orders) {
             if (o.then != e.name) continue;
-            if (Entry* first = find(o.first)) e.config.after(first->config);
+            if (wiring::SystemEntry* first = find(o.first)) e.config.after(first->config);
         }
         e.config.run_if(engine::in_state(AppState::InGame));
         // The one constraint whose later end the particles plugin registers.

@@ -1,60 +1,11 @@
-#include <materials/gear_lit_opaque_back.h>
-#include <materials/gear_lit_opaque_none.h>
-#include <materials/gear_lit_opaque_double.h>
-#include <materials/gear_lit_masked_back.h>
-#include <materials/gear_lit_masked_none.h>
-#include <materials/gear_lit_masked_double.h>
-#include <materials/gear_lit_transparent_back.h>
-#include <materials/gear_lit_transparent_none.h>
-#include <materials/gear_lit_transparent_double.h>
-#include <materials/gear_lit_add_back.h>
-#include <materials/gear_lit_add_none.h>
-#include <materials/gear_lit_add_double.h>
-#include <materials/gear_lit_premultiplied_back.h>
-#include <materials/gear_lit_premultiplied_none.h>
-#include <materials/gear_lit_premultiplied_double.h>
-#include <materials/gear_unlit_opaque_back.h>
-#include <materials/gear_unlit_opaque_none.h>
-#include <materials/gear_unlit_opaque_double.h>
-#include <materials/gear_unlit_masked_back.h>
-#include <materials/gear_unlit_masked_none.h>
-#include <materials/gear_unlit_masked_double.h>
-#include <materials/gear_unlit_transparent_back.h>
-#include <materials/gear_unlit_transparent_none.h>
-#include <materials/gear_unlit_transparent_double.h>
-#include <materials/gear_unlit_add_back.h>
-#include <materials/gear_unlit_add_none.h>
-#include <materials/gear_unlit_add_double.h>
-#include <materials/gear_unlit_premultiplied_back.h>
-#include <materials/gear_unlit_premultiplied_none.h>
-#include <materials/gear_unlit_premultiplied_double.h>
-
+#include <materials/gear_variants.h>
 
 #include "client/battle/gear/gear.h"
 
 namespace client::battle::gear {
 
 render::MaterialSource GearLayers::source(const render::StandardMaterial& base) const {
-    using Fn = std::span<const std::uint8_t> (*)();
-    // [unlit][alpha mode][culling], as the standard material's own variants.
-    static constexpr Fn table[2][5][3] = {
-        {
-         {embedded::gear_lit_opaque_back, embedded::gear_lit_opaque_none, embedded::gear_lit_opaque_double},
-         {embedded::gear_lit_masked_back, embedded::gear_lit_masked_none, embedded::gear_lit_masked_double},
-         {embedded::gear_lit_transparent_back, embedded::gear_lit_transparent_none, embedded::gear_lit_transparent_double},
-         {embedded::gear_lit_add_back, embedded::gear_lit_add_none, embedded::gear_lit_add_double},
-         {embedded::gear_lit_premultiplied_back, embedded::gear_lit_premultiplied_none, embedded::gear_lit_premultiplied_double},
-        },
-        {
-         {embedded::gear_unlit_opaque_back, embedded::gear_unlit_opaque_none, embedded::gear_unlit_opaque_double},
-         {embedded::gear_unlit_masked_back, embedded::gear_unlit_masked_none, embedded::gear_unlit_masked_double},
-         {embedded::gear_unlit_transparent_back, embedded::gear_unlit_transparent_none, embedded::gear_unlit_transparent_double},
-         {embedded::gear_unlit_add_back, embedded::gear_unlit_add_none, embedded::gear_unlit_add_double},
-         {embedded::gear_unlit_premultiplied_back, embedded::gear_unlit_premultiplied_none, embedded::gear_unlit_premultiplied_double},
-        },
-    };
-    const int culling = base.double_sided ? 2 : base.culling == render::Culling::none ? 1 : 0;
-    return {table[base.unlit ? 1 : 0][static_cast<int>(base.alpha_mode)][culling]()};
+    return render::variant_of(embedded::gear_variants, base);
 }
 
 void GearLayers::write(render::MaterialWriter& w) const {

@@ -18,7 +18,9 @@ namespace client::battle::gear {
 struct GearLayers {
     Settings settings;
 
-    // The compiled variant with the base's shading, blending and culling.
+    // The compiled variant with the base's shading, blending and culling,
+    // for the bases a glTF model has (opaque, masked or blended, one face
+    // or both); any other stands in with the nearest of those.
     render::MaterialSource source(const render::StandardMaterial& base) const;
     void write(render::MaterialWriter& w) const;
 };

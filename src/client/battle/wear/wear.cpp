@@ -1,35 +1,6 @@
 #include "client/battle/wear/wear.h"
 
-#include <materials/wear_lit_opaque_back.h>
-#include <materials/wear_lit_opaque_none.h>
-#include <materials/wear_lit_opaque_double.h>
-#include <materials/wear_lit_masked_back.h>
-#include <materials/wear_lit_masked_none.h>
-#include <materials/wear_lit_masked_double.h>
-#include <materials/wear_lit_transparent_back.h>
-#include <materials/wear_lit_transparent_none.h>
-#include <materials/wear_lit_transparent_double.h>
-#include <materials/wear_lit_add_back.h>
-#include <materials/wear_lit_add_none.h>
-#include <materials/wear_lit_add_double.h>
-#include <materials/wear_lit_premultiplied_back.h>
-#include <materials/wear_lit_premultiplied_none.h>
-#include <materials/wear_lit_premultiplied_double.h>
-#include <materials/wear_unlit_opaque_back.h>
-#include <materials/wear_unlit_opaque_none.h>
-#include <materials/wear_unlit_opaque_double.h>
-#include <materials/wear_unlit_masked_back.h>
-#include <materials/wear_unlit_masked_none.h>
-#include <materials/wear_unlit_masked_double.h>
-#include <materials/wear_unlit_transparent_back.h>
-#include <materials/wear_unlit_transparent_none.h>
-#include <materials/wear_unlit_transparent_double.h>
-#include <materials/wear_unlit_add_back.h>
-#include <materials/wear_unlit_add_none.h>
-#include <materials/wear_unlit_add_double.h>
-#include <materials/wear_unlit_premultiplied_back.h>
-#include <materials/wear_unlit_premultiplied_none.h>
-#include <materials/wear_unlit_premultiplied_double.h>
+#include <materials/wear_variants.h>
 
 #include <vector>
 
@@ -42,23 +13,7 @@ using render::MeshMaterial;
 using render::StandardMaterial;
 
 render::MaterialSource WearLayers::source(const StandardMaterial& base) const {
-    using Fn = std::span<const std::uint8_t> (*)();
-    // [unlit][alpha mode][culling], as the standard material's own variants.
-    static constexpr Fn table[2][5][3] = {
-        {
-         {embedded::wear_lit_opaque_back, embedded::wear_lit_opaque_none, embedded::wear_lit_opaque_double},
-         {embedded::wear_lit_masked_back, embedded::wear_lit_masked_none, embedded::wear_lit_masked_double},
-         {embedded::wear_lit_transparent_back, embedded::wear_lit_transparent_none, embedded::wear_lit_transparent_double},
-         {embedded::wear_lit_add_back, embedded::wear_lit_add_none, embedded::wear_lit_add_double},
-         {embedded::wear_lit_premultiplied_back, embedded::wear_lit_premultiplied_none, embedded::wear_lit_premultiplied_double}},
-        {
-         {embedded::wear_unlit_opaque_back, embedded::wear_unlit_opaque_none, embedded::wear_unlit_opaque_double},
-         {embedded::wear_unlit_masked_back, embedded::wear_unlit_masked_none, embedded::wear_unlit_masked_double},
-         {embedded::wear_unlit_transparent_back, embedded::wear_unlit_transparent_none, embedded::wear_unlit_transparent_double},
-         {embedded::wear_unlit_add_back, embedded::wear_unlit_add_none, embedded::wear_unlit_add_double},
-         {embedded::wear_unlit_premultiplied_back, embedded::wear_unlit_premultiplied_none, embedded::wear_unlit_premultiplied_double}},
-    };
-    return {table[base.unlit ? 1 : 0][static_cast<int>(base.alpha_mode)][base.double_sided ? 2 : base.culling == render::Culling::none ? 1 : 0]()};
+    return render::variant_of(embedded::wear_variants, base);
 }
 
 void WearLayers::write(render::MaterialWriter& w) const {

@@ -1,78 +1,10 @@
-#include <materials/glyph_lit_opaque_back.h>
-#include <materials/glyph_lit_opaque_none.h>
-#include <materials/glyph_lit_opaque_double.h>
-#include <materials/glyph_lit_masked_back.h>
-#include <materials/glyph_lit_masked_none.h>
-#include <materials/glyph_lit_masked_double.h>
-#include <materials/glyph_lit_transparent_back.h>
-#include <materials/glyph_lit_transparent_none.h>
-#include <materials/glyph_lit_transparent_double.h>
-#include <materials/glyph_lit_add_back.h>
-#include <materials/glyph_lit_add_none.h>
-#include <materials/glyph_lit_add_double.h>
-#include <materials/glyph_lit_premultiplied_back.h>
-#include <materials/glyph_lit_premultiplied_none.h>
-#include <materials/glyph_lit_premultiplied_double.h>
-#include <materials/glyph_unlit_opaque_back.h>
-#include <materials/glyph_unlit_opaque_none.h>
-#include <materials/glyph_unlit_opaque_double.h>
-#include <materials/glyph_unlit_masked_back.h>
-#include <materials/glyph_unlit_masked_none.h>
-#include <materials/glyph_unlit_masked_double.h>
-#include <materials/glyph_unlit_transparent_back.h>
-#include <materials/glyph_unlit_transparent_none.h>
-#include <materials/glyph_unlit_transparent_double.h>
-#include <materials/glyph_unlit_add_back.h>
-#include <materials/glyph_unlit_add_none.h>
-#include <materials/glyph_unlit_add_double.h>
-#include <materials/glyph_unlit_premultiplied_back.h>
-#include <materials/glyph_unlit_premultiplied_none.h>
-#include <materials/glyph_unlit_premultiplied_double.h>
-#include <materials/crystal_lit_opaque_back.h>
-#include <materials/crystal_lit_opaque_none.h>
-#include <materials/crystal_lit_opaque_double.h>
-#include <materials/crystal_lit_masked_back.h>
-#include <materials/crystal_lit_masked_none.h>
-#include <materials/crystal_lit_masked_double.h>
-#include <materials/crystal_lit_transparent_back.h>
-#include <materials/crystal_lit_transparent_none.h>
-#include <materials/crystal_lit_transparent_double.h>
-#include <materials/crystal_lit_add_back.h>
-#include <materials/crystal_lit_add_none.h>
-#include <materials/crystal_lit_add_double.h>
-#include <materials/crystal_lit_premultiplied_back.h>
-#include <materials/crystal_lit_premultiplied_none.h>
-#include <materials/crystal_lit_premultiplied_double.h>
-#include <materials/crystal_unlit_opaque_back.h>
-#include <materials/crystal_unlit_opaque_none.h>
-#include <materials/crystal_unlit_opaque_double.h>
-#include <materials/crystal_unlit_masked_back.h>
-#include <materials/crystal_unlit_masked_none.h>
-#include <materials/crystal_unlit_masked_double.h>
-#include <materials/crystal_unlit_transparent_back.h>
-#include <materials/crystal_unlit_transparent_none.h>
-#include <materials/crystal_unlit_transparent_double.h>
-#include <materials/crystal_unlit_add_back.h>
-#include <materials/crystal_unlit_add_none.h>
-#include <materials/crystal_unlit_add_double.h>
-#include <materials/crystal_unlit_premultiplied_back.h>
-#include <materials/crystal_unlit_premultiplied_none.h>
-#include <materials/crystal_unlit_premultiplied_double.h>
+#include <materials/crystal_variants.h>
+#include <materials/glyph_variants.h>
 #include <materials/xpring.h>
 
 #include "client/battle/xpring/materials.h"
 
 namespace client::battle::xpring {
-
-namespace {
-
-using Fn = std::span<const std::uint8_t> (*)();
-
-int faces(const render::StandardMaterial& base) {
-    return base.double_sided ? 2 : base.culling == render::Culling::none ? 1 : 0;
-}
-
-}  // namespace
 
 render::Color teal() { return render::Color::srgb(0.2f, 0.85f, 0.8f); }
 
@@ -101,47 +33,20 @@ render::StandardMaterial ring_base() {
 RingMaterial ring_material(const Vec4f& settings) { return RingMaterial{ring_base(), RingLook{{teal_with(0), settings}}}; }
 
 render::MaterialSource GlyphTint::source(const render::StandardMaterial& base) const {
-    // [unlit][alpha mode][culling], as the standard material's own variants;
-    // a glyph is never lit, whatever its base.
-    static constexpr Fn table[2][5][3] = {
-        {
-         {embedded::glyph_lit_opaque_back, embedded::glyph_lit_opaque_none, embedded::glyph_lit_opaque_double},
-         {embedded::glyph_lit_masked_back, embedded::glyph_lit_masked_none, embedded::glyph_lit_masked_double},
-         {embedded::glyph_lit_transparent_back, embedded::glyph_lit_transparent_none, embedded::glyph_lit_transparent_double},
-         {embedded::glyph_lit_add_back, embedded::glyph_lit_add_none, embedded::glyph_lit_add_double},
-         {embedded::glyph_lit_premultiplied_back, embedded::glyph_lit_premultiplied_none, embedded::glyph_lit_premultiplied_double},
-        },
-        {
-         {embedded::glyph_unlit_opaque_back, embedded::glyph_unlit_opaque_none, embedded::glyph_unlit_opaque_double},
-         {embedded::glyph_unlit_masked_back, embedded::glyph_unlit_masked_none, embedded::glyph_unlit_masked_double},
-         {embedded::glyph_unlit_transparent_back, embedded::glyph_unlit_transparent_none, embedded::glyph_unlit_transparent_double},
-         {embedded::glyph_unlit_add_back, embedded::glyph_unlit_add_none, embedded::glyph_unlit_add_double},
-         {embedded::glyph_unlit_premultiplied_back, embedded::glyph_unlit_premultiplied_none, embedded::glyph_unlit_premultiplied_double},
-        },
-    };
-    return {table[1][static_cast<int>(base.alpha_mode)][faces(base)]()};
+    // A glyph is never lit, whatever its base; its blending and faces are
+    // the base's.
+    render::StandardMaterial unlit = base;
+    unlit.unlit = true;
+    return render::variant_of(embedded::glyph_variants, unlit);
 }
 
 void GlyphTint::write(render::MaterialWriter& w) const { w.set_vec4("glyphColour", colour); }
 
 render::MaterialSource CrystalGlow::source(const render::StandardMaterial& base) const {
-    static constexpr Fn table[2][5][3] = {
-        {
-         {embedded::crystal_lit_opaque_back, embedded::crystal_lit_opaque_none, embedded::crystal_lit_opaque_double},
-         {embedded::crystal_lit_masked_back, embedded::crystal_lit_masked_none, embedded::crystal_lit_masked_double},
-         {embedded::crystal_lit_transparent_back, embedded::crystal_lit_transparent_none, embedded::crystal_lit_transparent_double},
-         {embedded::crystal_lit_add_back, embedded::crystal_lit_add_none, embedded::crystal_lit_add_double},
-         {embedded::crystal_lit_premultiplied_back, embedded::crystal_lit_premultiplied_none, embedded::crystal_lit_premultiplied_double},
-        },
-        {
-         {embedded::crystal_unlit_opaque_back, embedded::crystal_unlit_opaque_none, embedded::crystal_unlit_opaque_double},
-         {embedded::crystal_unlit_masked_back, embedded::crystal_unlit_masked_none, embedded::crystal_unlit_masked_double},
-         {embedded::crystal_unlit_transparent_back, embedded::crystal_unlit_transparent_none, embedded::crystal_unlit_transparent_double},
-         {embedded::crystal_unlit_add_back, embedded::crystal_unlit_add_none, embedded::crystal_unlit_add_double},
-         {embedded::crystal_unlit_premultiplied_back, embedded::crystal_unlit_premultiplied_none, embedded::crystal_unlit_premultiplied_double},
-        },
-    };
-    return {table[base.unlit ? 1 : 0][static_cast<int>(base.alpha_mode)][faces(base)]()};
+    // A crystal is always lit, whatever its base.
+    render::StandardMaterial lit = base;
+    lit.unlit = false;
+    return render::variant_of(embedded::crystal_variants, lit);
 }
 
 void CrystalGlow::write(render::MaterialWriter& w) const { w.set_vec4("crystalColour", colour); }

@@ -1,35 +1,6 @@
 #include "client/island/shroud/shroud.h"
 
-#include <materials/ward_lit_opaque_back.h>
-#include <materials/ward_lit_opaque_none.h>
-#include <materials/ward_lit_opaque_double.h>
-#include <materials/ward_lit_masked_back.h>
-#include <materials/ward_lit_masked_none.h>
-#include <materials/ward_lit_masked_double.h>
-#include <materials/ward_lit_transparent_back.h>
-#include <materials/ward_lit_transparent_none.h>
-#include <materials/ward_lit_transparent_double.h>
-#include <materials/ward_lit_add_back.h>
-#include <materials/ward_lit_add_none.h>
-#include <materials/ward_lit_add_double.h>
-#include <materials/ward_lit_premultiplied_back.h>
-#include <materials/ward_lit_premultiplied_none.h>
-#include <materials/ward_lit_premultiplied_double.h>
-#include <materials/ward_unlit_opaque_back.h>
-#include <materials/ward_unlit_opaque_none.h>
-#include <materials/ward_unlit_opaque_double.h>
-#include <materials/ward_unlit_masked_back.h>
-#include <materials/ward_unlit_masked_none.h>
-#include <materials/ward_unlit_masked_double.h>
-#include <materials/ward_unlit_transparent_back.h>
-#include <materials/ward_unlit_transparent_none.h>
-#include <materials/ward_unlit_transparent_double.h>
-#include <materials/ward_unlit_add_back.h>
-#include <materials/ward_unlit_add_none.h>
-#include <materials/ward_unlit_add_double.h>
-#include <materials/ward_unlit_premultiplied_back.h>
-#include <materials/ward_unlit_premultiplied_none.h>
-#include <materials/ward_unlit_premultiplied_double.h>
+#include <materials/ward_variants.h>
 
 #include <algorithm>
 #include <span>
@@ -41,24 +12,7 @@
 namespace client::island::shroud {
 
 render::MaterialSource WardLook::source(const render::StandardMaterial& base) const {
-    using Fn = std::span<const std::uint8_t> (*)();
-    // [unlit][alpha mode][culling], as the standard material's own variants.
-    static constexpr Fn table[2][5][3] = {
-        {
-         {embedded::ward_lit_opaque_back, embedded::ward_lit_opaque_none, embedded::ward_lit_opaque_double},
-         {embedded::ward_lit_masked_back, embedded::ward_lit_masked_none, embedded::ward_lit_masked_double},
-         {embedded::ward_lit_transparent_back, embedded::ward_lit_transparent_none, embedded::ward_lit_transparent_double},
-         {embedded::ward_lit_add_back, embedded::ward_lit_add_none, embedded::ward_lit_add_double},
-         {embedded::ward_lit_premultiplied_back, embedded::ward_lit_premultiplied_none, embedded::ward_lit_premultiplied_double}},
-        {
-         {embedded::ward_unlit_opaque_back, embedded::ward_unlit_opaque_none, embedded::ward_unlit_opaque_double},
-         {embedded::ward_unlit_masked_back, embedded::ward_unlit_masked_none, embedded::ward_unlit_masked_double},
-         {embedded::ward_unlit_transparent_back, embedded::ward_unlit_transparent_none, embedded::ward_unlit_transparent_double},
-         {embedded::ward_unlit_add_back, embedded::ward_unlit_add_none, embedded::ward_unlit_add_double},
-         {embedded::ward_unlit_premultiplied_back, embedded::ward_unlit_premultiplied_none, embedded::ward_unlit_premultiplied_double}},
-    };
-    const int culling = base.double_sided ? 2 : base.culling == render::Culling::none ? 1 : 0;
-    return {table[base.unlit ? 1 : 0][static_cast<int>(base.alpha_mode)][culling]()};
+    return render::variant_of(embedded::ward_variants, base);
 }
 
 void WardLook::write(render::MaterialWriter& w) const {

@@ -28,7 +28,9 @@ struct WardShape {
 
 struct WardLook {
     WardShape look;
-    // The compiled variant with the base's shading, blending and culling.
+    // The compiled variant with the base's shading, blending and culling;
+    // only the shells' two are compiled (any other base draws as the
+    // nearer of them).
     render::MaterialSource source(const render::StandardMaterial& base) const;
     void write(render::MaterialWriter& w) const;
 };

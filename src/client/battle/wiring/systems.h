@@ -1,0 +1,26 @@
+// The battle view's per-frame systems, as the order table names them: the
+// plugin applies the table's constraints between them and registers them
+// for the match. Two lists, each compiled on its own, since every system
+// instantiates the engine's parameter fetching for its signature.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/system.h"
+
+namespace client::battle::wiring {
+
+struct SystemEntry {
+    std::string_view name;
+    engine::SystemConfig config;
+};
+
+// The scene, orders, unit models and rings, fog and the camera.
+std::vector<SystemEntry> unit_systems();
+
+// Sight fading, x-ray copies, buildings, turrets, walls, ruins, hangings and
+// shafts, slams and shakes, sigils and spawn portals.
+std::vector<SystemEntry> world_systems();
+
+}  // namespace client::battle::wiring

@@ -1,0 +1,47 @@
+#include "client/battle/wiring/systems.h"
+
+#include "client/battle/blades/blades.h"
+#include "client/battle/camera/camera.h"
+#include "client/battle/fog/fog.h"
+#include "client/battle/groups/groups.h"
+#include "client/battle/models/models.h"
+#include "client/battle/orders/click.h"
+#include "client/battle/orders/drag_box.h"
+#include "client/battle/orders/ground_marks.h"
+#include "client/battle/orders/keys.h"
+#include "client/battle/orders/point.h"
+#include "client/battle/scene/scene.h"
+#include "client/battle/units/bodies.h"
+#include "client/battle/units/rings.h"
+#include "client/battle/units/selection.h"
+#include "client/battle/zones/zones.h"
+
+namespace client::battle::wiring {
+
+std::vector<SystemEntry> unit_systems() {
+    return {
+        {"scene::refresh", ENGINE_SYSTEM(scene::refresh)},
+        {"orders::point", ENGINE_SYSTEM(orders::point)},
+        {"orders::click", ENGINE_SYSTEM(orders::click)},
+        {"orders::keys", ENGINE_SYSTEM(orders::keys)},
+        {"models::remember", ENGINE_SYSTEM(models::remember)},
+        {"units::sync", ENGINE_SYSTEM(units::sync)},
+        {"models::animate", ENGINE_SYSTEM(models::animate)},
+        {"models::corpses", ENGINE_SYSTEM(models::corpses)},
+        {"blades::arm", ENGINE_SYSTEM(blades::arm)},
+        {"blades::track", ENGINE_SYSTEM(blades::track)},
+        {"units::rings", ENGINE_SYSTEM(units::rings)},
+        {"orders::draw_markers", ENGINE_SYSTEM(orders::draw_markers)},
+        {"orders::rally_flag", ENGINE_SYSTEM(orders::rally_flag)},
+        {"fog::refresh", ENGINE_SYSTEM(fog::refresh)},
+        {"camera::steer", ENGINE_SYSTEM(camera::steer)},
+        {"groups::control_groups", ENGINE_SYSTEM(groups::control_groups)},
+        {"units::forget_foreign", ENGINE_SYSTEM(units::forget_foreign)},
+        {"orders::drag_box", ENGINE_SYSTEM(orders::drag_box)},
+        {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
+        {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
+        {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+    };
+}
+
+}  // namespace client::battle::wiring
