@@ -89,11 +89,20 @@ int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw
             app.update();
             // A size a system gave the window (the menu's resolution) is
             // handed to the system's window.
+            // A mode change (full screen for a match) is applied first and
+            // the size the system gave it read back at once; a size asked
+            // for in the same frame is left to the mode.
             if (has_window) {
                 const Window* want = primary_window(w);
-                if (want && (want->physical_width != state.physical_width ||
-                             want->physical_height != state.physical_height))
+                if (want && want->mode != state.mode) {
+                    if (auto changed = rs->window.set_mode(want->mode); !changed)
+                        logging::warn("render", "cannot change the window mode", {{"error", changed.error()}});
+                    const Window now = rs->window.state();
+                    for (auto [e, win] : w.query<engine::Entity, Window>().with<PrimaryWindow>()) win.set_if_changed(now);
+                } else if (want && (want->physical_width != state.physical_width ||
+                                    want->physical_height != state.physical_height)) {
                     rs->window.resize(*want);
+                }
             }
             std::optional<engine::AppExit> exit;
             engine::MessageReader<engine::AppExit> reader(w.get_resource<engine::Messages<engine::AppExit>>(),

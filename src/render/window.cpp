@@ -90,6 +90,8 @@ Window NativeWindow::state() const {
     s.scale_factor_override = impl_->description.scale_factor_override;
     s.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     s.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    s.mode = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP ? WindowMode::borderless_fullscreen
+                                                                                     : WindowMode::windowed;
     return s;
 }
 
@@ -115,6 +117,13 @@ void NativeWindow::resize(const Window& want) {
                       static_cast<int>(std::min<std::uint32_t>(size.height, INT32_MAX)));
     impl_->description.width = size.width;
     impl_->description.height = size.height;
+}
+
+core::Result<std::monostate, std::string> NativeWindow::set_mode(WindowMode mode) {
+    if (!impl_) return std::monostate{};
+    const Uint32 flags = mode == WindowMode::borderless_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if (SDL_SetWindowFullscreen(impl_->window, flags) != 0) return core::unexpected(std::string(SDL_GetError()));
+    return std::monostate{};
 }
 
 core::Result<NativeWindow, std::string> open_window(const WindowDescription& d) {
