@@ -81,7 +81,7 @@ Outcome stage_card(engine::Commands& commands, Stages& stages, engine::Entity ca
     camera.ev100 = card_ev100;
     engine::Transform eye = engine::Transform::from_translation({x, 2.25f, stage_depth_m + 6.2f});
     eye.rotation = client::render::facing({0, -0.5f, -6.2f});
-    stage.entities.push_back(commands.spawn(camera, eye, stage::OwnTarget{}, scoped).id());
+    stage.entities.push_back(commands.spawn(camera, eye, stage::OwnTarget{}, client::render::OwnLook{}, scoped).id());
 
     const ::render::Color key = !r.path                 ? ::render::Color::linear(1.0f, 0.9f, 0.75f)
                                 : *r.path == Path::Light ? ::render::Color::linear(1.0f, 0.9f, 0.7f)
