@@ -155,3 +155,42 @@ TEST(Builders, AFramedRowTakesTheRowLook) {
 }
 
 }  // namespace
+
+#include "client/screens/lobby/heroes.h"
+
+namespace {
+
+TEST(HeroWords, NamesTitlesAndPowersByExactKey) {
+    data::model::GameData data;
+    data::model::progression::Hero h;
+    h.name = "Aldric";
+    h.title = "High King";
+    h.faction = "west";
+    h.starter = "firebrand";
+    data.heroes["aldric"] = h;
+    h.faction = "nowhere";
+    h.starter = "missing";
+    data.heroes["lone"] = h;
+    data.factions["west"].name = "Western Kingdoms";
+    data::model::progression::Power fire;
+    fire.name = "Firebrand";
+    fire.effects = {data::model::progression::Stun{3, 1.5f}};
+    data.powers["firebrand"] = fire;
+    using namespace client::screens::lobby;
+    EXPECT_EQ(hero_name(data, "aldric"), "Aldric");
+    EXPECT_EQ(hero_name(data, "Aldric"), "Aldric") << "an unknown key names itself";
+    EXPECT_EQ(hero_name(data, "ald"), "ald");
+    EXPECT_EQ(hero_title(data, "aldric"), "High King, Western Kingdoms");
+    EXPECT_EQ(hero_title(data, "lone"), "High King, nowhere");
+    EXPECT_EQ(hero_title(data, "nobody"), "");
+    const auto power = hero_power(data, "aldric");
+    ASSERT_TRUE(power);
+    EXPECT_EQ(power->key, "firebrand");
+    EXPECT_EQ(power->name, "Firebrand");
+    EXPECT_EQ(power->description.find('{'), std::string::npos) << power->description;
+    EXPECT_NE(power->description.find("1.5 s"), std::string::npos) << power->description;
+    EXPECT_FALSE(hero_power(data, "lone"));
+    EXPECT_FALSE(hero_power(data, "nobody"));
+}
+
+}  // namespace

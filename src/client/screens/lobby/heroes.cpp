@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "client/hud/describe/describe.h"
+#include "client/hud/rich/rich.h"
+
 namespace client::screens::lobby {
 
 namespace {
@@ -30,6 +33,12 @@ const data::model::progression::Power* starter_power(const data::model::GameData
     if (!h) return nullptr;
     const auto p = data.powers.find(h->starter);
     return p == data.powers.end() ? nullptr : &p->second;
+}
+
+std::optional<HeroPower> hero_power(const data::model::GameData& data, std::string_view hero) {
+    const auto* p = starter_power(data, hero);
+    if (!p) return std::nullopt;
+    return HeroPower{find(data, hero)->starter, p->name, hud::rich::plain(hud::describe::power_text(*p))};
 }
 
 }  // namespace client::screens::lobby
