@@ -83,7 +83,7 @@ std::size_t marked_since(engine::World& w, std::uint64_t tick) {
 
 std::size_t material_writes(engine::World& w) {
     std::size_t n = 0;
-    for (const auto& e : w.resource_mut<engine::Assets<controls::CrystalMaterial>>()->take_events())
+    for (const auto& e : w.resource_mut<engine::Assets<controls::XpBarMaterial>>()->take_events())
         if (e.kind == engine::AssetEventKind::modified) ++n;
     return n;
 }
@@ -135,13 +135,13 @@ void BM_MenuSearchFrame(benchmark::State& state) {
     run(w, steps);
     w.resource_mut<client::net::LobbyView>()->queued_since = w.resource<engine::Time>().now();
     app.update();  // what the steps above wrote is handed on first
-    using Events = engine::Messages<engine::AssetEvent<controls::CrystalMaterial>>;
+    using Events = engine::Messages<engine::AssetEvent<controls::XpBarMaterial>>;
     std::uint64_t cursor = w.resource<Events>().next_sequence();
     std::size_t frames = 0, writes = 0;
     for (auto _ : state) {
         app.update();  // the clock moves, so the fill moves
         ++frames;
-        engine::MessageReader<engine::AssetEvent<controls::CrystalMaterial>> read(&w.resource<Events>(), &cursor);
+        engine::MessageReader<engine::AssetEvent<controls::XpBarMaterial>> read(&w.resource<Events>(), &cursor);
         while (const auto* e = read.next())
             if (e->kind == engine::AssetEventKind::modified) ++writes;
     }

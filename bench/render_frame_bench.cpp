@@ -6,6 +6,7 @@
 #include "client/post/post.h"
 #include "client/render/dress.h"
 #include "client/render/look.h"
+#include "client/screens/cards/stage.h"
 #include "engine/engine.h"
 #include "render/quad_pass.h"
 #include "render/components.h"
@@ -70,6 +71,70 @@ void BM_EmptyBattleFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EmptyBattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The empty battle with hero cards staged as hero select and the loading
+// veil stage them: each card's own camera into its 320 x 400 image, its key
+// light and a stand-in model (a sphere) at the stage's place. Against 0
+// cards it gives what each card's view adds to a frame.
+void BM_EmptyBattleWithCards(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
+    if (!window) {
+        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
+        return;
+    }
+    engine::App app;
+    app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    app.insert_resource(Look{});
+    app.add_plugin(render::stage::StagePlugin<Look>{});
+    auto& w = app.world();
+    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
+    auto ball = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::icosphere(0.8f, 3));
+    auto grey = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(
+        render::StandardMaterial{render::Color::srgb(0.6f, 0.6f, 0.6f)});
+    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
+            render::MeshMaterial<render::StandardMaterial>{grey});
+    w.spawn(engine::Transform{{0, 0, 0}, engine::Quat::from_axis_angle({1, 0, 0}, -0.9f), {1, 1, 1}},
+            render::DirectionalLight{});
+    w.insert_resource(render::AmbientLight{});
+    render::Camera3d cam;
+    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
+    w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
+
+    namespace cards = client::screens::cards;
+    cards::Stages stages;
+    for (int i = 0; i < count; ++i) {
+        cards::HeroRender look;
+        look.hero = "hero";
+        look.colour = "blue";
+        look.target = w.resource_mut<engine::Assets<render::Image>>()->add(
+            render::Image::target(cards::target_width, cards::target_height));
+        const engine::Entity card = w.spawn(look);
+        engine::CommandQueue queue;
+        engine::Commands commands(w, queue);
+        cards::stage_card(commands, stages, card, look, std::string("model"), render::gltf::SceneRef{});
+        queue.apply(w);
+        const engine::Entity root = stages.stages.at(card).entities.front();
+        const engine::Entity body = w.spawn(engine::Transform::from_translation({0, 1.2f, 0}), render::Mesh3d{ball},
+                                            render::MeshMaterial<render::StandardMaterial>{grey});
+        w.set_parent(body, root);
+    }
+    for (int i = 0; i < 5; ++i) {
+        app.update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    int skipped = 0;
+    for (auto _ : state) {
+        app.update();
+        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
+        render::finish_gpu(w);
+    }
+    state.counters["skipped"] = skipped;
+    state.counters["cards"] = count;
+}
+
+BENCHMARK(BM_EmptyBattleWithCards)->Arg(0)->Arg(6)->ArgName("cards")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same battle dressed with a look (preset, quality) as the client
 // dresses it: the camera's post chain (occlusion, tone, soft edges, grade,

@@ -1,6 +1,7 @@
 // Battle headers first: they say render:: for the renderer, which the
 // client::render of the start-up would shadow.
 #include "client/island/looks/looks.h"
+#include "client/screens/cards/stage.h"
 #include "client/run.h"
 
 #include <iostream>
@@ -21,7 +22,8 @@
 #include "client/look/look.h"
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
-#include "client/screens/shaders.h"
+#include "client/screens/plugin.h"
+#include "client/standin.h"
 #include "client/theme/plugin.h"
 #include "client/theme/shaders.h"
 #include "client/veil/veil.h"
@@ -41,6 +43,17 @@ namespace client {
 Assembly windowed_parts() {
     Assembly parts = windowless_parts();
     parts.clear_colour = [](engine::App& app) { app.insert_resource(::render::ClearColor{}); };
+    // The hero cards' stages draw with the renderer, so the windowed program
+    // hands them to the screens plugin.
+    parts.plugins["ScreensPlugin"] = [](engine::App& app) {
+        screens::ScreensPlugin plugin;
+        plugin.more = {
+            {"client::screens::cards::stage", [] { return ENGINE_SYSTEM(client::screens::cards::stage); }},
+            {"client::screens::cards::unstage", [] { return ENGINE_SYSTEM(client::screens::cards::unstage); }},
+        };
+        app.add_plugin(std::move(plugin));
+        app.add_plugin(standin::StandinPlugin{});
+    };
     parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
     parts.plugins["LookPlugin"] = [](engine::App& app) { app.add_plugin(look::LookPlugin{}); };
     parts.plugins["HeroGearPlugin"] = [](engine::App& app) { app.add_plugin(herogear::HeroGearPlugin{}); };
@@ -76,7 +89,6 @@ Assembly windowed_parts() {
     parts.plugins["ThemePlugin"] = [](engine::App& app) {
         app.add_plugin(theme::ThemePlugin{});
         theme::add_shaders(app);
-        screens::add_shaders(app);
     };
     return parts;
 }

@@ -32,6 +32,30 @@ double frame_rate_goal(bool vsync, double display_hz, bool focused, bool minimiz
     return display_hz > 0 ? display_hz : 60.0;
 }
 
+Window sync_window(engine::World& w) {
+    RenderState* rs = render_state(w);
+    if (!rs || !rs->window) return {};
+    const Window state = rs->window.state();
+    for (auto [e, win] : w.query<engine::Entity, Window>().with<PrimaryWindow>()) win.set_if_changed(state);
+    return state;
+}
+
+void apply_window(engine::World& w, const Window& before) {
+    RenderState* rs = render_state(w);
+    const Window* want = primary_window(w);
+    if (!rs || !rs->window || !want) return;
+    // A mode change (full screen for a match) goes first and the size the
+    // system gave it is read back at once; a size asked for in the same
+    // frame is left to the mode.
+    if (want->mode != before.mode) {
+        if (auto changed = rs->window.set_mode(want->mode); !changed)
+            logging::warn("render", "cannot change the window mode", {{"error", changed.error()}});
+        sync_window(w);
+    } else if (want->physical_width != before.physical_width || want->physical_height != before.physical_height) {
+        rs->window.resize(*want);
+    }
+}
+
 int run(engine::App& app) { return run(app, draw_frame); }
 
 int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw) {
@@ -76,8 +100,7 @@ int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw
         bool focused = true, minimized = false;
         Window state;
         if (has_window) {
-            state = rs->window.state();
-            for (auto [e, win] : w.query<engine::Entity, Window>().with<PrimaryWindow>()) win.set_if_changed(state);
+            state = sync_window(w);
             focused = state.focused;
             minimized = state.minimized;
             if (poll_events(w, state).close_requested) return 0;
@@ -89,12 +112,7 @@ int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw
             app.update();
             // A size a system gave the window (the menu's resolution) is
             // handed to the system's window.
-            if (has_window) {
-                const Window* want = primary_window(w);
-                if (want && (want->physical_width != state.physical_width ||
-                             want->physical_height != state.physical_height))
-                    rs->window.resize(*want);
-            }
+            if (has_window) apply_window(w, state);
             std::optional<engine::AppExit> exit;
             engine::MessageReader<engine::AppExit> reader(w.get_resource<engine::Messages<engine::AppExit>>(),
                                                           &exit_cursor);

@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "render/draw.h"
+#include "render/window.h"
 
 #include <functional>
 
@@ -27,6 +28,14 @@ namespace render {
 int run(engine::App& app);
 // The same with another way to draw a frame (tests stand in for the renderer).
 int run(engine::App& app, const std::function<FrameResult(engine::World&)>& draw);
+
+// The system window's state now, copied into the primary window's entity
+// (only what differs); a default Window without a system window.
+Window sync_window(engine::World& w);
+// Hands what this frame's systems asked of the primary window (a mode, or
+// else a size that differs from `before`, the state synced at the frame's
+// start) to the system window. A mode change is read back at once.
+void apply_window(engine::World& w, const Window& before);
 
 // The refresh rate the limiter holds for a frame, in frames per second
 // (0: no limit), from the window's state and the settings.

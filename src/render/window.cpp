@@ -30,6 +30,8 @@ struct NativeWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Cursor* cursor = nullptr;  // ours, while shown
     WindowDescription description;
+    WindowMode mode = WindowMode::windowed;
+    SDL_Rect windowed{0, 0, 0, 0};  // where the window was before it filled its display
     // SDL's video stays up for the rest of the process: taking it down and
     // up again, once per window, fails after a few dozen rounds ("x11 not
     // available") although the display is there.
@@ -90,6 +92,7 @@ Window NativeWindow::state() const {
     s.scale_factor_override = impl_->description.scale_factor_override;
     s.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     s.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    s.mode = impl_->mode;
     return s;
 }
 
@@ -115,6 +118,35 @@ void NativeWindow::resize(const Window& want) {
                       static_cast<int>(std::min<std::uint32_t>(size.height, INT32_MAX)));
     impl_->description.width = size.width;
     impl_->description.height = size.height;
+}
+
+// Borderless full screen is made by hand (no frame, the display's bounds)
+// rather than through the window manager's full-screen state: a display
+// without a window manager (a virtual one, a kiosk) has nobody to grant that
+// state, and SDL would report a size the window never got.
+core::Result<std::monostate, std::string> NativeWindow::set_mode(WindowMode mode) {
+    if (!impl_ || mode == impl_->mode) return std::monostate{};
+    SDL_Window* w = impl_->window;
+    if (mode == WindowMode::borderless_fullscreen) {
+        const int display = SDL_GetWindowDisplayIndex(w);
+        SDL_Rect bounds;
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+            return core::unexpected(std::string(SDL_GetError()));
+        SDL_GetWindowPosition(w, &impl_->windowed.x, &impl_->windowed.y);
+        SDL_GetWindowSize(w, &impl_->windowed.w, &impl_->windowed.h);
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, bounds.x, bounds.y);
+        SDL_SetWindowSize(w, bounds.w, bounds.h);
+        SDL_RaiseWindow(w);
+    } else {
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        if (impl_->windowed.w > 0 && impl_->windowed.h > 0) {
+            SDL_SetWindowSize(w, impl_->windowed.w, impl_->windowed.h);
+            SDL_SetWindowPosition(w, impl_->windowed.x, impl_->windowed.y);
+        }
+    }
+    impl_->mode = mode;
+    return std::monostate{};
 }
 
 core::Result<NativeWindow, std::string> open_window(const WindowDescription& d) {

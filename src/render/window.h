@@ -32,7 +32,12 @@ struct WindowDescription {
     friend bool operator==(const WindowDescription&, const WindowDescription&) = default;
 };
 
-// The state of a window, written by the runner every frame.
+// How the window sits on its display: a window with its frame, or the
+// whole display that holds it without a frame (borderless full screen).
+enum class WindowMode : std::uint8_t { windowed, borderless_fullscreen };
+
+// The state of a window, written by the runner every frame. A system that
+// changes `mode` or the size has the runner apply it after the update.
 struct Window {
     std::uint32_t physical_width = 0;
     std::uint32_t physical_height = 0;
@@ -40,6 +45,7 @@ struct Window {
     float system_scale_factor = 1.0f;  // the system's pixels per window point
     bool focused = true;
     bool minimized = false;
+    WindowMode mode = WindowMode::windowed;
     friend bool operator==(const Window&, const Window&) = default;
 
     // The override when set, else the system's factor.
@@ -111,6 +117,10 @@ public:
     // clamped as at opening, with the warning logged); the next state()
     // shows what the system made of it.
     void resize(const Window& want);
+    // Makes the window borderless full screen on the display that holds it,
+    // or windowed again at the size it had; the next state() shows the
+    // size the system gave it. Fails with SDL's text.
+    core::Result<std::monostate, std::string> set_mode(WindowMode mode);
     // Shows the image as the cursor over the window; nullopt: the system's.
     core::Result<std::monostate, std::string> set_cursor(const std::optional<CursorImage>& image);
     explicit operator bool() const { return impl_ != nullptr; }

@@ -11,6 +11,7 @@ const std::vector<Step>& steps() {
         {9,
          When::menu,
          {"client::screens::home::escape", "client::screens::home::pages", "client::screens::home::tabs",
+          "client::screens::home::fit",
           "client::screens::modes::refresh", "client::screens::modes::notice", "client::screens::account::refresh",
           "client::screens::collection::refresh"}},
         {10,

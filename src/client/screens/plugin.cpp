@@ -15,6 +15,10 @@
 #include "client/screens/lobby/chosen.h"
 #include "client/screens/modes/modes.h"
 #include "client/screens/order.h"
+#include "client/screens/lobby/live.h"
+#include "client/screens/pause/overlay.h"
+#include "client/screens/watchdog.h"
+#include "client/screens/window/window.h"
 #include "client/screens/press.h"
 #include "client/screens/results/results.h"
 #include "client/screens/results/tab.h"
@@ -39,6 +43,7 @@ std::map<std::string_view, std::function<engine::SystemConfig()>> existing() {
         {"client::screens::home::escape", [] { return ENGINE_SYSTEM(client::screens::home::escape); }},
         {"client::screens::home::pages", [] { return ENGINE_SYSTEM(client::screens::home::pages); }},
         {"client::screens::home::tabs", [] { return ENGINE_SYSTEM(client::screens::home::tabs); }},
+        {"client::screens::home::fit", [] { return ENGINE_SYSTEM(client::screens::home::fit); }},
         {"client::screens::modes::refresh", [] { return ENGINE_SYSTEM(client::screens::modes::refresh); }},
         {"client::screens::modes::notice", [] { return ENGINE_SYSTEM(client::screens::modes::notice); }},
         {"client::screens::controls::scroll", [] { return ENGINE_SYSTEM(client::screens::controls::scroll); }},
@@ -46,6 +51,12 @@ std::map<std::string_view, std::function<engine::SystemConfig()>> existing() {
         {"client::screens::press", [] { return ENGINE_SYSTEM(client::screens::press).in_set<MenuPresses>(); }},
         {"client::screens::controls::search_fill",
          [] { return ENGINE_SYSTEM(client::screens::controls::search_fill); }},
+        {"client::screens::window::enter_match", [] { return ENGINE_SYSTEM(client::screens::window::enter_match); }},
+        {"client::screens::window::leave_match", [] { return ENGINE_SYSTEM(client::screens::window::leave_match); }},
+        {"client::screens::pause::sync", [] { return ENGINE_SYSTEM(client::screens::pause::sync); }},
+        {"client::screens::lobby::live", [] { return ENGINE_SYSTEM(client::screens::lobby::live); }},
+        {"client::screens::lobby::rings", [] { return ENGINE_SYSTEM(client::screens::lobby::rings); }},
+        {"client::screens::watchdog", [] { return ENGINE_SYSTEM(client::screens::watchdog); }},
         {"client::screens::results::show", [] { return ENGINE_SYSTEM(client::screens::results::show); }},
         // `switch` is a keyword in C++.
         {"client::screens::results::switch", [] { return ENGINE_SYSTEM(client::screens::results::switch_tabs); }},
@@ -118,6 +129,31 @@ theme::parts::Piece heading(std::string_view text, float size, FontHandle face) 
     return hud::widgets::display(text, size, theme::parts::pale_gold(), std::move(face));
 }
 
+hud::widgets::Plate framed_row(const hud::frame::Frames& frames, ui::Node node) {
+    return hud::widgets::framed(frames, hud::frame::Look::Row, std::move(node));
+}
+
+void ring(engine::Commands& commands, engine::Entity parent, engine::Assets<hud::gauge::MedalMaterial>& medals,
+          float size, const Fonts& fonts) {
+    engine::Handle<hud::gauge::MedalMaterial> medal = medals.add(hud::gauge::MedalMaterial{});
+    ui::Node node;
+    node.width = ui::Val::Px(size);
+    node.height = ui::Val::Px(size);
+    node.flex_direction = ui::FlexDirection::column;
+    node.justify_content = ui::JustifyContent::centre;
+    node.align_items = ui::AlignItems::centre;
+    node.align_content = ui::AlignContent::centre;
+    ui::ShadowStyle glow;
+    glow.color = theme::parts::teal().with_alpha(0.25f);
+    glow.blur = ui::Val::Px(22);
+    const engine::Entity id = commands
+                                  .spawn(node, ui::BorderRadius::circle(), hud::gauge::MedalNode{std::move(medal)},
+                                         ui::BoxShadow{{glow}}, Ring{})
+                                  .set_parent(parent)
+                                  .id();
+    theme::parts::strong("", 32, theme::parts::cream(), fonts).spawn(commands).set_parent(id);
+}
+
 void ScreensPlugin::build(engine::App& app) {
     // 1. The menu's choices.
     init<Fonts>(app);
@@ -136,9 +172,12 @@ void ScreensPlugin::build(engine::App& app) {
     init<keymap::Keymap>(app, keymap::Keymap::standard());
     // 12. The pause menu, closed.
     init<pause::GameMenu>(app);
-    ui::add_ui_material<controls::CrystalMaterial>(app);
 
-    const auto systems = existing();
+    // The pause menu's overlay exists, so Escape in a match may open it.
+    init<pause::MenuScreen>(app);
+
+    auto systems = existing();
+    for (const auto& [name, make] : more) systems.emplace(name, make);
     std::set<std::string_view> registered;
     for (const order::Step& step : order::steps())
         for (std::string_view name : step.systems)

@@ -6,13 +6,18 @@
 // MenuPresses. At finish it loads the interface fonts.
 //
 // Also the builders several screens share: the full-screen root, the
-// headline text.
+// headline text, the framed row and the hero ring.
 //
 //   app.add_plugin(client::screens::ScreensPlugin{});
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string_view>
 
+#include "client/hud/frame/frames.h"
+#include "client/hud/gauge/gauge.h"
+#include "client/hud/widgets/plates.h"
 #include "client/screens/fonts.h"
 #include "client/screens/pause.h"
 #include "client/states/app_state.h"
@@ -20,12 +25,17 @@
 #include "engine/app.h"
 #include "engine/commands.h"
 #include "engine/resource.h"
+#include "engine/system.h"
 #include "engine/state.h"
 #include "client/theme/parts/parts.h"
 
 namespace client::screens {
 
 struct ScreensPlugin : engine::Plugin {
+    // Systems of the step table that live in libraries above this one (the
+    // hero cards' stages draw with the renderer), by their table name.
+    std::map<std::string_view, std::function<engine::SystemConfig()>> more;
+
     void build(engine::App& app) override;
     void finish(engine::App& app) override;
 };
@@ -51,5 +61,17 @@ Screen screen(states::AppState state, engine::Handle<theme::backdrop::BackdropMa
 
 // A headline in pale gold in the given display face.
 theme::parts::Piece heading(std::string_view text, float size, FontHandle face);
+
+// The node dressed in the HUD frame look Row.
+hud::widgets::Plate framed_row(const hud::frame::Frames& frames, ui::Node node);
+
+// Marks a hero ring, whose medal material the lobby's rings animate.
+struct Ring {};
+
+// Spawns a hero ring under the parent: a circle of the size with its own
+// medal material (all zero), a soft teal glow and an empty strong text at
+// 32 px in cream, which the ring's owner fills in.
+void ring(engine::Commands& commands, engine::Entity parent, engine::Assets<hud::gauge::MedalMaterial>& medals,
+          float size, const Fonts& fonts);
 
 }  // namespace client::screens

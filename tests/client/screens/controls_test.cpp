@@ -48,17 +48,17 @@ TEST(SearchCrystal, AFoundMatchFlashesOnceAndTheFlashDecaysInATenth) {
 // The top bar's crystal of the windowless menu.
 struct Crystal {
     Client& c;
-    engine::Handle<CrystalMaterial> handle() {
+    engine::Handle<XpBarMaterial> handle() {
         for (auto [node, crystal] : c.app.world().query<const CrystalNode, const SearchCrystal>()) return node.handle;
         return {};
     }
-    Bar bar() { return c.get<engine::Assets<CrystalMaterial>>().get(handle())->bar; }
+    Bar bar() { return c.get<engine::Assets<XpBarMaterial>>().get(handle())->bar; }
     // Material writes during one frame.
     int writes(engine::Duration step = 16ms) {
-        std::uint64_t cursor = c.get<engine::Messages<engine::AssetEvent<CrystalMaterial>>>().next_sequence();
+        std::uint64_t cursor = c.get<engine::Messages<engine::AssetEvent<XpBarMaterial>>>().next_sequence();
         c.frame(step);
-        engine::MessageReader<engine::AssetEvent<CrystalMaterial>> read(
-            &c.get<engine::Messages<engine::AssetEvent<CrystalMaterial>>>(), &cursor);
+        engine::MessageReader<engine::AssetEvent<XpBarMaterial>> read(
+            &c.get<engine::Messages<engine::AssetEvent<XpBarMaterial>>>(), &cursor);
         int n = 0;
         while (const auto* e = read.next())
             if (e->kind == engine::AssetEventKind::modified) ++n;

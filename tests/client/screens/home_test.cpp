@@ -264,4 +264,42 @@ TEST(FrontPage, OnANarrowWindowTheLeftColumnShrinksAndTheRightKeeps430) {
     EXPECT_LT(narrow_left, wide_left - 100) << "the left column gave way";
 }
 
+TEST(HomeShell, At1280TheTopBarFitsInOneLineAndItsCardsScrollInsteadOfHidingUnderIt) {
+    Client c;
+    auto at = [&](float width, float height) {
+        ui::Viewport vp;
+        vp.physical_size = {width, height};
+        world(c).insert_resource(vp);
+        for (int i = 0; i < 3; ++i) c.frame();
+    };
+    at(1280, 720);
+    float right_edge = 0;
+    engine::Entity bar = engine::Entity::null();
+    for (auto [e, computed] : world(c).query<engine::Entity, const ui::ComputedNode>().with<home::TopBar>()) {
+        bar = e;
+        right_edge = computed.rect().max.x;
+    }
+    ASSERT_FALSE(bar.is_null());
+    EXPECT_LE(right_edge, 1280.0f);
+    // Every button of the bar lies inside it, and every tab reads on one line.
+    for (auto [b, computed] : world(c).query<const MenuButton, const ui::ComputedNode>())
+        if (std::holds_alternative<MenuButton::Quit>(b.value)) EXPECT_LE(computed.rect().max.x, right_edge);
+    for (auto [text, computed, parent] : world(c).query<const ui::text::Text, const ui::ComputedNode, const engine::Parent>())
+        if (world(c).get<home::TabLabel>(parent.entity)) EXPECT_LT(computed.size.y, 30.0f) << text.text;
+    EXPECT_EQ(home::bar_spacing(1280).tab_padding, 6.0f);
+    EXPECT_EQ(home::bar_spacing(1600), home::BarSpacing{});
+    // The front page's cards: a scroller that starts at its top.
+    std::size_t scrollers = 0;
+    for (auto [node, computed] : world(c).query<const ui::Node, const ui::ComputedNode>().with<controls::Scroller>()) {
+        if (node.width != ui::Val::Px(430)) continue;
+        ++scrollers;
+        EXPECT_GT(computed.content_size.y, computed.size.y) << "at 720 px the cards are taller than their column";
+    }
+    EXPECT_EQ(scrollers, 1u);
+    // A wide window gets the full spacing back.
+    at(1600, 900);
+    for (auto [tab] : world(c).query<const ui::Node>().with<home::TabLabel>())
+        EXPECT_EQ(tab.padding.left, ui::Val::Px(18));
+}
+
 }  // namespace

@@ -42,7 +42,7 @@ engine::Entity primary_button(engine::Commands& commands, engine::Entity parent,
 }
 
 engine::Entity search_button(engine::Commands& commands, engine::Entity parent, const Fonts& fonts,
-                             const MenuButton& action, engine::Handle<CrystalMaterial> bar, float width,
+                             const MenuButton& action, engine::Handle<XpBarMaterial> bar, float width,
                              float height) {
     ui::Node node;
     node.width = ui::Val::Px(width + 20);
@@ -101,7 +101,7 @@ Bar record_of(const SearchCrystal& c, bool found, float pixel_scale) {
 }
 
 void search_fill(engine::Res<net::LobbyView> view, engine::Res<net::ProfileStore> store,
-                 engine::Res<engine::Time> time, engine::ResMut<engine::Assets<CrystalMaterial>> bars,
+                 engine::Res<engine::Time> time, engine::ResMut<engine::Assets<XpBarMaterial>> bars,
                  engine::Query<engine::Entity, const CrystalNode, const ui::Interaction, const ui::ComputedNode, SearchCrystal> crystals,
                  engine::Query<engine::Entity, engine::Changed<ui::Interaction>, engine::With<SearchCrystal>> changed) {
     CrystalInputs in;
@@ -111,7 +111,7 @@ void search_fill(engine::Res<net::LobbyView> view, engine::Res<net::ProfileStore
     in.tau_s = fill_time_s(store->profile.bot_fill_s);
 
     for (auto [entity, material, interaction, computed, crystal] : crystals) {
-        const CrystalMaterial* current = bars.read().get(material.handle);
+        const XpBarMaterial* current = bars.read().get(material.handle);
         if (!current) continue;
         in.pointed = interaction != ui::Interaction::none;
         in.pressed_now = interaction == ui::Interaction::pressed && changed.contains(entity);
@@ -121,7 +121,7 @@ void search_fill(engine::Res<net::LobbyView> view, engine::Res<net::ProfileStore
         const float scale = 1.0f / std::max(computed.inverse_scale_factor, 0.001f);
         const Bar want = record_of(c, in.found, scale);
         if (current->bar == want) continue;
-        if (CrystalMaterial* m = bars->get_mut(material.handle)) m->bar = want;
+        if (XpBarMaterial* m = bars->get_mut(material.handle)) m->bar = want;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "client/hud/gauge/gauge.h"
 #include "client/net/lobby_view.h"
 #include "client/net/resources.h"
 #include "client/screens/button.h"
@@ -29,21 +30,11 @@ namespace client::screens::controls {
 
 using ui::Float4;
 
-// The crystal's bar record: state = (fill, intensity, found, flash), mode =
-// (0, pixel scale, glow, hover). The HUD's gauge bar takes the same record;
-// until it exists the menu draws its own crystal with it.
-struct Bar {
-    Float4 state{};
-    Float4 mode{};
-    friend bool operator==(const Bar&, const Bar&) = default;
-};
-struct CrystalMaterial {
-    Bar bar;
-    friend bool operator==(const CrystalMaterial&, const CrystalMaterial&) = default;
-    std::vector<Float4> record() const { return {bar.state, bar.mode}; }
-    engine::AssetId texture() const { return 0; }
-};
-using CrystalNode = ui::MaterialNode<CrystalMaterial>;
+// The crystal is drawn by the HUD's glass bar: state = (fill, intensity,
+// found, flash), mode = (0, pixel scale, glow, hover).
+using hud::gauge::Bar;
+using hud::gauge::XpBarMaterial;
+using CrystalNode = hud::gauge::XpBarNode;
 
 // The play button's animation state.
 struct SearchCrystal {
@@ -81,7 +72,7 @@ engine::Entity primary_button(engine::Commands& commands, engine::Entity parent,
 // each side and 14 px above and below, with the bar material as its
 // background and the label "Play".
 engine::Entity search_button(engine::Commands& commands, engine::Entity parent, const Fonts& fonts,
-                             const MenuButton& action, engine::Handle<CrystalMaterial> bar, float width,
+                             const MenuButton& action, engine::Handle<XpBarMaterial> bar, float width,
                              float height);
 
 // How long a search takes to fill about 63 % of the way: 45 s, or half the
@@ -109,7 +100,7 @@ Bar record_of(const SearchCrystal& crystal, bool found, float pixel_scale);
 // Eases every crystal toward the lobby's state (idle, searching, found) and
 // writes its material only when the record changes.
 void search_fill(engine::Res<net::LobbyView> view, engine::Res<net::ProfileStore> store,
-                 engine::Res<engine::Time> time, engine::ResMut<engine::Assets<CrystalMaterial>> bars,
+                 engine::Res<engine::Time> time, engine::ResMut<engine::Assets<XpBarMaterial>> bars,
                  engine::Query<engine::Entity, const CrystalNode, const ui::Interaction, const ui::ComputedNode, SearchCrystal> crystals,
                  engine::Query<engine::Entity, engine::Changed<ui::Interaction>, engine::With<SearchCrystal>> changed);
 

@@ -133,9 +133,18 @@ void page(engine::Commands& commands, engine::Entity parent, const theme::chisel
     right.flex_direction = ui::FlexDirection::column;
     right.width = ui::Val::Px(430);
     right.flex_shrink = 0;
-    right.justify_content = ui::JustifyContent::end;
     right.row_gap = ui::Val::Px(16);
-    const engine::Entity rc = commands.spawn(right).set_parent(r).id();
+    // On a low window the cards do not fit: they scroll with the wheel, and
+    // a growing spacer above them rather than end justification keeps the
+    // cards at the bottom when they fit and their tops in reach when not.
+    right.min_height = ui::Val::Px(0);
+    right.overflow = ui::Overflow{ui::OverflowAxis::clip, ui::OverflowAxis::scroll};
+    const engine::Entity rc =
+        commands.spawn(right, controls::Scroller{}, ui::ScrollPosition{}).set_parent(r).id();
+    ui::Node spacer;
+    spacer.flex_grow = 1;
+    spacer.flex_shrink = 0;
+    commands.spawn(spacer, ui::Pickable::ignore).set_parent(rc);
     news(commands, rc, chisels, fonts);
     links(commands, rc, chisels, fonts);
 }

@@ -106,7 +106,8 @@ void tab(engine::Commands& commands, engine::Entity parent, const Fonts& fonts, 
                                  .id();
     parts::Piece text = parts::caps(label, 16, parts::grey(), fonts);
     text.pickable = ui::Pickable::ignore;
-    text.spawn(commands).set_parent(t);
+    // A tab's label is one line, however narrow the bar.
+    text.spawn(commands).insert(ui::text::TextLayout{ui::text::Justify::start, ui::text::LineBreak::none}).set_parent(t);
 
     // Two clear stops until the first restyle replaces them with three.
     ui::Node line;
@@ -183,7 +184,7 @@ void top_bar(engine::Commands& commands, engine::Entity parent, const theme::chi
     node.flex_shrink = 0;
     parts::Piece plate = parts::plate(chisels, Carve::Banner, node);
     plate.shadow = parts::drop_shadow();
-    const engine::Entity bar = plate.spawn(commands).set_parent(parent).id();
+    const engine::Entity bar = plate.spawn(commands).insert(TopBar{}).set_parent(parent).id();
 
     parts::Piece logo = parts::logo("Varnholt", 32, fonts);
     logo.pickable = ui::Pickable::ignore;
@@ -206,6 +207,27 @@ void top_bar(engine::Commands& commands, engine::Entity parent, const theme::chi
     profile(commands, bar, chisels, fonts, player, profile_caption, looks.emblem);
     icon_button(commands, bar, chisels, Page::Settings, looks.settings);
     controls::plain_button(commands, bar, chisels, fonts, {MenuButton{MenuButton::Quit{}}, "Quit", 92});
+}
+
+BarSpacing bar_spacing(float logical_width) {
+    if (logical_width >= compact_below) return {};
+    return {8, 14, 6};
+}
+
+void fit(engine::OptRes<ui::Viewport> viewport, engine::Query<ui::Node, engine::With<TopBar>> bars,
+         engine::Query<ui::Node, engine::With<TabLabel>> tabs) {
+    if (!viewport) return;
+    const BarSpacing want = bar_spacing(viewport->logical_size().x);
+    const ui::Val gap = ui::Val::Px(want.gap);
+    const ui::UiRectVal padding = ui::UiRectVal::axes(ui::Val::Px(want.padding), ui::Val::Px(0));
+    const ui::UiRectVal tab_padding = ui::UiRectVal::axes(ui::Val::Px(want.tab_padding), ui::Val::Px(0));
+    for (auto [node] : bars) {
+        if (node.read().column_gap == gap && node.read().padding == padding) continue;
+        node->column_gap = gap;
+        node->padding = padding;
+    }
+    for (auto [node] : tabs)
+        if (node.read().padding != tab_padding) node->padding = tab_padding;
 }
 
 void pages_in(engine::Commands& commands, engine::Entity parent, const theme::chisel::Chisels& chisels,
@@ -244,7 +266,7 @@ void pages_in(engine::Commands& commands, engine::Entity parent, const theme::ch
 void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<theme::chisel::Chisels> chisels,
           engine::Res<theme::backdrop::Backdrops> backdrops, engine::ResMut<hud::icon::Icons> icons,
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
-          engine::ResMut<engine::Assets<controls::CrystalMaterial>> bars, engine::Res<net::LobbyView> view,
+          engine::ResMut<engine::Assets<controls::XpBarMaterial>> bars, engine::Res<net::LobbyView> view,
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
           engine::OptResMut<engine::AssetServer> server) {
     const Fonts fonts = loaded ? *loaded : Fonts{};
@@ -259,7 +281,7 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
 
     // Until profile emblems exist the chip shows the "profile" icon.
     TopBarLooks looks{ic.material("profile", warm_paint(), mats), ic.material("settings", warm_paint(), mats),
-                      ic.material("gold", warm_paint(), mats), bars->add(controls::CrystalMaterial{})};
+                      ic.material("gold", warm_paint(), mats), bars->add(controls::XpBarMaterial{})};
     top_bar(commands, r, *chisels, fonts, looks, launch->name);
 
     ui::Node body;

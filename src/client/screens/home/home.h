@@ -47,6 +47,8 @@ struct TabLabel {
     Page page;
     friend bool operator==(const TabLabel&, const TabLabel&) = default;
 };
+// On the top bar's node.
+struct TopBar {};
 // On the underline inside each text tab.
 struct Underline {};
 // On the top bar's icon buttons (store, settings).
@@ -72,14 +74,14 @@ inline constexpr std::string_view profile_caption = "Local profile";
 void menu(engine::Commands commands, engine::OptRes<Fonts> fonts, engine::Res<theme::chisel::Chisels> chisels,
           engine::Res<theme::backdrop::Backdrops> backdrops, engine::ResMut<hud::icon::Icons> icons,
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
-          engine::ResMut<engine::Assets<controls::CrystalMaterial>> bars, engine::Res<net::LobbyView> view,
+          engine::ResMut<engine::Assets<controls::XpBarMaterial>> bars, engine::Res<net::LobbyView> view,
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
           engine::OptResMut<engine::AssetServer> server);
 
 // The pieces of the shell, each spawned under the parent.
 struct TopBarLooks {
     engine::Handle<hud::icon::IconMaterial> emblem, settings, gold;
-    engine::Handle<controls::CrystalMaterial> bar;
+    engine::Handle<controls::XpBarMaterial> bar;
 };
 void top_bar(engine::Commands& commands, engine::Entity parent, const theme::chisel::Chisels& chisels,
              const Fonts& fonts, const TopBarLooks& looks, std::string_view player);
@@ -119,6 +121,22 @@ void tabs(engine::Res<Page> page,
           engine::Query<ui::text::TextColor> colours,
           engine::Query<ui::BackgroundGradient, ui::BoxShadow, engine::With<Underline>> underlines,
           engine::Query<const TabButton, theme::chisel::Carved> icons);
+// The top bar's spacing: the full one on wide windows; below 1480 logical
+// px a compact one (tighter gaps, bar padding and tab padding), so that
+// everything fits one line down to 1280 px.
+struct BarSpacing {
+    float gap = 16;
+    float padding = 22;
+    float tab_padding = 18;
+    friend bool operator==(const BarSpacing&, const BarSpacing&) = default;
+};
+inline constexpr float compact_below = 1480;
+BarSpacing bar_spacing(float logical_width);
+// Gives the top bar and its tabs the spacing of the window's width, written
+// only when it differs.
+void fit(engine::OptRes<ui::Viewport> viewport, engine::Query<ui::Node, engine::With<TopBar>> bars,
+         engine::Query<ui::Node, engine::With<TabLabel>> tabs);
+
 // Escape returns to the front page, unless a key is being captured or it is
 // already shown.
 void escape(engine::Res<engine::Input<engine::Key>> keyboard, engine::Res<settings::Rebinding> rebinding,

@@ -1,0 +1,261 @@
+// The match flow in a real window under a virtual display: with the
+// profile's full screen for matches, the window fills the screen from
+// Connecting and has its old size back in the results; Escape opens the
+// pause menu over the running battle, darkening it outside the pane,
+// Settings shows the second pane, Quit game asks for the exit and Leave
+// match goes to the results. A hero card of the default data's first hero
+// shows its live model in the team's blue over the dark picture, darker
+// towards the scrim. Pictures are judged loosely and kept.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "client/art/root.h"
+#include "client/assembly.h"
+#include "client/config/game.h"
+#include "client/run.h"
+#include "client/screens/button.h"
+#include "client/screens/cards/card.h"
+#include "client/screens/cards/stage.h"
+#include "client/screens/pause.h"
+#include "client/screens/pause/overlay.h"
+#include "client/startup.h"
+#include "client/states/app_state.h"
+#include "client/theme/chisel/chisels.h"
+#include "display_helpers.h"
+#include "render/runner.h"
+#include "render/window.h"
+#include "ui/ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using client::screens::MenuButton;
+using client::states::AppState;
+
+constexpr int width = 1280, height = 720;
+
+struct Session {
+    std::unique_ptr<engine::App> app;
+    engine::World& w() { return app->world(); }
+    AppState state() { return w().resource<engine::State<AppState>>().get(); }
+    // One frame as the runner makes it: the window's state in, the update,
+    // what the systems asked of the window out, the drawing.
+    void frame() {
+        const render::Window before = render::sync_window(w());
+        app->update();
+        render::apply_window(w(), before);
+        render::draw_frame(w());
+    }
+    template <class Pred>
+    bool frames_until(Pred done, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            frame();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void click(engine::Entity node) {
+        const ui::ComputedNode* n = w().get<ui::ComputedNode>(node);
+        ASSERT_NE(n, nullptr);
+        engine::cursor_moved(w(), std::make_pair(n->centre.x, n->centre.y));
+        frames(2);
+        engine::mouse_button_event(w(), engine::MouseButton::Left, true);
+        frames(2);
+        engine::mouse_button_event(w(), engine::MouseButton::Left, false);
+        frames(2);
+    }
+    void key(engine::Key k) {
+        engine::key_event(w(), k, true);
+        frames(2);
+        engine::key_event(w(), k, false);
+        frames(2);
+    }
+    std::pair<std::uint32_t, std::uint32_t> window_size() {
+        for (auto [win] : w().query<const render::Window>().with<render::PrimaryWindow>())
+            return {win.physical_width, win.physical_height};
+        return {0, 0};
+    }
+    template <class Pred>
+    engine::Entity button(Pred pick) {
+        for (auto [e, b] : w().query<engine::Entity, const MenuButton>())
+            if (pick(b)) return e;
+        return engine::Entity::null();
+    }
+};
+
+Session open(const fs::path& data, std::vector<std::string> extra) {
+    Session r;
+    const fs::path profile = fs::temp_directory_path() /
+                             ("varnholt_flow_" + std::to_string(::getpid()) + "_" +
+                              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::vector<std::string> args{"--data", data.string(), "--profile", profile.string()};
+    const fs::path pack = client::art::build_root();
+    fs::path art = fs::exists(pack / "manifest.txt") ? pack : profile / "empty-art";
+    fs::create_directories(art);
+    args.insert(args.end(), {"--assets", art.string()});
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto started = client::start(args, [](std::string_view) -> std::optional<std::string> { return std::nullopt; },
+                                 std::nullopt);
+    if (!started) {
+        ADD_FAILURE() << started.error().err;
+        return r;
+    }
+    auto window = render::open_window({.width = width, .height = height, .scale_factor_override = 1.0f});
+    if (!window) {
+        ADD_FAILURE() << "cannot open the window: " << window.error();
+        return r;
+    }
+    r.app = std::make_unique<engine::App>();
+    r.app->add_plugin(engine::AssetPlugin(started->art.path));
+    r.app->add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    client::assemble(*r.app, std::move(*started), client::windowed_parts());
+    return r;
+}
+
+double linear(double byte) {
+    const double c = byte / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+// Mean linear luminance of a rectangle in pixels.
+double luminance(const display_test::Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto px = display_test::at(p, x, y);
+            sum += 0.2126 * linear(px.r) + 0.7152 * linear(px.g) + 0.0722 * linear(px.b);
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+fs::path out_dir() {
+    const fs::path dir = fs::path(VARNHOLT_TEST_OUTPUT);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(FlowPicture, TheMatchIsFullScreenAndThePauseMenuDarkensTheBattleUntilLeaveMatchGoesToTheResults) {
+    Session r = open(fs::path(VARNHOLT_FIXTURES) / "mini", {"--local"});
+    ASSERT_TRUE(r.app);
+    ASSERT_TRUE(r.frames_until([&] { return r.state() == AppState::InGame; }, 60)) << "no match";
+    r.frames(30);
+    // The virtual screen is larger than the window opened.
+    const auto [fw, fh] = r.window_size();
+    EXPECT_GT(fw, std::uint32_t(width)) << "full screen for the match";
+    EXPECT_GT(fh, std::uint32_t(height));
+
+    auto battle = display_test::shoot(*r.app, out_dir() / "flow_battle.png");
+    ASSERT_TRUE(battle);
+    r.key(engine::Key::Escape);
+    ASSERT_TRUE(r.w().resource<client::screens::pause::GameMenu>().open) << "Escape opens the pause menu";
+    auto paused = display_test::shoot(*r.app, out_dir() / "flow_pause.png");
+    ASSERT_TRUE(paused);
+    ASSERT_EQ(paused->width, battle->width);
+    // Outside the pane (the window's left and right fifths) the battle is
+    // more than halved in light.
+    const int w = paused->width, h = paused->height;
+    const double before = luminance(*battle, 0, 0, w / 5, h) + luminance(*battle, 4 * w / 5, 0, w, h);
+    const double after = luminance(*paused, 0, 0, w / 5, h) + luminance(*paused, 4 * w / 5, 0, w, h);
+    EXPECT_GT(before, 0.002) << "the battle shows";
+    EXPECT_LT(after, 0.5 * before) << "the veil darkens the battle";
+    // The pane is lit: brighter than the veil beside it.
+    EXPECT_GT(luminance(*paused, w / 2 - 60, h / 2 - 60, w / 2 + 60, h / 2 + 60), after / 2 * 1.5);
+
+    // Settings shows the second pane beside the menu.
+    using B = MenuButton;
+    r.click(r.button([](const B& b) { return std::holds_alternative<B::ToggleSettings>(b.value); }));
+    EXPECT_TRUE(r.w().resource<client::screens::pause::GameMenu>().settings);
+    display_test::shoot(*r.app, out_dir() / "flow_pause_settings.png");
+    std::size_t panes = 0;
+    for (auto [e] : r.w().query<engine::Entity>().with<client::screens::pause::GameMenuRoot>())
+        panes = r.w().children(e).size();
+    EXPECT_EQ(panes, 2u);
+
+    // Quit game asks for the exit.
+    const auto exits_before = r.w().resource<engine::Messages<engine::AppExit>>().next_sequence();
+    r.click(r.button([](const B& b) { return std::holds_alternative<B::Quit>(b.value); }));
+    EXPECT_GT(r.w().resource<engine::Messages<engine::AppExit>>().next_sequence(), exits_before);
+
+    // Leave match: the results, windowed again at the old size.
+    r.click(r.button([](const B& b) { return std::holds_alternative<B::LeaveMatch>(b.value); }));
+    EXPECT_TRUE(r.frames_until([&] { return r.state() == AppState::Results; }, 5));
+    r.frames(10);
+    EXPECT_EQ(r.window_size(), (std::pair<std::uint32_t, std::uint32_t>(width, height)));
+    r.app.reset();
+}
+
+TEST(FlowPicture, APickCardShowsTheFirstHeroInTheTeamBlueOverTheDarkPicture) {
+    Session r = open(fs::path(VARNHOLT_SOURCE_DIR) / "data", {});
+    ASSERT_TRUE(r.app);
+    r.frames_until([&] { return r.w().resource<engine::AssetServer>().counts().loading == 0; }, 60);
+    const auto& game = r.w().resource<client::config::Game>();
+    ASSERT_TRUE(game.world);
+    const std::string hero = game.world->data().heroes.begin()->first;
+
+    // A pick card in the middle of the menu, on a plain root above it.
+    engine::Entity card = engine::Entity::null();
+    {
+        engine::CommandQueue queue;
+        engine::Commands commands(r.w(), queue);
+        ui::Node root;
+        root.position_type = ui::PositionType::absolute;
+        root.width = ui::Val::Percent(100);
+        root.height = ui::Val::Percent(100);
+        root.justify_content = ui::JustifyContent::centre;
+        root.align_items = ui::AlignItems::centre;
+        const engine::Entity parent = commands.spawn(root, ui::GlobalZIndex{50}).id();
+        auto images = r.w().resource_mut<engine::Assets<render::Image>>();
+        const auto& chisels = r.w().resource<client::theme::chisel::Chisels>();
+        const auto& fonts = r.w().resource<client::screens::Fonts>();
+        namespace cards = client::screens::cards;
+        card = cards::hero_card(commands, parent, chisels, images.get(),
+                                {cards::HeroLook::legend(hero), "blue", AppState::Menu}, {230, std::nullopt, {}},
+                                [&](engine::Commands& c, engine::Entity scrim) {
+                                    cards::pick_content(c, scrim, fonts, game.world->data(), hero, std::nullopt);
+                                })
+                   .id();
+        queue.apply(r.w());
+    }
+    r.frames(2);
+    const engine::Entity picture = r.w().children(card)[0];
+    ASSERT_TRUE(r.frames_until([&] { return r.w().get<client::screens::cards::Staged>(picture) != nullptr; }, 30))
+        << "the stage is built once the model has loaded";
+    r.frames(20);
+    auto shot = display_test::shoot(*r.app, out_dir() / "flow_pick_card.png");
+    ASSERT_TRUE(shot);
+    const ui::Rect rect = r.w().get<ui::ComputedNode>(picture)->rect();
+    const int x0 = int(rect.min.x), x1 = int(rect.max.x), y0 = int(rect.min.y), y1 = int(rect.max.y);
+    const int ph = y1 - y0;
+    // The dark picture colour at the top corner; the model lit over it
+    // with the team's blue on its dyed parts; darker again down into the
+    // scrim.
+    std::size_t blue = 0;
+    double brightest = 0;
+    for (int y = y0 + 8; y < y0 + 3 * ph / 5; ++y)
+        for (int x = x0 + 8; x < x1 - 8; ++x) {
+            const auto px = display_test::at(*shot, x, y);
+            if (px.b > px.r + 15 && px.b > px.g + 5 && px.b > 45) ++blue;
+            brightest = std::max(brightest, 0.2126 * linear(px.r) + 0.7152 * linear(px.g) + 0.0722 * linear(px.b));
+        }
+    EXPECT_GT(blue, 20u) << "the team blue shows on the model";
+    const double corner = luminance(*shot, x0 + 4, y0 + 4, x0 + 24, y0 + 24);
+    EXPECT_LT(corner, 0.02) << "the dark picture colour";
+    EXPECT_GT(brightest, 8 * corner) << "the lit model over the dark picture";
+    const double upper = luminance(*shot, x0 + 8, y0 + 3 * ph / 10, x1 - 8, y0 + 9 * ph / 20);
+    const double lower = luminance(*shot, x0 + 8, y0 + 6 * ph / 10, x1 - 8, y0 + 7 * ph / 10);
+    EXPECT_LT(lower, upper) << "darker towards the scrim";
+    r.app.reset();
+}
+
+}  // namespace
