@@ -316,6 +316,8 @@ TEST_F(Din, TheDevicesDistanceModelIsTheMeasurements) {
     };
     const auto [near_rms, near_gain] = level_at(9.09f);
     const auto [far_rms, far_gain] = level_at(18.2f);
+    RecordProperty("rendered_far_over_near", std::to_string(far_rms / near_rms));
+    RecordProperty("measured_far_over_near", std::to_string(far_gain / near_gain));
     ASSERT_GT(near_rms, 0.01);
     EXPECT_NEAR(near_gain, 0.5f, 1e-3f);
     EXPECT_NEAR(far_gain / near_gain, battle::att(18.2f), 1e-4f);
