@@ -5,6 +5,7 @@
 // group ever holds more sounds than its limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -44,6 +45,13 @@ TEST(SoundOnTheLocalRoad, FightsAreHeardWithinTheBudgets) {
     client::assemble(app, std::move(*started), parts);
     app.update();
     ASSERT_TRUE(app.world().resource<audio::Device>().loopback());
+    // The interface sounds see the clicks of their frame.
+    const auto order = app.schedule(engine::Update)->order();
+    const auto click = std::find(order.begin(), order.end(), "client::battle::orders::click");
+    const auto effects = std::find(order.begin(), order.end(), "client::audio::effects");
+    ASSERT_NE(click, order.end());
+    ASSERT_NE(effects, order.end());
+    EXPECT_LT(click, effects);
     // No art folder here: a tone for every name and the din.
     std::vector<std::string> names(client::audio::catalog::builtin_names().begin(),
                                    client::audio::catalog::builtin_names().end());
