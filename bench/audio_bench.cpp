@@ -1,13 +1,19 @@
-// The sound: the cue tables over a large battle frame, the device sync
-// with a hundred sources on the loopback device, and the catalog start-up
-// over the placeholder pack.
+// The sound: the cue tables over a large battle frame, the battle's sound
+// chain at a melee's load, the march, voices and interface sounds of a
+// steady frame, the device sync with a hundred sources on the loopback
+// device, and the catalog start-up over the placeholder pack.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "audio/plugin.h"
 #include "audio_helpers.h"
+#include "client/audio/battle/battle.h"
 #include "client/audio/cues/cues.h"
+#include "client/audio/effects.h"
+#include "client/audio/march/march.h"
+#include "client/audio/voices/voices.h"
+#include "engine/schedule.h"
 #include "client/audio/sounds.h"
 #include "client/audio/kinds/kinds.h"
 #include "logging/logging.h"
@@ -111,6 +117,132 @@ void BM_CueTablesOfOneFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_CueTablesOfOneFrame)->Unit(benchmark::kMicrosecond);
+
+// A world holding what the battle's sound reads at a melee: the frame's
+// scene (2000 units, 500 of them wounded each frame by a striker beside
+// them, all within 45 m of the focus), 60 live combat one-shots, the din
+// and march loops, the camera and the listener.
+struct Melee {
+    Frame frame;
+    engine::World world;
+
+    Melee() {
+        // The fight around the camera's focus: units 0 to 999 within 45 m.
+        for (std::uint32_t i = 0; i < 2000; ++i) {
+            auto& u = frame.scene.units[i];
+            if (i < 1000) u.pos = {110.0f - 20 + static_cast<float>(i % 25) * 1.6f, 110.0f - 20 + static_cast<float>(i / 25) * 1.0f};
+            u.speed = i % 3 == 0 ? 0.05f : 0.0f;
+        }
+        for (std::uint32_t i = 500; i < 1000; ++i)
+            frame.scene.units[i].pos = {frame.scene.units[i - 500].pos.x + 0.5f, frame.scene.units[i - 500].pos.y};
+        world.insert_resource(frame.scene);
+        world.insert_resource(sound_test::game());
+        world.insert_resource(frame.rotation);
+        world.insert_resource(std::move(frame.art));
+        world.insert_resource(std::move(frame.gltfs));
+        world.insert_resource(client::net::MatchInfo{});
+        world.insert_resource(client::net::ProfileStore{});
+        world.insert_resource(client::battle::orders::Markers{});
+        world.insert_resource(client::battle::orders::Pointer{});
+        client::battle::units::Selection selection;
+        for (std::uint32_t i = 1; i <= 12; ++i) selection.picked.insert(sim::ids::UnitId{i});
+        world.insert_resource(selection);
+        world.insert_resource(client::audio::cues::Heard{});
+        world.insert_resource(client::audio::battle::Loudness{});
+        world.insert_resource(client::audio::voices::Spoken{});
+        world.insert_resource(client::audio::march::Tramp{});
+        world.insert_resource(client::audio::music::Duck{});
+        world.insert_resource(engine::Time{});
+        world.insert_resource(engine::Input<engine::MouseButton>{});
+        world.insert_resource(engine::Messages<client::net::GameEvent>{});
+        world.insert_resource(engine::Messages<client::battle::hammers::Tap>{});
+        world.insert_resource(engine::Messages<client::hud::alarms::Alarm>{});
+        world.insert_resource(engine::Messages<client::hud::notice::Denied>{});
+        // The catalog: a silent stand-in handle for every name.
+        client::audio::Sounds sounds;
+        engine::Assets<audio::Sound> store;
+        for (auto name : client::audio::catalog::builtin_names()) sounds.sounds[std::string(name)] = {store.add(audio::Sound{})};
+        world.insert_resource(std::move(store));
+        world.insert_resource(std::move(sounds));
+        world.spawn(client::battle::camera::RtsCamera{});
+        world.spawn(engine::GlobalTransform{}, client::audio::Ears{});
+        for (int i = 0; i < 60; ++i)
+            world.spawn(audio::Sink(audio::PlaybackSettings::despawn().with_volume(0.2f).with_spatial(0.11f)),
+                        engine::GlobalTransform::from(engine::Transform::from_translation({static_cast<float>(i % 20), 0, 3})),
+                        client::audio::catalog::Group{client::audio::catalog::Group::Melee}, client::audio::battle::Combat{});
+        world.spawn(audio::Sink(audio::PlaybackSettings::looping().with_volume(0.1f)), client::audio::battle::Din{});
+        world.spawn(audio::Sink(audio::PlaybackSettings::looping().with_volume(0.1f)), client::audio::march::March{});
+    }
+    void wound() {
+        auto scene = world.resource_mut<client::battle::scene::Scene>();
+        for (std::uint32_t i = 0; i < 500; ++i) scene->units[i].view.hp -= 1;
+    }
+};
+
+template <class F>
+void run_frames(benchmark::State& state, Melee& m, engine::Schedule& schedule, F&& between) {
+    for (int i = 0; i < 3; ++i) {  // warm: the first frame records, the next grow the scratch once
+        between();
+        schedule.run(m.world);
+    }
+    std::uint64_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        between();
+        m.world.resource_mut<engine::Time>()->advance();
+        state.ResumeTiming();
+        const auto before = bench_support::allocations();
+        schedule.run(m.world);
+        allocations += bench_support::allocations() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+void BM_BattleSoundChainAtAMelee(benchmark::State& state) {
+    Melee m;
+    engine::Schedule chain("bench");
+    chain.add(ENGINE_SYSTEM(client::audio::battle::measure));
+    chain.add(ENGINE_SYSTEM(client::audio::battle::battle).after(ENGINE_SYSTEM(client::audio::battle::measure)));
+    chain.add(ENGINE_SYSTEM(client::audio::battle::swell).after(ENGINE_SYSTEM(client::audio::battle::battle)));
+    if (!chain.build()) {
+        state.SkipWithError("the chain did not build");
+        return;
+    }
+    run_frames(state, m, chain, [&] { m.wound(); });
+    const auto& l = m.world.resource<client::audio::battle::Loudness>();
+    state.counters["combat_alive"] = static_cast<double>(l.combat);
+    state.counters["skipped_per_frame"] = static_cast<double>(l.skipped) / static_cast<double>(state.iterations() + 3);
+}
+BENCHMARK(BM_BattleSoundChainAtAMelee)->Unit(benchmark::kMicrosecond);
+
+void BM_TrampOverTwoThousandUnits(benchmark::State& state) {
+    Melee m;
+    engine::Schedule s("bench");
+    s.add(ENGINE_SYSTEM(client::audio::march::tramp));
+    if (!s.build()) return state.SkipWithError("did not build");
+    run_frames(state, m, s, [] {});
+    state.counters["level"] = m.world.resource<client::audio::march::Tramp>().level;
+}
+BENCHMARK(BM_TrampOverTwoThousandUnits)->Unit(benchmark::kMicrosecond);
+
+void BM_SpeakOnASteadyFrame(benchmark::State& state) {
+    Melee m;
+    engine::Schedule s("bench");
+    s.add(ENGINE_SYSTEM(client::audio::voices::speak));
+    if (!s.build()) return state.SkipWithError("did not build");
+    run_frames(state, m, s, [] {});
+}
+BENCHMARK(BM_SpeakOnASteadyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EffectsOnASteadyFrame(benchmark::State& state) {
+    Melee m;
+    engine::Schedule s("bench");
+    s.add(ENGINE_SYSTEM(client::audio::effects));
+    if (!s.build()) return state.SkipWithError("did not build");
+    run_frames(state, m, s, [] {});
+}
+BENCHMARK(BM_EffectsOnASteadyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SyncOfAHundredSources(benchmark::State& state) {
     audio_test::Folder folder("audio_bench");

@@ -58,7 +58,9 @@ Schedule& App::schedule_for(const ScheduleLabel& label) {
 }
 
 App& App::add_systems(const ScheduleLabel& schedule, SystemConfig system) {
-    if (finishing_) {
+    // Plugins' finish may still register (they see every plugin built);
+    // only a finished app refuses.
+    if (finished_) {
         late("system " + system.system()->name() + " added");
         return *this;
     }
@@ -72,7 +74,7 @@ App& App::add_systems(const ScheduleLabel& schedule, SystemGroup systems) {
 }
 
 App& App::configure_sets(const ScheduleLabel& schedule, SetConfig set) {
-    if (finishing_) {
+    if (finished_) {
         late("set " + set.label().name + " configured");
         return *this;
     }

@@ -156,7 +156,12 @@ public:
         for (auto it = begin(); it != end(); ++it) ++n;
         return n;
     }
-    bool empty() { return !(begin() != end()); }
+    // begin() picks the driver's order, which end() then measures: it must
+    // come first (the operands of != are unsequenced).
+    bool empty() {
+        iterator first = begin();
+        return !(first != end());
+    }
 
 private:
     template <class T>

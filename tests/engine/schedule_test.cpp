@@ -142,6 +142,31 @@ TEST(Plugins, BuildAtOnceAndFinishInOrder) {
                                                             "engine_test::{anonymous}::Inner"}));
 }
 
+// A plugin's finish sees every plugin built, so it may order its system
+// against one that a later plugin registered; after finish nothing is added.
+void early_step(ResMut<Trace> t) { t->lines.push_back("early"); }
+void late_step(ResMut<Trace> t) { t->lines.push_back("late"); }
+struct EarlyPlugin : Plugin {
+    void build(App&) override {}
+    void finish(App& app) override { app.add_systems(Update, ENGINE_SYSTEM(early_step).after(ENGINE_SYSTEM(late_step))); }
+};
+struct LatePlugin : Plugin {
+    void build(App& app) override { app.add_systems(Update, ENGINE_SYSTEM(late_step)); }
+};
+
+TEST(Plugins, FinishMayRegisterSystemsOrderedAgainstLaterPlugins) {
+    App app;
+    app.init_resource<Trace>();
+    app.add_plugin(EarlyPlugin{});
+    app.add_plugin(LatePlugin{});
+    ASSERT_TRUE(app.finish());
+    app.update();
+    EXPECT_EQ(take(app), (std::vector<std::string>{"late", "early"}));
+    logging::Capture cap;
+    app.add_systems(Update, ENGINE_SYSTEM(late_step));
+    EXPECT_EQ(cap.at(logging::Level::error, "engine").size(), 1u);
+}
+
 // Run conditions.
 struct Flag {
     bool on = false;

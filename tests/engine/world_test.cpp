@@ -53,6 +53,18 @@ TEST(Queries, FiltersOptionalsAndEntityOrder) {
     EXPECT_EQ((w.query<const Pos, With<Name>>().count()), 0u);  // a type never stored
 }
 
+TEST(Queries, EmptyOnAFreshQueryAsksTheFilteredStore) {
+    World w;
+    for (int i = 0; i < 5; ++i) w.spawn(Pos{i});
+    const Entity tagged = w.spawn(Pos{9}, Tag{});
+    // Queries are made afresh each time, as a system's parameter is.
+    EXPECT_FALSE((w.query<Entity, With<Tag>>().empty()));
+    w.despawn(tagged);
+    EXPECT_TRUE((w.query<Entity, With<Tag>>().empty()));
+    EXPECT_TRUE((w.query<const Pos, With<Hidden>>().empty()));
+    EXPECT_FALSE((w.query<const Pos>().empty()));
+}
+
 // Change detection, per system.
 struct Log {
     std::vector<std::string> lines;

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 
+// The battle's headers name the renderer's types as `render::` from inside
+// `client::`, so they come before the profile's, which opens `client::render`.
+#include "client/battle/orders/click.h"
+#include "client/battle/plugin.h"
+
 #include "audio/plugin.h"
 #include "client/audio/ambience/soundscape.h"
+#include "client/audio/battle/battle.h"
 #include "client/audio/battle/loudness.h"
 #include "client/audio/cues/cues.h"
 #include "client/audio/ears.h"
+#include "client/audio/effects.h"
+#include "client/audio/march/march.h"
 #include "client/audio/march/tramp.h"
+#include "client/audio/motion/motion.h"
 #include "client/audio/music/music.h"
 #include "client/audio/order.h"
 #include "client/audio/play.h"
 #include "client/audio/sounds.h"
 #include "client/audio/voices/spoken.h"
+#include "client/audio/voices/voices.h"
 #include "client/audio/xp/sparkle.h"
+#include "client/audio/xp/xp.h"
 #include "client/states/app_state.h"
 #include "engine/engine.h"
 
@@ -27,15 +38,30 @@ struct Entry {
 };
 
 std::vector<Entry> enter_systems() {
-    return {{"audio::cues::reset", ENGINE_SYSTEM(cues::reset)}, {"audio::voices::reset", ENGINE_SYSTEM(voices::reset)}};
+    return {{"audio::cues::reset", ENGINE_SYSTEM(cues::reset)},
+            {"audio::battle::din_start", ENGINE_SYSTEM(battle::din_start)},
+            {"audio::march::start", ENGINE_SYSTEM(march::start)},
+            {"audio::voices::reset", ENGINE_SYSTEM(voices::reset)},
+            {"audio::xp::start", ENGINE_SYSTEM(xp::start)}};
 }
 
 std::vector<Entry> every_state_systems() {
-    return {{"audio::found_chime", ENGINE_SYSTEM(found_chime)}, {"audio::ears", ENGINE_SYSTEM(ears)}};
+    return {{"audio::effects", ENGINE_SYSTEM(effects)},
+            {"audio::found_chime", ENGINE_SYSTEM(found_chime)},
+            {"audio::ears", ENGINE_SYSTEM(ears)}};
 }
 
-// The battle chain's systems arrive with the battle's sound modules.
-std::vector<Entry> in_game_systems() { return {}; }
+std::vector<Entry> in_game_systems() {
+    return {{"audio::battle::measure", ENGINE_SYSTEM(battle::measure)},
+            {"audio::battle::battle", ENGINE_SYSTEM(battle::battle)},
+            {"audio::battle::swell", ENGINE_SYSTEM(battle::swell)},
+            {"audio::march::tramp", ENGINE_SYSTEM(march::tramp)},
+            {"audio::motion::hum", ENGINE_SYSTEM(motion::hum)},
+            {"audio::motion::hush", ENGINE_SYSTEM(motion::hush)},
+            {"audio::motion::steps", ENGINE_SYSTEM(motion::steps)},
+            {"audio::voices::speak", ENGINE_SYSTEM(voices::speak)},
+            {"audio::xp::shimmer", ENGINE_SYSTEM(xp::shimmer)}};
+}
 
 template <class T>
 void insert_absent(engine::App& app) {
@@ -73,16 +99,32 @@ void AudioPlugin::build(engine::App& app) {
     insert_absent<voices::Spoken>(app);
     insert_absent<march::Tramp>(app);
     insert_absent<xp::Sparkle>(app);
+    // The messages the sound reads; their senders may come later or not at all.
+    app.add_message<net::GameEvent>();
+    app.add_message<hud::alarms::Alarm>();
+    app.add_message<hud::notice::Denied>();
+    app.add_message<client::battle::hammers::Tap>();
 
     app.add_systems(engine::Startup, ENGINE_SYSTEM(startup));
     for (auto& e : enter_systems()) app.add_systems(engine::OnEnter(AppState::InGame), e.config);
-    auto every = every_state_systems();
-    apply_orders(every);
-    for (auto& e : every) app.add_systems(engine::Update, e.config);
     auto chain = in_game_systems();
     apply_orders(chain);
     for (auto& e : chain) {
         e.config.run_if(engine::in_state(AppState::InGame));
+        app.add_systems(engine::Update, e.config);
+    }
+}
+
+// The every-state systems wait for every plugin: the interface sounds run
+// after the battle's click system when the battle view is there.
+void AudioPlugin::finish(engine::App& app) {
+    const auto& plugins = app.plugin_order();
+    const bool battle_view = std::find(plugins.begin(), plugins.end(),
+                                       engine::detail::type_name<client::battle::BattlePlugin>()) != plugins.end();
+    auto every = every_state_systems();
+    apply_orders(every);
+    for (auto& e : every) {
+        if (e.name == "audio::effects" && battle_view) e.config.after(ENGINE_SYSTEM(client::battle::orders::click));
         app.add_systems(engine::Update, e.config);
     }
 }

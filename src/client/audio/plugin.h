@@ -17,6 +17,7 @@ struct AudioPlugin : engine::Plugin {
     explicit AudioPlugin(::audio::DeviceOptions d) : device(std::move(d)) {}
     ::audio::DeviceOptions device;  // the system's device unless told
     void build(engine::App& app) override;
+    void finish(engine::App& app) override;
 };
 
 // The table names of the systems the plugin registers (those that exist).
