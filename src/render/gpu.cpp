@@ -230,6 +230,7 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
     using filament::Texture;
     filament::Engine* e = rs.engine;
     g = gpu::Image{};
+    g.serial = ++rs.last_image_serial;
     g.width = img.width;
     g.height = img.height;
     g.encoding = img.encoding;
@@ -284,6 +285,14 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
     g.sampler = sampler_of(sampler, img.levels.size() > 1);
 }
 
+bool retire_image(RenderState& rs, engine::AssetId id) {
+    auto it = rs.images.find(id);
+    if (it == rs.images.end()) return false;
+    rs.retired_images.push_back(std::move(it->second));
+    rs.images.erase(it);
+    return true;
+}
+
 gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id) {
     auto it = rs.images.find(id);
     if (it != rs.images.end()) return &it->second;
@@ -314,7 +323,7 @@ void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id) {
             return;
         }
     }
-    rs.images.erase(id);
+    retire_image(rs, id);
     if (image_for(w, rs, id)) rs.images_replaced.insert(id);
 }
 

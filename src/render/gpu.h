@@ -124,6 +124,10 @@ struct Image {
     Sampler settings;
     std::size_t levels = 0;
     bool cube = false;
+    // Unique to each texture made (never 0): a binding compares this, not
+    // the texture's address, which a texture made after another was
+    // destroyed may take again.
+    std::uint64_t serial = 0;
 };
 
 // The layers of an array texture (their image ids in order) and the
@@ -265,6 +269,7 @@ struct OverlayQuad {
     OwnedEntity fe;
     Owned<filament::MaterialInstance> instance;
     filament::Texture* texture = nullptr;
+    std::uint64_t serial = 0;  // of the image bound; 0: the white default
     Color color;
 };
 
@@ -310,6 +315,9 @@ struct RenderState {
     // Array textures stacked anew, freed with the retired instances (every
     // material that showed one is written again in the same frame).
     std::vector<gpu::Owned<filament::Texture>> retired_textures;
+    // Images taken out of `images` this frame: materials still bound to
+    // them are written again later in the sync, which frees these after.
+    std::vector<gpu::Image> retired_images;
 
     std::unordered_map<engine::AssetId, gpu::Mesh> meshes;
     std::unordered_map<engine::AssetId, gpu::Image> images;
@@ -321,6 +329,7 @@ struct RenderState {
     // Images (re)made this frame and the one before: materials and quads
     // that show them are written again.
     std::set<engine::AssetId> images_replaced;
+    std::uint64_t last_image_serial = 0;
     std::uint64_t images_epoch = 0;
 
     // Replaced objects that renderables may still name until the
@@ -379,6 +388,9 @@ bool array_settled(const engine::World& w, const std::vector<engine::AssetId>& i
 void drop_unused_arrays(RenderState& rs);
 // Drops and remakes the Filament side of an image after the asset changed.
 void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id);
+// Takes the image's Filament side out of use, freed after this frame's
+// sync; false when it had none.
+bool retire_image(RenderState& rs, engine::AssetId id);
 RenderState* render_state(engine::World& w);
 // A camera's scene effects on its view (fog, ambient occlusion), or none.
 void write_scene_effects(filament::View& view, const CameraEffects* effects);

@@ -184,7 +184,7 @@ void sync_images(World& w, engine::Local<std::uint64_t> cursor) {
         if (e->kind == AssetEventKind::removed) {
             // Nothing shows it any more (the last strong handle went), but a
             // material may still name it: it falls back to its default.
-            if (rs->images.erase(e->id)) rs->images_replaced.insert(e->id);
+            if (retire_image(*rs, e->id)) rs->images_replaced.insert(e->id);
         } else if (e->kind == AssetEventKind::modified || rs->images.count(e->id)) {
             reupload_image(w, *rs, e->id);
         } else {

@@ -136,18 +136,21 @@ void sync_overlay(World& w) {
             rs->overlay_scene->addEntity(q.fe.get());
         }
         filament::Texture* tex = rs->white.get();
+        std::uint64_t serial = 0;
         filament::TextureSampler sampler(filament::TextureSampler::MinFilter::LINEAR,
                                          filament::TextureSampler::MagFilter::LINEAR);
         if (wq.q.image)
             if (gpu::Image* g = image_for(w, *rs, wq.q.image.id())) {
                 tex = g->color.get();
+                serial = g->serial;
                 sampler = g->sampler;
             }
-        if (tex != q.texture || !(q.color == wq.q.color)) {
+        if (tex != q.texture || serial != q.serial || !(q.color == wq.q.color)) {
             q.instance->setParameter("image", tex, sampler);
             q.instance->setParameter("color", filament::RgbaType::LINEAR,
                                      fm::float4{wq.q.color.r, wq.q.color.g, wq.q.color.b, wq.q.color.a});
             q.texture = tex;
+            q.serial = serial;
             q.color = wq.q.color;
         }
         Placed p = wq.q.fill_window ? Placed{0, 0, lw, lh} : Placed{wq.q.x, wq.q.y, wq.q.width, wq.q.height};

@@ -361,6 +361,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
     rs->retired_meshes.clear();
     rs->retired_instances.clear();
     rs->retired_textures.clear();
+    rs->retired_images.clear();
 
     // Those that waited for a mesh or a material.
     if (!rs->pending.empty()) {

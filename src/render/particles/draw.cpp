@@ -47,6 +47,7 @@ struct Drawer {
     std::uint32_t capacity = 0;                // particles
     std::vector<gpu::Staging*> staging;
     const filament::Texture* texture = nullptr;
+    std::uint64_t serial = 0;  // the bound image's (0: the white default)
     std::uint8_t layers = 0;  // as last written (0: hidden)
     gpu::OwnedEntity fe;      // declared last: the renderable goes before its buffers
     Drawer() = default;
@@ -63,6 +64,7 @@ struct Group {
     const Effect* effect;
     const Pool* pool;
     filament::Texture* texture;
+    std::uint64_t serial = 0;
     filament::TextureSampler sampler;
 };
 
@@ -201,7 +203,7 @@ void sync_particles(World& w) {
         if (pool.size() == 0 || (seen && !seen->visible)) continue;
         const Effect* effect = effects->get(em.effect.id());
         if (!effect) continue;
-        Group g{{em.effect.id(), 0, layers ? layers->mask : std::uint8_t(1)}, effect, &pool, nullptr, {}};
+        Group g{{em.effect.id(), 0, layers ? layers->mask : std::uint8_t(1)}, effect, &pool, nullptr, 0, {}};
         if (effect->slots.empty()) {
             g.texture = default_texture(*rs, DefaultTexture::white);
             g.sampler = filament::TextureSampler(filament::TextureSampler::MinFilter::LINEAR,
@@ -216,6 +218,7 @@ void sync_particles(World& w) {
             if (!gi || !gi->color) continue;
             g.key.image = id;
             g.texture = gi->color.get();
+            g.serial = gi->serial;
             g.sampler = gi->sampler;
         }
         st.scratch.push_back(g);
@@ -234,9 +237,10 @@ void sync_particles(World& w) {
         Drawer& d = drawer_for(*rs, st, g.key, *g.effect);
         used.push_back(&d);
         if (!d.vertices || count > d.capacity) grow(*rs, st, d, count, stats);
-        if (d.texture != g.texture) {
+        if (d.texture != g.texture || d.serial != g.serial) {
             d.instance->setParameter("image", g.texture, g.sampler);
             d.texture = g.texture;
+            d.serial = g.serial;
         }
         gpu::Staging& s = free_staging(*rs, d);
         const std::size_t bytes = std::size_t(count) * vertices_per_particle * sizeof(Vertex);

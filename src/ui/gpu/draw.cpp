@@ -47,6 +47,7 @@ struct MaterialSlot {
     gpu::Owned<filament::MaterialInstance> instance;
     engine::AssetId texture = 0;
     filament::Texture* bound = nullptr;
+    std::uint64_t bound_serial = 0;  // the bound image's (0: the white default)
     bool ready = false;  // false while its texture is loading
 };
 
@@ -189,6 +190,7 @@ struct Batch {
 // none; not ready while the renderer does not have it yet.
 void bind_texture(World& w, render::RenderState& rs, MaterialSlot& slot) {
     filament::Texture* tex = rs.white.get();
+    std::uint64_t serial = 0;
     filament::TextureSampler sampler(filament::TextureSampler::MinFilter::LINEAR,
                                      filament::TextureSampler::MagFilter::LINEAR);
     slot.ready = true;
@@ -199,11 +201,13 @@ void bind_texture(World& w, render::RenderState& rs, MaterialSlot& slot) {
             return;
         }
         tex = img->color.get();
+        serial = img->serial;
         sampler = img->sampler;
     }
-    if (tex != slot.bound) {
+    if (tex != slot.bound || serial != slot.bound_serial) {
         slot.instance->setParameter("image", tex, sampler);
         slot.bound = tex;
+        slot.bound_serial = serial;
     }
 }
 
