@@ -20,6 +20,7 @@
 #include "client/battle/spells/plugin.h"
 #include "client/battle/recolour/recolour.h"
 #include "client/battle/blades/blades.h"
+#include "client/battle/bolts/bolts.h"
 #include "client/battle/gear/gear.h"
 #include "client/battle/models/models.h"
 #include "client/battle/ramparts/ramparts.h"
@@ -70,6 +71,7 @@ std::vector<Entry> update_systems() {
         {"models::corpses", ENGINE_SYSTEM(models::corpses)},
         {"blades::arm", ENGINE_SYSTEM(blades::arm)},
         {"blades::track", ENGINE_SYSTEM(blades::track)},
+        {"bolts::crackle", ENGINE_SYSTEM(bolts::crackle)},
         {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"orders::draw_markers", ENGINE_SYSTEM(orders::draw_markers)},
         {"orders::rally_flag", ENGINE_SYSTEM(orders::rally_flag)},
@@ -159,6 +161,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(particles::ParticlesPlugin{});
     app.add_plugin(spells::SpellsPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(bolts::prepare));
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(::render::LinesPlugin{});
     app.add_plugin(fogpass::FogPassPlugin{});
