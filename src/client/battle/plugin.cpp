@@ -7,6 +7,7 @@
 #include "client/battle/fade/plugin.h"
 #include "client/battle/fade/update.h"
 #include "client/battle/marker/marker.h"
+#include "client/battle/missiles/missiles.h"
 #include "client/battle/fog/fog.h"
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
@@ -69,6 +70,7 @@ std::vector<Entry> update_systems() {
         {"units::sync", ENGINE_SYSTEM(units::sync)},
         {"models::animate", ENGINE_SYSTEM(models::animate)},
         {"models::corpses", ENGINE_SYSTEM(models::corpses)},
+        {"missiles::fly", ENGINE_SYSTEM(missiles::fly)},
         {"blades::arm", ENGINE_SYSTEM(blades::arm)},
         {"blades::track", ENGINE_SYSTEM(blades::track)},
         {"bolts::crackle", ENGINE_SYSTEM(bolts::crackle)},
@@ -147,6 +149,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<tapestry::Hangings>(app);
     insert_absent<quake::Shocks>(app);
     insert_absent<smash::Thuds>(app);
+    insert_absent<missiles::Arsenal>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();
@@ -204,6 +207,11 @@ void BattlePlugin::build(engine::App& app) {
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }
     for (auto& e : systems) app.add_systems(engine::Update, e.config);
+    // Until the landing code takes landed missiles over, they go in the
+    // frame after they land.
+    app.add_systems(engine::Update, ENGINE_SYSTEM(missiles::sweep)
+                                        .before(ENGINE_SYSTEM(missiles::fly))
+                                        .run_if(engine::in_state(AppState::InGame)));
     app.add_plugin(marker::MarkerPlugin{});
 }
 
