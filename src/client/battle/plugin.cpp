@@ -12,6 +12,7 @@
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/orders/click.h"
+#include "client/battle/overload/overload.h"
 #include "client/battle/orders/drag_box.h"
 #include "client/battle/orders/ground_marks.h"
 #include "client/battle/orders/keys.h"
@@ -116,6 +117,7 @@ std::vector<Entry> update_systems() {
         {"sigils::fade", ENGINE_SYSTEM(sigils::fade)},
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
+        {"overload::crackle", ENGINE_SYSTEM(overload::crackle)},
     };
 }
 
@@ -150,6 +152,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<quake::Shocks>(app);
     insert_absent<smash::Thuds>(app);
     insert_absent<missiles::Arsenal>(app);
+    insert_absent<overload::Arcs>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();
@@ -187,6 +190,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(overload::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
