@@ -11,6 +11,7 @@
 #include "client/battle/fog/fog.h"
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
+#include "client/battle/hammers/hammers.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/overload/overload.h"
 #include "client/battle/orders/drag_box.h"
@@ -118,6 +119,7 @@ std::vector<Entry> update_systems() {
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
         {"overload::crackle", ENGINE_SYSTEM(overload::crackle)},
+        {"hammers::strike", ENGINE_SYSTEM(hammers::strike)},
     };
 }
 
@@ -153,6 +155,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<smash::Thuds>(app);
     insert_absent<missiles::Arsenal>(app);
     insert_absent<overload::Arcs>(app);
+    insert_absent<hammers::Hammering>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();
@@ -205,8 +208,8 @@ void BattlePlugin::build(engine::App& app) {
             if (Entry* first = find(o.first)) e.config.after(first->config);
         }
         e.config.run_if(engine::in_state(AppState::InGame));
-        // The one constraint whose later end the particles plugin registers.
-        if (e.name == "blades::track") e.config.before(ENGINE_SYSTEM(particles::detect));
+        // The constraints whose later end the particles plugin registers.
+        if (e.name == "blades::track" || e.name == "hammers::strike") e.config.before(ENGINE_SYSTEM(particles::detect));
         const auto& gated = wiring::menu_gated();
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }
