@@ -53,18 +53,22 @@ float unit(std::uint32_t high, std::uint32_t low) {
     return m;
 }
 
-std::vector<Vec3> jagged(Vec3 from, Vec3 to, std::uint32_t seed, std::uint32_t variant, std::uint32_t levels) {
+namespace {
+
+// The jagged path into `points`, with `next` as scratch; both keep their
+// room between calls.
+void jagged_into(std::vector<Vec3>& points, std::vector<Vec3>& next, Vec3 from, Vec3 to, std::uint32_t seed,
+                 std::uint32_t variant, std::uint32_t levels) {
     const Vec3 d = to - from;
     const float L = length(d);
     const Vec3 a = unit_or(d, {0, 1, 0});
     const Vec3 s = unit_or(engine::cross(a, {0, 1, 0}), {1, 0, 0});
     const Vec3 w = unit_or(engine::cross(s, a), {0, 1, 0});
-    std::vector<Vec3> points{from, to};
+    points.assign({from, to});
     float m = std::min(1.1f, std::max(0.15f, 0.12f * L));
     std::uint32_t base = variant * 4096u;
     for (std::uint32_t level = 0; level < levels; ++level) {
-        std::vector<Vec3> next;
-        next.reserve(points.size() * 2 - 1);
+        next.clear();
         for (std::size_t k = 0; k + 1 < points.size(); ++k) {
             const auto j = static_cast<std::uint32_t>(next.size());
             const float c0 = 2.0f * unit(seed, base + j + 1) - 1.0f;
@@ -73,10 +77,17 @@ std::vector<Vec3> jagged(Vec3 from, Vec3 to, std::uint32_t seed, std::uint32_t v
             next.push_back((points[k] + points[k + 1]) * 0.5f + (w * c0 + s * c1) * m);
         }
         next.push_back(points.back());
-        points = std::move(next);
+        std::swap(points, next);
         m *= 0.55f;
         base += 512u;
     }
+}
+
+}  // namespace
+
+std::vector<Vec3> jagged(Vec3 from, Vec3 to, std::uint32_t seed, std::uint32_t variant, std::uint32_t levels) {
+    std::vector<Vec3> points, scratch;
+    jagged_into(points, scratch, from, to, seed, variant, levels);
     return points;
 }
 
@@ -115,17 +126,25 @@ std::uint32_t variant_at(float age) {
     return k >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(k);
 }
 
-::render::Mesh shape(const Bolt& bolt, float age, Vec3 camera) {
+void shape_into(::render::Mesh& mesh, const Bolt& bolt, float age, Vec3 camera) {
+    // The paths' room is kept from bolt to bolt and frame to frame.
+    thread_local std::vector<Vec3> path, branch, scratch;
     const std::uint32_t k = variant_at(age);
     const std::uint32_t seed = bolt.seed;
-    const std::vector<Vec3> path = jagged(bolt.from, bolt.to, seed, k, 5);
+    jagged_into(path, scratch, bolt.from, bolt.to, seed, k, 5);
     const auto [light, wide] = power(bolt.brightness);
     const float I = brightness(age, seed, k) * light;
 
+    // Filled in the mesh's own arrays, which keep their room.
     Buffers out;
-    out.positions.reserve(220);
-    out.colours.reserve(220);
-    out.indices.reserve(330);
+    std::swap(out.positions, mesh.positions);
+    std::swap(out.colours, mesh.colors);
+    std::swap(out.indices, mesh.indices);
+    out.positions.clear();
+    out.colours.clear();
+    out.indices.clear();
+    mesh.normals.clear();
+    mesh.uvs.clear();
     ribbon(out, path, camera, {0.42f * wide, premultiplied(glow, glow[3] * I)});
     ribbon(out, path, camera, {0.07f * wide, premultiplied({1, 1, 1, 1}, I)});
 
@@ -138,7 +157,7 @@ std::uint32_t variant_at(float age) {
                                 2.0f * unit(seed, 64u * k + i + 56u) - 1.0f},
                                {0, -1, 0});
         const float len = (0.2f + 0.2f * unit(seed, 64u * k + i + 60u)) * M;
-        const auto branch = jagged(path[r], path[r] + d * len, seed ^ 0xB0Bu, i + 3u * k, 3);
+        jagged_into(branch, scratch, path[r], path[r] + d * len, seed ^ 0xB0Bu, i + 3u * k, 3);
         ribbon(out, branch, camera, {0.252f * wide, premultiplied(glow, glow[3] * 0.6f * I)});
         ribbon(out, branch, camera, {0.049f * wide, premultiplied({1, 1, 1, 1}, 0.6f * I)});
     }
@@ -147,13 +166,19 @@ std::uint32_t variant_at(float age) {
     const Vec3 v = unit_or(camera - bolt.to, {1, 0, 0});
     const Vec3 A = unit_or(engine::cross(v, {0, 1, 0}), {1, 0, 0});
     const Vec3 B = engine::cross(A, v);
-    for (const Vec3 d : {A, unit_or(A + B, A), B, unit_or(B - A, B)})
-        ribbon(out, {bolt.to - d * (Z / 2), bolt.to + d * (Z / 2)}, camera, {0.18f * Z, premultiplied({1, 1, 1, 1}, I)});
+    for (const Vec3 d : {A, unit_or(A + B, A), B, unit_or(B - A, B)}) {
+        branch.assign({bolt.to - d * (Z / 2), bolt.to + d * (Z / 2)});
+        ribbon(out, branch, camera, {0.18f * Z, premultiplied({1, 1, 1, 1}, I)});
+    }
 
+    std::swap(out.positions, mesh.positions);
+    std::swap(out.colours, mesh.colors);
+    std::swap(out.indices, mesh.indices);
+}
+
+::render::Mesh shape(const Bolt& bolt, float age, Vec3 camera) {
     ::render::Mesh mesh;
-    mesh.positions = std::move(out.positions);
-    mesh.colors = std::move(out.colours);
-    mesh.indices = std::move(out.indices);
+    shape_into(mesh, bolt, age, camera);
     return mesh;
 }
 
@@ -192,7 +217,7 @@ void crackle(engine::Commands commands, engine::Res<engine::Time> time,
         if (age < 0) continue;
         ::render::Mesh* mesh = meshes->get_mut(bolt.mesh.id());
         if (!mesh) continue;
-        *mesh = shape(bolt, age, eye);
+        shape_into(*mesh, bolt, age, eye);
     }
 }
 

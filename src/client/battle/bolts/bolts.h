@@ -81,6 +81,8 @@ std::pair<float, float> power(float brightness);
 std::uint32_t variant_at(float age);
 // The whole mesh of a bolt at an age seen from the camera.
 ::render::Mesh shape(const Bolt& bolt, float age, Vec3 camera);
+// The same into an existing mesh, keeping its room.
+void shape_into(::render::Mesh& mesh, const Bolt& bolt, float age, Vec3 camera);
 
 // Start-up: the material and `BoltLook`.
 void prepare(engine::Commands commands, engine::OptResMut<engine::Assets<::render::StandardMaterial>> materials);
