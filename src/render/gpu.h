@@ -109,6 +109,9 @@ struct Mesh {
     filament::Box box;
     std::uint32_t index_count = 0;
     bool skinned = false;
+    // What the buffers hold room for; a changed mesh that fits is written
+    // into them.
+    std::size_t vertex_capacity = 0, index_capacity = 0;
 };
 
 struct Image {

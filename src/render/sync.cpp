@@ -36,41 +36,79 @@ T* copy_out(const std::vector<T>& v) {
 }
 void free_buffer(void* p, size_t, void*) { std::free(p); }
 
+// What one upload of a mesh hands to Filament, built from the asset.
+struct Arrays {
+    std::vector<fm::float3> pos;
+    std::vector<fm::short4> frames;
+    std::vector<fm::float2> uv;
+    std::vector<fm::float4> colours;
+};
+
+Arrays arrays_of(const Mesh& m) {
+    const std::size_t n = m.positions.size();
+    Arrays a;
+    a.pos.resize(n);
+    a.uv.resize(n);
+    std::vector<fm::float3> nor(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        a.pos[i] = {m.positions[i].x, m.positions[i].y, m.positions[i].z};
+        nor[i] = m.normals.empty() ? fm::float3{0, 1, 0} : fm::float3{m.normals[i].x, m.normals[i].y, m.normals[i].z};
+        if (!m.uvs.empty()) a.uv[i] = {m.uvs[i][0], m.uvs[i][1]};
+    }
+    a.frames.resize(n);
+    {
+        auto b = filament::geometry::SurfaceOrientation::Builder();
+        b.vertexCount(n).normals(nor.data());
+        if (!m.uvs.empty()) {
+            b.uvs(a.uv.data()).positions(a.pos.data()).triangleCount(m.indices.size() / 3)
+                .triangles(reinterpret_cast<const fm::uint3*>(m.indices.data()));
+        }
+        filament::geometry::SurfaceOrientation* so = b.build();
+        so->getQuats(a.frames.data(), n);
+        delete so;
+    }
+    a.colours.assign(n, fm::float4{1, 1, 1, 1});
+    for (std::size_t i = 0; i < m.colors.size() && i < n; ++i)
+        a.colours[i] = {m.colors[i][0], m.colors[i][1], m.colors[i][2], m.colors[i][3]};
+    return a;
+}
+
+// Writes the arrays and indices into the buffers from their start; the
+// buffers may be larger than what is written.
+void fill(filament::Engine* e, gpu::Mesh& g, const Mesh& m, const Arrays& a) {
+    using filament::IndexBuffer;
+    using filament::VertexBuffer;
+    const std::size_t n = m.positions.size();
+    const std::uint8_t colour_buffer = g.skinned ? 5 : 3;
+    g.vertices->setBufferAt(*e, 0, VertexBuffer::BufferDescriptor(copy_out(a.pos), n * sizeof(fm::float3), free_buffer));
+    g.vertices->setBufferAt(*e, 1, VertexBuffer::BufferDescriptor(copy_out(a.frames), n * sizeof(fm::short4), free_buffer));
+    g.vertices->setBufferAt(*e, 2, VertexBuffer::BufferDescriptor(copy_out(a.uv), n * sizeof(fm::float2), free_buffer));
+    if (g.skinned) {
+        g.vertices->setBufferAt(*e, 3, VertexBuffer::BufferDescriptor(copy_out(m.joints), n * 8, free_buffer));
+        g.vertices->setBufferAt(*e, 4, VertexBuffer::BufferDescriptor(copy_out(m.weights), n * 16, free_buffer));
+    }
+    g.vertices->setBufferAt(*e, colour_buffer,
+                            VertexBuffer::BufferDescriptor(copy_out(a.colours), n * sizeof(fm::float4), free_buffer));
+    g.indices->setBuffer(*e, IndexBuffer::BufferDescriptor(copy_out(m.indices), m.indices.size() * 4, free_buffer));
+    const Bounds bb = *m.bounds();
+    g.box = filament::Box().set(fm::float3{bb.min.x, bb.min.y, bb.min.z}, fm::float3{bb.max.x, bb.max.y, bb.max.z});
+    g.index_count = static_cast<std::uint32_t>(m.indices.size());
+}
+
 // One vertex buffer (position, tangent frame, uv, colour, and the joints
 // of a skinned mesh) and one index buffer. Every mesh carries a colour, white
 // when it has none, so that a material may multiply by it without a variant
 // per mesh layout.
-bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
+bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats) {
     using filament::IndexBuffer;
     using filament::VertexAttribute;
     using filament::VertexBuffer;
     if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
     const std::size_t n = m.positions.size();
-    std::vector<fm::float3> pos(n), nor(n);
-    std::vector<fm::float2> uv(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        pos[i] = {m.positions[i].x, m.positions[i].y, m.positions[i].z};
-        nor[i] = m.normals.empty() ? fm::float3{0, 1, 0} : fm::float3{m.normals[i].x, m.normals[i].y, m.normals[i].z};
-        if (!m.uvs.empty()) uv[i] = {m.uvs[i][0], m.uvs[i][1]};
-    }
-    std::vector<fm::short4> frames(n);
-    {
-        auto b = filament::geometry::SurfaceOrientation::Builder();
-        b.vertexCount(n).normals(nor.data());
-        if (!m.uvs.empty()) {
-            b.uvs(uv.data()).positions(pos.data()).triangleCount(m.indices.size() / 3)
-                .triangles(reinterpret_cast<const fm::uint3*>(m.indices.data()));
-        }
-        filament::geometry::SurfaceOrientation* so = b.build();
-        so->getQuats(frames.data(), n);
-        delete so;
-    }
+    const Arrays a = arrays_of(m);
     filament::Engine* e = rs.engine;
     const bool skinned = m.skinned();
     const std::uint8_t colour_buffer = skinned ? 5 : 3;
-    std::vector<fm::float4> colours(n, fm::float4{1, 1, 1, 1});
-    for (std::size_t i = 0; i < m.colors.size() && i < n; ++i)
-        colours[i] = {m.colors[i][0], m.colors[i][1], m.colors[i][2], m.colors[i][3]};
     auto vb = VertexBuffer::Builder();
     vb.vertexCount(static_cast<std::uint32_t>(n))
         .bufferCount(colour_buffer + 1)
@@ -84,24 +122,26 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
     }
     vb.attribute(VertexAttribute::COLOR, colour_buffer, VertexBuffer::AttributeType::FLOAT4);
     g.vertices = {e, vb.build(*e)};
-    g.vertices->setBufferAt(*e, 0, VertexBuffer::BufferDescriptor(copy_out(pos), n * sizeof(fm::float3), free_buffer));
-    g.vertices->setBufferAt(*e, 1, VertexBuffer::BufferDescriptor(copy_out(frames), n * sizeof(fm::short4), free_buffer));
-    g.vertices->setBufferAt(*e, 2, VertexBuffer::BufferDescriptor(copy_out(uv), n * sizeof(fm::float2), free_buffer));
-    if (skinned) {
-        g.vertices->setBufferAt(*e, 3, VertexBuffer::BufferDescriptor(copy_out(m.joints), n * 8, free_buffer));
-        g.vertices->setBufferAt(*e, 4, VertexBuffer::BufferDescriptor(copy_out(m.weights), n * 16, free_buffer));
-    }
-    g.vertices->setBufferAt(*e, colour_buffer,
-                            VertexBuffer::BufferDescriptor(copy_out(colours), n * sizeof(fm::float4), free_buffer));
     g.skinned = skinned;
     g.indices = {e, IndexBuffer::Builder()
                         .indexCount(static_cast<std::uint32_t>(m.indices.size()))
                         .bufferType(IndexBuffer::IndexType::UINT)
                         .build(*e)};
-    g.indices->setBuffer(*e, IndexBuffer::BufferDescriptor(copy_out(m.indices), m.indices.size() * 4, free_buffer));
-    const Bounds bb = *m.bounds();
-    g.box = filament::Box().set(fm::float3{bb.min.x, bb.min.y, bb.min.z}, fm::float3{bb.max.x, bb.max.y, bb.max.z});
-    g.index_count = static_cast<std::uint32_t>(m.indices.size());
+    g.vertex_capacity = n;
+    g.index_capacity = m.indices.size();
+    fill(e, g, m, a);
+    if (stats) ++stats->buffers_made;
+    return true;
+}
+
+// A changed mesh that fits the buffers it has (same layout, no more
+// vertices or indices) is written into them: meshes rebuilt every frame
+// make no new buffers.
+bool refill_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
+    if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
+    if (!g.vertices || !g.indices || g.skinned != m.skinned()) return false;
+    if (m.positions.size() > g.vertex_capacity || m.indices.size() > g.index_capacity) return false;
+    fill(rs.engine, g, m, arrays_of(m));
     return true;
 }
 
@@ -112,8 +152,9 @@ gpu::Mesh* mesh_for(World& w, RenderState& rs, AssetId id) {
     const Mesh* m = store ? store->get(id) : nullptr;
     if (!m) return nullptr;
     gpu::Mesh g;
-    if (!upload_mesh(rs, g, *m)) return nullptr;
-    if (SyncStats* s = sync_stats(w)) ++s->meshes_uploaded;
+    SyncStats* s = sync_stats(w);
+    if (!upload_mesh(rs, g, *m, s)) return nullptr;
+    if (s) ++s->meshes_uploaded;
     return &(rs.meshes[id] = std::move(g));
 }
 
@@ -276,7 +317,10 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
             } else if (e->kind == AssetEventKind::modified) {
                 gpu::Mesh fresh;
                 const Mesh* m = w.resource<engine::Assets<Mesh>>().get(e->id);
-                if (m && upload_mesh(*rs, fresh, *m)) {
+                if (m && refill_mesh(*rs, rs->meshes[e->id], *m)) {
+                    rs->meshes_replaced.insert(e->id);
+                    if (stats) ++stats->meshes_uploaded;
+                } else if (m && upload_mesh(*rs, fresh, *m, stats)) {
                     // The renderables are pointed at the new buffers below,
                     // before the old ones go at the end of this pass.
                     std::swap(rs->meshes[e->id], fresh);

@@ -49,6 +49,8 @@ struct SyncStats {
     std::uint64_t images_uploaded = 0;
     std::uint64_t lights_written = 0;
     std::uint64_t cameras_written = 0;
+    // Vertex and index buffer pairs made (a refilled mesh makes none).
+    std::uint64_t buffers_made = 0;
 
     std::uint64_t writes() const {
         return renderables_created + renderables_destroyed + transforms_written + geometry_written +

@@ -108,6 +108,44 @@ TEST_F(Sync, AModifiedMeshIsUploadedAgainAndAMaterialChangeRebinds) {
     (void)e;
 }
 
+TEST_F(Sync, AMeshRewrittenEveryFrameRefillsItsBuffersWhileItFits) {
+    auto& w = app->world();
+    auto handle = add_asset(*app, Mesh::box({1, 1, 1}));
+    w.spawn(Transform{}, Mesh3d{handle}, MeshMaterial<StandardMaterial>{red});
+    app->update();
+    const auto first = stats(*app);
+    auto rewrite = [&](Mesh m) {
+        *w.resource_mut<engine::Assets<Mesh>>()->get_mut(handle) = std::move(m);
+        app->update();
+    };
+    struct Step {
+        const char* what;
+        Mesh mesh;
+        std::uint64_t buffers_added;
+    };
+    Mesh grown = Mesh::box({1, 1, 1});
+    grown.merge(Mesh::box({2, 2, 2}));
+    const Step steps[] = {
+        {"same size", Mesh::box({2, 1, 1}), 0},
+        {"smaller", Mesh::plane(2), 0},
+        {"back to the box", Mesh::box({1, 3, 1}), 0},
+        {"larger than the buffers", grown, 1},
+        {"fits the larger ones", Mesh::box({1, 1, 1}), 0},
+    };
+    std::uint64_t made = first.buffers_made;
+    for (const Step& s : steps) {
+        const auto before = stats(*app);
+        rewrite(s.mesh);
+        const auto after = stats(*app);
+        made += s.buffers_added;
+        EXPECT_EQ(after.buffers_made, made) << s.what;
+        EXPECT_EQ(after.meshes_uploaded, before.meshes_uploaded + 1) << s.what;
+        // The new index count and bounds reach the renderable.
+        EXPECT_EQ(after.geometry_written, before.geometry_written + 1) << s.what;
+        EXPECT_EQ(render::vertex_buffer_count(w), 1u) << s.what;
+    }
+}
+
 TEST_F(Sync, AnEntityWaitsForItsMaterialAndHiddenParentsHideChildren) {
     auto& w = app->world();
     Entity parent = w.spawn(Transform{}, render::Visibility::hidden);

@@ -5,8 +5,12 @@
 #include "client/battle/camera/camera.h"
 #include "client/battle/fade/plugin.h"
 #include "client/battle/marker/marker.h"
+#include "client/battle/bolts/bolts.h"
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
+#include "client/battle/hammers/hammers.h"
+#include "client/battle/missiles/missiles.h"
+#include "client/battle/overload/overload.h"
 #include "client/battle/orders/drag_box.h"
 #include "client/battle/particles/detect.h"
 #include "client/battle/particles/plugin.h"
@@ -81,6 +85,9 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<tapestry::Hangings>(app);
     insert_absent<quake::Shocks>(app);
     insert_absent<smash::Thuds>(app);
+    insert_absent<missiles::Arsenal>(app);
+    insert_absent<overload::Arcs>(app);
+    insert_absent<hammers::Hammering>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();
@@ -96,6 +103,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(spells::SpellsPlugin{});
     app.add_plugin(xpring::XpRingPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(bolts::prepare));
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(::render::LinesPlugin{});
     app.add_plugin(fogpass::FogPassPlugin{});
@@ -117,6 +125,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(turrets::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(overload::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
 
     std::vector<wiring::SystemEntry> systems = update_systems();
@@ -132,12 +141,17 @@ void BattlePlugin::build(engine::App& app) {
             if (wiring::SystemEntry* first = find(o.first)) e.config.after(first->config);
         }
         e.config.run_if(engine::in_state(AppState::InGame));
-        // The one constraint whose later end the particles plugin registers.
-        if (e.name == "blades::track") e.config.before(ENGINE_SYSTEM(particles::detect));
+        // The constraints whose later end the particles plugin registers.
+        if (e.name == "blades::track" || e.name == "hammers::strike") e.config.before(ENGINE_SYSTEM(particles::detect));
         const auto& gated = wiring::menu_gated();
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }
     for (auto& e : systems) app.add_systems(engine::Update, e.config);
+    // Until the landing code takes landed missiles over, they go in the
+    // frame after they land.
+    app.add_systems(engine::Update, ENGINE_SYSTEM(missiles::sweep)
+                                        .before(ENGINE_SYSTEM(missiles::fly))
+                                        .run_if(engine::in_state(AppState::InGame)));
     app.add_plugin(marker::MarkerPlugin{});
 }
 

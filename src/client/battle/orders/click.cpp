@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/battle/hammers/hammers.h"
 #include "client/battle/orders/point.h"
 #include "render/window.h"
 
@@ -19,11 +20,8 @@ bool repeats(const std::optional<Stamp>& last, float now, sim::Vec2 at) {
 }
 
 bool repairs(const config::Game& game, const scene::SceneUnit& u) {
-    if (!game.world) return false;
     const auto name = game.kinds.name(u.view.kind);
-    if (!name) return false;
-    const auto* faction = game.world->faction(std::string(*name));
-    return faction && faction->repair.has_value();
+    return name && hammers::can_repair(game, *name);
 }
 
 // Whether the click ended the frame's mouse handling.

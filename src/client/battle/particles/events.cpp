@@ -1,6 +1,9 @@
 #include "client/battle/particles/events.h"
 
 #include <cmath>
+
+#include "client/island/layout.h"
+#include "render/color.h"
 #include <numbers>
 
 namespace client::battle::particles {
@@ -19,6 +22,11 @@ constexpr Colour boss_gold{4.0f, 3.0f, 1.0f, 1.0f};
 constexpr Colour raised_mist{0.18f, 0.7f, 0.62f, 0.14f};
 constexpr Colour raised_glow{0.6f, 3.6f, 3.0f, 1.0f};
 constexpr Colour walk_dust{0.45f, 0.38f, 0.30f, 0.32f};
+
+Colour level_glitter() {
+    return {4.0f * ::render::srgb_to_linear(0.2f), 4.0f * ::render::srgb_to_linear(0.85f),
+            4.0f * ::render::srgb_to_linear(0.8f), 1.0f};
+}
 
 // The hexagon of sparks round the boss, radius 4 m.
 constexpr std::array<sim::Vec2, 6> boss_ring{{{4, 0}, {2, 3.4641f}, {-2, 3.4641f}, {-4, 0}, {-2, -3.4641f}, {2, -3.4641f}}};
@@ -44,7 +52,6 @@ std::array<sim::Vec2, 10> disaster_ring(sim::Vec2 centre, float radius) {
 
 std::vector<Firing> bursts_of(const E& event, Tracker& tracker, const config::Game* game, const scene::Scene& scene,
                               const view::ViewRotation& rotation) {
-    (void)scene;
     std::vector<Firing> out;
     auto at = [&](sim::Vec2 p, float h, Burst kind, Colour c) { out.push_back({burst_at(rotation, p, h), kind, c}); };
     const bool has_map = game && game->world;
@@ -68,9 +75,14 @@ std::vector<Firing> bursts_of(const E& event, Tracker& tracker, const config::Ga
             at(p, 0.5f, Burst::Billow, rubble_grey);
             at(p, 0.5f, Burst::Rubble, rubble_grey);
         }
-    } else if (std::holds_alternative<E::LevelReached>(event.value)) {
-        // The hero's glitter goes above his avatar on the floating island,
-        // which this client does not lay out yet: nothing to show it at.
+    } else if (const auto* e = std::get_if<E::LevelReached>(&event.value)) {
+        // Above the hero's avatar on the floating island, which is laid out
+        // in view coordinates already (no turn of the view applies).
+        if (!scene.frame || !game || !game->world) return out;
+        const protocol::frame::PlayerView* p = scene.player(e->seat);
+        if (!p) return out;
+        const engine::Vec3 a = island::layout::avatar_journey(*game, {p->avatar, p->stroll_point}, e->seat, scene.time).position;
+        out.push_back({{a.x, a.y + 1.0f, a.z}, Burst::Glitter, level_glitter()});
     } else if (std::holds_alternative<E::BossAppeared>(event.value)) {
         if (!has_map) return out;
         at(centre, 0.3f, Burst::Billow, boss_shadow);

@@ -76,7 +76,7 @@ void bloom(engine::Commands commands, engine::MessageReader<net::GameEvent> arri
            engine::OptRes<land::Land> land, engine::Res<engine::Time> time, engine::Res<scene::Scene> scene,
            engine::ResMut<Sigils> sigils, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<SigilMaterial>> materials, engine::OptRes<Striker> striker,
-           engine::MessageWriter<particles::Flare> flares) {
+           engine::OptRes<bolts::BoltLook> bolt_look, engine::MessageWriter<particles::Flare> flares) {
     if (!land || !game->world) return;
     const auto& data = game->world->data();
     const float now = static_cast<float>(time->elapsed_secs());
@@ -97,7 +97,9 @@ void bloom(engine::Commands commands, engine::MessageReader<net::GameEvent> arri
                     const engine::Vec3 w = rotation->to_world(u->pos);
                     from = {w.x, land->ground(w.x, w.z) + 1.4f, w.z};
                 }
-            if (striker && striker->strike) striker->strike(from, to, *cast->target, now, cast->unit ? 0.55f : 1.0f);
+            const float brightness = cast->unit ? 0.55f : 1.0f;
+            if (striker && striker->strike) striker->strike(from, to, *cast->target, now, brightness);
+            else if (bolt_look) bolts::strike(commands, *bolt_look, *meshes, {from, to, cast->target->value, now}, brightness);
             flares.write(particles::Flare{strike_flash, {to.x, to.y, to.z}});
         }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "client/battle/bolts/bolts.h"
 #include "client/battle/land/land.h"
 #include "client/battle/particles/flare.h"
 #include "client/battle/scene/scene.h"
@@ -36,9 +37,9 @@ inline constexpr float faint = 0.22f;
 inline constexpr std::array<float, 4> strike_flash{3.0f, 3.6f, 6.0f, 1.0f};
 inline constexpr std::uint32_t cast_tag = 0x99800BFFu;  // share 1, coloured, fade 0, grow 0.6
 
-// The lightning strike of a cast: from, to (world), the target unit, the
-// game clock and the bolt's brightness. The bolts module installs it; until
-// then only the flash shows.
+// A stand-in for the lightning strike of a cast: from, to (world), the
+// target unit, the game clock and the bolt's brightness. Without it a cast
+// strikes a bolt of the bolts module.
 struct Striker {
     std::function<void(engine::Vec3, engine::Vec3, sim::ids::UnitId, float, float)> strike;
 };
@@ -59,7 +60,7 @@ void bloom(engine::Commands commands, engine::MessageReader<net::GameEvent> arri
            engine::OptRes<land::Land> land, engine::Res<engine::Time> time, engine::Res<scene::Scene> scene,
            engine::ResMut<Sigils> sigils, engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<SigilMaterial>> materials, engine::OptRes<Striker> striker,
-           engine::MessageWriter<particles::Flare> flares);
+           engine::OptRes<bolts::BoltLook> bolt_look, engine::MessageWriter<particles::Flare> flares);
 
 void fade(engine::Commands commands, engine::Res<engine::Time> time,
           engine::Query<engine::Entity, const Bloom, const SigilInstance, const render::Mesh3d> blooms,

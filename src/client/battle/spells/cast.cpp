@@ -143,7 +143,8 @@ void forget(engine::OptResMut<SpellQueue> queue) {
 
 void cast(engine::Commands commands, engine::MessageReader<net::GameEvent> arrived, engine::OptRes<config::Game> game,
           engine::OptRes<net::MatchInfo> info, engine::OptRes<view::ViewRotation> rotation,
-          engine::OptRes<land::Land> land, engine::Res<engine::Time> time, engine::OptResMut<SpellQueue> queue) {
+          engine::OptRes<land::Land> land, engine::Res<engine::Time> time, engine::OptResMut<SpellQueue> queue,
+          engine::OptRes<bolts::BoltLook> bolt_look, engine::OptResMut<engine::Assets<::render::Mesh>> meshes) {
     using E = sim::event::Event;
     if (!game || !game->world || !queue) {
         arrived.clear();
@@ -165,8 +166,12 @@ void cast(engine::Commands commands, engine::MessageReader<net::GameEvent> arriv
         if (!p) continue;
         for (Pending& e : p->pending) queue->pending.push_back(e);
         commands.spawn(p->light, p->flash, engine::Transform::from_translation(p->light_at), in_game());
-        // The storm's bolts wait for the lightning service; until it is in
-        // the battle, a storm shows its particle layers and its flash.
+        // A storm's strokes each wait for their own moment, unseen until then.
+        if (bolt_look && meshes)
+            for (const Bolt& b : p->bolts)
+                bolts::strike(commands, *bolt_look, *meshes,
+                              {{b.from[0], b.from[1], b.from[2]}, {b.to[0], b.to[1], b.to[2]}, b.seed, b.start_s},
+                              b.brightness);
     }
 }
 

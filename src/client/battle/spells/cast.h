@@ -5,6 +5,7 @@
 // makes no asset and spawns only its light.
 #pragma once
 
+#include "client/battle/bolts/bolts.h"
 #include "client/battle/land/land.h"
 #include "client/battle/spells/layers.h"
 #include "client/config/game.h"
@@ -121,7 +122,8 @@ using Emitters = engine::Query<const SpellEmitter, engine::Transform, ::render::
 
 void cast(engine::Commands commands, engine::MessageReader<net::GameEvent> arrived, engine::OptRes<config::Game> game,
           engine::OptRes<net::MatchInfo> info, engine::OptRes<view::ViewRotation> rotation,
-          engine::OptRes<land::Land> land, engine::Res<engine::Time> time, engine::OptResMut<SpellQueue> queue);
+          engine::OptRes<land::Land> land, engine::Res<engine::Time> time, engine::OptResMut<SpellQueue> queue,
+          engine::OptRes<bolts::BoltLook> bolt_look, engine::OptResMut<engine::Assets<::render::Mesh>> meshes);
 void release(engine::OptResMut<SpellQueue> queue, engine::Res<engine::Time> time, Emitters emitters);
 void light(engine::Commands commands, engine::Res<engine::Time> time,
            engine::Query<engine::Entity, const CastLight, ::render::PointLight> lights);

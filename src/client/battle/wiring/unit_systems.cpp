@@ -1,9 +1,11 @@
 #include "client/battle/wiring/systems.h"
 
 #include "client/battle/blades/blades.h"
+#include "client/battle/bolts/bolts.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/fog/fog.h"
 #include "client/battle/groups/groups.h"
+#include "client/battle/missiles/missiles.h"
 #include "client/battle/models/models.h"
 #include "client/battle/orders/click.h"
 #include "client/battle/orders/drag_box.h"
@@ -28,8 +30,10 @@ std::vector<SystemEntry> unit_systems() {
         {"units::sync", ENGINE_SYSTEM(units::sync)},
         {"models::animate", ENGINE_SYSTEM(models::animate)},
         {"models::corpses", ENGINE_SYSTEM(models::corpses)},
+        {"missiles::fly", ENGINE_SYSTEM(missiles::fly)},
         {"blades::arm", ENGINE_SYSTEM(blades::arm)},
         {"blades::track", ENGINE_SYSTEM(blades::track)},
+        {"bolts::crackle", ENGINE_SYSTEM(bolts::crackle)},
         {"units::rings", ENGINE_SYSTEM(units::rings)},
         {"orders::draw_markers", ENGINE_SYSTEM(orders::draw_markers)},
         {"orders::rally_flag", ENGINE_SYSTEM(orders::rally_flag)},

@@ -3,6 +3,8 @@
 #include "client/battle/fade/measure.h"
 #include "client/battle/fade/plugin.h"
 #include "client/battle/fade/update.h"
+#include "client/battle/hammers/hammers.h"
+#include "client/battle/overload/overload.h"
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
 #include "client/battle/shafts/stretch.h"
@@ -56,6 +58,8 @@ std::vector<SystemEntry> world_systems() {
         {"sigils::fade", ENGINE_SYSTEM(sigils::fade)},
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
+        {"overload::crackle", ENGINE_SYSTEM(overload::crackle)},
+        {"hammers::strike", ENGINE_SYSTEM(hammers::strike)},
         {"xpring::glow", ENGINE_SYSTEM(xpring::glow)},
         {"xpring::tint_glyphs", ENGINE_SYSTEM(xpring::tint_glyphs)},
     };

@@ -10,6 +10,7 @@
 #include "client/battle/particles/detect.h"
 #include "client/battle/particles/events.h"
 #include "client/battle/particles/plugin.h"
+#include "client/island/layout.h"
 #include "engine/state.h"
 #include "render/particles/components.h"
 
@@ -144,6 +145,26 @@ TEST(EventBursts, DeathsAndFallsBurstWhereTheyWereLastSeenOnce) {
     EXPECT_EQ(t.spawns.at(sim::ids::UnitId{5}), particles::PendingSpawn{});
     // The hero's level before any frame: nothing.
     EXPECT_TRUE(particles::bursts_of(Event::LevelReached{0, 2}, t, &g, scene, r).empty());
+}
+
+TEST(EventBursts, AHerosLevelGlittersAboveHisAvatarOnTheIsland) {
+    const auto r = turn();
+    const auto& g = game();
+    Tracker t;
+    Scene scene;
+    scene.frame = protocol::frame::Frame{};
+    scene.time = 40;
+    protocol::frame::PlayerView p;
+    p.seat = 2;
+    scene.frame->players = {p};
+    // No such player in the frame: nothing.
+    EXPECT_TRUE(particles::bursts_of(Event::LevelReached{1, 2}, t, &g, scene, r).empty());
+    const auto out = particles::bursts_of(Event::LevelReached{2, 2}, t, &g, scene, r);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Burst::Glitter);
+    const engine::Vec3 a = client::island::layout::avatar_journey(g, {p.avatar, p.stroll_point}, 2, 40).position;
+    EXPECT_EQ(out[0].position, (std::array<float, 3>{a.x, a.y + 1.0f, a.z}));
+    expect_colour(out[0].colour, {0.1324f, 2.7683f, 2.4153f, 1.0f});
 }
 
 TEST(EventBursts, TheDisasterRingAndTheBossShowsCircleTheCentre) {

@@ -124,6 +124,20 @@ TEST_F(Casts, ACastAtAnEnemyUnitStrikesFromHighAbove) {
     EXPECT_EQ(blooms(), 1u);
 }
 
+TEST_F(Casts, WithoutAStandInTheStrikeIsALightningBoltSeededByTheTarget) {
+    if (enemy.empty()) GTEST_SKIP() << "no power aimed at an enemy unit";
+    app.world().remove_resource<sg::Striker>();
+    cast(enemy, sim::ids::UnitId{7});
+    frame();
+    std::vector<client::battle::bolts::Bolt> bolts;
+    for (auto [b] : app.world().query<const client::battle::bolts::Bolt>()) bolts.push_back(b);
+    ASSERT_EQ(bolts.size(), 1u);
+    EXPECT_EQ(bolts[0].seed, 7u);
+    EXPECT_EQ(bolts[0].brightness, 1.0f);  // a seat's power; a unit's is 0.55
+    EXPECT_NEAR(bolts[0].from.y, 16.0f, 1e-4f);
+    EXPECT_NEAR(bolts[0].to.y, 0.8f, 1e-4f);
+}
+
 TEST_F(Casts, UnknownPowersAndAMissingGroundDrawNothing) {
     cast("no such power");
     frame();

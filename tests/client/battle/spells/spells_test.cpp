@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "battle_helpers.h"
+#include "client/battle/bolts/bolts.h"
 #include "client/battle/spells/cast.h"
 #include "client/battle/spells/layers.h"
 #include "engine/state.h"
@@ -242,3 +243,38 @@ TEST(SpellCasts, AShippedPowerCastFlashesAndBurstsInTheMatchAndTheLightGoes) {
 }
 
 }  // namespace
+
+TEST(SpellCasts, AStormStrikesItsBoltsInTurnEachWithItsOwnSeed) {
+    engine::App app;
+    battle_in_game(app);
+    auto& w = app.world();
+    auto now = std::make_shared<std::chrono::nanoseconds>(std::chrono::seconds(2));
+    w.resource_mut<engine::Time>()->set_source([now] { return *now; });
+    app.update();
+    const auto& data = game().world->data();
+    std::string storm;
+    for (const auto& [name, look] : data.looks.powers)
+        if (look.form == SpellForm::Storm && storm.empty()) storm = name;
+    ASSERT_FALSE(storm.empty());
+    sim::event::Event::PowerCast cast;
+    cast.seat = 1;
+    cast.power = storm;
+    cast.at = {100, 60};
+    const auto& turn = w.resource<client::view::ViewRotation>();
+    const auto want = spells::plan({storm, cast.at, 1, false}, data, 0, turn, nullptr,
+                                   static_cast<float>(w.resource<engine::Time>().elapsed_secs()));
+    ASSERT_TRUE(want && want->bolts.size() >= 2);
+    w.resource_mut<engine::Messages<client::net::GameEvent>>()->write({sim::event::Event{cast}, 1});
+    app.update();
+    std::vector<client::battle::bolts::Bolt> got;
+    for (auto [b] : w.query<const client::battle::bolts::Bolt>()) got.push_back(b);
+    ASSERT_EQ(got.size(), want->bolts.size());
+    std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.born < b.born; });
+    for (std::size_t j = 0; j < got.size(); ++j) {
+        EXPECT_EQ(got[j].seed, want->bolts[j].seed);
+        EXPECT_EQ(got[j].born, want->bolts[j].start_s);
+        EXPECT_EQ(got[j].brightness, 1.0f);  // a seat's cast
+        EXPECT_NEAR(got[j].from.y - got[j].to.y, 15.6f, 1e-4f);
+    }
+    EXPECT_NEAR(got[1].born - got[0].born, 0.12f, 1e-5f);
+}
