@@ -9,7 +9,7 @@
 #include "audio/components.h"
 #include "client/audio/sounds.h"
 #include "client/battle/camera/camera.h"
-#include "client/battle/missiles/missile.h"
+#include "client/battle/missiles/missiles.h"
 #include "client/island/plugin.h"
 #include "client/net/resources.h"
 #include "engine/engine.h"
