@@ -36,8 +36,8 @@ T* copy_out(const std::vector<T>& v) {
 }
 void free_buffer(void* p, size_t, void*) { std::free(p); }
 
-// One vertex buffer (position, tangent frame, uv, colour, and the joints
-// of a skinned mesh) and one index buffer. Every mesh carries a colour, white
+// One vertex buffer (position, tangent frame, uv, colour, the joints of a
+// skinned mesh, and the second uv of a mesh that has one) and one index buffer. Every mesh carries a colour, white
 // when it has none, so that a material may multiply by it without a variant
 // per mesh layout.
 bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
@@ -72,8 +72,10 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
     for (std::size_t i = 0; i < m.colors.size() && i < n; ++i)
         colours[i] = {m.colors[i][0], m.colors[i][1], m.colors[i][2], m.colors[i][3]};
     auto vb = VertexBuffer::Builder();
+    const bool second_uv = !m.uvs2.empty();
+    const std::uint8_t uv2_buffer = colour_buffer + 1;
     vb.vertexCount(static_cast<std::uint32_t>(n))
-        .bufferCount(colour_buffer + 1)
+        .bufferCount(second_uv ? uv2_buffer + 1 : colour_buffer + 1)
         .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
         .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
         .normalized(VertexAttribute::TANGENTS)
@@ -83,6 +85,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
             .attribute(VertexAttribute::BONE_WEIGHTS, 4, VertexBuffer::AttributeType::FLOAT4);
     }
     vb.attribute(VertexAttribute::COLOR, colour_buffer, VertexBuffer::AttributeType::FLOAT4);
+    if (second_uv) vb.attribute(VertexAttribute::UV1, uv2_buffer, VertexBuffer::AttributeType::FLOAT2);
     g.vertices = {e, vb.build(*e)};
     g.vertices->setBufferAt(*e, 0, VertexBuffer::BufferDescriptor(copy_out(pos), n * sizeof(fm::float3), free_buffer));
     g.vertices->setBufferAt(*e, 1, VertexBuffer::BufferDescriptor(copy_out(frames), n * sizeof(fm::short4), free_buffer));
@@ -93,6 +96,9 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
     }
     g.vertices->setBufferAt(*e, colour_buffer,
                             VertexBuffer::BufferDescriptor(copy_out(colours), n * sizeof(fm::float4), free_buffer));
+    if (second_uv)
+        g.vertices->setBufferAt(*e, uv2_buffer,
+                                VertexBuffer::BufferDescriptor(copy_out(m.uvs2), n * sizeof(fm::float2), free_buffer));
     g.skinned = skinned;
     g.indices = {e, IndexBuffer::Builder()
                         .indexCount(static_cast<std::uint32_t>(m.indices.size()))

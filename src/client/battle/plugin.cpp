@@ -21,6 +21,7 @@
 #include "client/battle/recolour/recolour.h"
 #include "client/battle/blades/blades.h"
 #include "client/battle/gear/gear.h"
+#include "client/battle/healthbars/bars.h"
 #include "client/battle/models/models.h"
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
@@ -112,6 +113,7 @@ std::vector<Entry> update_systems() {
         {"sigils::fade", ENGINE_SYSTEM(sigils::fade)},
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
+        {"healthbars::sync", ENGINE_SYSTEM(healthbars::sync)},
     };
 }
 
@@ -145,6 +147,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<tapestry::Hangings>(app);
     insert_absent<quake::Shocks>(app);
     insert_absent<smash::Thuds>(app);
+    insert_absent<healthbars::BarParts>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();
@@ -155,6 +158,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(recolour::RecolourPlugin{});
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
+    app.add_plugin(::render::MaterialPlugin<healthbars::BarLook>{});
     // The particle system, the burst requests, the kit and the pools.
     app.add_plugin(particles::ParticlesPlugin{});
     app.add_plugin(spells::SpellsPlugin{});
@@ -181,6 +185,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(healthbars::prepare));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
