@@ -19,6 +19,7 @@
 #include "client/battle/particles/plugin.h"
 #include "client/battle/spells/plugin.h"
 #include "client/battle/recolour/recolour.h"
+#include "client/battle/auras/shells.h"
 #include "client/battle/blades/blades.h"
 #include "client/battle/gear/gear.h"
 #include "client/battle/healthbars/bars.h"
@@ -114,6 +115,10 @@ std::vector<Entry> update_systems() {
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
         {"healthbars::sync", ENGINE_SYSTEM(healthbars::sync)},
+        {"auras::notice", ENGINE_SYSTEM(auras::notice)},
+        {"auras::attach", ENGINE_SYSTEM(auras::attach)},
+        {"auras::mark", ENGINE_SYSTEM(auras::mark)},
+        {"auras::glow", ENGINE_SYSTEM(auras::glow)},
     };
 }
 
@@ -159,6 +164,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
     app.add_plugin(::render::MaterialPlugin<healthbars::BarLook>{});
+    app.add_plugin(auras::AurasPlugin{});
     // The particle system, the burst requests, the kit and the pools.
     app.add_plugin(particles::ParticlesPlugin{});
     app.add_plugin(spells::SpellsPlugin{});
@@ -186,6 +192,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(healthbars::prepare));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(auras::reset));
 
     std::vector<Entry> systems = update_systems();
     const auto orders = wiring::all_orders();
