@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "client/art/dress.h"
 #include "client/battle/gear/gear.h"
+#include "render/components.h"
+#include "render/gltf/gltf.h"
 #include "client/battle/gear/shade.h"
 
 namespace {
@@ -92,3 +95,77 @@ TEST(GearMaterial, TheBaseMovesInUnchanged) {
 }
 
 }  // namespace
+
+namespace gear_fit {
+
+using engine::Entity;
+
+struct Fit : ::testing::Test {
+    engine::App app;
+    engine::Handle<render::Image> texture;
+
+    Fit() {
+        engine::init_asset<render::StandardMaterial>(app);
+        engine::init_asset<render::Image>(app);
+        app.add_plugin(gear::GearPlugin{});
+        client::art::Art art;
+        art.models["m"].faction = "fa";
+        texture = app.world().resource_mut<engine::Assets<render::Image>>()->add(render::Image::solid(200, 10, 10, 255));
+        art.textures[{"fa", "red"}] = texture;
+        app.insert_resource(std::move(art));
+    }
+
+    // A model instance with one node per material name below a dressed body.
+    Entity body(client::art::Dressed dressed, client::art::Outfit outfit) {
+        auto& w = app.world();
+        const Entity owner = w.spawn(std::move(dressed), outfit);
+        const Entity root = w.spawn(engine::Transform{});
+        w.set_parent(root, owner);
+        for (const char* m : {"body", "weapon", "mount"}) {
+            const Entity n = w.spawn(render::gltf::MaterialName{m}, engine::Name{m});
+            w.set_parent(n, root);
+        }
+        client::art::dress(render::gltf::SceneInstanceReady{root}, w);
+        return owner;
+    }
+    Entity part(Entity owner, const char* name) {
+        const Entity root = app.world().children(owner)[0];
+        for (Entity n : app.world().children(root))
+            if (app.world().get<engine::Name>(n)->value == name) return n;
+        return {};
+    }
+    const gear::GearMaterial* gear_of(Entity n) {
+        const auto* mm = app.world().get<render::MeshMaterial<gear::GearMaterial>>(n);
+        return mm ? app.world().resource<engine::Assets<gear::GearMaterial>>().get(mm->handle) : nullptr;
+    }
+};
+
+TEST_F(Fit, PartsWithAFinishWearTheGearMaterialOfTheirTeamMaterial) {
+    const Entity b = body({"m", "red", 3}, {3, 0});
+    const auto* armour = gear_of(part(b, "body"));
+    ASSERT_NE(armour, nullptr);
+    EXPECT_EQ(armour->extension.settings, gear::settings(3));
+    EXPECT_EQ(armour->base.base_color_texture, texture);  // the team material, copied
+    EXPECT_FALSE(app.world().get<render::MeshMaterial<render::StandardMaterial>>(part(b, "body")));
+    const auto* weapon = gear_of(part(b, "weapon"));  // weapons tier 0: finish 1
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->extension.settings, gear::settings(1));
+    // Names outside the table keep their own material.
+    EXPECT_EQ(gear_of(part(b, "mount")), nullptr);
+
+    // One material per (faction, colour, finish).
+    const Entity again = body({"m", "red", 3}, {3, 0});
+    EXPECT_EQ(app.world().get<render::MeshMaterial<gear::GearMaterial>>(part(again, "body"))->handle,
+              app.world().get<render::MeshMaterial<gear::GearMaterial>>(part(b, "body"))->handle);
+    EXPECT_EQ(app.world().resource<gear::Fitted>().materials.size(), 2u);
+
+    // Finish 0 wears the plain team material.
+    const Entity plain = body({"m", "red", 0}, {0, 1});
+    EXPECT_EQ(gear_of(part(plain, "body")), nullptr);
+    const auto* team = app.world().get<render::MeshMaterial<render::StandardMaterial>>(part(plain, "body"));
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(team->handle, app.world().resource<client::art::Art>().team_materials.at({"fa", "red"}));
+    EXPECT_EQ(gear_of(part(plain, "weapon"))->extension.settings, gear::settings(2));
+}
+
+}  // namespace gear_fit
