@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "client/art/dress.h"
 #include "client/battle/gear/gear.h"
 #include "render/components.h"
 #include "render/gltf/gltf.h"
+#include "render/color.h"
+#include "render/image.h"
 #include "client/battle/gear/shade.h"
 
 namespace {
@@ -169,3 +174,39 @@ TEST_F(Fit, PartsWithAFinishWearTheGearMaterialOfTheirTeamMaterial) {
 }
 
 }  // namespace gear_fit
+
+namespace pack_metal {
+
+// The placeholder pack's team textures hold the metal in the third field of
+// their top row: the gear finishes must find it there, in linear light as
+// the shader sees it, and leave the team-coloured cloth of the first alone.
+TEST(GearPack, TheMetalFieldIsPickedByTheMaskAndTheClothIsNot) {
+    const std::filesystem::path dir = std::filesystem::path(VARNHOLT_ART_PACK) / "units" / "textures";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "the build wrote no art pack";
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("_red.png") == std::string::npos) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto img = render::decode_png(bytes, name);
+        ASSERT_TRUE(img) << name;
+        ASSERT_EQ(img->width, 128u);
+        // The mean of a field's middle, decoded to linear light.
+        auto field = [&](std::uint32_t fx, std::uint32_t fy) {
+            float sum[3] = {0, 0, 0};
+            int n = 0;
+            for (std::uint32_t y = fy * 32 + 8; y < fy * 32 + 24; ++y)
+                for (std::uint32_t x = fx * 32 + 8; x < fx * 32 + 24; ++x, ++n)
+                    for (int c = 0; c < 3; ++c) sum[c] += float(img->levels[0][(y * img->width + x) * 4 + c]) / 255.0f;
+            return gear::Rgb{render::srgb_to_linear(sum[0] / n), render::srgb_to_linear(sum[1] / n),
+                             render::srgb_to_linear(sum[2] / n)};
+        };
+        EXPECT_GT(gear::metal_mask(field(2, 0), gear::settings(6).ceiling), 0.9f) << name;
+        EXPECT_LT(gear::metal_mask(field(0, 0), gear::settings(6).ceiling), 0.05f) << name;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0u);
+}
+
+}  // namespace pack_metal
