@@ -45,12 +45,6 @@ view::SeatColour colour_of(Kind kind, view::SeatColour team) {
     return kind == Kind::morale ? ghost_colour(team) : shape_of(kind).colour;
 }
 
-// What a body's shells show this frame, by kind, and the status index.
-struct Record {
-    std::array<float, kinds> strength{};
-    std::uint8_t status_index = 0;
-};
-
 }  // namespace
 
 render::MaterialSource AuraLook::source() const { return {embedded::aura()}; }
@@ -146,9 +140,13 @@ void mark(engine::Commands commands,
 
 void glow(engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engine::Res<engine::Time> time,
           engine::Query<engine::Entity, const units::UnitBody, Glow, engine::Opt<const AuraInstances>> bodies,
-          engine::Query<const AuraCopy, engine::Visibility> shells, engine::ResMut<engine::Assets<AuraLook>> looks) {
+          engine::Query<const AuraCopy, engine::Visibility> shells, engine::ResMut<engine::Assets<AuraLook>> looks,
+          engine::Local<Records> records_local) {
     const float dt = static_cast<float>(time->delta_secs());
-    std::unordered_map<std::uint64_t, Record> records;
+    // Each body's record by its entity index, stamped with this frame: the
+    // shells look their body up without hashing.
+    Records& records = *records_local;
+    ++records.frame;
     for (auto [e, body, g, instances] : bodies) {
         const scene::SceneUnit* u = scene->unit(body.unit);
         if (!u) continue;
@@ -168,20 +166,31 @@ void glow(engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engin
         if (game->world)
             if (auto name = game->kinds.name(u->view.kind))
                 rage = rage_share(game->world->data(), std::string(*name), u->view.rage);
-        Record r;
+        Records::Record r;
         r.strength = {next.morale, rage, next.veil, blessing_cap * next.blessing, next.status};
         r.status_index = next.status_index;
-        records[key_of(e)] = r;
+        if (records.slots.size() <= e.index) records.slots.resize(std::size_t(e.index) + 1);
+        Records::Slot& slot = records.slots[e.index];
+        const engine::AssetId own = instances ? instances->looks[0].id() : 0;
+        const bool known = slot.generation == e.generation && slot.instances == own && own != 0;
+        slot.frame = records.frame;
+        slot.generation = e.generation;
+        slot.record = r;
+        slot.instances = own;
         if (!instances) continue;
         for (std::size_t k = 0; k < kinds; ++k) {
             const std::uint32_t tag = tag_of(static_cast<Kind>(k), r.strength[k], r.status_index);
+            if (known && slot.tags[k] == tag) continue;
             const AuraLook* look = looks->get(instances->looks[k]);
             if (look && look->tag != tag) looks->get_mut(instances->looks[k])->tag = tag;
+            slot.tags[k] = tag;
         }
     }
     for (auto [copy, visibility] : shells) {
-        const auto found = records.find(key_of(copy.body));
-        const float s = found == records.end() ? 0.0f : found->second.strength[static_cast<std::size_t>(copy.kind)];
+        const std::uint32_t i = copy.body.index;
+        const bool known = i < records.slots.size() && records.slots[i].frame == records.frame &&
+                           records.slots[i].generation == copy.body.generation;
+        const float s = known ? records.slots[i].record.strength[static_cast<std::size_t>(copy.kind)] : 0.0f;
         visibility.set_if_changed(s > shown_above ? engine::Visibility::inherited : engine::Visibility::hidden);
     }
 }

@@ -69,6 +69,26 @@ struct Auras {
     std::map<std::pair<std::uint8_t, std::uint32_t>, engine::Handle<AuraLook>> looks;
 };
 
+// What glow keeps between frames: each body's shell strengths of this
+// frame by entity index.
+struct Records {
+    struct Record {
+        std::array<float, kinds> strength{};
+        std::uint8_t status_index = 0;
+    };
+    struct Slot {
+        std::uint64_t frame = 0;
+        std::uint32_t generation = 0;
+        Record record;
+        // The tags last written to the body's instances (whose first id is
+        // `instances`), so that an unchanged one costs no asset lookup.
+        engine::AssetId instances = 0;
+        std::array<std::uint32_t, kinds> tags{};
+    };
+    std::vector<Slot> slots;
+    std::uint64_t frame = 0;
+};
+
 // Every match starts with no pending meshes and no looks.
 void reset(engine::Commands commands);
 
@@ -90,7 +110,8 @@ void mark(engine::Commands commands,
 
 void glow(engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engine::Res<engine::Time> time,
           engine::Query<engine::Entity, const units::UnitBody, Glow, engine::Opt<const AuraInstances>> bodies,
-          engine::Query<const AuraCopy, engine::Visibility> shells, engine::ResMut<engine::Assets<AuraLook>> looks);
+          engine::Query<const AuraCopy, engine::Visibility> shells, engine::ResMut<engine::Assets<AuraLook>> looks,
+          engine::Local<Records> records);
 
 struct AurasPlugin : engine::Plugin {
     void build(engine::App& app) override;
