@@ -115,10 +115,6 @@ std::vector<Entry> update_systems() {
         {"spawnfx::place", ENGINE_SYSTEM(spawnfx::place)},
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
         {"healthbars::sync", ENGINE_SYSTEM(healthbars::sync)},
-        {"auras::notice", ENGINE_SYSTEM(auras::notice)},
-        {"auras::attach", ENGINE_SYSTEM(auras::attach)},
-        {"auras::mark", ENGINE_SYSTEM(auras::mark)},
-        {"auras::glow", ENGINE_SYSTEM(auras::glow)},
     };
 }
 
@@ -164,6 +160,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
     app.add_plugin(::render::MaterialPlugin<healthbars::BarLook>{});
+    // The shells' material and records; their systems are not in the frame
+    // table yet (see the README).
     app.add_plugin(auras::AurasPlugin{});
     // The particle system, the burst requests, the kit and the pools.
     app.add_plugin(particles::ParticlesPlugin{});

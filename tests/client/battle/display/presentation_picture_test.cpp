@@ -31,6 +31,13 @@ TEST(PresentationPicture, ShellsBarsTeamColoursAndFinishes) {
     if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
     auto app = display_test::art_battle_app({.width = width, .height = height});
     ASSERT_TRUE(app);
+    // The shells' systems in their order after the body synchroniser.
+    app->add_systems(engine::Update,
+                     engine::group(ENGINE_SYSTEM(client::battle::auras::notice), ENGINE_SYSTEM(client::battle::auras::attach),
+                                   ENGINE_SYSTEM(client::battle::auras::mark), ENGINE_SYSTEM(client::battle::auras::glow))
+                         .chain()
+                         .after(ENGINE_SYSTEM(client::battle::units::sync))
+                         .run_if(engine::in_state(client::states::AppState::InGame)));
     auto& w = app->world();
     engine::ManualSource clock;
     w.resource_mut<engine::Time>()->set_source(clock.source());
