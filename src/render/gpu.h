@@ -109,6 +109,7 @@ struct Mesh {
     filament::Box box;
     std::uint32_t index_count = 0;
     bool skinned = false;
+    bool second_uv = false;  // a second uv set, in the buffer after the colours
     // What the buffers hold room for; a changed mesh that fits is written
     // into them.
     std::size_t vertex_capacity = 0, index_capacity = 0;

@@ -50,6 +50,9 @@ public:
     // ignore them.
     virtual void set_vec4(const char* name, const std::array<float, 4>& v) { (void)name, (void)v; }
     virtual void set_mat4(const char* name, const std::array<float, 16>& column_major) { (void)name, (void)column_major; }
+    // A uint parameter, its 32 bits unchanged (packed per-renderable values
+    // that a float would round). Writers that draw nothing may ignore it.
+    virtual void set_uint(const char* name, std::uint32_t value) { (void)name, (void)value; }
     // An image asset, or the default while it is absent or still loading;
     // the material is written again once the image arrives.
     virtual void texture(const char* name, const engine::Handle<Image>& image, DefaultTexture fallback) = 0;

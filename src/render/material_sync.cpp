@@ -32,6 +32,7 @@ public:
     void set_vec4(const char* name, const std::array<float, 4>& v) override {
         mi()->setParameter(name, fm::float4{v[0], v[1], v[2], v[3]});
     }
+    void set_uint(const char* name, std::uint32_t v) override { mi()->setParameter(name, v); }
     void set_mat4(const char* name, const std::array<float, 16>& m) override {
         fm::mat4f f;
         for (int c = 0; c < 4; ++c)

@@ -19,6 +19,7 @@ std::optional<Bounds> Mesh::bounds() const {
 bool Mesh::valid() const {
     if (!normals.empty() && normals.size() != positions.size()) return false;
     if (!uvs.empty() && uvs.size() != positions.size()) return false;
+    if (!uvs2.empty() && uvs2.size() != positions.size()) return false;
     if (!colors.empty() && colors.size() != positions.size()) return false;
     if (joints.size() != weights.size()) return false;
     if (!joints.empty() && joints.size() != positions.size()) return false;

@@ -33,6 +33,9 @@ struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;                   // one per position, or empty (then flat up)
     std::vector<std::array<float, 2>> uvs;       // one per position, or empty (then zero)
+    // A second texture-coordinate set, one per position, or empty (then the
+    // mesh has none): materials that ask for it read it as their second UV.
+    std::vector<std::array<float, 2>> uvs2;
     // Linear RGBA, one per position, or empty (then white). The standard
     // material multiplies its base colour by it.
     std::vector<std::array<float, 4>> colors;

@@ -42,6 +42,7 @@ std::optional<MergeError> Mesh::merge(const Mesh& other) {
     const Attribute attributes[] = {
         {"normals", !normals.empty(), !other.normals.empty()},
         {"texture coordinates", !uvs.empty(), !other.uvs.empty()},
+        {"second texture coordinates", !uvs2.empty(), !other.uvs2.empty()},
         {"vertex colours", !colors.empty(), !other.colors.empty()},
         {"joints", !joints.empty(), !other.joints.empty()},
         {"joint weights", !weights.empty(), !other.weights.empty()},
@@ -56,6 +57,7 @@ std::optional<MergeError> Mesh::merge(const Mesh& other) {
     positions.insert(positions.end(), other.positions.begin(), other.positions.end());
     normals.insert(normals.end(), other.normals.begin(), other.normals.end());
     uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
+    uvs2.insert(uvs2.end(), other.uvs2.begin(), other.uvs2.end());
     colors.insert(colors.end(), other.colors.begin(), other.colors.end());
     joints.insert(joints.end(), other.joints.begin(), other.joints.end());
     weights.insert(weights.end(), other.weights.begin(), other.weights.end());

@@ -89,14 +89,17 @@ void fill(filament::Engine* e, gpu::Mesh& g, const Mesh& m, const Arrays& a) {
     }
     g.vertices->setBufferAt(*e, colour_buffer,
                             VertexBuffer::BufferDescriptor(copy_out(a.colours), n * sizeof(fm::float4), free_buffer));
+    if (g.second_uv)
+        g.vertices->setBufferAt(*e, colour_buffer + 1,
+                                VertexBuffer::BufferDescriptor(copy_out(m.uvs2), n * sizeof(fm::float2), free_buffer));
     g.indices->setBuffer(*e, IndexBuffer::BufferDescriptor(copy_out(m.indices), m.indices.size() * 4, free_buffer));
     const Bounds bb = *m.bounds();
     g.box = filament::Box().set(fm::float3{bb.min.x, bb.min.y, bb.min.z}, fm::float3{bb.max.x, bb.max.y, bb.max.z});
     g.index_count = static_cast<std::uint32_t>(m.indices.size());
 }
 
-// One vertex buffer (position, tangent frame, uv, colour, and the joints
-// of a skinned mesh) and one index buffer. Every mesh carries a colour, white
+// One vertex buffer (position, tangent frame, uv, colour, the joints of a
+// skinned mesh, and the second uv of a mesh that has one) and one index buffer. Every mesh carries a colour, white
 // when it has none, so that a material may multiply by it without a variant
 // per mesh layout.
 bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats) {
@@ -110,8 +113,10 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
     const bool skinned = m.skinned();
     const std::uint8_t colour_buffer = skinned ? 5 : 3;
     auto vb = VertexBuffer::Builder();
+    const bool second_uv = !m.uvs2.empty();
+    const std::uint8_t uv2_buffer = colour_buffer + 1;
     vb.vertexCount(static_cast<std::uint32_t>(n))
-        .bufferCount(colour_buffer + 1)
+        .bufferCount(second_uv ? uv2_buffer + 1 : colour_buffer + 1)
         .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
         .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
         .normalized(VertexAttribute::TANGENTS)
@@ -121,8 +126,10 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
             .attribute(VertexAttribute::BONE_WEIGHTS, 4, VertexBuffer::AttributeType::FLOAT4);
     }
     vb.attribute(VertexAttribute::COLOR, colour_buffer, VertexBuffer::AttributeType::FLOAT4);
+    if (second_uv) vb.attribute(VertexAttribute::UV1, uv2_buffer, VertexBuffer::AttributeType::FLOAT2);
     g.vertices = {e, vb.build(*e)};
     g.skinned = skinned;
+    g.second_uv = second_uv;
     g.indices = {e, IndexBuffer::Builder()
                         .indexCount(static_cast<std::uint32_t>(m.indices.size()))
                         .bufferType(IndexBuffer::IndexType::UINT)
@@ -139,7 +146,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
 // make no new buffers.
 bool refill_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m) {
     if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
-    if (!g.vertices || !g.indices || g.skinned != m.skinned()) return false;
+    if (!g.vertices || !g.indices || g.skinned != m.skinned() || g.second_uv != !m.uvs2.empty()) return false;
     if (m.positions.size() > g.vertex_capacity || m.indices.size() > g.index_capacity) return false;
     fill(rs.engine, g, m, arrays_of(m));
     return true;

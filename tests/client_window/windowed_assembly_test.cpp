@@ -51,7 +51,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
                                         "ChainPlugin", "PaintedPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "LedgerPlugin", "StandinPlugin",
-                                        "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin",
+                                        "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin", "AurasPlugin",
                                         "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "KitPlugin", "TerrainPlugin", "HeroGearPlugin", "LivePlugin",
                                         "VeilPlugin", "OutlinePlugin", "ThemePlugin"}));
 

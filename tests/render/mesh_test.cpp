@@ -163,6 +163,8 @@ TEST(MeshMerge, RefusesMeshesWhoseAttributesDiffer) {
     Mesh bare = Mesh::box({1, 1, 1});
     Mesh no_uv = bare;
     no_uv.uvs.clear();
+    Mesh second_uv = bare;
+    second_uv.uvs2.assign(second_uv.positions.size(), {0.1f, 0.2f});
     struct Case {
         const char* what;
         Mesh into;
@@ -173,6 +175,7 @@ TEST(MeshMerge, RefusesMeshesWhoseAttributesDiffer) {
         {"colours here", painted, bare, "vertex colours"},
         {"colours there", bare, painted, "vertex colours"},
         {"uvs", bare, no_uv, "texture coordinates"},
+        {"second uvs", bare, second_uv, "second texture coordinates"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +187,17 @@ TEST(MeshMerge, RefusesMeshesWhoseAttributesDiffer) {
         EXPECT_EQ(c.into.indices, before.indices);
         EXPECT_EQ(c.into.colors, before.colors);
     }
+}
+
+TEST(MeshSecondUv, CountsAgainstThePositionsAndMerges) {
+    Mesh a = Mesh::box({1, 1, 1});
+    a.uvs2.assign(a.positions.size(), {0.25f, 0.5f});
+    EXPECT_TRUE(a.valid());
+    Mesh b = a;
+    ASSERT_FALSE(a.merge(b));
+    EXPECT_EQ(a.uvs2.size(), a.positions.size());
+    a.uvs2.pop_back();
+    EXPECT_FALSE(a.valid());
 }
 
 // A painted mesh and a double-sided material reach the renderer.

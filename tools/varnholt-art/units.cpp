@@ -652,7 +652,9 @@ Image team_texture(const std::string& faction, const std::string& colour) {
         {"tan", {0.78f, 0.62f, 0.4f}},   {"blue", {0.15f, 0.35f, 0.8f}}, {"white", {0.88f, 0.88f, 0.85f}}};
     Palette pal = palette_of(faction);
     auto t = team.at(colour);
-    auto metal = hsv(pal.hue, 0.18f, 0.72f);
+    // Barely tinted: the gear finishes restyle only what is grey in linear
+    // light (saturation below 0.12), which a stronger tint would leave out.
+    auto metal = hsv(pal.hue, 0.05f, 0.72f);
     auto trim = hsv(std::fmod(pal.hue + 0.08f, 1.0f), 0.55f, 0.8f);
     std::array<std::array<float, 3>, 8> field{{t,
                                                {t[0] * 0.6f, t[1] * 0.6f, t[2] * 0.6f},

@@ -63,9 +63,9 @@ struct Art {
     std::unordered_map<std::string, Prop> props;
     std::map<TeamKey, engine::Handle<::render::Image>> textures;
     std::map<TeamKey, engine::Handle<::render::StandardMaterial>> team_materials;
-    // Gear materials by (faction, colour, finish); stays empty until the
-    // gear material kind exists (parts with a finish take the team material).
-    std::map<GearKey, engine::Handle<::render::StandardMaterial>> gear_materials;
+    // The gear materials by (faction, colour, finish) are kept by the
+    // battle's gear module, whose material kind lives above this library;
+    // it reaches the dressing through GearFit (dress.h).
 
     std::optional<std::string> unit_model(const data::model::GameData& data, std::string_view kind) const;
     std::optional<std::string> unit_model(const config::Game& game, std::string_view kind) const;

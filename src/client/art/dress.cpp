@@ -147,9 +147,17 @@ void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
                     hide(n);
                     continue;
                 }
-                // No gear material can be made yet, so a part with a finish
-                // takes the team material.
-                changes.push_back([n, team](World& w) { w.insert(n, ::render::MeshMaterial<StandardMaterial>{team}); });
+                // A finish other than 0 wears the gear material of the team
+                // material; finish 0 (or no gear maker) the team material.
+                const std::uint8_t f = word->finish.value_or(0);
+                const GearFit* gear = w.get_resource<GearFit>();
+                if (f != 0 && faction && gear && gear->fit) {
+                    changes.push_back([n, team, fit = gear->fit, key = GearKey{*faction, dressed.colour, f}](World& w) {
+                        fit(w, n, key, team);
+                    });
+                } else {
+                    changes.push_back([n, team](World& w) { w.insert(n, ::render::MeshMaterial<StandardMaterial>{team}); });
+                }
             }
         }
         if (w.contains<engine::animation::Player>(n)) {

@@ -14,6 +14,7 @@
 #include "render/gltf/gltf.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -23,6 +24,17 @@ namespace client::art {
 struct Backpack {
     engine::Entity root;
     std::uint8_t frames = 0;
+};
+
+// How a part with a finish other than 0 gets its gear material: the
+// battle's gear module puts this resource in (its material kind lives above
+// the art library). `fit` gives the node the gear material of the key, made
+// from the team material on first use; without the resource such parts
+// take the team material.
+struct GearFit {
+    std::function<void(engine::World&, engine::Entity node, const GearKey& key,
+                       const engine::Handle<::render::StandardMaterial>& team)>
+        fit;
 };
 
 // The finish of a weapon at a weapons tier.

@@ -5,10 +5,12 @@
 #include "client/battle/camera/camera.h"
 #include "client/battle/fade/plugin.h"
 #include "client/battle/marker/marker.h"
+#include "client/battle/auras/shells.h"
 #include "client/battle/bolts/bolts.h"
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/hammers/hammers.h"
+#include "client/battle/healthbars/bars.h"
 #include "client/battle/missiles/missiles.h"
 #include "client/battle/overload/overload.h"
 #include "client/battle/orders/drag_box.h"
@@ -88,6 +90,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<missiles::Arsenal>(app);
     insert_absent<overload::Arcs>(app);
     insert_absent<hammers::Hammering>(app);
+    insert_absent<healthbars::BarParts>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();
@@ -98,6 +101,10 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(recolour::RecolourPlugin{});
     app.add_plugin(fade::FadePlugin{});
     app.add_plugin(xray::XrayPlugin{});
+    app.add_plugin(::render::MaterialPlugin<healthbars::BarLook>{});
+    // The shells' material and records; their systems are not in the frame
+    // table yet (see the README).
+    app.add_plugin(auras::AurasPlugin{});
     // The particle system, the burst requests, the kit and the pools.
     app.add_plugin(particles::ParticlesPlugin{});
     app.add_plugin(spells::SpellsPlugin{});
@@ -126,6 +133,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(ramparts::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(sigils::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(overload::reset));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(healthbars::prepare));
+    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(auras::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
 
     std::vector<wiring::SystemEntry> systems = update_systems();

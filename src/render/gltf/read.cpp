@@ -308,7 +308,11 @@ core::Result<Gltf, std::string> read(std::span<const std::uint8_t> bytes, const 
                 auto uv = floats(m, attr("TEXCOORD_0"), 2);
                 if (!uv) return Err(where + ": " + uv.error());
                 if (auto e = same_count(uv->size() / 2, "texture coordinate")) return Err(*e);
-                for (std::size_t k = 0; k < count; ++k) mesh.uvs.push_back({(*uv)[k * 2], (*uv)[k * 2 + 1]});
+                // glTF's v runs down from the image's top row, which is the
+                // first row the renderer uploads; the standard material flips v
+                // as it samples, so the mesh keeps 1 - v and the texel drawn is
+                // the one the file names.
+                for (std::size_t k = 0; k < count; ++k) mesh.uvs.push_back({(*uv)[k * 2], 1.0f - (*uv)[k * 2 + 1]});
             }
             if (attr("JOINTS_0") >= 0 || attr("WEIGHTS_0") >= 0) {
                 if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0) return Err(where + " has joints without weights or weights without joints");

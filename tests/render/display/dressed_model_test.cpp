@@ -27,6 +27,62 @@ engine::Handle<render::gltf::Gltf> figure(engine::World& w, data::model::unit::M
     return w.resource_mut<engine::Assets<render::gltf::Gltf>>()->add(std::move(*g));
 }
 
+// A texture in the figures' layout of 32-texel fields, four across and two
+// down: the top row red, the bottom row blue.
+render::Image two_rows() {
+    render::Image img;
+    img.width = 128;
+    img.height = 64;
+    std::vector<std::uint8_t> texels(std::size_t(128) * 64 * 4);
+    for (std::size_t y = 0; y < 64; ++y)
+        for (std::size_t x = 0; x < 128; ++x) {
+            std::uint8_t* t = &texels[(y * 128 + x) * 4];
+            t[0] = y < 32 ? 230 : 20;
+            t[1] = 20;
+            t[2] = y < 32 ? 20 : 230;
+            t[3] = 255;
+        }
+    img.levels = {std::move(texels)};
+    return img;
+}
+
+// The figures' cloth lies in the top row of their team texture: the body
+// must show the top row's colour, not the bottom row's, or every team's
+// models show the same skin-coloured row instead of their own colour.
+TEST(DressedModel, TheClothSamplesTheTopRowOfTheTeamTexture) {
+    auto app = display_test::window_app({.width = 320, .height = 320});
+    ASSERT_TRUE(app);
+    app->insert_resource(Look{});
+    app->add_plugin(render::stage::StagePlugin<Look>{});
+    app->add_plugin(client::art::ArtPlugin{});
+    client::art::add_dressing(*app);
+    auto& w = app->world();
+    w.spawn(Transform{{0, 0, 0}, Quat::from_axis_angle({1, 0, 0}, -0.6f), {1, 1, 1}}, render::DirectionalLight{});
+    w.insert_resource(render::AmbientLight{});
+    w.spawn(Transform::from_translation({0, 1.0f, 2.6f}), render::Camera3d{});
+    const auto unit = figure(w, data::model::unit::ModelClass::LightInfantry);
+    client::art::Art art;
+    art.models["unit"].faction = "humans";
+    art.models["unit"].gltf = unit;
+    art.textures[{"humans", "red"}] = w.resource_mut<engine::Assets<render::Image>>()->add(two_rows());
+    w.insert_resource(std::move(art));
+    app->update();
+    const engine::Entity body = w.spawn(client::art::Dressed{"unit", "red", 0}, client::art::Outfit{0, 0}, Transform{});
+    w.set_parent(w.spawn(render::gltf::SceneRoot{{unit, 0}}, Transform{}), body);
+
+    auto pic = display_test::shoot(*app, display_test::temp_file("dressed_rows.png"), std::nullopt, 6);
+    ASSERT_TRUE(pic);
+    std::size_t red = 0, blue = 0;
+    for (int y = 0; y < pic->height; ++y)
+        for (int x = 0; x < pic->width; ++x) {
+            const auto* p = &pic->rgba[(std::size_t(y) * pic->width + x) * 4];
+            if (p[0] > 60 && p[0] > 2 * p[2] + 20) ++red;
+            if (p[2] > 60 && p[2] > 2 * p[0] + 20) ++blue;
+        }
+    EXPECT_GT(red, 400u) << red << " red, " << blue << " blue";
+    EXPECT_GT(red, 4 * blue) << red << " red, " << blue << " blue";
+}
+
 TEST(DressedModel, TeamRedOnTheBodyAndMovingTrinkets) {
     auto app = display_test::window_app({.width = 480, .height = 360});
     ASSERT_TRUE(app);

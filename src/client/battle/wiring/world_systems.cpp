@@ -4,6 +4,7 @@
 #include "client/battle/fade/plugin.h"
 #include "client/battle/fade/update.h"
 #include "client/battle/hammers/hammers.h"
+#include "client/battle/healthbars/bars.h"
 #include "client/battle/overload/overload.h"
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
@@ -60,6 +61,7 @@ std::vector<SystemEntry> world_systems() {
         {"spawnfx::animate", ENGINE_SYSTEM(spawnfx::animate)},
         {"overload::crackle", ENGINE_SYSTEM(overload::crackle)},
         {"hammers::strike", ENGINE_SYSTEM(hammers::strike)},
+        {"healthbars::sync", ENGINE_SYSTEM(healthbars::sync)},
         {"xpring::glow", ENGINE_SYSTEM(xpring::glow)},
         {"xpring::tint_glyphs", ENGINE_SYSTEM(xpring::tint_glyphs)},
     };

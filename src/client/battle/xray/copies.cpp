@@ -45,7 +45,7 @@ const engine::Handle<render::Image>& boxes_of(Xray& xray, engine::Assets<render:
 void reset(engine::Commands commands) { commands.insert_resource(Xray{}); }
 
 void notice(engine::Query<engine::Entity, engine::Added<render::Mesh3d>, engine::Without<XrayCopy>,
-                          engine::Without<units::TeamRing>>
+                          engine::Without<units::TeamRing>, engine::Without<auras::AuraCopy>>
                 meshes,
             engine::ResMut<Pending> pending) {
     for (auto [e] : meshes) pending->entries.emplace_back(e, 0);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/battle/auras/copy.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/fade/marks.h"
 #include "client/battle/scene/scene.h"
@@ -56,7 +57,7 @@ struct Xray {
 void reset(engine::Commands commands);
 
 void notice(engine::Query<engine::Entity, engine::Added<render::Mesh3d>, engine::Without<XrayCopy>,
-                          engine::Without<units::TeamRing>>
+                          engine::Without<units::TeamRing>, engine::Without<auras::AuraCopy>>
                 meshes,
             engine::ResMut<Pending> pending);
 

@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "client/art/dress.h"
 #include "client/battle/gear/gear.h"
+#include "render/components.h"
+#include "render/gltf/gltf.h"
+#include "render/color.h"
+#include "render/image.h"
 #include "client/battle/gear/shade.h"
 
 namespace {
@@ -92,3 +100,113 @@ TEST(GearMaterial, TheBaseMovesInUnchanged) {
 }
 
 }  // namespace
+
+namespace gear_fit {
+
+using engine::Entity;
+
+struct Fit : ::testing::Test {
+    engine::App app;
+    engine::Handle<render::Image> texture;
+
+    Fit() {
+        engine::init_asset<render::StandardMaterial>(app);
+        engine::init_asset<render::Image>(app);
+        app.add_plugin(gear::GearPlugin{});
+        client::art::Art art;
+        art.models["m"].faction = "fa";
+        texture = app.world().resource_mut<engine::Assets<render::Image>>()->add(render::Image::solid(200, 10, 10, 255));
+        art.textures[{"fa", "red"}] = texture;
+        app.insert_resource(std::move(art));
+    }
+
+    // A model instance with one node per material name below a dressed body.
+    Entity body(client::art::Dressed dressed, client::art::Outfit outfit) {
+        auto& w = app.world();
+        const Entity owner = w.spawn(std::move(dressed), outfit);
+        const Entity root = w.spawn(engine::Transform{});
+        w.set_parent(root, owner);
+        for (const char* m : {"body", "weapon", "mount"}) {
+            const Entity n = w.spawn(render::gltf::MaterialName{m}, engine::Name{m});
+            w.set_parent(n, root);
+        }
+        client::art::dress(render::gltf::SceneInstanceReady{root}, w);
+        return owner;
+    }
+    Entity part(Entity owner, const char* name) {
+        const Entity root = app.world().children(owner)[0];
+        for (Entity n : app.world().children(root))
+            if (app.world().get<engine::Name>(n)->value == name) return n;
+        return {};
+    }
+    const gear::GearMaterial* gear_of(Entity n) {
+        const auto* mm = app.world().get<render::MeshMaterial<gear::GearMaterial>>(n);
+        return mm ? app.world().resource<engine::Assets<gear::GearMaterial>>().get(mm->handle) : nullptr;
+    }
+};
+
+TEST_F(Fit, PartsWithAFinishWearTheGearMaterialOfTheirTeamMaterial) {
+    const Entity b = body({"m", "red", 3}, {3, 0});
+    const auto* armour = gear_of(part(b, "body"));
+    ASSERT_NE(armour, nullptr);
+    EXPECT_EQ(armour->extension.settings, gear::settings(3));
+    EXPECT_EQ(armour->base.base_color_texture, texture);  // the team material, copied
+    EXPECT_FALSE(app.world().get<render::MeshMaterial<render::StandardMaterial>>(part(b, "body")));
+    const auto* weapon = gear_of(part(b, "weapon"));  // weapons tier 0: finish 1
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->extension.settings, gear::settings(1));
+    // Names outside the table keep their own material.
+    EXPECT_EQ(gear_of(part(b, "mount")), nullptr);
+
+    // One material per (faction, colour, finish).
+    const Entity again = body({"m", "red", 3}, {3, 0});
+    EXPECT_EQ(app.world().get<render::MeshMaterial<gear::GearMaterial>>(part(again, "body"))->handle,
+              app.world().get<render::MeshMaterial<gear::GearMaterial>>(part(b, "body"))->handle);
+    EXPECT_EQ(app.world().resource<gear::Fitted>().materials.size(), 2u);
+
+    // Finish 0 wears the plain team material.
+    const Entity plain = body({"m", "red", 0}, {0, 1});
+    EXPECT_EQ(gear_of(part(plain, "body")), nullptr);
+    const auto* team = app.world().get<render::MeshMaterial<render::StandardMaterial>>(part(plain, "body"));
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(team->handle, app.world().resource<client::art::Art>().team_materials.at({"fa", "red"}));
+    EXPECT_EQ(gear_of(part(plain, "weapon"))->extension.settings, gear::settings(2));
+}
+
+}  // namespace gear_fit
+
+namespace pack_metal {
+
+// The placeholder pack's team textures hold the metal in the third field of
+// their top row: the gear finishes must find it there, in linear light as
+// the shader sees it, and leave the team-coloured cloth of the first alone.
+TEST(GearPack, TheMetalFieldIsPickedByTheMaskAndTheClothIsNot) {
+    const std::filesystem::path dir = std::filesystem::path(VARNHOLT_ART_PACK) / "units" / "textures";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "the build wrote no art pack";
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("_red.png") == std::string::npos) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto img = render::decode_png(bytes, name);
+        ASSERT_TRUE(img) << name;
+        ASSERT_EQ(img->width, 128u);
+        // The mean of a field's middle, decoded to linear light.
+        auto field = [&](std::uint32_t fx, std::uint32_t fy) {
+            float sum[3] = {0, 0, 0};
+            int n = 0;
+            for (std::uint32_t y = fy * 32 + 8; y < fy * 32 + 24; ++y)
+                for (std::uint32_t x = fx * 32 + 8; x < fx * 32 + 24; ++x, ++n)
+                    for (int c = 0; c < 3; ++c) sum[c] += float(img->levels[0][(y * img->width + x) * 4 + c]) / 255.0f;
+            return gear::Rgb{render::srgb_to_linear(sum[0] / n), render::srgb_to_linear(sum[1] / n),
+                             render::srgb_to_linear(sum[2] / n)};
+        };
+        EXPECT_GT(gear::metal_mask(field(2, 0), gear::settings(6).ceiling), 0.9f) << name;
+        EXPECT_LT(gear::metal_mask(field(0, 0), gear::settings(6).ceiling), 0.05f) << name;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0u);
+}
+
+}  // namespace pack_metal
