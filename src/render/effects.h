@@ -107,8 +107,8 @@ struct SunShadows {
 // reaches 95 % at the end, no height falloff, the sun's in-scattering).
 // Filament's ambient occlusion is left off (unfiltered without
 // post-processing, it darkens open ground in bands). Bloom and FXAA are a
-// full-screen pass's (see quad_pass.h); tone, grading and the rest are the
-// client's own steps; depth of field and the sample count are not drawn (a
+// full-screen pass's (see quad_pass.h); tone, grading, depth of field and
+// the rest are the client's own steps; the sample count is not drawn (a
 // readable depth rules multisampling out).
 
 // The fog density at which the opacity reaches 95 % `end - start` metres

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "client/post/chain/focus.h"
 #include "client/post/edges.h"
 #include "client/post/grade.h"
 #include "client/post/occlusion.h"
@@ -99,6 +100,7 @@ void drop_passes(engine::World& w, Chain& c) {
     for (engine::Entity p : c.passes)
         if (w.alive(p)) w.despawn(p);
     c.passes.clear();
+    c.focus = {};
     c.bloom = {};
     c.tone = {};
     c.visibility_step = {};
@@ -188,7 +190,8 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
     const auto* gr = w.get<grade::Grade>(e);
     const auto* curves = w.get<grade::GradeCurves>(e);
     float near = 0.1f;
-    if (const auto* p = std::get_if<::render::Perspective>(&cam.projection)) near = p->near;
+    std::optional<float> fov_y;
+    if (const auto* p = std::get_if<::render::Perspective>(&cam.projection)) near = p->near, fov_y = p->fov_y;
 
     const std::array<float, 4> size = size_of(c.width, c.height);
     engine::Handle<Image> current = c.scene;
@@ -229,6 +232,16 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 veiled = true;
                 VeilSlot slot{current, c.scene, quad.target, quad.order, quad.step, quad.active};
                 if (const VeilSlot* now = w.get<VeilSlot>(e); !now || !(*now == slot)) w.insert(e, slot);
+                break;
+            }
+            case Step::focus: {
+                FocusStep f{current, c.scene, {0, 2.75f, near, 0}, {1e30f, 0, 0, 0}, size};
+                // A lens only for a perspective camera; otherwise the step copies.
+                if (fx && fx->depth_of_field && fov_y) {
+                    f.lens = focus::lens(*fx->depth_of_field, *fov_y, near, size[1]);
+                    f.reach[0] = std::min(fx->depth_of_field->max_depth, 1e30f);
+                }
+                pass = put(w, c.focus, f, pass, e, quad);
                 break;
             }
             case Step::bloom: {
