@@ -194,6 +194,9 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
     if (const auto* p = std::get_if<::render::Perspective>(&cam.projection)) near = p->near, fov_y = p->fov_y;
 
     const std::array<float, 4> size = size_of(c.width, c.height);
+    const ::render::ColorGrading g = fx ? fx->grading : ::render::ColorGrading{};
+    // The look's exposure over the sun's calibration.
+    const float exposure = std::exp2(g.exposure) * calibration;
     engine::Handle<Image> current = c.scene;
     std::size_t last = steps.size();
     while (last > 0 && !makes_picture(steps[last - 1])) --last;
@@ -245,7 +248,9 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 break;
             }
             case Step::bloom: {
-                pass = put(w, c.bloom, BloomStep{current}, pass, e, quad);
+                // The exposure comes first, so that the bloom's threshold is
+                // in the look's units.
+                pass = put(w, c.bloom, BloomStep{current, exposure}, pass, e, quad);
                 // Only the bloom of the camera's effects: the rest are the
                 // camera view's and the other steps'.
                 ::render::CameraEffects bloom_fx;
@@ -255,12 +260,16 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 break;
             }
             case Step::tone: {
-                const ::render::ColorGrading g = fx ? fx->grading : ::render::ColorGrading{};
                 const bool aces = fx && fx->tonemapper == ::render::Tonemapper::aces_fitted;
+                // After the bloom step: its encoded picture, decoded and
+                // scaled back.
+                const bool bloomed = i > 0 && steps[i - 1] == Step::bloom;
+                Coding tone_coding = coding;
+                if (bloomed) tone_coding[0] = 1;
                 ToneStep t{current,
-                           {std::exp2(g.exposure) * calibration, g.temperature, g.tint, g.post_saturation},
+                           {bloomed ? ::render::pass_light_range : exposure, g.temperature, g.tint, g.post_saturation},
                            {g.midtones.contrast, g.shadows.lift, aces ? 0.0f : 1.0f, 0},
-                           coding};
+                           tone_coding};
                 pass = put(w, c.tone, t, pass, e, quad);
                 break;
             }

@@ -24,6 +24,7 @@ void write_common(::render::MaterialWriter& w, const Size& size, const Coding& c
 ::render::MaterialSource BloomStep::source() const { return {embedded::bloom_step()}; }
 void BloomStep::write(::render::MaterialWriter& w) const {
     w.texture("picture", picture, ::render::DefaultTexture::black);
+    w.set("scale", scale);
 }
 
 ::render::MaterialSource FocusStep::source() const { return {embedded::focus()}; }

@@ -18,9 +18,12 @@ using Coding = std::array<float, 4>;
 // (width, height, 1 / width, 1 / height)
 using Size = std::array<float, 4>;
 
-// The picture as it is, into a view whose post-processing blooms it.
+// The picture at the look's exposure, into a view whose post-processing
+// blooms it (so that its threshold is in the look's units) and writes it
+// divided by render::pass_light_range, encoded as sRGB.
 struct BloomStep {
     engine::Handle<::render::Image> picture;
+    float scale = 1;
     ::render::MaterialSource source() const;
     void write(::render::MaterialWriter& w) const;
     friend bool operator==(const BloomStep&, const BloomStep&) = default;
