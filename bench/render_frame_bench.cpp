@@ -3,6 +3,10 @@
 // shadows, the battle camera into the stage at 1600 x 900 at medium
 // quality, and the overlay view with the backdrop. The time includes the
 // wait for the GPU, so it is the whole cost of a frame.
+#include "client/post/chain/chain.h"
+#include "client/post/edges.h"
+#include "client/post/grade.h"
+#include "client/post/occlusion.h"
 #include "client/post/post.h"
 #include "client/render/dress.h"
 #include "client/render/look.h"
@@ -187,6 +191,76 @@ BENCHMARK(BM_LookedBattleFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// The steps of the chain at Medium one at a time: the "Painted" battle of
+// BM_LookedBattleFrame with one step taken off its camera after dressing
+// (0 none, 1 occlusion, 2 bloom, 3 soft edges, 4 grade, 5 sharpening,
+// 6 anti-aliasing, 7 all but tone, 8 no chain at all: the scene pass
+// straight into the stage). A step's cost is case 0 less its case; case 8
+// is the scene pass alone.
+void BM_ChainStepCost(benchmark::State& state) {
+    auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
+    if (!window) {
+        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
+        return;
+    }
+    engine::App app;
+    app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    app.insert_resource(client::render::RenderLook{1, client::render::Quality::medium, false});
+    app.add_plugin(client::render::DressPlugin{});
+    app.add_plugin(render::stage::StagePlugin<client::render::RenderLook>{});
+    app.add_plugin(client::post::PostPlugin{});
+    auto& w = app.world();
+    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
+    render::StandardMaterial grass{render::Color::srgb(0.3f, 0.5f, 0.2f)};
+    grass.perceptual_roughness = 0.9f;
+    auto ground = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(grass);
+    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
+            render::MeshMaterial<render::StandardMaterial>{ground});
+    w.spawn(engine::Transform{}, render::DirectionalLight{}, client::render::SunLight{});
+    render::Camera3d cam;
+    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
+    cam.ev100 = 11.4f;
+    const engine::Entity camera =
+        w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
+    for (int i = 0; i < 3; ++i) {
+        app.update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    const auto off = state.range(0);
+    if (w.get<render::CameraEffects>(camera)) {
+        render::CameraEffects fx = *w.get<render::CameraEffects>(camera);
+        if (off == 1 || off == 7) {
+            w.remove<client::post::occlusion::Occlusion>(camera);
+            fx.ambient_occlusion.reset();
+        }
+        if (off == 2 || off == 7) fx.bloom.reset();
+        if (off == 3 || off == 7) w.remove<client::post::edges::SoftEdges>(camera);
+        if (off == 4 || off == 7) w.remove<client::post::grade::Grade>(camera);
+        if (off == 5 || off == 7) fx.sharpening.reset();
+        if (off == 6 || off == 7) fx.smaa.reset();
+        if (off == 8) w.remove<render::CameraEffects>(camera);
+        else w.insert(camera, fx);
+    }
+    for (int i = 0; i < 4; ++i) {
+        app.update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    int skipped = 0;
+    for (auto _ : state) {
+        app.update();
+        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
+        render::finish_gpu(w);
+    }
+    state.counters["skipped"] = skipped;
+    state.counters["passes"] = static_cast<double>(render::quad_pass_count(w));
+    const auto* chain = w.get<client::post::chain::Chain>(camera);
+    state.counters["steps"] = chain ? static_cast<double>(chain->steps.size()) : 0.0;
+}
+
+BENCHMARK(BM_ChainStepCost)->DenseRange(0, 8)->ArgName("off")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 namespace {
@@ -257,3 +331,158 @@ BENCHMARK(BM_GaugeSheetFrame)->Arg(1)->Arg(0)->ArgName("sparks")->Unit(benchmark
 
 }  // namespace
 #endif
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "client/art/root.h"
+#include "client/kit/materials/materials.h"
+#include "client/kit/plugin.h"
+#include "client/kit/terrain/files.h"
+#include "client/kit/terrain/material.h"
+#include "client/kit/terrain/mesh.h"
+
+namespace {
+
+namespace terrain = client::kit::terrain;
+
+// The placeholder pack's terrain filling a 1600 x 900 view from above (an
+// orthographic camera over its middle 178 x 100 m), one app for every
+// case: the painted look's program takes the software renderer minutes to
+// compile, once. The pack is VARNHOLT_ART_PACK, else build/assets.
+struct TerrainView {
+    std::unique_ptr<engine::App> app;
+    engine::Handle<terrain::TerrainMaterial> material;
+    terrain::TerrainMaterial layered;  // the layered look's values
+    std::string error;
+};
+
+render::Image flat_image(std::array<std::uint8_t, 4> fill, int sx0 = 0, int sx1 = 0, std::array<std::uint8_t, 4> square = {}) {
+    render::Image img;
+    img.width = img.height = 64;
+    img.encoding = render::Encoding::linear;
+    img.sampler.wrap_u = img.sampler.wrap_v = render::Wrap::clamp;
+    img.sampler.mipmaps = false;
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto& c = x >= sx0 && x < sx1 && y >= 26 && y < 38 ? square : fill;
+            px.insert(px.end(), c.begin(), c.end());
+        }
+    img.levels = {std::move(px)};
+    return img;
+}
+
+TerrainView& terrain_view() {
+    static TerrainView v = [] {
+        TerrainView t;
+        const char* env = std::getenv("VARNHOLT_ART_PACK");
+        const std::filesystem::path root = env ? env : "build/assets";
+        const auto dir = root / "moba" / "terrain";
+        auto spec = terrain::read_spec(dir);
+        auto heights = spec ? terrain::read_heights(dir, *spec) : std::nullopt;
+        const auto land = terrain::read_land(dir);
+        if (!heights || !land) {
+            t.error = "no placeholder pack terrain at " + dir.string() + " (build art_pack)";
+            return t;
+        }
+        auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
+        if (!window) {
+            t.error = "cannot open the window: " + window.error();
+            return t;
+        }
+        t.app = std::make_unique<engine::App>();
+        auto& app = *t.app;
+        app.add_plugin(engine::AssetPlugin{root, 2});
+        app.insert_resource(client::art::ArtRoot{root});
+        app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+        app.add_plugin(client::kit::KitPlugin{});
+        auto& w = app.world();
+        w.spawn(engine::Transform{{0, 0, 0}, engine::Quat::from_axis_angle({1, 0, 0}, -1.0f), {1, 1, 1}},
+                render::DirectionalLight{.illuminance = 80000.0f, .shadows = false});
+        w.insert_resource(render::AmbientLight{});
+        render::Camera3d cam;
+        cam.projection = render::Orthographic{50};
+        cam.ev100 = 13.0f;
+        w.spawn(engine::Transform{{-110, 60, 110}, engine::Quat::from_axis_angle({1, 0, 0}, -1.5707963f), {1, 1, 1}}, cam);
+        app.update();
+        auto& images = *w.resource_mut<engine::Assets<render::Image>>();
+        auto& server = w.resource_mut<engine::AssetServer>().get();
+        // A shade image with a dark and a glowing square, an even flow.
+        const auto shade = images.add(flat_image({255, 128, 0, 0}, 13, 22, {0, 128, 0, 255}));
+        const auto flow = images.add(flat_image({255, 128, 128, 255}));
+        const auto none = images.add(flat_image({0, 0, 0, 0}));
+        const auto control = client::kit::materials::control(server, "moba/terrain/splat.png");
+        auto m = terrain::layered(*spec, land, {control, none, shade, flow}, terrain::stone_maps(root, *land, server),
+                                  {-220, 0, 220}, server);
+        if (!m) {
+            t.error = "no layered material for the pack's terrain";
+            return t;
+        }
+        t.layered = *m;
+        t.material = w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->add(std::move(*m));
+        auto mesh = w.resource_mut<engine::Assets<render::Mesh>>()->add(terrain::mesh(*heights));
+        w.spawn(engine::Transform{}, render::Mesh3d{mesh}, render::MeshMaterial<terrain::TerrainMaterial>{t.material});
+        for (int i = 0; i < 400 && w.resource<engine::AssetServer>().counts().loading > 0; ++i) {
+            app.update();
+            render::draw_frame(w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return t;
+    }();
+    return v;
+}
+
+// Case 0: the neutral values (the plain mix); 1: the layered look's
+// values; 2 to 8: those with one step switched off through its settings
+// (2 strokes, 3 grass fringes, 4 paving, 5 the height blend, 6 the baked
+// shade, 7 the glow, 8 the variety swap).
+void BM_TerrainFrame(benchmark::State& state) {
+    TerrainView& v = terrain_view();
+    if (!v.app) {
+        state.SkipWithError(v.error.c_str());
+        return;
+    }
+    auto& w = v.app->world();
+    terrain::TerrainMaterial m = v.layered;
+    terrain::TerrainSettings& s = m.extension.settings;
+    switch (state.range(0)) {
+        case 0: {
+            const terrain::TerrainSettings neutral;
+            const auto tiles = s.tiles, tiles_b = s.tiles_b, area = s.area;
+            const float sharp = s.sharpness, normal = s.normal_strength;
+            s = neutral;
+            s.tiles = tiles, s.tiles_b = tiles_b, s.area = area, s.sharpness = sharp, s.normal_strength = normal;
+            break;
+        }
+        case 2: s.strokes = {}; break;
+        case 3: s.fringe = terrain::TerrainSettings{}.fringe; break;
+        case 4: s.paving = {}; break;
+        case 5: s.blend_depth = 0; break;
+        case 6: s.shading = 0; break;
+        case 7: s.glow = {}; break;
+        case 8: s.variety = 0; break;
+        default: break;
+    }
+    *w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(v.material) = m;
+    // The first frames compile the program the settings choose.
+    for (int i = 0; i < 3; ++i) {
+        v.app->update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    int skipped = 0;
+    for (auto _ : state) {
+        v.app->update();
+        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
+        render::finish_gpu(w);
+    }
+    state.counters["skipped"] = skipped;
+    state.counters["plain"] = terrain::plain(s) ? 1 : 0;
+}
+
+// A few frames each: a frame of the full look takes the software renderer
+// seconds.
+BENCHMARK(BM_TerrainFrame)->DenseRange(0, 8)->ArgName("case")->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace

@@ -107,9 +107,16 @@ struct SunShadows {
 // reaches 95 % at the end, no height falloff, the sun's in-scattering).
 // Filament's ambient occlusion is left off (unfiltered without
 // post-processing, it darkens open ground in bands). Bloom and FXAA are a
-// full-screen pass's (see quad_pass.h); tone, grading and the rest are the
-// client's own steps; depth of field and the sample count are not drawn (a
+// full-screen pass's (see quad_pass.h); tone, grading, depth of field and
+// the rest are the client's own steps; the sample count is not drawn (a
 // readable depth rules multisampling out).
+
+// A full-screen pass with post-processing on (its bloom) writes its light
+// divided by this and encoded as sRGB, into any target: Filament ends its
+// post-processing by encoding for display, which clips at 1, so the light
+// is scaled into range first. The step that reads such a picture decodes
+// it and multiplies by this again; light above it is clipped.
+inline constexpr float pass_light_range = 4;
 
 // The fog density at which the opacity reaches 95 % `end - start` metres
 // beyond the start (1 - e^(-d x) = 0.95); 0 for an empty range.

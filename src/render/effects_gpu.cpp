@@ -28,7 +28,7 @@ void write_scene_effects(filament::View& v, const CameraEffects* fx) {
     // occlusion step stands for it).
 }
 
-void write_pass_effects(RenderState&, gpu::Pass& p, const CameraEffects* fx) {
+void write_pass_effects(RenderState& rs, gpu::Pass& p, const CameraEffects* fx) {
     const bool same = p.effects_written && (fx ? p.effects && *p.effects == *fx : !p.effects);
     if (same) return;
     filament::View* v = p.view.get();
@@ -43,8 +43,22 @@ void write_pass_effects(RenderState&, gpu::Pass& p, const CameraEffects* fx) {
     // The pass's picture replaces the target's.
     v->setBlendMode(filament::View::BlendMode::OPAQUE);
     v->setDithering(filament::View::Dithering::NONE);
-    v->setAntiAliasing(fx->smaa || fx->multisample > 1 ? filament::View::AntiAliasing::FXAA
-                                                       : filament::View::AntiAliasing::NONE);
+    // Post-processing on also grades the colour (by default with a tone
+    // curve) and, into a half-float target, encodes it as sRGB, clipped at
+    // 1: a bloom pass gets no curve and its light scaled into that range
+    // (see pass_light_range). One that anti-aliases keeps Filament's own
+    // grading, with which its FXAA was measured.
+    const bool fxaa = fx->smaa || fx->multisample > 1;
+    if (!fxaa && !rs.pass_grading) {
+        const float k = 1.0f / pass_light_range;
+        rs.pass_grading = {rs.engine, filament::ColorGrading::Builder()
+                                          .quality(filament::ColorGrading::QualityLevel::ULTRA)
+                                          .toneMapping(filament::ColorGrading::ToneMapping::LINEAR)
+                                          .channelMixer({k, 0, 0}, {0, k, 0}, {0, 0, k})
+                                          .build(*rs.engine)};
+    }
+    v->setColorGrading(fxaa ? nullptr : rs.pass_grading.get());
+    v->setAntiAliasing(fxaa ? filament::View::AntiAliasing::FXAA : filament::View::AntiAliasing::NONE);
     v->setSampleCount(1);
     filament::View::BloomOptions bloom;
     if (fx->bloom && fx->bloom->intensity > 0) {

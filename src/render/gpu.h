@@ -13,6 +13,7 @@
 
 #include <filament/Box.h>
 #include <filament/Camera.h>
+#include <filament/ColorGrading.h>
 #include <filament/Engine.h>
 #include <filament/IndexBuffer.h>
 #include <filament/IndirectLight.h>
@@ -301,6 +302,10 @@ struct RenderState {
     gpu::Owned<filament::Scene> overlay_scene;
     gpu::Owned<filament::IndirectLight> ambient;
     gpu::Owned<filament::Skybox> sky;
+    // The colour grading of full-screen passes with post-processing on:
+    // none (linear, no tone curve). Filament's default would tone-map a
+    // picture that the client's own tone step maps again.
+    gpu::Owned<filament::ColorGrading> pass_grading;
     AmbientLight ambient_value;
     bool ambient_set = false;
 

@@ -21,9 +21,12 @@
 // A pass entity that also carries render::CameraEffects draws with
 // Filament's post-processing on: its bloom (and FXAA where the effects ask
 // for multisampling or SMAA) act on what its triangle draws, and the pass
-// replaces its target's contents. Filament's colour grading and tone
-// mapping do not act on such a pass (it writes the light as drawn, above 1
-// into a half-float target), nor does it encode the colour. Without
+// replaces its target's contents. Into an 8-bit target such a pass writes
+// the light as drawn (clipped at 1), neither graded nor encoded; into a
+// half-float target Filament grades and encodes it as sRGB, so the renderer
+// grades with no curve and divides the light by pass_light_range first
+// (effects.h): the pass that reads it decodes and multiplies it back. An
+// anti-aliasing pass keeps Filament's default grading. Without
 // CameraEffects the pass draws plainly.
 #pragma once
 

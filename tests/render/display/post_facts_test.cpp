@@ -3,7 +3,9 @@
 // above 1 in a half-float picture and still applies fog, and its ambient
 // occlusion acts but unfiltered, in bands over open ground; a full-screen
 // pass with post-processing on blooms and anti-aliases what its triangle
-// draws but neither tone maps, grades nor encodes it. (That a sample count
+// draws, and into an 8-bit picture neither tone maps, grades nor encodes
+// it; into a half-float one it grades (the renderer's grading: no curve,
+// the light scaled by 1 / pass_light_range) and encodes it. (That a sample count
 // is ignored without post-processing is QuadPassFacts in quad_pass_test.cpp.)
 #include "display_helpers.h"
 #include "render/effects.h"
@@ -13,6 +15,9 @@
 #include <materials/scale_probe.h>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -205,6 +210,54 @@ TEST(PostFacts, APassWithPostProcessingBloomsAndAntiAliasesButNeitherToneMapsNor
     EXPECT_GT(bloomed.halo.r, toned.halo.r + 3);
     // FXAA blends the stairs of an edge.
     EXPECT_GT(smoothed.blended, toned.blended + 20);
+}
+
+// A pass with post-processing on drawing into a half-float picture (as the
+// post chain's bloom step does), copied by a plain pass into the 8-bit
+// picture read back: grey boxes of 0.2 and 2 and one of 12.
+TEST(PostFacts, IntoAHalfFloatPictureAPassWithPostProcessingWritesItsLightScaledAndEncoded) {
+    auto shot = [](bool post) {
+        Scene s = scene(1.0f);
+        std::array<double, 3> seen{-1, -1, -1};
+        if (!s.app) return seen;
+        auto& w = s.app->world();
+        unlit_box(w, render::Color::linear(0.2f, 0.2f, 0.2f), Transform::from_translation({-1.3f, 0, 0}));
+        unlit_box(w, render::Color::linear(2, 2, 2), Transform::from_translation({1.3f, 0, 0}));
+        unlit_box(w, render::Color::linear(12, 12, 12), Transform::from_translation({0, 1.3f, 0}), 0.3f);
+        auto& images = *w.resource_mut<engine::Assets<Image>>();
+        Image half = Image::target(160, 160);
+        half.encoding = render::Encoding::float32;
+        auto middle = images.add(std::move(half));
+        w.insert(s.pass, render::QuadPass{render::ImageTarget{middle, 1}, 1, true, 0});
+        if (post) {
+            render::CameraEffects fx;
+            fx.hdr = true;
+            fx.bloom = render::Bloom{};
+            fx.bloom->intensity = 0.001f;
+            fx.bloom->threshold = 1;
+            fx.bloom->additive = true;
+            w.insert(s.pass, fx);
+        }
+        auto copy = w.resource_mut<engine::Assets<ScaleProbe>>()->add(ScaleProbe{middle, 1});
+        w.spawn(render::QuadPass{render::ImageTarget{s.out, 1}, 1, true, 1}, MeshMaterial<ScaleProbe>{copy});
+        auto pic = display_test::shoot(*s.app, display_test::temp_file(post ? "facts_half_post.png" : "facts_half.png"), s.out);
+        if (!pic) return seen;
+        seen = {pic->mean(0.25, 0.47, 0.31, 0.53).r, pic->mean(0.69, 0.47, 0.75, 0.53).r, pic->mean(0.49, 0.28, 0.51, 0.3).r};
+        return seen;
+    };
+    const auto plain = shot(false), post = shot(true);
+    ASSERT_GE(plain[0], 0);
+    ASSERT_GE(post[0], 0);
+    std::printf("plain %.0f %.0f %.0f, post %.0f %.0f %.0f\n", plain[0], plain[1], plain[2], post[0], post[1], post[2]);
+    // Plainly: as drawn, 2 and 12 clipped by the 8-bit copy.
+    EXPECT_NEAR(plain[0], 51, 4);
+    EXPECT_GT(plain[1], 250);
+    // With post-processing: 0.2 / 4 encoded is 63, 2 / 4 encoded is 188,
+    // 12 is clipped at the range.
+    const auto encoded = [](double v) { return 255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055); };
+    EXPECT_NEAR(post[0], encoded(0.2 / render::pass_light_range), 5);
+    EXPECT_NEAR(post[1], encoded(2 / render::pass_light_range), 5);
+    EXPECT_GT(post[2], 250);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "client/post/chain/focus.h"
 #include "client/post/edges.h"
 #include "client/post/grade.h"
 #include "client/post/occlusion.h"
@@ -99,6 +100,7 @@ void drop_passes(engine::World& w, Chain& c) {
     for (engine::Entity p : c.passes)
         if (w.alive(p)) w.despawn(p);
     c.passes.clear();
+    c.focus = {};
     c.bloom = {};
     c.tone = {};
     c.visibility_step = {};
@@ -188,9 +190,13 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
     const auto* gr = w.get<grade::Grade>(e);
     const auto* curves = w.get<grade::GradeCurves>(e);
     float near = 0.1f;
-    if (const auto* p = std::get_if<::render::Perspective>(&cam.projection)) near = p->near;
+    std::optional<float> fov_y;
+    if (const auto* p = std::get_if<::render::Perspective>(&cam.projection)) near = p->near, fov_y = p->fov_y;
 
     const std::array<float, 4> size = size_of(c.width, c.height);
+    const ::render::ColorGrading g = fx ? fx->grading : ::render::ColorGrading{};
+    // The look's exposure over the sun's calibration.
+    const float exposure = std::exp2(g.exposure) * calibration;
     engine::Handle<Image> current = c.scene;
     std::size_t last = steps.size();
     while (last > 0 && !makes_picture(steps[last - 1])) --last;
@@ -231,8 +237,20 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 if (const VeilSlot* now = w.get<VeilSlot>(e); !now || !(*now == slot)) w.insert(e, slot);
                 break;
             }
+            case Step::focus: {
+                FocusStep f{current, c.scene, {0, 2.75f, near, 0}, {1e30f, 0, 0, 0}, size};
+                // A lens only for a perspective camera; otherwise the step copies.
+                if (fx && fx->depth_of_field && fov_y) {
+                    f.lens = focus::lens(*fx->depth_of_field, *fov_y, near, size[1]);
+                    f.reach[0] = std::min(fx->depth_of_field->max_depth, 1e30f);
+                }
+                pass = put(w, c.focus, f, pass, e, quad);
+                break;
+            }
             case Step::bloom: {
-                pass = put(w, c.bloom, BloomStep{current}, pass, e, quad);
+                // The exposure comes first, so that the bloom's threshold is
+                // in the look's units.
+                pass = put(w, c.bloom, BloomStep{current, exposure}, pass, e, quad);
                 // Only the bloom of the camera's effects: the rest are the
                 // camera view's and the other steps'.
                 ::render::CameraEffects bloom_fx;
@@ -242,12 +260,16 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 break;
             }
             case Step::tone: {
-                const ::render::ColorGrading g = fx ? fx->grading : ::render::ColorGrading{};
                 const bool aces = fx && fx->tonemapper == ::render::Tonemapper::aces_fitted;
+                // After the bloom step: its encoded picture, decoded and
+                // scaled back.
+                const bool bloomed = i > 0 && steps[i - 1] == Step::bloom;
+                Coding tone_coding = coding;
+                if (bloomed) tone_coding[0] = 1;
                 ToneStep t{current,
-                           {std::exp2(g.exposure) * calibration, g.temperature, g.tint, g.post_saturation},
+                           {bloomed ? ::render::pass_light_range : exposure, g.temperature, g.tint, g.post_saturation},
                            {g.midtones.contrast, g.shadows.lift, aces ? 0.0f : 1.0f, 0},
-                           coding};
+                           tone_coding};
                 pass = put(w, c.tone, t, pass, e, quad);
                 break;
             }

@@ -55,6 +55,7 @@ struct Chain {
     engine::Handle<::render::Image> visibility;
     // One pass per step that draws here (the veil's is its module's).
     std::vector<engine::Entity> passes;
+    engine::Handle<FocusStep> focus;
     engine::Handle<BloomStep> bloom;
     engine::Handle<ToneStep> tone;
     engine::Handle<VisibilityStep> visibility_step;

@@ -12,6 +12,7 @@ std::vector<Step> plan(const Wants& w) {
         steps.push_back(Step::occlusion);
     }
     if (w.veil) steps.push_back(Step::veil);
+    if (single_sample && fx.depth_of_field) steps.push_back(Step::focus);
     if (fx.bloom && fx.bloom->intensity > 0) steps.push_back(Step::bloom);
     steps.push_back(Step::tone);
     if (single_sample && w.edges && w.edges->settings[0] > 0) steps.push_back(Step::edges);

@@ -1,7 +1,7 @@
 // Which steps a camera's picture goes through, in their order: a pure
 // function of the camera's effects and step settings.
 //
-//   scene picture -> occlusion -> fog of war -> bloom -> tone -> soft edges
+//   scene picture -> occlusion -> fog of war -> focus -> bloom -> tone -> soft edges
 //                 -> grade -> sharpening -> anti-aliasing -> destination
 //
 // A camera without render::CameraEffects has no steps and draws straight
@@ -21,6 +21,7 @@ enum class Step : std::uint8_t {
     visibility,  // the occlusion's half-size visibility (changes no picture)
     occlusion,
     veil,  // the fog of war, drawn by its own module
+    focus,  // the depth of field
     bloom,  // Filament's, in a pass with post-processing on
     tone,
     edges,
@@ -37,6 +38,7 @@ struct Wants {
     bool veil = false;
 };
 
+// Depth of field needs one depth per pixel, as soft edges and occlusion do.
 // Multisampling or SMAA on a look become the anti-aliasing step; a
 // multisampled look (2 samples or more) gets neither soft edges nor
 // occlusion, as those read one depth per pixel. Filament's own ambient

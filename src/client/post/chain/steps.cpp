@@ -3,6 +3,7 @@
 #include <materials/antialias.h>
 #include <materials/bloom_step.h>
 #include <materials/edges.h>
+#include <materials/focus.h>
 #include <materials/grade.h>
 #include <materials/occlusion.h>
 #include <materials/occlusion_apply.h>
@@ -23,6 +24,16 @@ void write_common(::render::MaterialWriter& w, const Size& size, const Coding& c
 ::render::MaterialSource BloomStep::source() const { return {embedded::bloom_step()}; }
 void BloomStep::write(::render::MaterialWriter& w) const {
     w.texture("picture", picture, ::render::DefaultTexture::black);
+    w.set("scale", scale);
+}
+
+::render::MaterialSource FocusStep::source() const { return {embedded::focus()}; }
+void FocusStep::write(::render::MaterialWriter& w) const {
+    w.texture("picture", picture, ::render::DefaultTexture::black);
+    w.depth_texture("depth", scene);
+    w.set_vec4("lens", lens);
+    w.set_vec4("reach", reach);
+    w.set_vec4("size", size);
 }
 
 ::render::MaterialSource ToneStep::source() const { return {embedded::tone_step()}; }
@@ -81,6 +92,7 @@ void AntialiasStep::write(::render::MaterialWriter& w) const {
 
 void add_step_kinds(engine::App& app) {
     app.add_plugin(::render::MaterialPlugin<BloomStep>{});
+    app.add_plugin(::render::MaterialPlugin<FocusStep>{});
     app.add_plugin(::render::MaterialPlugin<ToneStep>{});
     app.add_plugin(::render::MaterialPlugin<VisibilityStep>{});
     app.add_plugin(::render::MaterialPlugin<OcclusionStep>{});

@@ -18,12 +18,28 @@ using Coding = std::array<float, 4>;
 // (width, height, 1 / width, 1 / height)
 using Size = std::array<float, 4>;
 
-// The picture as it is, into a view whose post-processing blooms it.
+// The picture at the look's exposure, into a view whose post-processing
+// blooms it (so that its threshold is in the look's units) and writes it
+// divided by render::pass_light_range, encoded as sRGB.
 struct BloomStep {
     engine::Handle<::render::Image> picture;
+    float scale = 1;
     ::render::MaterialSource source() const;
     void write(::render::MaterialWriter& w) const;
     friend bool operator==(const BloomStep&, const BloomStep&) = default;
+};
+
+// The depth of field (focus.h): the picture blurred by each pixel's
+// circle of confusion.
+struct FocusStep {
+    engine::Handle<::render::Image> picture;
+    engine::Handle<::render::Image> scene;  // its depth
+    std::array<float, 4> lens{0, 2.75f, 0.1f, 64};
+    std::array<float, 4> reach{1e30f, 0, 0, 0};
+    Size size{1, 1, 1, 1};
+    ::render::MaterialSource source() const;
+    void write(::render::MaterialWriter& w) const;
+    friend bool operator==(const FocusStep&, const FocusStep&) = default;
 };
 
 // Exposure, white balance, contrast, lift, the tone curve and saturation.

@@ -182,6 +182,48 @@ TEST(PostPicture, SoftEdgesSoftenABoxOutlineAndOcclusionDarkensItsCrease) {
     EXPECT_LT(crease, open - 2);
 }
 
+TEST(PostPicture, DepthOfFieldFocusedNearBlursTheFarBoxes) {
+    LookScene sharp(look(1), View::side), blurred(look(1), View::side);
+    const Shot a = sharp.shoot("post_focus_sharp.png");
+    const Shot b = blurred.shoot("post_focus_near.png", [](engine::World& w, engine::Entity e) {
+        // A tuned softness of 40 pixels at 1080 lines (13 here), focused at 2.75 m.
+        auto fx = *w.get<render::CameraEffects>(e);
+        fx.depth_of_field = client::render::depth_of_field(40, client::battle::camera::battle_fov);
+        w.insert(e, fx);
+    });
+    ASSERT_TRUE(a.ok && b.ok);
+    const double in_focus = outline_contrast(a.picture, 0.7, 0.9, 0.2, 0.45),
+                 soft = outline_contrast(b.picture, 0.7, 0.9, 0.2, 0.45);
+    // The boxes stay where they were: the blur spreads, it does not move.
+    auto faces = [](const Picture& p) { return luma(p.mean(0.65, 0.29, 0.71, 0.39)); };
+    std::printf("outline contrast in focus %.0f blurred %.0f; face %.1f and %.1f\n", in_focus, soft, faces(a.picture),
+                faces(b.picture));
+    EXPECT_LT(soft, in_focus * 0.7);
+    EXPECT_NEAR(faces(b.picture), faces(a.picture), 12);
+}
+
+// The saturation of a mean colour: (max - min) / max.
+double saturation(const Picture::Mean& m) {
+    const double hi = std::max({m.r, m.g, m.b}), lo = std::min({m.r, m.g, m.b});
+    return hi > 0 ? (hi - lo) / hi : 0;
+}
+
+// Above Low the island look blooms; the bloom must not wash the picture
+// out (greyer and brighter than the same look at Low, without bloom).
+TEST(PostPicture, TheIslandLookAtHighIsAsClearAsAtLow) {
+    using Q = client::render::Quality;
+    LookScene low(client::render::RenderLook{1, Q::low, true}, View::side),
+        high(client::render::RenderLook{1, Q::high, true}, View::side);
+    const Shot a = low.shoot("post_island_low.png"), b = high.shoot("post_island_high.png");
+    ASSERT_TRUE(a.ok && b.ok);
+    auto patch = [](const Picture& p) { return p.mean(0.47, 0.55, 0.53, 0.6); };
+    auto ground = [](const Picture& p) { return p.mean(0, 0.7, 1, 1); };
+    std::printf("island green saturation low %.2f high %.2f; ground luma low %.1f high %.1f\n", saturation(patch(a.picture)),
+                saturation(patch(b.picture)), luma(ground(a.picture)), luma(ground(b.picture)));
+    EXPECT_GT(saturation(patch(b.picture)), saturation(patch(a.picture)) - 0.08);
+    EXPECT_NEAR(luma(ground(b.picture)), luma(ground(a.picture)), 10);
+}
+
 TEST(PostPicture, TheShadowedSideOfABoxIsBluerUnderTheEnvironmentLightThanUnderWhiteAmbientLight) {
     LookScene flat(look(0), View::side), painted(look(1), View::side);
     const Shot a = flat.shoot("post_shade_flat.png"), b = painted.shoot("post_shade_painted.png");

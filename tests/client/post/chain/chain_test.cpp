@@ -32,6 +32,8 @@ TEST(ChainPlan, StepsInTheirOrderAsTheLookAsks) {
     bloomy.bloom = render::Bloom{};
     bloomy.bloom->intensity = 0.3f;
     high.ambient_occlusion = render::AmbientOcclusion{render::AmbientOcclusionLevel::medium, 0.25f};
+    render::CameraEffects soft_focus = bloomy, soft_focus_low = low;
+    soft_focus.depth_of_field = soft_focus_low.depth_of_field = render::DepthOfField{};
     const edges::SoftEdges soft{{0.6f, 0.004f, 0.0011f, 0}}, soft_off{{0, 0.004f, 0.0011f, 0}};
     const occlusion::Occlusion occ{{0.7f, 0, 0, 0}};
     struct Case {
@@ -54,6 +56,10 @@ TEST(ChainPlan, StepsInTheirOrderAsTheLookAsks) {
          {&high, nullptr, nullptr, false, false},
          {Step::visibility, Step::occlusion, Step::tone, Step::antialias}},
         {"the veil before tone", {&bare, nullptr, nullptr, true, true}, {Step::veil, Step::tone, Step::grade}},
+        {"depth of field after the veil, before bloom", {&soft_focus, nullptr, nullptr, false, true},
+         {Step::veil, Step::focus, Step::bloom, Step::tone}},
+        {"multisampled: no depth of field", {&soft_focus_low, nullptr, nullptr, false, false},
+         {Step::tone, Step::antialias}},
     };
     for (const Case& c : cases) EXPECT_EQ(chain::plan(c.wants), c.steps) << c.what;
     EXPECT_EQ(chain::occlusion_strength({&high, nullptr, &occ, false, false}), 0.7f);
