@@ -73,7 +73,7 @@ engine::Entity spawn(engine::Commands& commands, engine::Vec3 home_point);
 
 // The virtual cursor when it holds a position; else the window's cursor
 // while it lies inside the window; else none.
-std::optional<std::pair<float, float>> cursor_of(const render::Window* window, const VirtualCursor& virtual_cursor,
+std::optional<std::pair<float, float>> cursor_of(const ::render::Window* window, const VirtualCursor& virtual_cursor,
                                                  const engine::CursorPosition& cursor);
 // The view ray through a screen position (logical pixels of a viewport of
 // the given logical size), its direction of unit length; none for a
@@ -81,12 +81,12 @@ std::optional<std::pair<float, float>> cursor_of(const render::Window* window, c
 struct Ray {
     engine::Vec3 origin, direction;
 };
-std::optional<Ray> cursor_ray(const render::Camera3d& camera, const engine::GlobalTransform& at,
+std::optional<Ray> cursor_ray(const ::render::Camera3d& camera, const engine::GlobalTransform& at,
                               std::pair<float, float> viewport, std::pair<float, float> screen);
 // Where the view ray through a screen position (logical pixels of a
 // viewport of the given logical size) meets the plane y = height; none for
 // a ray parallel to it, a plane behind the eye or a degenerate camera.
-std::optional<engine::Vec3> cursor_ground(const render::Camera3d& camera, const engine::GlobalTransform& at,
+std::optional<engine::Vec3> cursor_ground(const ::render::Camera3d& camera, const engine::GlobalTransform& at,
                                           std::pair<float, float> viewport, std::pair<float, float> screen,
                                           float height);
 
@@ -98,7 +98,7 @@ struct Controls {
     bool home = false, island = false;
 };
 Controls read_controls(const keymap::Keymap& keys, const engine::Input<engine::Key>& keyboard, float wheel,
-                       const render::Window* window, const engine::CursorPosition& cursor);
+                       const ::render::Window* window, const engine::CursorPosition& cursor);
 // One frame of steering of the camera's fields; returns nothing. Entering
 // the island looks at `island_point` (the own hero avatar when known).
 void steer_fields(RtsCamera& cam, const Controls& c, float dt, engine::Vec3 home_point, float island_distance,
@@ -110,9 +110,9 @@ engine::Vec3 own_avatar(const scene::Scene* scene, const net::MatchInfo& info, c
 // record of the last switch.
 float swoop_at(Swoop& swoop, bool on_island, float now);
 
-void steer(engine::Query<RtsCamera, engine::Transform, render::Camera3d, engine::Opt<Swoop>> cameras,
+void steer(engine::Query<RtsCamera, engine::Transform, ::render::Camera3d, engine::Opt<Swoop>> cameras,
            engine::Res<engine::Input<engine::Key>> keyboard, engine::OptRes<keymap::Keymap> keymap,
-           engine::MessageReader<engine::MouseWheel> wheel, engine::Query<const render::Window> windows,
+           engine::MessageReader<engine::MouseWheel> wheel, engine::Query<const ::render::Window> windows,
            engine::Res<engine::CursorPosition> cursor, engine::Res<engine::Time> time,
            engine::Res<view::ViewRotation> rotation, engine::Res<net::MatchInfo> info, engine::Res<config::Game> game,
            engine::OptRes<scene::Scene> scene);

@@ -69,9 +69,9 @@ void click_frame(const Buttons& input, const Surroundings& around, Effects out);
 sim::command::Units picked_units(const units::Selection& selection);
 
 void click(engine::Res<engine::Input<engine::MouseButton>> mouse, engine::Res<engine::Input<engine::Key>> keyboard,
-           engine::Query<const render::Window> windows, engine::Res<camera::VirtualCursor> virtual_cursor,
+           engine::Query<const ::render::Window> windows, engine::Res<camera::VirtualCursor> virtual_cursor,
            engine::Res<engine::CursorPosition> cursor,
-           engine::Query<const camera::RtsCamera, const render::Camera3d, const engine::GlobalTransform> cameras,
+           engine::Query<const camera::RtsCamera, const ::render::Camera3d, const engine::GlobalTransform> cameras,
            engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engine::Res<net::MatchInfo> info,
            engine::Res<view::ViewRotation> rotation, engine::Res<engine::Time> time, engine::ResMut<Pointer> pointer,
            engine::ResMut<units::Selection> selection, engine::ResMut<Markers> markers,
