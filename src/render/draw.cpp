@@ -174,8 +174,10 @@ FrameResult draw_frame(World& w) {
     options.clear = true;
     options.discard = true;
     rs->renderer->setClearOptions(options);
-    rs->syncs_since_frame = 0;
+    // A skipped frame is not counted as one: what the syncs wrote may still
+    // wait in the command stream.
     if (!rs->renderer->beginFrame(rs->swap_chain)) return FrameResult::skipped;
+    rs->syncs_since_frame = 0;
 
     // Cameras and full-screen passes in ascending order, a camera before a
     // pass of the same order, passes of one order by their step.
@@ -235,6 +237,7 @@ FrameResult draw_frame(World& w) {
         for (const auto& req : queued) read_back(*rs, w, req, slot->value);
     }
     rs->renderer->endFrame();
+    rs->stream_bytes = 0;
     return FrameResult::drawn;
 }
 

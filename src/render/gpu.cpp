@@ -285,6 +285,21 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
     g.sampler = sampler_of(sampler, img.levels.size() > 1);
 }
 
+void stream_wrote(RenderState& rs, std::size_t bytes) {
+    // Filament 1.9 keeps the commands of a frame in a ring of 3 MiB and
+    // needs 1 MiB of it free whenever it hands them over; it does not check
+    // that what was written fits. Writes past that wrap around over
+    // commands the driver has not run yet, and the driver then runs the
+    // garbage (a draw with freed samplers, a call through a stray pointer).
+    // A frame's drawing needs room too, so the sync keeps well under it.
+    constexpr std::size_t budget = 512 * 1024;
+    rs.stream_bytes += bytes;
+    if (rs.stream_bytes < budget) return;
+    rs.engine->flushAndWait();
+    rs.stream_bytes = 0;
+    ++rs.stream_handovers;
+}
+
 bool retire_image(RenderState& rs, engine::AssetId id) {
     auto it = rs.images.find(id);
     if (it == rs.images.end()) return false;
