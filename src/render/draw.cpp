@@ -220,7 +220,14 @@ FrameResult draw_frame(World& w) {
             rs->sky->setColor({sky(c->clear.r), sky(c->clear.g), sky(c->clear.b), c->clear.a});
         }
         if (c->light) rs->scene->setIndirectLight(c->light.get());
+        // Drawing a view writes its commands in one go, about 650 bytes a
+        // renderable (its uniforms, its draws in the colour and shadow
+        // passes): a battle's view is megabytes, more than Filament keeps
+        // free once the driver falls behind.
+        make_room(*rs, rs->renderable_count * 700);
         rs->renderer->render(c->view.get());
+        // Filament hands the view's commands over when it is drawn.
+        rs->stream_bytes = 0;
         if (c->sky) rs->scene->setSkybox(rs->sky.get());
         if (c->light) rs->scene->setIndirectLight(rs->ambient.get());
     }

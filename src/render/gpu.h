@@ -294,9 +294,10 @@ struct RenderState {
     std::uint32_t syncs_since_frame = 0;
     // Bytes the sync put into Filament's command stream (an estimate of
     // the large writes, skin poses above all) since it was last handed to
-    // the driver, and how many times the sync handed it over itself.
+    // the driver, and how many times it was handed over early.
     std::size_t stream_bytes = 0;
     std::uint64_t stream_handovers = 0;
+    bool stream_overflow_warned = false;
 
     gpu::Owned<filament::Scene> scene;
     gpu::Owned<filament::Scene> overlay_scene;
@@ -400,6 +401,9 @@ RenderState* render_state(engine::World& w);
 // Counts bytes written into Filament's command stream; once they pass what
 // the stream can hold safely, hands it to the driver and waits.
 void stream_wrote(RenderState& rs, std::size_t bytes);
+// Before a write of about `bytes`: hands the stream over and waits when
+// what was written since, with it, may not fit what Filament keeps free.
+void make_room(RenderState& rs, std::size_t bytes);
 // A camera's scene effects on its view (fog, ambient occlusion), or none.
 void write_scene_effects(filament::View& view, const CameraEffects* effects);
 // A pass's post-processing (on with effects, off without), remade only

@@ -214,4 +214,35 @@ TEST(SyncChurn, ManySkinsMovingEveryFrameDrawWithoutOverflowingTheCommandStream)
     EXPECT_GE(render::command_handovers(w), 12u * 4u);
 }
 
+// Drawing a view writes its commands in one go: a big scene's view is
+// more than Filament keeps free when the driver is behind, so the stream is
+// emptied first; a small one draws without waiting.
+TEST(SyncChurn, ABigSceneEmptiesTheCommandStreamBeforeEachViewIsDrawn) {
+    for (const std::size_t boxes : {std::size_t{10}, std::size_t{3000}}) {
+        SCOPED_TRACE(boxes);
+        auto app = render_test::noop_app();
+        auto& w = app->world();
+        auto mesh = add_asset(*app, Mesh::box({1, 1, 1}));
+        auto mat = add_asset(*app, StandardMaterial{});
+        for (std::size_t i = 0; i < boxes; ++i)
+            w.spawn(Transform::from_translation({float(i % 60), 0, -float(i / 60)}), Mesh3d{mesh},
+                    MeshMaterial<StandardMaterial>{mat});
+        w.spawn(Transform::from_translation({30, 5, 20}), render::Camera3d{});
+        app->update();
+        const auto before = render::command_handovers(w);
+        int drawn = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            app->update();
+            if (render::draw_frame(w) == render::FrameResult::drawn) ++drawn;
+        }
+        render::finish_gpu(w);
+        ASSERT_GT(drawn, 0);
+        if (boxes > 1000) {
+            EXPECT_GE(render::command_handovers(w) - before, std::uint64_t(drawn));
+        } else {
+            EXPECT_EQ(render::command_handovers(w), before);
+        }
+    }
+}
+
 }  // namespace
