@@ -174,8 +174,10 @@ FrameResult draw_frame(World& w) {
     options.clear = true;
     options.discard = true;
     rs->renderer->setClearOptions(options);
-    rs->syncs_since_frame = 0;
+    // A skipped frame is not counted as one: what the syncs wrote may still
+    // wait in the command stream.
     if (!rs->renderer->beginFrame(rs->swap_chain)) return FrameResult::skipped;
+    rs->syncs_since_frame = 0;
 
     // Cameras and full-screen passes in ascending order, a camera before a
     // pass of the same order, passes of one order by their step.
@@ -221,7 +223,14 @@ FrameResult draw_frame(World& w) {
             rs->sky->setColor({sky(c->clear.r), sky(c->clear.g), sky(c->clear.b), c->clear.a});
         }
         if (c->light) rs->scene->setIndirectLight(c->light.get());
+        // Drawing a view writes its commands in one go, about 650 bytes a
+        // renderable (its uniforms, its draws in the colour and shadow
+        // passes): a battle's view is megabytes, more than Filament keeps
+        // free once the driver falls behind.
+        make_room(*rs, rs->renderable_count * 700);
         rs->renderer->render(c->view.get());
+        // Filament hands the view's commands over when it is drawn.
+        rs->stream_bytes = 0;
         if (c->sky) rs->scene->setSkybox(rs->sky.get());
         if (c->light) rs->scene->setIndirectLight(rs->ambient.get());
     }
@@ -238,6 +247,7 @@ FrameResult draw_frame(World& w) {
         for (const auto& req : queued) read_back(*rs, w, req, slot->value);
     }
     rs->renderer->endFrame();
+    rs->stream_bytes = 0;
     return FrameResult::drawn;
 }
 

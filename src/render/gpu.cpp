@@ -285,6 +285,42 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
     g.sampler = sampler_of(sampler, img.levels.size() > 1);
 }
 
+void stream_wrote(RenderState& rs, std::size_t bytes) {
+    // Filament 1.9 keeps the commands of a frame in a ring of 3 MiB and
+    // needs 1 MiB of it free whenever it hands them over; it does not check
+    // that what was written fits. Writes past that wrap around over
+    // commands the driver has not run yet, and the driver then runs the
+    // garbage (a draw with freed samplers, a call through a stray pointer).
+    // A frame's drawing needs room too, so the sync keeps well under it.
+    constexpr std::size_t budget = 512 * 1024;
+    rs.stream_bytes += bytes;
+    if (rs.stream_bytes < budget) return;
+    rs.engine->flushAndWait();
+    rs.stream_bytes = 0;
+    ++rs.stream_handovers;
+}
+
+void make_room(RenderState& rs, std::size_t bytes) {
+    // After a hand-over Filament only waits for 1 MiB to be free (the driver
+    // may still be behind); after flushAndWait the whole 3 MiB ring is.
+    constexpr std::size_t sure_free = 768 * 1024;
+    constexpr std::size_t ring = 3 * 1024 * 1024 - 256 * 1024;
+    if (rs.stream_bytes + bytes <= sure_free) return;
+    // The space of the commands a wait handed over is given back only once
+    // the driver is past them, after the wait returned: a second wait, with
+    // nothing in between, makes sure the first one's space is free.
+    rs.engine->flushAndWait();
+    rs.engine->flushAndWait();
+    rs.stream_bytes = 0;
+    ++rs.stream_handovers;
+    if (bytes > ring && !rs.stream_overflow_warned) {
+        rs.stream_overflow_warned = true;
+        logging::warn("render", fmt::format("a view of {} renderables may not fit in the renderer's command stream; "
+                                            "drawing it may fail",
+                                            rs.renderable_count));
+    }
+}
+
 bool retire_image(RenderState& rs, engine::AssetId id) {
     auto it = rs.images.find(id);
     if (it == rs.images.end()) return false;

@@ -297,6 +297,12 @@ struct RenderState {
     std::uint32_t headless_width = 0, headless_height = 0;
     // Syncs since a frame was last begun (draw_frame resets it).
     std::uint32_t syncs_since_frame = 0;
+    // Bytes the sync put into Filament's command stream (an estimate of
+    // the large writes, skin poses above all) since it was last handed to
+    // the driver, and how many times it was handed over early.
+    std::size_t stream_bytes = 0;
+    std::uint64_t stream_handovers = 0;
+    bool stream_overflow_warned = false;
 
     gpu::Owned<filament::Scene> scene;
     gpu::Owned<filament::Scene> overlay_scene;
@@ -401,6 +407,12 @@ void reupload_image(engine::World& w, RenderState& rs, engine::AssetId id);
 // sync; false when it had none.
 bool retire_image(RenderState& rs, engine::AssetId id);
 RenderState* render_state(engine::World& w);
+// Counts bytes written into Filament's command stream; once they pass what
+// the stream can hold safely, hands it to the driver and waits.
+void stream_wrote(RenderState& rs, std::size_t bytes);
+// Before a write of about `bytes`: hands the stream over and waits when
+// what was written since, with it, may not fit what Filament keeps free.
+void make_room(RenderState& rs, std::size_t bytes);
 // A camera's scene effects on its view (fog, ambient occlusion), or none.
 void write_scene_effects(filament::View& view, const CameraEffects* effects);
 // A pass's post-processing (on with effects, off without), remade only

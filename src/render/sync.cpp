@@ -225,6 +225,9 @@ void push_bones(RenderState& rs, gpu::Renderable& r, const SkinPose& pose) {
     for (std::size_t i = 0; i < n; ++i) std::memcpy(&m[i], (*pose.joints)[i].data(), sizeof(float) * 16);
     auto& rm = rs.engine->getRenderableManager();
     rm.setBones(rm.getInstance(r.fe.get()), m.data(), r.bones, 0);
+    // Filament copies the bones into its command stream, 64 bytes each: a
+    // battle's skins are megabytes a frame.
+    stream_wrote(rs, r.bones * 64 + 64);
 }
 
 // Makes the renderable of e, or leaves it for a later frame when its mesh
@@ -271,6 +274,7 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     r->bones = std::min<std::size_t>(bones, 255);
     if (bones) push_bones(rs, *r, *pose);
     rs.scene->addEntity(r->fe.get());
+    stream_wrote(rs, 1024);
     rs.renderables[e.index] = std::move(r);
     ++rs.renderable_count;
     if (stats) ++stats->renderables_created;
@@ -486,6 +490,11 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
 std::size_t vertex_buffer_count(const World& w) {
     const RenderState* rs = render_state(w);
     return rs ? rs->meshes.size() : 0;
+}
+
+std::uint64_t command_handovers(const World& w) {
+    const RenderState* rs = render_state(w);
+    return rs ? rs->stream_handovers : 0;
 }
 
 std::size_t renderable_count(const World& w) {

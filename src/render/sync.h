@@ -73,6 +73,10 @@ std::int64_t live_filament_objects();
 std::size_t vertex_buffer_count(const engine::World& w);
 // How many renderables exist.
 std::size_t renderable_count(const engine::World& w);
+// How many times the renderer handed Filament's commands to the driver and
+// waited, because what it was writing might not have fitted in Filament's
+// command stream (skin poses, the views of a big scene).
+std::uint64_t command_handovers(const engine::World& w);
 // How many point lights are in the scene (hidden ones are not).
 std::size_t lamps_shown(const engine::World& w);
 

@@ -1,3 +1,4 @@
+#include "render/draw.h"
 #include "render_helpers.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,79 @@ TEST(SyncChurn, MakingAndDroppingThousandsWithoutDrawingIsSafe) {
         all.clear();
         app->update();
         ASSERT_EQ(render::renderable_count(app->world()), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A battle's skins move every frame, and Filament copies each skin's bones
+// into its command stream: hundreds of skins give more than the stream
+// holds before the frame hands it over. Writes past its end overwrite
+// commands the driver has not run yet, which then crashes the driver
+// thread; the sync must hand the commands over before that.
+TEST(SyncChurn, ManySkinsMovingEveryFrameDrawWithoutOverflowingTheCommandStream) {
+    auto app = render_test::noop_app();
+    auto& w = app->world();
+    Mesh skinned = Mesh::box({1, 1, 1});
+    skinned.joints.assign(skinned.positions.size(), {0, 1, 0, 0});
+    skinned.weights.assign(skinned.positions.size(), {0.5f, 0.5f, 0, 0});
+    auto mesh = add_asset(*app, std::move(skinned));
+    auto mat = add_asset(*app, StandardMaterial{});
+    constexpr std::size_t skins = 700;
+    static constexpr std::size_t bones = 64;  // ~2.9 MB of bones a frame
+    auto pose = [](float shift) {
+        auto joints = std::make_shared<std::vector<std::array<float, 16>>>(bones);
+        for (auto& m : *joints) m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, shift, 0, 0, 1};
+        return render::SkinPose{std::move(joints)};
+    };
+    std::vector<Entity> all;
+    for (std::size_t i = 0; i < skins; ++i)
+        all.push_back(w.spawn(Transform::from_translation({float(i % 30), 0, float(i / 30)}), Mesh3d{mesh},
+                              MeshMaterial<StandardMaterial>{mat}, pose(0)));
+    w.spawn(Transform::from_translation({15, 5, 60}), render::Camera3d{});
+    int drawn = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+        for (Entity e : all) w.insert(e, pose(0.01f * float(frame)));
+        app->update();
+        ASSERT_EQ(render::renderable_count(w), skins);
+        if (render::draw_frame(w) == render::FrameResult::drawn) ++drawn;
+    }
+    render::finish_gpu(w);
+    EXPECT_GT(drawn, 0);
+    // Every frame's bones needed more than one hand-over.
+    EXPECT_GE(render::command_handovers(w), 12u * 4u);
+}
+
+// Drawing a view writes its commands in one go: a big scene's view is
+// more than Filament keeps free when the driver is behind, so the stream is
+// emptied first; a small one draws without waiting.
+TEST(SyncChurn, ABigSceneEmptiesTheCommandStreamBeforeEachViewIsDrawn) {
+    for (const std::size_t boxes : {std::size_t{10}, std::size_t{3000}}) {
+        SCOPED_TRACE(boxes);
+        auto app = render_test::noop_app();
+        auto& w = app->world();
+        auto mesh = add_asset(*app, Mesh::box({1, 1, 1}));
+        auto mat = add_asset(*app, StandardMaterial{});
+        for (std::size_t i = 0; i < boxes; ++i)
+            w.spawn(Transform::from_translation({float(i % 60), 0, -float(i / 60)}), Mesh3d{mesh},
+                    MeshMaterial<StandardMaterial>{mat});
+        w.spawn(Transform::from_translation({30, 5, 20}), render::Camera3d{});
+        app->update();
+        const auto before = render::command_handovers(w);
+        int drawn = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            app->update();
+            if (render::draw_frame(w) == render::FrameResult::drawn) ++drawn;
+        }
+        render::finish_gpu(w);
+        ASSERT_GT(drawn, 0);
+        if (boxes > 1000) {
+            EXPECT_GE(render::command_handovers(w) - before, std::uint64_t(drawn));
+        } else {
+            EXPECT_EQ(render::command_handovers(w), before);
+        }
     }
 }
 
