@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -33,42 +34,73 @@ struct Look {
     render::Quality quality = render::Quality::medium;
 };
 
-void BM_EmptyBattleFrame(benchmark::State& state) {
+// The bench window, or the benchmark skipped with the reason.
+std::optional<render::NativeWindow> bench_window(benchmark::State& state) {
     auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
     if (!window) {
         state.SkipWithError(("cannot open the window: " + window.error()).c_str());
-        return;
+        return std::nullopt;
     }
+    return std::move(*window);
+}
+
+// The 220 m ground plane in one colour.
+void ground(engine::World& w, render::StandardMaterial material) {
+    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
+    auto handle = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(material);
+    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
+            render::MeshMaterial<render::StandardMaterial>{handle});
+}
+render::StandardMaterial grass() {
+    render::StandardMaterial m{render::Color::srgb(0.3f, 0.5f, 0.2f)};
+    m.perceptual_roughness = 0.9f;
+    return m;
+}
+
+// The battle camera: high over the field, looking down at an angle.
+engine::Entity battle_camera(engine::World& w, std::optional<float> ev100 = std::nullopt) {
+    render::Camera3d cam;
+    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
+    if (ev100) cam.ev100 = *ev100;
+    return w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
+}
+
+// Frames drawn and waited for, before measuring.
+void warm(engine::App& app, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        app.update();
+        render::draw_frame(app.world());
+        render::finish_gpu(app.world());
+    }
+}
+
+// The measured frames, each waited for on the GPU; the frames the renderer
+// skipped are counted.
+void measure(benchmark::State& state, engine::App& app) {
+    int skipped = 0;
+    for (auto _ : state) {
+        app.update();
+        if (render::draw_frame(app.world()) != render::FrameResult::drawn) ++skipped;
+        render::finish_gpu(app.world());
+    }
+    state.counters["skipped"] = skipped;
+}
+
+void BM_EmptyBattleFrame(benchmark::State& state) {
+    auto window = bench_window(state);
+    if (!window) return;
     engine::App app;
     app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
     app.insert_resource(Look{});
     app.add_plugin(render::stage::StagePlugin<Look>{});
     auto& w = app.world();
-    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
-    render::StandardMaterial grass{render::Color::srgb(0.3f, 0.5f, 0.2f)};
-    grass.perceptual_roughness = 0.9f;
-    auto ground = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(grass);
-    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
-            render::MeshMaterial<render::StandardMaterial>{ground});
+    ground(w, grass());
     w.spawn(engine::Transform{{0, 0, 0}, engine::Quat::from_axis_angle({1, 0, 0}, -0.9f), {1, 1, 1}},
             render::DirectionalLight{});
     w.insert_resource(render::AmbientLight{});
-    // The battle camera: high over the field, looking down at an angle.
-    render::Camera3d cam;
-    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
-    w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
-    for (int i = 0; i < 5; ++i) {
-        app.update();
-        render::draw_frame(w);
-        render::finish_gpu(w);
-    }
-    int skipped = 0;
-    for (auto _ : state) {
-        app.update();
-        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
-        render::finish_gpu(w);
-    }
-    state.counters["skipped"] = skipped;
+    battle_camera(w);
+    warm(app, 5);
+    measure(state, app);
     const auto& stage = w.resource<render::stage::Stage>();
     state.counters["stage_w"] = stage.width;
     state.counters["stage_h"] = stage.height;
@@ -82,11 +114,8 @@ BENCHMARK(BM_EmptyBattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // cards it gives what each card's view adds to a frame.
 void BM_EmptyBattleWithCards(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
-    if (!window) {
-        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
-        return;
-    }
+    auto window = bench_window(state);
+    if (!window) return;
     engine::App app;
     app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
     app.insert_resource(Look{});
@@ -101,9 +130,7 @@ void BM_EmptyBattleWithCards(benchmark::State& state) {
     w.spawn(engine::Transform{{0, 0, 0}, engine::Quat::from_axis_angle({1, 0, 0}, -0.9f), {1, 1, 1}},
             render::DirectionalLight{});
     w.insert_resource(render::AmbientLight{});
-    render::Camera3d cam;
-    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
-    w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
+    battle_camera(w);
 
     namespace cards = client::screens::cards;
     cards::Stages stages;
@@ -123,18 +150,8 @@ void BM_EmptyBattleWithCards(benchmark::State& state) {
                                             render::MeshMaterial<render::StandardMaterial>{grey});
         w.set_parent(body, root);
     }
-    for (int i = 0; i < 5; ++i) {
-        app.update();
-        render::draw_frame(w);
-        render::finish_gpu(w);
-    }
-    int skipped = 0;
-    for (auto _ : state) {
-        app.update();
-        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
-        render::finish_gpu(w);
-    }
-    state.counters["skipped"] = skipped;
+    warm(app, 5);
+    measure(state, app);
     state.counters["cards"] = count;
 }
 
@@ -146,11 +163,8 @@ BENCHMARK(BM_EmptyBattleWithCards)->Arg(0)->Arg(6)->ArgName("cards")->Unit(bench
 // stage, the sun's cascades. Beside BM_EmptyBattleFrame it gives what the
 // look costs.
 void BM_LookedBattleFrame(benchmark::State& state) {
-    auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
-    if (!window) {
-        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
-        return;
-    }
+    auto window = bench_window(state);
+    if (!window) return;
     engine::App app;
     app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
     app.insert_resource(client::render::RenderLook{static_cast<std::size_t>(state.range(0)),
@@ -159,29 +173,11 @@ void BM_LookedBattleFrame(benchmark::State& state) {
     app.add_plugin(render::stage::StagePlugin<client::render::RenderLook>{});
     app.add_plugin(client::post::PostPlugin{});
     auto& w = app.world();
-    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
-    render::StandardMaterial grass{render::Color::srgb(0.3f, 0.5f, 0.2f)};
-    grass.perceptual_roughness = 0.9f;
-    auto ground = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(grass);
-    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
-            render::MeshMaterial<render::StandardMaterial>{ground});
+    ground(w, grass());
     w.spawn(engine::Transform{}, render::DirectionalLight{}, client::render::SunLight{});
-    render::Camera3d cam;
-    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
-    cam.ev100 = 11.4f;
-    w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
-    for (int i = 0; i < 5; ++i) {
-        app.update();
-        render::draw_frame(w);
-        render::finish_gpu(w);
-    }
-    int skipped = 0;
-    for (auto _ : state) {
-        app.update();
-        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
-        render::finish_gpu(w);
-    }
-    state.counters["skipped"] = skipped;
+    battle_camera(w, 11.4f);
+    warm(app, 5);
+    measure(state, app);
     state.counters["passes"] = static_cast<double>(render::quad_pass_count(w));
 }
 
@@ -198,11 +194,8 @@ BENCHMARK(BM_LookedBattleFrame)
 // straight into the stage). A step's cost is case 0 less its case; case 8
 // is the scene pass alone.
 void BM_ChainStepCost(benchmark::State& state) {
-    auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
-    if (!window) {
-        state.SkipWithError(("cannot open the window: " + window.error()).c_str());
-        return;
-    }
+    auto window = bench_window(state);
+    if (!window) return;
     engine::App app;
     app.add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
     app.insert_resource(client::render::RenderLook{1, client::render::Quality::medium, false});
@@ -210,23 +203,10 @@ void BM_ChainStepCost(benchmark::State& state) {
     app.add_plugin(render::stage::StagePlugin<client::render::RenderLook>{});
     app.add_plugin(client::post::PostPlugin{});
     auto& w = app.world();
-    auto plane = w.resource_mut<engine::Assets<render::Mesh>>()->add(render::Mesh::plane(220));
-    render::StandardMaterial grass{render::Color::srgb(0.3f, 0.5f, 0.2f)};
-    grass.perceptual_roughness = 0.9f;
-    auto ground = w.resource_mut<engine::Assets<render::StandardMaterial>>()->add(grass);
-    w.spawn(engine::Transform::from_translation({110, 0, 110}), render::Mesh3d{plane},
-            render::MeshMaterial<render::StandardMaterial>{ground});
+    ground(w, grass());
     w.spawn(engine::Transform{}, render::DirectionalLight{}, client::render::SunLight{});
-    render::Camera3d cam;
-    cam.projection = render::Perspective{0.6f, 1.0f, 1000.0f};
-    cam.ev100 = 11.4f;
-    const engine::Entity camera =
-        w.spawn(engine::Transform{{110, 90, 190}, engine::Quat::from_axis_angle({1, 0, 0}, -0.85f), {1, 1, 1}}, cam);
-    for (int i = 0; i < 3; ++i) {
-        app.update();
-        render::draw_frame(w);
-        render::finish_gpu(w);
-    }
+    const engine::Entity camera = battle_camera(w, 11.4f);
+    warm(app, 3);
     const auto off = state.range(0);
     if (w.get<render::CameraEffects>(camera)) {
         render::CameraEffects fx = *w.get<render::CameraEffects>(camera);
@@ -242,18 +222,8 @@ void BM_ChainStepCost(benchmark::State& state) {
         if (off == 8) w.remove<render::CameraEffects>(camera);
         else w.insert(camera, fx);
     }
-    for (int i = 0; i < 4; ++i) {
-        app.update();
-        render::draw_frame(w);
-        render::finish_gpu(w);
-    }
-    int skipped = 0;
-    for (auto _ : state) {
-        app.update();
-        if (render::draw_frame(w) != render::FrameResult::drawn) ++skipped;
-        render::finish_gpu(w);
-    }
-    state.counters["skipped"] = skipped;
+    warm(app, 4);
+    measure(state, app);
     state.counters["passes"] = static_cast<double>(render::quad_pass_count(w));
     const auto* chain = w.get<client::post::chain::Chain>(camera);
     state.counters["steps"] = chain ? static_cast<double>(chain->steps.size()) : 0.0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "client/battle/units/copies.h"
 #include "core/num.h"
 
 #include "render/color.h"
@@ -25,16 +26,6 @@ std::uint32_t byte_of(float v) {
 std::uint32_t packed(view::SeatColour c) { return byte_of(c.r) << 24 | byte_of(c.g) << 16 | byte_of(c.b) << 8 | 255u; }
 
 std::uint64_t key_of(engine::Entity e) { return (std::uint64_t{e.generation} << 32) | e.index; }
-
-std::optional<engine::Entity> body_above(engine::Entity e, engine::Query<const engine::Parent>& parents,
-                                         engine::Query<const units::UnitBody, engine::Opt<const AuraInstances>>& bodies) {
-    for (engine::Entity at = e;;) {
-        auto up = parents.get(at);
-        if (!up) return std::nullopt;
-        at = std::get<0>(*up).entity;
-        if (bodies.contains(at)) return at;
-    }
-}
 
 view::SeatColour team_colour(const sim::ids::Owner& owner, std::uint8_t local_seat) {
     if (owner.is_neutral()) return {0.6f, 0.6f, 0.6f};
@@ -89,7 +80,7 @@ void attach(engine::Commands commands, engine::ResMut<Auras> auras, engine::Res<
         }
         auto mesh = meshes.get(entity);
         if (!mesh) continue;
-        const auto body = body_above(entity, parents, bodies);
+        const auto body = units::body_above(entity, parents, bodies);
         if (!body) continue;
         const auto found_body = bodies.get(*body);
         const auto& [unit_body, instances] = *found_body;
@@ -115,20 +106,11 @@ void attach(engine::Commands commands, engine::ResMut<Auras> auras, engine::Res<
         }
 
         const auto& [mesh3d, skin] = *mesh;
-        const render::Mesh3d shared_mesh = mesh3d;
-        std::optional<render::gltf::SkinnedMesh> shared_skin;
-        if (skin) shared_skin = *skin;
         const engine::Entity b = *body;
-        commands.add([entity, b, shared_mesh, own, shared_skin](engine::World& w) {
+        commands.add([entity, b, from = units::source_of(mesh3d, skin), own](engine::World& w) {
             if (!w.alive(entity)) return;
-            for (std::size_t k = 0; k < kinds; ++k) {
-                const engine::Entity c = w.spawn(AuraCopy{b, static_cast<Kind>(k)}, shared_mesh,
-                                                 render::MeshMaterial<AuraLook>{own.looks[k]}, engine::Transform{},
-                                                 engine::GlobalTransform{}, engine::Visibility::hidden,
-                                                 render::NotShadowCaster{}, render::NotShadowReceiver{});
-                if (shared_skin) w.insert(c, *shared_skin);
-                w.set_parent(c, entity);
-            }
+            for (std::size_t k = 0; k < kinds; ++k)
+                units::spawn_copy(w, entity, from, AuraCopy{b, static_cast<Kind>(k)}, own.looks[k]);
         });
     }
 }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "client/battle/units/copies.h"
 #include "logging/logging.h"
 #include "render/plugin.h"
 
@@ -12,16 +13,6 @@ namespace client::battle::xray {
 namespace {
 
 constexpr std::uint32_t frames_to_wait = 2;
-
-std::optional<engine::Entity> body_above(engine::Entity e, engine::Query<const engine::Parent>& parents,
-                                         engine::Query<const units::UnitBody, engine::Opt<const XrayInstance>>& bodies) {
-    for (engine::Entity at = e;;) {
-        auto up = parents.get(at);
-        if (!up) return std::nullopt;
-        at = std::get<0>(*up).entity;
-        if (bodies.contains(at)) return at;
-    }
-}
 
 // The packed occluders the shader reads.
 std::array<Vec4, max_vectors> packed_boxes(const std::vector<Occluder>& occluders) {
@@ -69,7 +60,7 @@ void attach(engine::Commands commands, engine::ResMut<Pending> pending, engine::
         }
         auto mesh = meshes.get(entity);
         if (!mesh) continue;
-        const auto body = body_above(entity, parents, bodies);
+        const auto body = units::body_above(entity, parents, bodies);
         if (!body) continue;
         const auto found_body = bodies.get(*body);
         const auto& [unit_body, instance] = *found_body;
@@ -95,18 +86,9 @@ void attach(engine::Commands commands, engine::ResMut<Pending> pending, engine::
         }
 
         const auto& [mesh3d, skin] = *mesh;
-        XrayCopy copy{*body};
-        render::Mesh3d shared_mesh = mesh3d;
-        std::optional<render::gltf::SkinnedMesh> shared_skin;
-        if (skin) shared_skin = *skin;
-        commands.add([entity, copy, shared_mesh, own, shared_skin](engine::World& w) {
-            if (!w.alive(entity)) return;
-            const engine::Entity c =
-                w.spawn(copy, shared_mesh, render::MeshMaterial<XrayMaterial>{own}, engine::Transform{},
-                        engine::GlobalTransform{}, engine::Visibility::hidden, render::NotShadowCaster{},
-                        render::NotShadowReceiver{});
-            if (shared_skin) w.insert(c, *shared_skin);
-            w.set_parent(c, entity);
+        const XrayCopy copy{*body};
+        commands.add([entity, copy, from = units::source_of(mesh3d, skin), own](engine::World& w) {
+            if (w.alive(entity)) units::spawn_copy(w, entity, from, copy, own);
         });
     }
 }

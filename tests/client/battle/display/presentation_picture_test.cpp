@@ -10,71 +10,52 @@
 
 #include <chrono>
 
-#include "art_helpers.h"
 #include "client/battle/auras/shells.h"
-#include "client/battle/camera/camera.h"
 #include "client/battle/healthbars/bars.h"
 #include "client/battle/models/models.h"
 #include "client/battle/orders/picking.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/bodies.h"
+#include "unit_stage.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using client::battle::scene::SceneUnit;
+using unit_stage::SceneUnit;
 using display_test::Picture;
 
 constexpr int width = 800, height = 450;
 
 TEST(PresentationPicture, ShellsBarsTeamColoursAndFinishes) {
     if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
-    auto app = display_test::art_battle_app({.width = width, .height = height});
-    ASSERT_TRUE(app);
     // The shells' systems in their order after the body synchroniser.
-    app->add_systems(engine::Update,
-                     engine::group(ENGINE_SYSTEM(client::battle::auras::notice), ENGINE_SYSTEM(client::battle::auras::attach),
-                                   ENGINE_SYSTEM(client::battle::auras::mark), ENGINE_SYSTEM(client::battle::auras::glow))
-                         .chain()
-                         .after(ENGINE_SYSTEM(client::battle::units::sync))
-                         .run_if(engine::in_state(client::states::AppState::InGame)));
-    auto& w = app->world();
-    engine::ManualSource clock;
-    w.resource_mut<engine::Time>()->set_source(clock.source());
-    auto step = [&] {
-        clock.advance(20ms);
-        app->update();
-    };
-    app->update();
-    ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, step));
-    battle_test::enter(*app, client::states::AppState::InGame);
-
+    auto stage = unit_stage::open(width, height, [](engine::App& app) {
+        app.add_systems(engine::Update,
+                        engine::group(ENGINE_SYSTEM(client::battle::auras::notice), ENGINE_SYSTEM(client::battle::auras::attach),
+                                      ENGINE_SYSTEM(client::battle::auras::mark), ENGINE_SYSTEM(client::battle::auras::glow))
+                            .chain()
+                            .after(ENGINE_SYSTEM(client::battle::units::sync))
+                            .run_if(engine::in_state(client::states::AppState::InGame)));
+    });
+    ASSERT_TRUE(stage);
+    auto& w = stage->w();
+    auto& app = stage->app;
+    auto step = [&] { stage->step(); };
     const auto& game = battle_test::game();
-    const std::uint16_t kind = battle_test::kind_where([](const auto& d) { return !d.neutral && !d.riderless; });
-    const sim::Vec2 centre = game.world->map().centre;
-    auto& scene = w.resource_mut<client::battle::scene::Scene>().get();
-    scene.frame = protocol::frame::Frame{};
-    for (std::uint8_t s = 0; s < 4; ++s) {
-        protocol::frame::PlayerView p;
-        p.seat = s;
-        if (s == 1) p.upgrades = protocol::FlatMap<std::string, std::uint32_t>::from_entries({{"armory.armor", 10}});
-        scene.frame->players.push_back(p);
-    }
+    const std::uint16_t kind = stage->kind;
+    const sim::Vec2 centre = stage->centre;
+    auto& scene = stage->scene();
+    scene.frame->players[1].upgrades =
+        protocol::FlatMap<std::string, std::uint32_t>::from_entries({{"armory.armor", 10}});
     auto unit = [&](std::uint32_t id, float dx, int seat) {
-        SceneUnit u;
-        u.id = sim::ids::UnitId{id};
-        u.view = battle_test::unit_at(centre.x + dx, centre.y, seat, kind);
+        SceneUnit u = stage->unit(id, dx, seat);
         u.view.hp = 60;
         u.view.max_hp = 100;
-        u.pos = {centre.x + dx, centre.y};
         return u;
     };
     scene.units = {unit(1, -1.6f, 0), unit(2, 1.6f, 0), unit(3, 4.8f, 1)};
     scene.units[0].view.rallied = true;
-    for (auto [cam] : w.query<client::battle::camera::RtsCamera>()) {
-        cam.get().focus = w.resource<client::view::ViewRotation>().to_world(centre);
-        cam.get().distance = 13.0f;
-    }
+    stage->look_at_centre(13.0f);
     // Two more of the model dressed in full armour, outside the scene: at
     // finish 6 and at finish 0, nearer the camera.
     const auto& art = w.resource<client::art::Art>();

@@ -7,58 +7,30 @@
 
 #include <chrono>
 
-#include "art_helpers.h"
 #include "client/art/clips.h"
-#include "client/battle/camera/camera.h"
 #include "client/battle/models/models.h"
-#include "client/battle/scene/scene.h"
 #include "client/battle/units/bodies.h"
+#include "unit_stage.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace models = client::battle::models;
-using client::battle::scene::SceneUnit;
 
 constexpr int width = 800, height = 450;
 
 TEST(UnitsPicture, ModelBodiesDressedAndAnimated) {
     if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
-    auto app = display_test::art_battle_app({.width = width, .height = height});
-    ASSERT_TRUE(app);
-    auto& w = app->world();
-    engine::ManualSource clock;
-    w.resource_mut<engine::Time>()->set_source(clock.source());
-    auto step = [&] {
-        clock.advance(20ms);
-        app->update();
-    };
-    app->update();
-    ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, step));
-    battle_test::enter(*app, client::states::AppState::InGame);
-
+    auto stage = unit_stage::open(width, height);
+    ASSERT_TRUE(stage);
+    auto& w = stage->w();
+    auto& app = stage->app;
+    auto step = [&] { stage->step(); };
     const auto& game = battle_test::game();
-    const std::uint16_t kind = battle_test::kind_where([](const auto& d) { return !d.neutral && !d.riderless; });
-    const sim::Vec2 centre = game.world->map().centre;
-    auto& scene = w.resource_mut<client::battle::scene::Scene>().get();
-    scene.frame = protocol::frame::Frame{};
-    for (std::uint8_t s = 0; s < 4; ++s) {
-        protocol::frame::PlayerView p;
-        p.seat = s;
-        scene.frame->players.push_back(p);
-    }
-    auto unit = [&](std::uint32_t id, float dx, int seat) {
-        SceneUnit u;
-        u.id = sim::ids::UnitId{id};
-        u.view = battle_test::unit_at(centre.x + dx, centre.y, seat, kind);
-        u.pos = {centre.x + dx, centre.y};
-        return u;
-    };
-    scene.units = {unit(1, -1.5f, 0), unit(2, 1.5f, 0), unit(3, 4.5f, 1)};
-    for (auto [cam] : w.query<client::battle::camera::RtsCamera>()) {
-        cam.get().focus = w.resource<client::view::ViewRotation>().to_world(centre);
-        cam.get().distance = 14.0f;
-    }
+    const std::uint16_t kind = stage->kind;
+    auto& scene = stage->scene();
+    scene.units = {stage->unit(1, -1.5f, 0), stage->unit(2, 1.5f, 0), stage->unit(3, 4.5f, 1)};
+    stage->look_at_centre(14.0f);
     auto animated = [&] {
         std::size_t n = 0;
         for ([[maybe_unused]] auto [b, a] : w.query<const client::battle::units::UnitBody, const client::art::Animated>())

@@ -24,6 +24,7 @@
 #include "client/theme/shaders.h"
 #include "client/theme/plugin.h"
 #include "drawn_match.h"
+#include "hud_picture.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 #include "ui/gpu/plugin.h"
@@ -32,33 +33,9 @@
 namespace {
 
 namespace hud = client::hud;
+using namespace hud_picture;
 constexpr int width = 1280, height = 720;
 
-struct Box {
-    int x0, y0, x1, y1;
-};
-Box box_of(const engine::World& w, engine::Entity e) {
-    const ui::Rect r = w.get<ui::ComputedNode>(e)->rect();
-    return {int(r.min.x), int(r.min.y), int(r.max.x), int(r.max.y)};
-}
-display_test::Picture::Mean mean(const display_test::Picture& p, Box b) {
-    return p.mean(double(b.x0) / p.width, double(b.y0) / p.height, double(b.x1) / p.width, double(b.y1) / p.height);
-}
-int contrast(const display_test::Picture& p, Box b) {
-    int lo = 255, hi = 0;
-    for (int y = std::max(b.y0, 0); y < std::min(b.y1, p.height); ++y)
-        for (int x = std::max(b.x0, 0); x < std::min(b.x1, p.width); ++x) {
-            const auto px = display_test::at(p, x, y);
-            const int l = (px.r + px.g + px.b) / 3;
-            lo = std::min(lo, l), hi = std::max(hi, l);
-        }
-    return hi - lo;
-}
-template <class Marker>
-engine::Entity only(engine::World& w) {
-    for (auto [e] : w.query<engine::Entity>().with<Marker>()) return e;
-    return {};
-}
 engine::Entity title(engine::World& w) {
     for (auto [e, k] : w.query<engine::Entity, const hud::selection::SelText>())
         if (std::holds_alternative<hud::selection::SelText::Title>(k.which)) return e;

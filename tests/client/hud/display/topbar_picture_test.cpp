@@ -19,6 +19,7 @@
 #include "client/net/resources.h"
 #include "display_helpers.h"
 #include "drawn_match.h"
+#include "hud_picture.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 #include "ui/gpu/plugin.h"
@@ -27,53 +28,13 @@
 namespace {
 
 namespace hud = client::hud;
+using namespace hud_picture;
 constexpr int width = 960, height = 540;
 constexpr float scale = 0.75f;
 
-struct Box {
-    int x0, y0, x1, y1;  // picture pixels
-};
-
-// A node's rectangle in picture pixels.
-Box box_of(const engine::World& w, engine::Entity e) {
-    const auto* c = w.get<ui::ComputedNode>(e);
-    const ui::Rect r = c->rect();
-    return {int(r.min.x), int(r.min.y), int(r.max.x), int(r.max.y)};
-}
 // A rectangle given in logical pixels.
 Box logical(float x0, float y0, float x1, float y1) {
     return {int(x0 * scale), int(y0 * scale), int(x1 * scale), int(y1 * scale)};
-}
-display_test::Picture::Mean mean(const display_test::Picture& p, Box b) {
-    return p.mean(double(b.x0) / p.width, double(b.y0) / p.height, double(b.x1) / p.width, double(b.y1) / p.height);
-}
-// The spread of brightness inside a rectangle: text on a plate spreads wide.
-int contrast(const display_test::Picture& p, Box b) {
-    int lo = 255, hi = 0;
-    for (int y = std::max(b.y0, 0); y < std::min(b.y1, p.height); ++y)
-        for (int x = std::max(b.x0, 0); x < std::min(b.x1, p.width); ++x) {
-            const auto px = display_test::at(p, x, y);
-            const int l = (px.r + px.g + px.b) / 3;
-            lo = std::min(lo, l), hi = std::max(hi, l);
-        }
-    return hi - lo;
-}
-// How many columns of the rectangle hold a pixel the predicate likes.
-template <class F>
-double columns_with(const display_test::Picture& p, Box b, F f) {
-    int hit = 0;
-    for (int x = b.x0; x < b.x1; ++x)
-        for (int y = b.y0; y < b.y1; ++y)
-            if (f(display_test::at(p, x, y))) {
-                ++hit;
-                break;
-            }
-    return double(hit) / double(std::max(b.x1 - b.x0, 1));
-}
-template <class Marker>
-engine::Entity only(engine::World& w) {
-    for (auto [e] : w.query<engine::Entity>().with<Marker>()) return e;
-    return {};
 }
 engine::Entity text(engine::World& w, hud::HudText kind) {
     for (auto [e, k] : w.query<engine::Entity, const hud::HudText>())

@@ -8,145 +8,29 @@
 // towards the scrim. Pictures are judged loosely and kept.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
-#include "client/art/root.h"
-#include "client/assembly.h"
 #include "client/config/game.h"
-#include "client/run.h"
-#include "client/screens/button.h"
 #include "client/screens/cards/card.h"
 #include "client/screens/cards/stage.h"
 #include "client/screens/pause.h"
 #include "client/screens/pause/overlay.h"
-#include "client/startup.h"
-#include "client/states/app_state.h"
 #include "client/theme/chisel/chisels.h"
-#include "display_helpers.h"
-#include "render/runner.h"
-#include "render/window.h"
-#include "ui/ui.h"
+#include "menu_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using client::screens::MenuButton;
 using client::states::AppState;
-
-constexpr int width = 1280, height = 720;
-
-struct Session {
-    std::unique_ptr<engine::App> app;
-    engine::World& w() { return app->world(); }
-    AppState state() { return w().resource<engine::State<AppState>>().get(); }
-    // One frame as the runner makes it: the window's state in, the update,
-    // what the systems asked of the window out, the drawing.
-    void frame() {
-        const render::Window before = render::sync_window(w());
-        app->update();
-        render::apply_window(w(), before);
-        render::draw_frame(w());
-    }
-    template <class Pred>
-    bool frames_until(Pred done, double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            frame();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void click(engine::Entity node) {
-        const ui::ComputedNode* n = w().get<ui::ComputedNode>(node);
-        ASSERT_NE(n, nullptr);
-        engine::cursor_moved(w(), std::make_pair(n->centre.x, n->centre.y));
-        frames(2);
-        engine::mouse_button_event(w(), engine::MouseButton::Left, true);
-        frames(2);
-        engine::mouse_button_event(w(), engine::MouseButton::Left, false);
-        frames(2);
-    }
-    void key(engine::Key k) {
-        engine::key_event(w(), k, true);
-        frames(2);
-        engine::key_event(w(), k, false);
-        frames(2);
-    }
-    std::pair<std::uint32_t, std::uint32_t> window_size() {
-        for (auto [win] : w().query<const render::Window>().with<render::PrimaryWindow>())
-            return {win.physical_width, win.physical_height};
-        return {0, 0};
-    }
-    template <class Pred>
-    engine::Entity button(Pred pick) {
-        for (auto [e, b] : w().query<engine::Entity, const MenuButton>())
-            if (pick(b)) return e;
-        return engine::Entity::null();
-    }
-};
-
-Session open(const fs::path& data, std::vector<std::string> extra) {
-    Session r;
-    const fs::path profile = fs::temp_directory_path() /
-                             ("varnholt_flow_" + std::to_string(::getpid()) + "_" +
-                              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::vector<std::string> args{"--data", data.string(), "--profile", profile.string()};
-    const fs::path pack = client::art::build_root();
-    fs::path art = fs::exists(pack / "manifest.txt") ? pack : profile / "empty-art";
-    fs::create_directories(art);
-    args.insert(args.end(), {"--assets", art.string()});
-    args.insert(args.end(), extra.begin(), extra.end());
-    auto started = client::start(args, [](std::string_view) -> std::optional<std::string> { return std::nullopt; },
-                                 std::nullopt);
-    if (!started) {
-        ADD_FAILURE() << started.error().err;
-        return r;
-    }
-    auto window = render::open_window({.width = width, .height = height, .scale_factor_override = 1.0f});
-    if (!window) {
-        ADD_FAILURE() << "cannot open the window: " << window.error();
-        return r;
-    }
-    r.app = std::make_unique<engine::App>();
-    r.app->add_plugin(engine::AssetPlugin(started->art.path));
-    r.app->add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
-    client::assemble(*r.app, std::move(*started), client::windowed_parts());
-    return r;
-}
-
-double linear(double byte) {
-    const double c = byte / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-// Mean linear luminance of a rectangle in pixels.
-double luminance(const display_test::Picture& p, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const auto px = display_test::at(p, x, y);
-            sum += 0.2126 * linear(px.r) + 0.7152 * linear(px.g) + 0.0722 * linear(px.b);
-            ++n;
-        }
-    return n ? sum / n : 0;
-}
-
-fs::path out_dir() {
-    const fs::path dir = fs::path(VARNHOLT_TEST_OUTPUT);
-    fs::create_directories(dir);
-    return dir;
-}
+using menu_app::height;
+using menu_app::linear;
+using menu_app::luminance;
+using menu_app::out_dir;
+using menu_app::width;
 
 TEST(FlowPicture, TheMatchIsFullScreenAndThePauseMenuDarkensTheBattleUntilLeaveMatchGoesToTheResults) {
-    Session r = open(fs::path(VARNHOLT_FIXTURES) / "mini", {"--local"});
+    menu_app::Menu r = menu_app::open({"--local"});
     ASSERT_TRUE(r.app);
     ASSERT_TRUE(r.frames_until([&] { return r.state() == AppState::InGame; }, 60)) << "no match";
     r.frames(30);
@@ -196,7 +80,7 @@ TEST(FlowPicture, TheMatchIsFullScreenAndThePauseMenuDarkensTheBattleUntilLeaveM
 }
 
 TEST(FlowPicture, APickCardShowsTheFirstHeroInTheTeamBlueOverTheDarkPicture) {
-    Session r = open(fs::path(VARNHOLT_SOURCE_DIR) / "data", {});
+    menu_app::Menu r = menu_app::open({}, width, height, fs::path(VARNHOLT_SOURCE_DIR) / "data");
     ASSERT_TRUE(r.app);
     r.frames_until([&] { return r.w().resource<engine::AssetServer>().counts().loading == 0; }, 60);
     const auto& game = r.w().resource<client::config::Game>();

@@ -1,6 +1,7 @@
 // The whole windowed client in a real window under a virtual display, for
-// the menu's picture tests: open it on the mini data (and the art pack when
-// the build wrote one), run frames, click nodes and measure regions.
+// the menu's and the match flow's picture tests: open it on the mini data
+// (or other data), with the art pack when the build wrote one, run frames
+// as the runner makes them, click nodes, press keys and measure regions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,10 +18,12 @@
 #include "client/art/root.h"
 #include "client/assembly.h"
 #include "client/run.h"
+#include "client/screens/button.h"
 #include "client/startup.h"
 #include "client/states/app_state.h"
 #include "display_helpers.h"
 #include "render/runner.h"
+#include "render/window.h"
 #include "ui/ui.h"
 
 namespace menu_app {
@@ -36,10 +40,17 @@ struct Menu {
     AppState state() { return w().resource<engine::State<AppState>>().get(); }
 
     std::function<void()> after_frame;
+    // One frame as the runner makes it: the window's state in, the update,
+    // what the systems asked of the window out, the drawing.
     void frame() {
+        const render::Window before = render::sync_window(w());
         app->update();
+        render::apply_window(w(), before);
         render::draw_frame(w());
         if (after_frame) after_frame();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
     }
     // Frames until every load has landed, then a few more.
     void settle() {
@@ -63,6 +74,23 @@ struct Menu {
         engine::mouse_button_event(w(), engine::MouseButton::Left, false);
         frame();
     }
+    void key(engine::Key k) {
+        engine::key_event(w(), k, true);
+        frames(2);
+        engine::key_event(w(), k, false);
+        frames(2);
+    }
+    std::pair<std::uint32_t, std::uint32_t> window_size() {
+        for (auto [win] : w().query<const render::Window>().with<render::PrimaryWindow>())
+            return {win.physical_width, win.physical_height};
+        return {0, 0};
+    }
+    template <class Pred>
+    engine::Entity button(Pred pick) {
+        for (auto [e, b] : w().query<engine::Entity, const client::screens::MenuButton>())
+            if (pick(b)) return e;
+        return engine::Entity::null();
+    }
     template <class Pred>
     bool frames_until(Pred done, double seconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -80,12 +108,12 @@ inline fs::path art_folder() {
     return fs::exists(pack / "manifest.txt") ? pack : fs::path{};
 }
 
-inline Menu open(std::vector<std::string> extra = {}, int window_width = width, int window_height = height) {
+inline Menu open(std::vector<std::string> extra = {}, int window_width = width, int window_height = height,
+                 const fs::path& data = fs::path(VARNHOLT_FIXTURES) / "mini") {
     Menu m;
     m.profile = fs::temp_directory_path() / ("varnholt_menu_" + std::to_string(::getpid()) + "_" +
                                              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::vector<std::string> args{"--data", (fs::path(VARNHOLT_FIXTURES) / "mini").string(), "--profile",
-                                  m.profile.string()};
+    std::vector<std::string> args{"--data", data.string(), "--profile", m.profile.string()};
     fs::path art = art_folder();
     if (art.empty()) {
         art = m.profile / "empty-art";
@@ -134,6 +162,27 @@ inline double brightest(const display_test::Picture& p, int x0, int y0, int x1, 
             best = std::max(best, 0.2126 * px.r + 0.7152 * px.g + 0.0722 * px.b);
         }
     return best;
+}
+inline double linear(double byte) {
+    const double c = byte / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+// Mean linear luminance of a rectangle in pixels.
+inline double luminance(const display_test::Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto px = display_test::at(p, x, y);
+            sum += 0.2126 * linear(px.r) + 0.7152 * linear(px.g) + 0.0722 * linear(px.b);
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+inline fs::path out_dir() {
+    const fs::path dir = fs::path(VARNHOLT_TEST_OUTPUT);
+    fs::create_directories(dir);
+    return dir;
 }
 inline Rgb rect_of(const display_test::Picture& p, engine::World& w, engine::Entity e) {
     const ui::ComputedNode* n = w.get<ui::ComputedNode>(e);
