@@ -1,5 +1,6 @@
 #include "client/battle/wiring/systems.h"
 
+#include "client/battle/auras/shells.h"
 #include "client/battle/blades/blades.h"
 #include "client/battle/bolts/bolts.h"
 #include "client/battle/camera/camera.h"
@@ -30,6 +31,10 @@ std::vector<SystemEntry> unit_systems() {
         {"units::sync", ENGINE_SYSTEM(units::sync)},
         {"models::animate", ENGINE_SYSTEM(models::animate)},
         {"models::corpses", ENGINE_SYSTEM(models::corpses)},
+        {"auras::notice", ENGINE_SYSTEM(auras::notice)},
+        {"auras::attach", ENGINE_SYSTEM(auras::attach)},
+        {"auras::mark", ENGINE_SYSTEM(auras::mark)},
+        {"auras::glow", ENGINE_SYSTEM(auras::glow)},
         {"missiles::fly", ENGINE_SYSTEM(missiles::fly)},
         {"blades::arm", ENGINE_SYSTEM(blades::arm)},
         {"blades::track", ENGINE_SYSTEM(blades::track)},
