@@ -80,6 +80,9 @@ Image flames(const std::string& path) {
                 float width = 0.7f * (1 - v) + 0.05f;
                 float flick = n.fbm(u * 2 + 4, v * 3 - t * 4 + 4, 3);
                 float a = std::clamp((width - std::fabs(u)) * 2.5f + (flick - 0.5f) * 1.2f - v * 0.6f, 0.0f, 1.0f);
+                // Soft at the cell's foot too, so that a frame drawn on a
+                // turned quad shows no edge.
+                a *= std::clamp(v * 4.0f, 0.0f, 1.0f);
                 img.at(ox + x, oy + y) = rgba(1.0f, 0.35f + 0.6f * (1 - v) * a, 0.1f * a, a);
             }
     }

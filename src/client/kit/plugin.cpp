@@ -1,9 +1,11 @@
 #include "client/kit/plugin.h"
 
 #include "client/kit/chain.h"
+#include "client/kit/effects/catalogue.h"
 #include "client/kit/materials/materials.h"
 #include "client/kit/terrain/material.h"
 #include "render/gltf/gltf.h"
+#include "render/particles/plugin.h"
 
 namespace client::kit {
 
@@ -45,17 +47,17 @@ void request(engine::ResMut<Kit> kit, engine::OptResMut<engine::AssetServer> ser
 void KitPlugin::build(engine::App& app) {
     auto& w = app.world();
     w.init_resource<Kit>();
-    // The moss and wind registries; their looks come later and hand out no
-    // material until then.
-    w.init_resource<moss::Moss>();
-    w.init_resource<wind::Wind>();
     if (!w.has<engine::Assets<::render::gltf::Gltf>>()) app.add_plugin(::render::gltf::GltfPlugin{});
     engine::init_asset<::render::StandardMaterial>(app);
-    app.add_plugin(::render::MaterialPlugin<moss::MossMaterial>{});
-    app.add_plugin(::render::MaterialPlugin<wind::WindMaterial>{});
+    engine::init_asset<::render::Mesh>(app);
+    engine::init_asset<::render::Image>(app);
+    app.add_plugin(::render::particles::ParticlePlugin{});
+    app.add_plugin(moss::MossPlugin{});
+    app.add_plugin(wind::WindPlugin{});
     app.add_plugin(terrain::TerrainPlugin{});
-    app.add_systems(engine::Startup, ENGINE_SYSTEM(setup));
+    app.add_systems(engine::Startup, engine::group(ENGINE_SYSTEM(setup), ENGINE_SYSTEM(effects::prepare)));
     app.add_systems(engine::Update, engine::group(ENGINE_SYSTEM(request), ENGINE_SYSTEM(unpack), ENGINE_SYSTEM(dress)).chain());
+    app.add_systems(engine::Update, ENGINE_SYSTEM(effects::light));
 }
 
 }  // namespace client::kit

@@ -205,14 +205,6 @@ TEST(KitDress, GlowBeatsTintAndVariantsAreMadeOncePerColour) {
 TEST(KitDress, MossIsDecidedOnTheKitMaterialAndMadeFromTheTintedOne) {
     Scene s;
     const render::Color grey = render::Color::srgb(0.5f, 0.5f, 0.5f);
-    // A look that makes its variant from whatever material it is given;
-    // the tree's tinted leaves are made into wind variants the same way.
-    s.w.resource_mut<client::kit::moss::Moss>()->look = [](const std::string&, const render::StandardMaterial& base) {
-        return std::optional(MossMaterial{base, {}});
-    };
-    s.w.resource_mut<client::kit::wind::Wind>()->look = [](const render::StandardMaterial& base) {
-        return std::optional(WindMaterial{base, {}});
-    };
     const Entity rock = s.prop("Rock");
     s.w.insert(rock, KitTint{grey});
     const Entity bark = s.prop("Pebble");

@@ -78,7 +78,10 @@ TEST_F(KitApp, MaterialsFromTheTableWithTheirCorrectionsAndTheFallback) {
     EXPECT_EQ(wind.wanted(k().materials.at("Rocks")), std::nullopt);
     EXPECT_EQ(moss.names.size(), 2u);
     EXPECT_EQ(wind.names.size(), 1u);
-    EXPECT_TRUE(log.at(logging::Level::warn).empty());
+    // The effect images are the asset server's to report (this app has no
+    // image loader); nothing else warns.
+    for (const auto& m : log.at(logging::Level::warn))
+        if (m.message.find("moba/fx/") == std::string::npos) ADD_FAILURE() << m.target << ": " << m.message;
     EXPECT_TRUE(log.at(logging::Level::error).empty());
 }
 
@@ -91,28 +94,32 @@ TEST_F(KitApp, WithoutATableOnlyTheFallback) {
     EXPECT_NE(warned[0].message.find("no kit materials at"), std::string::npos);
 }
 
-TEST_F(KitApp, TheMossAndWindLooksGiveNoneUntilTheyExistThenOnePerSource) {
-    start(R"({"Rocks": {}, "Tree_leaves": {}})");
+TEST_F(KitApp, TheMossAndWindLooksMakeOneCopyPerSourceWithItsRow) {
+    start(R"({"Rocks": {}, "Stone_elements": {}, "Tree_leaves": {}})");
     auto& moss = *app.world().resource_mut<kit::moss::Moss>();
     auto& wind = *app.world().resource_mut<kit::wind::Wind>();
     auto& mossy = *app.world().resource_mut<engine::Assets<kit::moss::MossMaterial>>();
     auto& windy = *app.world().resource_mut<engine::Assets<kit::wind::WindMaterial>>();
     const auto rocks = k().materials.at("Rocks");
+    const auto stone = k().materials.at("Stone_elements");
     const auto leaves = k().materials.at("Tree_leaves");
-    EXPECT_EQ(moss.material("Rocks", rocks, materials(), mossy), std::nullopt);
-    EXPECT_EQ(wind.material(leaves, materials(), windy), std::nullopt);
 
-    int made = 0;
-    moss.look = [&made](const std::string&, const render::StandardMaterial& m) {
-        ++made;
-        return std::optional<kit::moss::MossMaterial>(kit::moss::MossMaterial{m, {}});
-    };
     const auto first = moss.material("Rocks", rocks, materials(), mossy);
     ASSERT_TRUE(first);
     EXPECT_EQ(moss.material("Rocks", rocks, materials(), mossy)->id(), first->id());
-    EXPECT_EQ(made, 1);
     ASSERT_NE(mossy.get(*first), nullptr);
     EXPECT_EQ(mossy.get(*first)->base.base_color, material("Rocks").base_color);
+    EXPECT_EQ(mossy.get(*first)->extension.settings, kit::moss::rocks_settings);
+    const auto other = moss.material("Stone_elements", stone, materials(), mossy);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(mossy.get(*other)->extension.settings, kit::moss::stone_settings);
+    EXPECT_EQ(mossy.size(), 2u);
+
+    const auto swaying = wind.material(leaves, materials(), windy);
+    ASSERT_TRUE(swaying);
+    EXPECT_EQ(wind.material(leaves, materials(), windy)->id(), swaying->id());
+    EXPECT_EQ(windy.get(*swaying)->extension.settings, kit::wind::wind_settings);
+    EXPECT_EQ(windy.size(), 1u);
 }
 
 TEST_F(KitApp, EveryNewlyPlacedPropsModelIsRequestedOnce) {
