@@ -17,6 +17,7 @@
 #include "client/audio/march/march.h"
 #include "client/audio/march/tramp.h"
 #include "client/audio/motion/motion.h"
+#include "client/audio/music/director.h"
 #include "client/audio/music/music.h"
 #include "client/audio/order.h"
 #include "client/audio/play.h"
@@ -47,6 +48,8 @@ std::vector<Entry> enter_systems() {
 
 std::vector<Entry> every_state_systems() {
     return {{"audio::effects", ENGINE_SYSTEM(effects)},
+            {"audio::music::direct", ENGINE_SYSTEM(music::direct)},
+            {"audio::music::mix", ENGINE_SYSTEM(music::mix)},
             {"audio::found_chime", ENGINE_SYSTEM(found_chime)},
             {"audio::ears", ENGINE_SYSTEM(ears)}};
 }
