@@ -8,6 +8,7 @@
 #include "client/battle/plugin.h"
 
 #include "audio/plugin.h"
+#include "client/audio/ambience/ambience.h"
 #include "client/audio/ambience/soundscape.h"
 #include "client/audio/battle/battle.h"
 #include "client/audio/battle/loudness.h"
@@ -43,7 +44,8 @@ std::vector<Entry> enter_systems() {
             {"audio::battle::din_start", ENGINE_SYSTEM(battle::din_start)},
             {"audio::march::start", ENGINE_SYSTEM(march::start)},
             {"audio::voices::reset", ENGINE_SYSTEM(voices::reset)},
-            {"audio::xp::start", ENGINE_SYSTEM(xp::start)}};
+            {"audio::xp::start", ENGINE_SYSTEM(xp::start)},
+            {"audio::ambience::start", ENGINE_SYSTEM(ambience::start)}};
 }
 
 std::vector<Entry> every_state_systems() {
@@ -63,7 +65,10 @@ std::vector<Entry> in_game_systems() {
             {"audio::motion::hush", ENGINE_SYSTEM(motion::hush)},
             {"audio::motion::steps", ENGINE_SYSTEM(motion::steps)},
             {"audio::voices::speak", ENGINE_SYSTEM(voices::speak)},
-            {"audio::xp::shimmer", ENGINE_SYSTEM(xp::shimmer)}};
+            {"audio::xp::shimmer", ENGINE_SYSTEM(xp::shimmer)},
+            {"audio::ambience::survey", ENGINE_SYSTEM(ambience::survey)},
+            {"audio::ambience::mix", ENGINE_SYSTEM(ambience::mix)},
+            {"audio::ambience::calls", ENGINE_SYSTEM(ambience::calls)}};
 }
 
 template <class T>

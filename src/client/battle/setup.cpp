@@ -135,6 +135,9 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
                        on_exit());
     }
     commands.insert_resource(std::move(fog));
+    // The plain battlefield burns nothing; its empty fire list still tells
+    // the ambience that the battlefield is built.
+    if (!pack) commands.insert_resource(scenery::Fires{});
     // 12. The sun, toward the origin, on the scene layer and the shadow-copy
     //     layer. The render look dresses it (colour, lux, place, shadows)
     //     and the ambient light in its first frame; these stand until then.
