@@ -153,6 +153,20 @@ TEST_F(SetUp, ATerrainFileWithoutItsBattlefieldStillGetsThePlainGround) {
     EXPECT_EQ(take(app).grounds, 1u);
 }
 
+// The plain battlefield has an empty fire list, so that the ambience knows
+// it is built; with the pack's terrain the scenery build makes the list.
+TEST_F(SetUp, OnlyThePlainBattlefieldGetsItsFireListFromTheSetUp) {
+    engine::App plain;
+    battle_app(plain);
+    plain.update();
+    enter(plain, AppState::InGame);
+    ASSERT_TRUE(plain.world().has<client::battle::scenery::Fires>());
+    EXPECT_TRUE(plain.world().resource<client::battle::scenery::Fires>().points.empty());
+    engine::App kit;
+    enter_kit_battle(kit);
+    EXPECT_FALSE(kit.world().has<client::battle::scenery::Fires>());
+}
+
 // The fog of war: a veil plane on the plain battlefield, the full-screen
 // pass's settings on the asset-pack one, a new fog for every match.
 struct FogSeen {

@@ -281,3 +281,29 @@ TEST_F(Ambience, APerchCallsWithin55Metres) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spring lines: one per base, 2.8 m long, turned with the view.
+TEST(SpringLines, OnePerBaseAcrossThePoolRimTurnedWithTheView) {
+    const auto& game = sound_test::game();
+    const sim::Vec2 centre = game.world->map().centre;
+    const auto lines = client::battle::spring::lines(game, {centre, 0});
+    ASSERT_EQ(lines.size(), game.world->map().bases.size());
+    for (const auto& l : lines) EXPECT_NEAR(std::hypot(l.x1 - l.x0, l.z1 - l.z0), 2.8f, 1e-3f);
+    // A quarter turn of the view moves every line a quarter about the centre.
+    const auto turned = client::battle::spring::lines(game, {centre, 1});
+    ASSERT_EQ(turned.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_NEAR(std::hypot(turned[i].x0, turned[i].z0), std::hypot(lines[i].x0, lines[i].z0), 1e-3f);
+        EXPECT_NEAR(turned[i].x0 * lines[i].x0 + turned[i].z0 * lines[i].z0, 0.0f, 1e-2f);
+    }
+    // The mouth lies nearer the wonder than the source.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto w = client::view::ViewRotation{centre, 0}.to_world(game.world->map().bases[i].wonder);
+        EXPECT_LT(std::hypot(lines[i].x1 - w.x, lines[i].z1 - w.z), std::hypot(lines[i].x0 - w.x, lines[i].z0 - w.z));
+    }
+    EXPECT_TRUE(client::battle::spring::lines(client::config::Game{}, {}).empty());
+}
+
+}  // namespace
