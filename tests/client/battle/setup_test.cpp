@@ -24,6 +24,7 @@ using client::states::AppState;
 using namespace battle_test;
 
 void lay_kit(engine::Commands commands) { commands.insert_resource(client::battle::scenery::KitLand{}); }
+void list_fires(engine::Commands commands) { commands.insert_resource(client::battle::scenery::Fires{{{1, 2}}}); }
 
 struct Inventory {
     std::size_t grounds = 0, suns = 0, cameras = 0, rings = 0;
@@ -165,6 +166,17 @@ TEST_F(SetUp, OnlyThePlainBattlefieldGetsItsFireListFromTheSetUp) {
     engine::App kit;
     enter_kit_battle(kit);
     EXPECT_FALSE(kit.world().has<client::battle::scenery::Fires>());
+    // A scenery build that listed its fires and then gave up on its ground:
+    // the plain ground keeps that list.
+    engine::App failed;
+    battle_app(failed);
+    failed.insert_resource(pack());
+    failed.add_systems(engine::OnEnter(AppState::InGame),
+                       ENGINE_SYSTEM(list_fires).before(ENGINE_SYSTEM(client::battle::setup)));
+    failed.update();
+    enter(failed, AppState::InGame);
+    ASSERT_TRUE(failed.world().has<client::battle::scenery::Fires>());
+    EXPECT_EQ(failed.world().resource<client::battle::scenery::Fires>().points.size(), 1u);
 }
 
 // The fog of war: a veil plane on the plain battlefield, the full-screen
