@@ -1,8 +1,17 @@
 // The sound: the cue tables over a large battle frame, the battle's sound
 // chain at a melee's load, the march, voices and interface sounds of a
 // steady frame, the device sync with a hundred sources on the loopback
-// device, and the catalog start-up over the placeholder pack.
+// device, the catalog start-up over the placeholder pack, the music
+// director and mix through a crossfade with the two streams they play, and
+// the ambience's survey and mix over the default map.
 #include <benchmark/benchmark.h>
+
+// The battle's headers name the renderer's types as `render::` from inside
+// `client::`, so they come before the profile's, which opens `client::render`.
+#include "client/battle/orders/picking.h"
+#include "client/audio/ambience/ambience.h"
+#include "client/audio/music/director.h"
+#include "client/battle/plaza/plaza.h"
 
 #include <filesystem>
 
@@ -285,5 +294,126 @@ void BM_CatalogStartupOnThePack(benchmark::State& state) {
     state.counters["names"] = static_cast<double>(names);
 }
 BENCHMARK(BM_CatalogStartupOnThePack)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The music at a melee: the director reading the frame of 2000 units and 80
+// structures, two tracks crossfading (one fading out, one in), then the mix.
+void BM_MusicDirectAndMixCrossfading(benchmark::State& state) {
+    Melee m;
+    using client::audio::music::Music;
+    auto& sounds = m.world.resource_mut<client::audio::Sounds>().get();
+    auto& store = m.world.resource_mut<engine::Assets<audio::Sound>>().get();
+    sounds.score["flow"] = {store.add(audio::Sound{}), 60, 2, true};
+    sounds.score["groves"] = {store.add(audio::Sound{}), 60, 2, true};
+    m.world.insert_resource(engine::State<client::states::AppState>(client::states::AppState::InGame));
+    const auto out = m.world.spawn(audio::AudioPlayer{sounds.score["flow"].handle}, Music{0.9f, 0, 1e-6f},
+                                   audio::Sink(audio::PlaybackSettings::looping()));
+    const auto in = m.world.spawn(audio::AudioPlayer{sounds.score["groves"].handle}, Music{0.1f, 1, 1e-6f},
+                                  audio::Sink(audio::PlaybackSettings::looping()));
+    (void)out;
+    client::audio::music::Director d;
+    d.current = client::audio::mood::Mood::Calm;
+    d.playing = client::audio::music::Playing{in, "groves", 1, 1};
+    m.world.insert_resource(d);
+    engine::Schedule s("bench");
+    s.add(ENGINE_SYSTEM(client::audio::music::direct));
+    s.add(ENGINE_SYSTEM(client::audio::music::mix).after(ENGINE_SYSTEM(client::audio::music::direct)));
+    if (!s.build()) return state.SkipWithError("did not build");
+    run_frames(state, m, s, [] {});
+    std::size_t sinks = 0;
+    for (auto [mu] : m.world.query<const Music>()) {
+        (void)mu;
+        ++sinks;
+    }
+    state.counters["music_sinks"] = static_cast<double>(sinks);
+}
+BENCHMARK(BM_MusicDirectAndMixCrossfading)->Unit(benchmark::kMicrosecond);
+
+// What the two crossfading streams cost the device sync: each decodes its
+// chunks there as it plays (a frame of 1/60 s mixed per iteration).
+void BM_SyncOfTwoStreamsCrossfading(benchmark::State& state) {
+    audio_test::Folder folder("audio_bench_streams");
+    folder.write("a.wav", audio_test::wav(audio_test::tone(4.0, 0.5, 330.0, 2), 2));
+    folder.write("b.wav", audio_test::wav(audio_test::tone(4.0, 0.5, 440.0, 2), 2));
+    audio_test::AudioApp a(folder.path, audio::DeviceOptions::loopback());
+    for (const char* f : {"a.wav", "b.wav"})
+        a.world().spawn(audio::AudioPlayer{a.load(f, true)}, audio::PlaybackSettings::looping().with_volume(0.4f));
+    a.pump([&] { return a.world().resource<audio::Voices>().count() == 2; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.device().render(735);
+        state.ResumeTiming();
+        audio::sync(a.world());
+    }
+    state.counters["sources"] = static_cast<double>(a.world().resource<audio::Voices>().count());
+}
+BENCHMARK(BM_SyncOfTwoStreamsCrossfading)->Unit(benchmark::kMicrosecond);
+
+// The default map's soundscape: the height field's low ground, the pools'
+// rims, the plaza's fires and every den.
+struct Surveyed {
+    client::view::ViewRotation view{sound_test::game().world->map().centre, 0};
+    client::battle::land::Land land = client::battle::land::build(sound_test::game().world->data(), view);
+    std::vector<sim::Vec2> fires = [this] {
+        std::vector<sim::Vec2> out;
+        const auto pieces = client::battle::plaza::pieces(sound_test::game().world->data(), view);
+        return client::battle::scenery::fires_of(pieces).points;
+    }();
+    std::vector<client::battle::spring::Line> springs = client::battle::spring::lines(sound_test::game(), view);
+    client::audio::ambience::Found find() const {
+        return client::audio::ambience::find(sound_test::game(), view, &land, fires, springs, {});
+    }
+};
+
+void BM_AmbienceSurveyOfTheDefaultMap(benchmark::State& state) {
+    const Surveyed s;
+    std::size_t water = 0;
+    for (auto _ : state) {
+        auto f = s.find();
+        water = f.water.size();
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["water_points"] = static_cast<double>(water);
+    state.counters["fires"] = static_cast<double>(s.fires.size());
+}
+BENCHMARK(BM_AmbienceSurveyOfTheDefaultMap)->Unit(benchmark::kMillisecond);
+
+// range(0): water points added over the whole map, as a map with lakes
+// and streams would give.
+void BM_AmbienceMixOnTheDefaultMap(benchmark::State& state) {
+    const Surveyed s;
+    auto f = s.find();
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        f.water.push_back({-150.0f + static_cast<float>(i % 64) * 4.7f, -150.0f + static_cast<float>(i / 64) * 4.7f});
+    engine::World world;
+    client::audio::ambience::Soundscape scape;
+    scape.water = std::move(f.water);
+    scape.fires = std::move(f.fires);
+    scape.dens = std::move(f.dens);
+    scape.centre = f.centre;
+    scape.surveyed = true;
+    const std::size_t points = scape.water.size() + scape.fires.size() + scape.dens.size();
+    world.insert_resource(std::move(scape));
+    world.insert_resource(engine::Time{});
+    world.insert_resource(client::net::ProfileStore{});
+    world.insert_resource(client::audio::battle::Loudness{});
+    const auto camera = world.spawn(client::battle::camera::RtsCamera{});
+    for (std::size_t i = 0; i < client::audio::ambience::bed_count; ++i)
+        world.spawn(client::audio::ambience::BedPlayer{static_cast<client::audio::ambience::Bed>(i)},
+                    audio::Sink(audio::PlaybackSettings::looping().with_volume(0)));
+    engine::Schedule sched("bench");
+    sched.add(ENGINE_SYSTEM(client::audio::ambience::mix));
+    if (!sched.build()) return state.SkipWithError("did not build");
+    float x = -100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        x = x > 100 ? -100 : x + 0.5f;  // the camera pans across the map
+        world.get_mut<client::battle::camera::RtsCamera>(camera)->focus = {x, 0, 0.3f * x};
+        world.resource_mut<engine::Time>()->advance();
+        state.ResumeTiming();
+        sched.run(world);
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_AmbienceMixOnTheDefaultMap)->Arg(0)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "client/battle/plugin.h"
 
 #include "audio/plugin.h"
+#include "client/audio/ambience/ambience.h"
 #include "client/audio/ambience/soundscape.h"
 #include "client/audio/battle/battle.h"
 #include "client/audio/battle/loudness.h"
@@ -17,6 +18,7 @@
 #include "client/audio/march/march.h"
 #include "client/audio/march/tramp.h"
 #include "client/audio/motion/motion.h"
+#include "client/audio/music/director.h"
 #include "client/audio/music/music.h"
 #include "client/audio/order.h"
 #include "client/audio/play.h"
@@ -42,11 +44,14 @@ std::vector<Entry> enter_systems() {
             {"audio::battle::din_start", ENGINE_SYSTEM(battle::din_start)},
             {"audio::march::start", ENGINE_SYSTEM(march::start)},
             {"audio::voices::reset", ENGINE_SYSTEM(voices::reset)},
-            {"audio::xp::start", ENGINE_SYSTEM(xp::start)}};
+            {"audio::xp::start", ENGINE_SYSTEM(xp::start)},
+            {"audio::ambience::start", ENGINE_SYSTEM(ambience::start)}};
 }
 
 std::vector<Entry> every_state_systems() {
     return {{"audio::effects", ENGINE_SYSTEM(effects)},
+            {"audio::music::direct", ENGINE_SYSTEM(music::direct)},
+            {"audio::music::mix", ENGINE_SYSTEM(music::mix)},
             {"audio::found_chime", ENGINE_SYSTEM(found_chime)},
             {"audio::ears", ENGINE_SYSTEM(ears)}};
 }
@@ -60,7 +65,10 @@ std::vector<Entry> in_game_systems() {
             {"audio::motion::hush", ENGINE_SYSTEM(motion::hush)},
             {"audio::motion::steps", ENGINE_SYSTEM(motion::steps)},
             {"audio::voices::speak", ENGINE_SYSTEM(voices::speak)},
-            {"audio::xp::shimmer", ENGINE_SYSTEM(xp::shimmer)}};
+            {"audio::xp::shimmer", ENGINE_SYSTEM(xp::shimmer)},
+            {"audio::ambience::survey", ENGINE_SYSTEM(ambience::survey)},
+            {"audio::ambience::mix", ENGINE_SYSTEM(ambience::mix)},
+            {"audio::ambience::calls", ENGINE_SYSTEM(ambience::calls)}};
 }
 
 template <class T>

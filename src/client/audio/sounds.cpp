@@ -101,7 +101,7 @@ Sounds build_catalog(const std::filesystem::path& root, engine::AssetServer& ser
     for (const std::string& set : sets)
         for (std::string_view line : {"select", "move", "attack", "annoyed", "repair"}) p.probe(voice_name(set, line));
 
-    // The music score arrives with the music director.
+    s.score = music::score(root, server);
     s.din = p.loop("audio/din.wav");
     s.march = p.loop("audio/march.wav");
     s.travel = p.loop("audio/travel_crystal.wav");

@@ -52,7 +52,8 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
-           engine::OptRes<look::Look> look, engine::OptRes<art::Art> art) {
+           engine::OptRes<look::Look> look, engine::OptRes<art::Art> art,
+           engine::OptRes<scenery::Fires> fires) {
     // 1. The asset-pack battlefield counts only when its build left its
     //    marker: a terrain file whose build failed still gets the plain ground.
     const bool pack = root && scenery::available(*root);
@@ -135,6 +136,10 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
                        on_exit());
     }
     commands.insert_resource(std::move(fog));
+    // The plain battlefield burns nothing; its empty fire list still tells
+    // the ambience that the battlefield is built. A list the scenery build
+    // made just now (before it gave up on the asset-pack ground) stays.
+    if (!kit && !(fires && fires.is_changed())) commands.insert_resource(scenery::Fires{});
     // 12. The sun, toward the origin, on the scene layer and the shadow-copy
     //     layer. The render look dresses it (colour, lux, place, shadows)
     //     and the ambient light in its first frame; these stand until then.

@@ -56,6 +56,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
-           engine::OptRes<look::Look> look, engine::OptRes<art::Art> art);
+           engine::OptRes<look::Look> look, engine::OptRes<art::Art> art,
+           engine::OptRes<scenery::Fires> fires);
 
 }  // namespace client::battle

@@ -24,6 +24,7 @@ using client::states::AppState;
 using namespace battle_test;
 
 void lay_kit(engine::Commands commands) { commands.insert_resource(client::battle::scenery::KitLand{}); }
+void list_fires(engine::Commands commands) { commands.insert_resource(client::battle::scenery::Fires{{{1, 2}}}); }
 
 struct Inventory {
     std::size_t grounds = 0, suns = 0, cameras = 0, rings = 0;
@@ -151,6 +152,31 @@ TEST_F(SetUp, ATerrainFileWithoutItsBattlefieldStillGetsThePlainGround) {
     enter(app, AppState::InGame);
     EXPECT_TRUE(client::battle::scenery::available(app.world().resource<client::art::ArtRoot>()));
     EXPECT_EQ(take(app).grounds, 1u);
+}
+
+// The plain battlefield has an empty fire list, so that the ambience knows
+// it is built; with the pack's terrain the scenery build makes the list.
+TEST_F(SetUp, OnlyThePlainBattlefieldGetsItsFireListFromTheSetUp) {
+    engine::App plain;
+    battle_app(plain);
+    plain.update();
+    enter(plain, AppState::InGame);
+    ASSERT_TRUE(plain.world().has<client::battle::scenery::Fires>());
+    EXPECT_TRUE(plain.world().resource<client::battle::scenery::Fires>().points.empty());
+    engine::App kit;
+    enter_kit_battle(kit);
+    EXPECT_FALSE(kit.world().has<client::battle::scenery::Fires>());
+    // A scenery build that listed its fires and then gave up on its ground:
+    // the plain ground keeps that list.
+    engine::App failed;
+    battle_app(failed);
+    failed.insert_resource(pack());
+    failed.add_systems(engine::OnEnter(AppState::InGame),
+                       ENGINE_SYSTEM(list_fires).before(ENGINE_SYSTEM(client::battle::setup)));
+    failed.update();
+    enter(failed, AppState::InGame);
+    ASSERT_TRUE(failed.world().has<client::battle::scenery::Fires>());
+    EXPECT_EQ(failed.world().resource<client::battle::scenery::Fires>().points.size(), 1u);
 }
 
 // The fog of war: a veil plane on the plain battlefield, the full-screen

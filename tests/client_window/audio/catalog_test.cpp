@@ -195,6 +195,8 @@ TEST_F(Probe, NamesThatAreNoPlainFileNameAreNotLookedUp) {
     data.factions["we ird"] = {};
     folder.write("x.mp3", bytes);
     file("power_ok.mp3");
+    // An empty music index, so that the only warnings are the names'.
+    folder.write("audio/music/tracks.json", "{\"tracks\": {}}");
     logging::Capture logs;
     const Sounds s = build();
     // The keys still map, so nothing else changes.

@@ -2,8 +2,10 @@
 // battlefield and the smoothed level of each bed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,15 @@ namespace client::audio::ambience {
 
 enum class Bed : std::uint8_t { Forest, Water, Fire, Crystal, Night, Wind };
 inline constexpr std::size_t bed_count = 6;
+
+// The bed's own gain on top of the profile's.
+float gain_of(Bed b);
+
+// The bed kind of one bed sink.
+struct BedPlayer {
+    Bed bed = Bed::Forest;
+    bool operator==(const BedPlayer&) const = default;
+};
 
 struct Soundscape {
     std::vector<sim::Vec2> water;

@@ -26,6 +26,24 @@ struct Track {
 
 using Score = std::map<std::string, Track, std::less<>>;
 
+// Where the index lies under the art folder.
+inline constexpr std::string_view index_path = "audio/music/tracks.json";
+
+// The score of the art folder `root`: the two Ogg fallbacks ("legacy_menu",
+// "legacy_battle") when their files exist, then every playable track of the
+// index, each loaded streamed through `assets` (decoded while it plays,
+// never whole). A missing index is a warning, an unreadable one an error;
+// either leaves the fallbacks alone.
+Score score(const std::filesystem::path& root, engine::AssetServer& assets);
+
+// The fade of one music sink entity (one per started track).
+struct Music {
+    float level = 0;   // 0 to 1
+    float target = 1;  // 1 while the track is wanted, 0 once let go
+    float rate = 1;    // level units per second
+    bool operator==(const Music&) const = default;
+};
+
 // The music is ducked while the clock is before `until`; `level` is the
 // smoothed duck factor the music mix applies.
 struct Duck {
