@@ -50,7 +50,10 @@ void measure(engine::Commands commands, engine::Res<art::Art> art, engine::Res<a
              engine::Res<net::Timeline> timeline, engine::OptResMut<net::GameLink> link,
              engine::Query<engine::Entity, engine::With<LoadingVeil>> veils, engine::OptRes<LoadingPreview> preview,
              engine::ResMut<LoadProgress> progress, engine::Local<SettledHandles> settled) {
-    const bool land_ready = static_cast<bool>(land) || !battle::scenery::available(*root);
+    // The battlefield is dressed only once its ground is laid, so a set-up
+    // that laid the plain ground (the asset-pack land missing or failed to
+    // build) leaves no land to wait for.
+    const bool land_ready = static_cast<bool>(land) || !battle::scenery::available(*root) || dressing->finished;
     const std::size_t waiting = compiling->waiting();
     const Readiness r = readiness(*art, *gltfs, *kit, land_ready, *server, look.get(), island->done,
                                   dressing->finished, warmup->stop, waiting, *settled);
