@@ -205,8 +205,8 @@ TEST(FlowPicture, TheMatchIsFullScreenAndThePauseMenuDarkensTheBattleUntilLeaveM
     auto battle = display_test::shoot(*r.app, out_dir() / "flow_battle.png");
     ASSERT_TRUE(battle);
     {
-        // The veil's colour is gone from the corners.
-        const auto c = display_test::at(*battle, battle->width / 2, 8);
+        // The veil's colour is gone from the middle of the window.
+        const auto c = display_test::at(*battle, battle->width / 2, battle->height / 2);
         EXPECT_FALSE(c.r <= 6 && c.g <= 20 && c.b >= 10 && c.b <= 30) << "the veil lifted";
     }
     r.key(engine::Key::Escape);
