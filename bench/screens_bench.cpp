@@ -77,7 +77,7 @@ void frame(benchmark::State& state, bool half_loading) {
     const auto& kit = w.resource<client::kit::Kit>();
     const auto& server = w.resource<engine::AssetServer>();
     loading::SettledHandles all;
-    loading::readiness(art, gltfs, kit, true, server, nullptr, true, true, 3, 0, all);
+    loading::readiness(art, gltfs, kit, true, &server, nullptr, true, true, 3, 0, all);
     loading::SettledHandles half;
     std::size_t i = 0;
     for (engine::AssetId id : all.ids)
@@ -89,7 +89,7 @@ void frame(benchmark::State& state, bool half_loading) {
     for (auto _ : state) {
         loading::SettledHandles forgetful;
         loading::SettledHandles& memory = half_loading ? (forgetful = half, forgetful) : all;
-        const auto r = loading::readiness(art, gltfs, kit, true, server, nullptr, true, true, 3, 0, memory);
+        const auto r = loading::readiness(art, gltfs, kit, true, &server, nullptr, true, true, 3, 0, memory);
         now += 0.016f;
         loading::advance(progress, r, now, 0.016f);
         benchmark::DoNotOptimize(loading::report_due(progress));

@@ -118,16 +118,17 @@ struct SettledHandles {
 };
 
 // What the sources say: counts the art library and the kit, and asks the
-// asset server about the handles not yet settled.
+// asset server about the handles not yet settled. Without an asset server
+// (a client without art) nothing can be loading.
 Readiness readiness(const art::Art& art, const art::GltfStore& gltfs, const kit::Kit& kit, bool land,
-                    const engine::AssetServer& server, const look::Look* look, bool island_done,
+                    const engine::AssetServer* server, const look::Look* look, bool island_done,
                     bool battlefield_done, std::size_t warm_stop, std::size_t compiling, SettledHandles& settled);
 
 // Every frame in InGame while LoadProgress exists: the share, the report to
 // the server and the lift.
 void measure(engine::Commands commands, engine::Res<art::Art> art, engine::Res<art::GltfStore> gltfs,
              engine::Res<kit::Kit> kit, engine::Res<art::ArtRoot> root, engine::OptRes<battle::scenery::KitLand> land,
-             engine::Res<engine::AssetServer> server, engine::OptRes<look::Look> look,
+             engine::OptRes<engine::AssetServer> server, engine::OptRes<look::Look> look,
              engine::Res<island::props::IslandDressed> island, engine::Res<battle::dressing::Dressed> dressing,
              engine::Res<warm::Warmup> warmup, engine::Res<warm::Compiling> compiling, engine::Res<engine::Time> time,
              engine::Res<net::Timeline> timeline, engine::OptResMut<net::GameLink> link,

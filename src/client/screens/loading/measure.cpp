@@ -11,12 +11,13 @@ namespace {
 // Whether every handle of the table is loaded or failed with what it
 // depends on; a settled handle is remembered and not asked about again.
 template <class Table>
-bool all_settled(const Table& table, const engine::AssetServer& server, SettledHandles& settled) {
+bool all_settled(const Table& table, const engine::AssetServer* server, SettledHandles& settled) {
+    if (!server) return true;
     bool all = true;
     for (const auto& [name, entry] : table) {
         const engine::AssetId id = entry.gltf.id();
         if (settled.ids.count(id)) continue;
-        if (server.settled(id)) settled.ids.insert(id);
+        if (server->settled(id)) settled.ids.insert(id);
         else all = false;
     }
     return all;
@@ -25,7 +26,7 @@ bool all_settled(const Table& table, const engine::AssetServer& server, SettledH
 }  // namespace
 
 Readiness readiness(const art::Art& art, const art::GltfStore& gltfs, const kit::Kit& kit, bool land,
-                    const engine::AssetServer& server, const look::Look* look, bool island_done,
+                    const engine::AssetServer* server, const look::Look* look, bool island_done,
                     bool battlefield_done, std::size_t warm_stop, std::size_t compiling, SettledHandles& settled) {
     Readiness r;
     std::tie(r.present, r.total) = art.progress(gltfs);
@@ -37,14 +38,14 @@ Readiness readiness(const art::Art& art, const art::GltfStore& gltfs, const kit:
     const bool models = all_settled(art.models, server, settled);
     const bool props = all_settled(art.props, server, settled);
     r.settled = land && r.present == r.total && r.kit_prepared == r.kit_requested && models && props &&
-                (!look || look->ready(server)) && island_done && battlefield_done &&
+                (!look || !server || look->ready(*server)) && island_done && battlefield_done &&
                 warm_stop >= warm::stop_count && compiling == 0;
     return r;
 }
 
 void measure(engine::Commands commands, engine::Res<art::Art> art, engine::Res<art::GltfStore> gltfs,
              engine::Res<kit::Kit> kit, engine::Res<art::ArtRoot> root, engine::OptRes<battle::scenery::KitLand> land,
-             engine::Res<engine::AssetServer> server, engine::OptRes<look::Look> look,
+             engine::OptRes<engine::AssetServer> server, engine::OptRes<look::Look> look,
              engine::Res<island::props::IslandDressed> island, engine::Res<battle::dressing::Dressed> dressing,
              engine::Res<warm::Warmup> warmup, engine::Res<warm::Compiling> compiling, engine::Res<engine::Time> time,
              engine::Res<net::Timeline> timeline, engine::OptResMut<net::GameLink> link,
@@ -55,7 +56,7 @@ void measure(engine::Commands commands, engine::Res<art::Art> art, engine::Res<a
     // build) leaves no land to wait for.
     const bool land_ready = static_cast<bool>(land) || !battle::scenery::available(*root) || dressing->finished;
     const std::size_t waiting = compiling->waiting();
-    const Readiness r = readiness(*art, *gltfs, *kit, land_ready, *server, look.get(), island->done,
+    const Readiness r = readiness(*art, *gltfs, *kit, land_ready, server.get(), look.get(), island->done,
                                   dressing->finished, warmup->stop, waiting, *settled);
     const float now = static_cast<float>(time->real().elapsed_secs());
     const float dt = static_cast<float>(time->real().delta_secs());
