@@ -133,6 +133,13 @@ TEST(HeroSelectScreen, RowsWaitForTheirContainer) {
     s.w.insert(box, Live{Live::lineup});
     s.rows(s.w);
     EXPECT_EQ(s.w.children(box).size(), 4u) << "the signature was not kept without the container";
+
+    // The next hero select with the same line-up fills its own new screen.
+    for (engine::Entity root : s.with<engine::DespawnOnExit<client::states::AppState>>()) s.w.despawn(root);
+    s.build(s.w);
+    s.rows(s.w);
+    ASSERT_NE(s.container(), box);
+    EXPECT_EQ(s.w.children(s.container()).size(), 4u);
 }
 
 TEST(HeroSelectScreen, TheChoiceShowsOnTheCardsTheButtonAndTheLockBar) {

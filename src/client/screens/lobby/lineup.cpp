@@ -85,18 +85,18 @@ void lineup(engine::Commands commands, engine::Res<net::LobbyView> view, engine:
             engine::Res<theme::chisel::Chisels> chisels, engine::Res<config::Game> game,
             engine::ResMut<hud::icon::Icons> icons, engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
             engine::Query<engine::Entity, const Live, engine::Opt<const engine::Children>> lives,
-            engine::Local<std::string> last) {
+            engine::Local<LineupBuilt> last) {
     if (!view->hero_select || !game->world) return;
     const net::HeroSelectView& pick = *view->hero_select;
     std::string signature = lineup_signature(pick);
-    if (signature == *last) return;
     std::optional<engine::Entity> container;
     const engine::Children* children = nullptr;
     for (auto [e, live, kids] : lives)
         if (live.kind == Live::lineup) container = e, children = kids;
     // Without the container the line-up is built in a later frame.
     if (!container) return;
-    *last = std::move(signature);
+    if (*container == last->container && signature == last->signature) return;
+    *last = {*container, std::move(signature)};
 
     const data::model::GameData& data = game->world->data();
     std::vector<SeatEntry> entries;

@@ -97,13 +97,21 @@ void hero_select(engine::Commands commands, engine::Res<net::LobbyView> view, en
                  engine::ResMut<hud::icon::Icons> icons,
                  engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials, engine::ResMut<Chosen> chosen);
 
+// What the seat rows were last built for: the container and the line-up's
+// signature. A new screen's container is filled even for an unchanged
+// line-up.
+struct LineupBuilt {
+    engine::Entity container = engine::Entity::null();
+    std::string signature;
+};
+
 // Every frame in HeroSelect: the seat rows, rebuilt when the line-up's
 // signature changes.
 void lineup(engine::Commands commands, engine::Res<net::LobbyView> view, engine::Res<Fonts> fonts,
             engine::Res<theme::chisel::Chisels> chisels, engine::Res<config::Game> game,
             engine::ResMut<hud::icon::Icons> icons, engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
             engine::Query<engine::Entity, const Live, engine::Opt<const engine::Children>> lives,
-            engine::Local<std::string> last);
+            engine::Local<LineupBuilt> last);
 
 // Every frame in HeroSelect, acting only when Chosen changed: the cards'
 // and the button's carves, the chosen icon and the lock bar's texts.
