@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "client/screens/button.h"
 #include "client/screens/cards/card.h"
 #include "client/screens/lobby/live.h"
 #include "client/screens/lobby/select.h"
+#include "client/view/names.h"
 #include "screen_helpers.h"
 #include "ui/text/case.h"
 
@@ -177,6 +179,39 @@ TEST(HeroSelectScreen, TheChoiceShowsOnTheCardsTheButtonAndTheLockBar) {
     s.show(s.w);
     EXPECT_EQ(s.live(Live::chosen_name), "STRANGER");
     EXPECT_EQ(s.live(Live::chosen_power), "Click a hero to see where its story begins.");
+}
+
+TEST(HeroSelectScreen, RandomNamesAndHeroKeysFromTheLobbyAreShownAsPlainTextOnly) {
+    std::mt19937 rng(79);
+    auto junk = [&](std::size_t most) {
+        std::string out(rng() % (most + 1), '\0');
+        for (char& c : out) c = static_cast<char>(rng() % 256);
+        return out;
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::string> heroes;
+        for (int i = 0; i < 1 + int(rng() % 7); ++i) heroes.push_back(junk(24));
+        Select s(heroes, std::uint8_t(rng() % 6));
+        auto& pick = *s.w.resource_mut<client::net::LobbyView>()->hero_select;
+        for (auto& seat : pick.lineup) {
+            seat.name = junk(200);
+            seat.seat = std::uint8_t(rng());
+            if (rng() % 2) seat.hero = junk(40);
+        }
+        s.rows(s.w);
+        s.w.resource_mut<lobby::Chosen>()->hero = heroes[0];
+        s.show(s.w);
+        EXPECT_EQ(s.w.query<const lobby::HeroPick>().count(), heroes.size());
+        for (engine::Entity row : s.seat_rows()) {
+            const std::string name = s.texts(row)[0];
+            std::size_t chars = 0;
+            for (unsigned char c : name) chars += (c & 0xC0) != 0x80;
+            EXPECT_LE(chars, client::view::shown_name_chars + 6) << "at most 32 characters and \" (you)\"";
+        }
+        // No hero key the data lacks gets a model.
+        for (auto [r] : s.w.query<const client::screens::cards::HeroRender>())
+            EXPECT_TRUE(mini_game().world->data().heroes.count(r.hero));
+    }
 }
 
 }  // namespace
