@@ -2,6 +2,10 @@
 // client::render of the start-up would shadow.
 #include "client/island/looks/looks.h"
 #include "client/screens/cards/stage.h"
+#include "client/screens/loading/loading.h"
+#include "client/screens/lobby/connecting.h"
+#include "client/screens/lobby/select.h"
+#include "client/screens/warm/warm.h"
 #include "client/run.h"
 
 #include <iostream>
@@ -47,12 +51,31 @@ Assembly windowed_parts() {
     // hands them to the screens plugin.
     parts.plugins["ScreensPlugin"] = [](engine::App& app) {
         screens::ScreensPlugin plugin;
+        // So do the screens that build hero cards, and the loading veil,
+        // which reads the art library and the battle's readiness.
         plugin.more = {
             {"client::screens::cards::stage", [] { return ENGINE_SYSTEM(client::screens::cards::stage); }},
             {"client::screens::cards::unstage", [] { return ENGINE_SYSTEM(client::screens::cards::unstage); }},
+            {"client::screens::lobby::hero_select", [] { return ENGINE_SYSTEM(client::screens::lobby::hero_select); }},
+            {"client::screens::lobby::lineup", [] { return ENGINE_SYSTEM(client::screens::lobby::lineup); }},
+            {"client::screens::lobby::chosen", [] { return ENGINE_SYSTEM(client::screens::lobby::chosen); }},
+            {"client::screens::lobby::connecting", [] { return ENGINE_SYSTEM(client::screens::lobby::connecting); }},
+            {"client::screens::lobby::loading_cards",
+             [] {
+                 return ENGINE_SYSTEM(client::screens::lobby::loading_cards)
+                     .run_if(engine::in_state(states::AppState::Connecting));
+             }},
+            {"client::screens::loading::show", [] { return ENGINE_SYSTEM(client::screens::loading::show); }},
+            {"client::screens::loading::measure",
+             [] { return ENGINE_SYSTEM(client::screens::loading::measure).run_if(screens::loading::progress_exists()); }},
+            {"client::screens::loading::bars",
+             [] { return ENGINE_SYSTEM(client::screens::loading::bars).run_if(screens::loading::progress_exists()); }},
         };
         app.add_plugin(std::move(plugin));
-        app.add_plugin(standin::StandinPlugin{});
+        // The veil reports the loading share now: the stand-in does not.
+        standin::StandinPlugin standin;
+        standin.reports_loading = false;
+        app.add_plugin(std::move(standin));
     };
     parts.plugins["ArtPlugin"] = [](engine::App& app) { app.add_plugin(art::ArtPlugin{}); };
     parts.plugins["LookPlugin"] = [](engine::App& app) { app.add_plugin(look::LookPlugin{}); };
@@ -85,6 +108,7 @@ Assembly windowed_parts() {
     };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
+    parts.plugins["WarmPlugin"] = [](engine::App& app) { app.add_plugin(screens::warm::WarmPlugin{}); };
     parts.plugins["VeilPlugin"] = [](engine::App& app) { app.add_plugin(veil::VeilPlugin{}); };
     parts.plugins["ThemePlugin"] = [](engine::App& app) {
         app.add_plugin(theme::ThemePlugin{});

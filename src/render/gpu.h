@@ -36,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <span>
 #include <vector>
 
@@ -297,6 +298,10 @@ struct RenderState {
     std::uint32_t headless_width = 0, headless_height = 0;
     // Syncs since a frame was last begun (draw_frame resets it).
     std::uint32_t syncs_since_frame = 0;
+    // Every material a renderable has been drawn with, and how many were
+    // new in the present sync (published through FirstDraws).
+    std::unordered_set<const filament::Material*> drawn_materials;
+    std::size_t fresh_materials = 0;
     // Bytes the sync put into Filament's command stream (an estimate of
     // the large writes, skin poses above all) since it was last handed to
     // the driver, and how many times it was handed over early.

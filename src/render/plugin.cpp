@@ -1,5 +1,7 @@
 #include "render/plugin.h"
 
+#include "render/first_draws.h"
+
 #include "logging/logging.h"
 #include "render/clock.h"
 #include "render/color.h"
@@ -49,6 +51,7 @@ void RenderPlugin::build(engine::App& app) {
     using engine::PostUpdate;
     auto& w = app.world();
     w.init_resource<SyncStats>();
+    w.init_resource<FirstDraws>();
     w.init_resource<ClearColor>();
     w.init_resource<UpdateMode>();
     w.init_resource<FrameLimit>();

@@ -1,5 +1,7 @@
 #include "render/sync.h"
 
+#include "render/first_draws.h"
+
 #include "render/gpu.h"
 #include "render/window.h"
 
@@ -230,6 +232,11 @@ void push_bones(RenderState& rs, gpu::Renderable& r, const SkinPose& pose) {
     stream_wrote(rs, r.bones * 64 + 64);
 }
 
+// Counts a material a renderable is now drawn with when none was before.
+void note_drawn(RenderState& rs, const filament::MaterialInstance* mi) {
+    if (rs.drawn_materials.insert(mi->getMaterial()).second) ++rs.fresh_materials;
+}
+
 // Makes the renderable of e, or leaves it for a later frame when its mesh
 // or material is not there yet.
 bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
@@ -251,6 +258,7 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     r->mesh = mesh->handle.id();
     r->binding = *binding;
     r->instance = mi;
+    note_drawn(rs, mi);
     const Desired d = desired_of(w, e);
     r->layers = d.mask;
     r->cast = d.cast;
@@ -381,6 +389,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         } else if (mi != (*slot)->instance) {
             rm.setMaterialInstanceAt(rm.getInstance((*slot)->fe.get()), 0, mi);
             (*slot)->instance = mi;
+            note_drawn(*rs, mi);
             if (stats) ++stats->bindings_written;
         }
     }
@@ -405,6 +414,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
                 } else if (mi != slot->instance) {
                     rm.setMaterialInstanceAt(rm.getInstance(slot->fe.get()), 0, mi);
                     slot->instance = mi;
+                    note_drawn(*rs, mi);
                     if (stats) ++stats->bindings_written;
                 }
             }
@@ -484,6 +494,8 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         stats && (stats->renderables_created != created_before || stats->renderables_destroyed != destroyed_before);
     if (churned && rs->syncs_since_frame > 0) rs->engine->flushAndWait();
     ++rs->syncs_since_frame;
+    if (auto* first = w.get_resource<FirstDraws>()) first->count->store(rs->fresh_materials, std::memory_order_relaxed);
+    rs->fresh_materials = 0;
     *last_run = now;
 }
 

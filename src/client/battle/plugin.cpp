@@ -25,6 +25,7 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/dressing/dressed.h"
 #include "client/battle/sigils/sigils.h"
 #include "client/battle/spawnfx/portals.h"
 #include "client/battle/turrets/turrets.h"
@@ -73,6 +74,7 @@ std::vector<std::string> registered_update_systems() {
 void BattlePlugin::build(engine::App& app) {
     using states::AppState;
     insert_absent<scene::Scene>(app);
+    insert_absent<dressing::Dressed>(app);
     insert_absent<units::Looks>(app);
     insert_absent<units::Selection>(app);
     insert_absent<camera::VirtualCursor>(app);

@@ -5,6 +5,7 @@
 #include "core/num.h"
 
 #include "client/battle/camera/camera.h"
+#include "client/battle/dressing/dressed.h"
 #include "client/battle/edge/edge.h"
 #include "client/battle/fog/fog.h"
 #include "client/battle/fogpass/fogpass.h"
@@ -58,6 +59,9 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     //    marker: a terrain file whose build failed still gets the plain ground.
     const bool pack = root && scenery::available(*root);
     const bool kit = pack && static_cast<bool>(kit_land);
+    // Nothing dresses the battlefield yet: it is ready for the loading veil
+    // as soon as it is set up.
+    commands.insert_resource(dressing::Dressed{true});
     // 2. A new match starts with nothing picked.
     if (!selection.read().picked.empty()) selection->picked.clear();
     auto& mesh_store = meshes.get();

@@ -16,6 +16,7 @@
 #include "client/screens/modes/modes.h"
 #include "client/screens/order.h"
 #include "client/screens/lobby/live.h"
+#include "client/screens/lobby/pick.h"
 #include "client/screens/pause/overlay.h"
 #include "client/screens/watchdog.h"
 #include "client/screens/window/window.h"
@@ -56,6 +57,7 @@ std::map<std::string_view, std::function<engine::SystemConfig()>> existing() {
         {"client::screens::pause::sync", [] { return ENGINE_SYSTEM(client::screens::pause::sync); }},
         {"client::screens::lobby::live", [] { return ENGINE_SYSTEM(client::screens::lobby::live); }},
         {"client::screens::lobby::rings", [] { return ENGINE_SYSTEM(client::screens::lobby::rings); }},
+        {"client::screens::lobby::auto_lock", [] { return ENGINE_SYSTEM(client::screens::lobby::auto_lock); }},
         {"client::screens::watchdog", [] { return ENGINE_SYSTEM(client::screens::watchdog); }},
         {"client::screens::results::show", [] { return ENGINE_SYSTEM(client::screens::results::show); }},
         // `switch` is a keyword in C++.
@@ -133,7 +135,7 @@ hud::widgets::Plate framed_row(const hud::frame::Frames& frames, ui::Node node) 
     return hud::widgets::framed(frames, hud::frame::Look::Row, std::move(node));
 }
 
-void ring(engine::Commands& commands, engine::Entity parent, engine::Assets<hud::gauge::MedalMaterial>& medals,
+engine::Entity ring(engine::Commands& commands, engine::Entity parent, engine::Assets<hud::gauge::MedalMaterial>& medals,
           float size, const Fonts& fonts) {
     engine::Handle<hud::gauge::MedalMaterial> medal = medals.add(hud::gauge::MedalMaterial{});
     ui::Node node;
@@ -151,7 +153,7 @@ void ring(engine::Commands& commands, engine::Entity parent, engine::Assets<hud:
                                          ui::BoxShadow{{glow}}, Ring{})
                                   .set_parent(parent)
                                   .id();
-    theme::parts::strong("", 32, theme::parts::cream(), fonts).spawn(commands).set_parent(id);
+    return theme::parts::strong("", 32, theme::parts::cream(), fonts).spawn(commands).set_parent(id).id();
 }
 
 void ScreensPlugin::build(engine::App& app) {

@@ -70,8 +70,8 @@ struct Ring {};
 
 // Spawns a hero ring under the parent: a circle of the size with its own
 // medal material (all zero), a soft teal glow and an empty strong text at
-// 32 px in cream, which the ring's owner fills in.
-void ring(engine::Commands& commands, engine::Entity parent, engine::Assets<hud::gauge::MedalMaterial>& medals,
+// 32 px in cream, which the ring's owner fills in; returns that text.
+engine::Entity ring(engine::Commands& commands, engine::Entity parent, engine::Assets<hud::gauge::MedalMaterial>& medals,
           float size, const Fonts& fonts);
 
 }  // namespace client::screens

@@ -113,7 +113,7 @@ struct Press {
         if (menu.chosen.read().locked) return;
         menu.chosen->hero = b.name;
     }
-    void operator()(const B::LockIn&) { lobby::lock(link, menu.chosen.get()); }
+    void operator()(const B::LockIn&) { lobby::lock(link, menu.chosen.get(), view.get()); }
     void operator()(const B::ToMenu&) {
         commands.remove_resource<net::GameLink>();
         end_search();

@@ -1,7 +1,7 @@
 #include "client/screens/results/sheets/art.h"
 
-#include "client/battle/fx/colour.h"
 #include "client/hud/icon/class_icon.h"
+#include "client/hud/icon/hue.h"
 
 namespace client::screens::results::sheets {
 
@@ -11,18 +11,10 @@ const std::vector<std::string>& stat_names() {
     return names;
 }
 
-hud::icon::Paint plain_paint() {
-    return {ui::Color::srgb(0.94f, 0.90f, 0.82f), ui::Color::srgb(0.70f, 0.62f, 0.48f), std::nullopt, 0.0f};
-}
+hud::icon::Paint plain_paint() { return hud::icon::player_paint(); }
 
 hud::icon::Paint gold_paint() {
     return {ui::Color::srgb(1.00f, 0.88f, 0.48f), ui::Color::srgb(0.72f, 0.50f, 0.16f), std::nullopt, 0.25f};
-}
-
-hud::icon::Paint hue_paint(const config::Game& game, std::string_view name) {
-    battle::fx::Colour c;  // white without data
-    if (game.world) c = battle::fx::colour_of(game.world->data(), name);
-    return hud::icon::Paint::painted(ui::Color::srgb(c.r, c.g, c.b));
 }
 
 Art Art::gather(const Ink& ink, hud::icon::Icons& icons, engine::Assets<hud::icon::IconMaterial>& materials) {
@@ -34,12 +26,12 @@ Art Art::gather(const Ink& ink, hud::icon::Icons& icons, engine::Assets<hud::ico
             const auto it = heroes.find(*entry.hero);
             if (it == heroes.end()) continue;
             const std::string& starter = it->second.starter;
-            art.badges[entry.seat] = {starter, icons.material(starter, hue_paint(ink.game, starter), materials)};
+            art.badges[entry.seat] = {starter, icons.material(starter, hud::icon::hue_paint(ink.game, starter), materials)};
         }
     }
     for (const auto& [seat, cards] : ink.ledger.cards) {
         auto& list = art.card_icons[seat];
-        for (const std::string& card : cards) list.push_back(icons.material(card, hue_paint(ink.game, card), materials));
+        for (const std::string& card : cards) list.push_back(icons.material(card, hud::icon::hue_paint(ink.game, card), materials));
     }
     for (const auto& [kind, count] : ink.ledger.spawned) {
         const std::string icon(hud::icon::class_icon(ink.game, kind));

@@ -33,7 +33,5 @@ const std::vector<std::string>& stat_names();
 
 hud::icon::Paint plain_paint();
 hud::icon::Paint gold_paint();
-// The hue of the colour a power or look of that name shows in.
-hud::icon::Paint hue_paint(const config::Game& game, std::string_view name);
 
 }  // namespace client::screens::results::sheets
