@@ -40,7 +40,7 @@ std::optional<View> battle_view(
 }
 
 void point_at(Pointer& pointer, const std::optional<Eye>& eye, std::optional<Screen> cursor,
-              const view::ViewRotation& rotation) {
+              const view::ViewRotation& rotation, std::optional<engine::Vec3> minimap) {
     if (pointer.forced) {
         pointer.match_point = pointer.forced;
         pointer.ground = rotation.to_world(*pointer.forced);
@@ -49,18 +49,22 @@ void point_at(Pointer& pointer, const std::optional<Eye>& eye, std::optional<Scr
     pointer.ground.reset();
     pointer.match_point.reset();
     if (!eye || !cursor || eye->on_island) return;
-    pointer.ground = camera::cursor_ground(eye->view.camera, eye->view.at, eye->view.viewport, *cursor, 0.0f);
+    pointer.ground =
+        minimap ? minimap : camera::cursor_ground(eye->view.camera, eye->view.at, eye->view.viewport, *cursor, 0.0f);
     if (pointer.ground) pointer.match_point = rotation.to_sim(*pointer.ground);
 }
 
 void point(engine::Query<const render::Window> windows, engine::Res<camera::VirtualCursor> virtual_cursor,
            engine::Res<engine::CursorPosition> cursor,
            engine::Query<const camera::RtsCamera, const render::Camera3d, const engine::GlobalTransform> cameras,
-           engine::Res<view::ViewRotation> rotation, engine::OptRes<HudHover> hover, engine::ResMut<Pointer> pointer) {
+           engine::Res<view::ViewRotation> rotation, engine::OptRes<HudHover> hover, hud::minimap::Nodes minimap,
+           engine::ResMut<Pointer> pointer) {
     const render::Window* window = only_window(windows);
+    const auto at = camera::cursor_of(window, *virtual_cursor, *cursor);
+    const auto spot = hud::minimap::spot_under(minimap, window, at);
     Pointer p = pointer.read();
-    p.over_ui = over_ui(hover ? hover.get() : nullptr);
-    point_at(p, eye_of(window, cameras), camera::cursor_of(window, *virtual_cursor, *cursor), *rotation);
+    p.over_ui = spot || over_ui(hover ? hover.get() : nullptr);
+    point_at(p, eye_of(window, cameras), at, *rotation, spot);
     pointer.set_if_changed(std::move(p));
 }
 
