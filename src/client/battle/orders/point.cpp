@@ -4,6 +4,12 @@ namespace client::battle::orders {
 
 bool over_ui(const HudHover* hover) { return hover && hover->hovered; }
 
+bool any_interaction(engine::Query<const ui::Interaction>& interactions) {
+    for (auto [i] : interactions)
+        if (i != ui::Interaction::none) return true;
+    return false;
+}
+
 const render::Window* only_window(engine::Query<const render::Window>& windows) {
     const render::Window* window = nullptr;
     std::size_t count = 0;
@@ -58,12 +64,12 @@ void point(engine::Query<const render::Window> windows, engine::Res<camera::Virt
            engine::Res<engine::CursorPosition> cursor,
            engine::Query<const camera::RtsCamera, const render::Camera3d, const engine::GlobalTransform> cameras,
            engine::Res<view::ViewRotation> rotation, engine::OptRes<HudHover> hover, hud::minimap::Nodes minimap,
-           engine::ResMut<Pointer> pointer) {
+           engine::Query<const ui::Interaction> interactions, engine::ResMut<Pointer> pointer) {
     const render::Window* window = only_window(windows);
     const auto at = camera::cursor_of(window, *virtual_cursor, *cursor);
     const auto spot = hud::minimap::spot_under(minimap, window, at);
     Pointer p = pointer.read();
-    p.over_ui = spot || over_ui(hover ? hover.get() : nullptr);
+    p.over_ui = spot || over_ui(hover ? hover.get() : nullptr) || any_interaction(interactions);
     point_at(p, eye_of(window, cameras), at, *rotation, spot);
     pointer.set_if_changed(std::move(p));
 }

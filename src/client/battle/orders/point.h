@@ -1,7 +1,8 @@
 // What the pointer is over, refreshed every frame: the battlefield point
 // under the cursor (or the forced point of a scripted tour) and whether the
-// cursor is over the HUD. Over the minimap the cursor is over the HUD, and
-// the ground it points at is the minimap's spot instead of the camera ray's.
+// cursor is over the HUD: over the minimap, or over any interface node that
+// is hovered or pressed. Over the minimap the ground it points at is the
+// minimap's spot instead of the camera ray's.
 #pragma once
 
 #include <optional>
@@ -13,13 +14,14 @@
 
 namespace client::battle::orders {
 
-// Whether an interactive HUD element is under the cursor (the minimap is
-// asked directly). Those parts arrive later and set it; until then it
-// stays false.
+// Set by a part that knows the cursor is over the HUD in a way the
+// interface's interaction states do not show.
 struct HudHover {
     bool hovered = false;
 };
 bool over_ui(const HudHover* hover);
+// Whether any interface node with an interaction state is hovered or pressed.
+bool any_interaction(engine::Query<const ui::Interaction>& interactions);
 
 // The one battle camera with the window's logical size; none unless there
 // is exactly one camera and one window.
@@ -42,7 +44,7 @@ void point(engine::Query<const render::Window> windows, engine::Res<camera::Virt
            engine::Res<engine::CursorPosition> cursor,
            engine::Query<const camera::RtsCamera, const render::Camera3d, const engine::GlobalTransform> cameras,
            engine::Res<view::ViewRotation> rotation, engine::OptRes<HudHover> hover, hud::minimap::Nodes minimap,
-           engine::ResMut<Pointer> pointer);
+           engine::Query<const ui::Interaction> interactions, engine::ResMut<Pointer> pointer);
 
 // The only window when there is exactly one.
 const render::Window* only_window(engine::Query<const render::Window>& windows);

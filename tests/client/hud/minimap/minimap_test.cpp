@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "../hud_panels_helpers.h"
+#include "client/battle/orders/point.h"
 #include "client/states/app_state.h"
 
 namespace {
@@ -322,6 +323,7 @@ struct MinimapApp : ::testing::Test {
         app.add_systems(engine::Update, ENGINE_SYSTEM(mm::refresh));
         app.add_systems(engine::Update, ENGINE_SYSTEM(mm::steer));
         app.add_systems(engine::Update, ENGINE_SYSTEM(mm::command));
+        app.add_systems(engine::Update, ENGINE_SYSTEM(client::battle::orders::point));
         camera = w.spawn(client::battle::camera::RtsCamera{});
         window = w.spawn(render::Window{1280, 720, 1.0f});
         w.resource_mut<engine::NextState<AppState>>()->set(AppState::InGame);
@@ -511,6 +513,37 @@ TEST_F(MinimapApp, RightClickOrders) {
     EXPECT_TRUE(std::holds_alternative<Command::Enqueue>(sent->front().value));
     right_click({100, 100});
     EXPECT_EQ(sent->size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's pointer over the minimap and over other interface nodes.
+TEST_F(MinimapApp, ThePointerCountsTheMinimapAndHoveredNodesAsTheHud) {
+    namespace orders = client::battle::orders;
+    const auto cam_state = w.get<client::battle::camera::RtsCamera>(camera);
+    w.insert(camera, render::Camera3d{render::Perspective{cam_state->fov, 0.1f, 1000.0f}});
+    w.insert(camera, engine::GlobalTransform::from(cam_state->transform()));
+    const engine::Entity button = w.spawn(ui::Node{}, ui::Interaction::none);
+    auto pointer = [&] { return w.resource<orders::Pointer>(); };
+
+    *w.resource_mut<engine::CursorPosition>() = {std::pair{640.0f, 360.0f}};
+    step(0.01);
+    EXPECT_FALSE(pointer().over_ui);
+    ASSERT_TRUE(pointer().ground);
+    EXPECT_NEAR(pointer().ground->x, cam_state->focus.x, 0.5f) << "the camera ray at the screen's centre";
+
+    *w.get_mut<ui::Interaction>(button) = ui::Interaction::hovered;
+    step(0.01);
+    EXPECT_TRUE(pointer().over_ui) << "a hovered interface node";
+    *w.get_mut<ui::Interaction>(button) = ui::Interaction::none;
+
+    *w.resource_mut<engine::CursorPosition>() = {std::pair{1280.0f - 22 - 110 + 55, 720.0f - 22 - 110 - 22}};
+    step(0.01);
+    EXPECT_TRUE(pointer().over_ui) << "the minimap";
+    EXPECT_EQ(pointer().ground, (engine::Vec3{55, 0, -22})) << "the ground the minimap shows there";
+    EXPECT_EQ(pointer().match_point, match_of(55, -22));
 }
 
 }  // namespace
