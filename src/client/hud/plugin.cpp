@@ -6,6 +6,9 @@
 // The battle headers first: they name the renderer as `render::`, which the
 // client's own `client::render` (from the profile) would shadow.
 #include "client/hud/panels/press.h"
+#include "client/hud/alarms/watch.h"
+#include "client/hud/minimap/minimap.h"
+#include "client/hud/panels/panels.h"
 #include "client/hud/topbar/topbar.h"
 #include "client/hud/conquest/conquest.h"
 #include "client/hud/crowns/crowns.h"
@@ -24,6 +27,8 @@
 #include "client/screens/pause.h"
 #include "client/states/app_state.h"
 #include "client/theme/chisel/chisels.h"
+// Last: it declares `client::render`, which shadows the renderer's namespace.
+#include "client/hud/panels/debug.h"
 
 namespace client::hud {
 
@@ -52,18 +57,23 @@ std::vector<Entry> existing() {
         {"selection::types", ENGINE_SYSTEM(selection::types)},
         {"selection::pick", ENGINE_SYSTEM(selection::pick)},
         {"crowns::slots", ENGINE_SYSTEM(crowns::slots)},
+        {"panels::build", ENGINE_SYSTEM(panels::build)},
+        {"panels::posture", ENGINE_SYSTEM(panels::posture)},
+        {"panels::alerts", ENGINE_SYSTEM(panels::alerts)},
+        {"panels::banner", ENGINE_SYSTEM(panels::banner)},
+        {"panels::debug", ENGINE_SYSTEM(panels::debug)},
+        {"minimap::build", ENGINE_SYSTEM(minimap::build)},
+        {"minimap::refresh", ENGINE_SYSTEM(minimap::refresh)},
+        {"minimap::steer", ENGINE_SYSTEM(minimap::steer)},
+        {"minimap::command", ENGINE_SYSTEM(minimap::command)},
+        {"alarms::reset", ENGINE_SYSTEM(alarms::reset)},
+        {"alarms::watch", ENGINE_SYSTEM(alarms::watch)},
     };
 }
 
 template <class T>
 void insert_absent(engine::App& app) {
     if (!app.world().has<T>()) app.insert_resource(T{});
-}
-
-// The match's tooltip panel, until the panels' builder spawns it.
-void spawn_tooltip(engine::Commands commands, engine::Res<theme::chisel::Chisels> chisels,
-                   engine::OptRes<screens::Fonts> fonts) {
-    tooltip::spawn(commands, *chisels, fonts ? fonts->display : std::nullopt, AppState::InGame);
 }
 
 }  // namespace
@@ -102,11 +112,13 @@ void HudPlugin::build(engine::App& app) {
     insert_absent<topbar::Gauge>(app);
     insert_absent<conquest::Herald>(app);
     insert_absent<selection::Focus>(app);
+    insert_absent<panels::Alerts>(app);
+    insert_absent<alarms::Watch>(app);
+    app.add_message<alarms::Alarm>();
     app.add_plugin(frame::FramePlugin{});
     app.add_plugin(icon::IconPlugin{});
     app.add_plugin(gauge::GaugePlugin{});
     app.add_plugin(portrait::PortraitPlugin{});
-    app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawn_tooltip));
 
     std::vector<Entry> systems = existing();
     const auto orders = wiring::all_orders();

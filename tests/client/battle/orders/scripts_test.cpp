@@ -562,10 +562,15 @@ TEST(PointAt, CursorIslandAndForcedPoint) {
         std::optional<orders::Screen> cursor;
         std::optional<sim::Vec2> forced;
         bool hit;
+        std::optional<engine::Vec3> minimap = std::nullopt;
     };
     orders::Eye island = eye;
     island.on_island = true;
     const Case cases[] = {
+        {"the minimap's spot stands for the ray", eye, orders::Screen{1200, 700}, std::nullopt, true,
+         engine::Vec3{-40, 0, 25}},
+        {"the island view has no ground, minimap or not", island, orders::Screen{1200, 700}, std::nullopt, false,
+         engine::Vec3{-40, 0, 25}},
         {"the screen centre meets the ground", eye, orders::Screen{640, 360}, std::nullopt, true},
         {"no cursor, no ground", eye, std::nullopt, std::nullopt, false},
         {"no camera, no ground", std::nullopt, orders::Screen{640, 360}, std::nullopt, false},
@@ -578,8 +583,9 @@ TEST(PointAt, CursorIslandAndForcedPoint) {
         p.ground = engine::Vec3{1, 2, 3};
         p.match_point = sim::Vec2{1, 2};
         p.forced = c.forced;
-        orders::point_at(p, c.eye, c.cursor, rotation);
+        orders::point_at(p, c.eye, c.cursor, rotation, c.minimap);
         EXPECT_EQ(p.ground.has_value(), c.hit);
+        if (c.minimap && c.hit) { EXPECT_EQ(*p.ground, *c.minimap); }
         EXPECT_EQ(p.match_point.has_value(), c.hit);
         if (c.forced) { EXPECT_EQ(*p.match_point, *c.forced); }
         if (p.ground && p.match_point) {
