@@ -27,6 +27,7 @@
 #include "client/theme/shaders.h"
 #include "display_helpers.h"
 #include "drawn_match.h"
+#include "hud_picture.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 #include "ui/gpu/plugin.h"
@@ -35,13 +36,8 @@
 namespace {
 
 namespace hud = client::hud;
+using hud_picture::only;
 constexpr int width = 1280, height = 720;
-
-template <class Marker>
-engine::Entity only(engine::World& w) {
-    for (auto [e] : w.query<engine::Entity>().with<Marker>()) return e;
-    return {};
-}
 
 bool near(display_test::Px p, int r, int g, int b, int tolerance) {
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
