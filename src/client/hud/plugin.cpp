@@ -6,6 +6,9 @@
 // The battle headers first: they name the renderer as `render::`, which the
 // client's own `client::render` (from the profile) would shadow.
 #include "client/hud/panels/press.h"
+#include "client/hud/abilities/bar.h"
+#include "client/hud/cursor/cursor.h"
+#include "client/hud/notice/notice.h"
 #include "client/hud/topbar/topbar.h"
 #include "client/hud/conquest/conquest.h"
 #include "client/hud/crowns/crowns.h"
@@ -52,6 +55,12 @@ std::vector<Entry> existing() {
         {"selection::types", ENGINE_SYSTEM(selection::types)},
         {"selection::pick", ENGINE_SYSTEM(selection::pick)},
         {"crowns::slots", ENGINE_SYSTEM(crowns::slots)},
+        {"abilities::build", ENGINE_SYSTEM(abilities::build)},
+        {"abilities::refresh", ENGINE_SYSTEM(abilities::refresh)},
+        {"abilities::press", ENGINE_SYSTEM(abilities::press)},
+        {"notice::build", ENGINE_SYSTEM(notice::build)},
+        {"notice::show", ENGINE_SYSTEM(notice::show)},
+        {"cursor::apply", ENGINE_SYSTEM(cursor::apply)},
     };
 }
 
@@ -93,6 +102,8 @@ void HudPlugin::build(engine::App& app) {
     insert_absent<ShopOpen>(app);
     insert_absent<Inspected>(app);
     app.add_message<notice::Denied>();
+    insert_absent<notice::Notice>(app);
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(cursor::prepare));
     insert_absent<tale::TaleOpen>(app);
     app.add_systems(engine::OnExit(AppState::InGame), ENGINE_SYSTEM(close_tale));
     // Always written: the top bar's shape is fixed.
