@@ -137,13 +137,18 @@ TEST(PowerBarPicture, FourSlotsALockedThreeAndARefusal) {
         auto s = w.resource_mut<client::battle::scene::Scene>();
         s->frame->own.powers[starter] = static_cast<std::uint64_t>(s->time) + 30 * battle_test::game().world->tick_rate();
     }
-    w.resource_mut<client::battle::orders::Pointer>()->mode = client::battle::orders::Mode::cast(starter);
+    // Armed by its key, as a player would.
     w.resource_mut<client::battle::camera::VirtualCursor>()->position = std::pair{width / 2.0f, height / 2.0f};
+    w.resource_mut<engine::Input<engine::Key>>()->press(engine::Key::Q);
     drawn.frame();
+    w.resource_mut<engine::Input<engine::Key>>()->release(engine::Key::Q);
+    drawn.frame();
+    EXPECT_EQ(w.resource<client::battle::orders::Pointer>().mode, client::battle::orders::Mode::cast(starter));
     w.resource_mut<engine::Input<engine::MouseButton>>()->press(engine::MouseButton::Left);
     drawn.frame();
     w.resource_mut<engine::Input<engine::MouseButton>>()->release(engine::MouseButton::Left);
-    drawn.settle([] { return true; }, 6);
+    // The line holds 1.6 s: a loaded machine draws few frames in that time.
+    drawn.settle([] { return true; }, 2);
     const engine::Entity line = [&] {
         for (auto [e] : w.query<engine::Entity>().with<hud::notice::NoticeLine>()) return e;
         return engine::Entity{};
@@ -151,10 +156,10 @@ TEST(PowerBarPicture, FourSlotsALockedThreeAndARefusal) {
     ASSERT_FALSE(line.is_null());
     EXPECT_EQ(w.get<ui::text::Text>(line)->text, data.powers.at(starter).name + " is not ready");
     EXPECT_EQ(w.get<ui::text::Text>(part<hud::abilities::SlotSeconds>(w, 0))->text, "30");
+    const Box row = box_of(w, line);
     auto denied = display_test::shoot(*app, dir / "powerbar_denied.png");
     ASSERT_TRUE(denied);
     // Red across the upper middle.
-    const Box row = box_of(w, line);
     ASSERT_GT(row.x1, row.x0);
     EXPECT_NEAR(row.y0, 116, 12);
     int red = 0;
