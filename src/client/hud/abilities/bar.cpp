@@ -134,6 +134,7 @@ void build(engine::Commands commands, engine::Res<theme::chisel::Chisels> chisel
     r.right = Val::Px(0);
     r.bottom = Val::Px(12);
     r.justify_content = ui::JustifyContent::centre;
+    // In the HUD's stack above the battle's backdrop image, below the tooltip.
     const engine::Entity root =
         commands
             .spawn(r, ui::GlobalZIndex{5}, ui::Pickable::ignore,

@@ -27,7 +27,9 @@ void build(engine::Commands commands) {
     row.justify_content = ui::JustifyContent::centre;
     const engine::Entity r =
         commands
-            .spawn(row, ui::Pickable::ignore, engine::DespawnOnExit<states::AppState>{states::AppState::InGame})
+            // In the HUD's stack above the battle's backdrop image, below the tooltip.
+            .spawn(row, ui::GlobalZIndex{5}, ui::Pickable::ignore,
+                   engine::DespawnOnExit<states::AppState>{states::AppState::InGame})
             .id();
     widgets::text("", 17, red(0))
         .spawn(commands)
