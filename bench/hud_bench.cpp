@@ -15,6 +15,9 @@
 // The battle headers first: the top bar's profile declares `client::render`,
 // which would shadow the renderer they name as `render::`.
 #include "client/hud/alarms/watch.h"
+#include "client/hud/abilities/bar.h"
+#include "client/hud/cursor/cursor.h"
+#include "client/hud/notice/notice.h"
 #include "client/hud/crowns/crowns.h"
 #include "client/hud/minimap/minimap.h"
 #include "client/hud/panels/panels.h"
@@ -225,6 +228,92 @@ void PortraitFitModelParts(benchmark::State& state) {
     }
 }
 BENCHMARK(PortraitFitModelParts)->Unit(benchmark::kMicrosecond);
+
+// The power bar, the cursor and the notice: the first hero holding its
+// first power and three cards' powers in the 500-unit scene, two of them
+// cooling.
+client::battle::scene::Scene powers_scene() {
+    auto s = scene_of(500, 150);
+    const auto& [key, hero] = *battle_test::game().world->data().heroes.begin();
+    auto& me = s.frame->own;
+    me.hero = key;
+    me.powers[hero.starter] = 0;
+    for (std::size_t i = 0; i < 3 && i < hero.cards.size(); ++i) {
+        me.cards.push_back(hero.cards[i].power);
+        me.powers[hero.cards[i].power] = i % 2 ? 0 : 900;
+    }
+    return s;
+}
+
+void AbilitiesEntries(benchmark::State& state) {
+    const auto scene = powers_scene();
+    const auto& game = battle_test::game();
+    for (auto _ : state) benchmark::DoNotOptimize(hud::abilities::abilities(&scene.frame->own, scene.time, game));
+}
+BENCHMARK(AbilitiesEntries)->Unit(benchmark::kMicrosecond);
+
+struct BarApp {
+    engine::App app;
+    Frames frames;
+    explicit BarApp(bool bar, bool cursor, bool notice) {
+        auto& w = app.world();
+        w.resource_mut<engine::Time>()->set_source(frames.clock.source());
+        app.init_state<AppState>(AppState::InGame);
+        app.insert_resource(battle_test::game());
+        app.insert_resource(powers_scene());
+        app.insert_resource(client::theme::chisel::Chisels{});
+        app.insert_resource(client::keymap::Keymap::standard());
+        app.insert_resource(engine::Input<engine::Key>{});
+        app.insert_resource(engine::Assets<hud::icon::IconMaterial>{});
+        app.insert_resource(engine::Assets<render::Image>{});
+        app.insert_resource(hud::icon::Icons{});
+        app.insert_resource(hud::notice::Notice{});
+        app.add_message<hud::notice::Denied>();
+        client::battle::orders::Pointer pointer;
+        pointer.mode = client::battle::orders::Mode::cast(w.resource<client::battle::scene::Scene>().frame->own.cards[0]);
+        app.insert_resource(pointer);
+        w.spawn(render::Window{1600, 900}, render::PrimaryWindow{});
+        if (bar) {
+            app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(hud::abilities::build));
+            app.add_systems(engine::Update, ENGINE_SYSTEM(hud::abilities::refresh));
+        }
+        if (cursor) {
+            app.add_systems(engine::Startup, ENGINE_SYSTEM(hud::cursor::prepare));
+            app.add_systems(engine::Update, ENGINE_SYSTEM(hud::cursor::apply));
+        }
+        if (notice) {
+            app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(hud::notice::build));
+            app.add_systems(engine::Update, ENGINE_SYSTEM(hud::notice::show));
+        }
+        for (int i = 0; i < 3; ++i) frames.step(app);
+    }
+};
+
+// Each of the three below is one frame of an app running only that system;
+// PowerBarAppBaseline is the same app without it.
+void AbilitiesRefreshSteady(benchmark::State& state) {
+    BarApp b(true, false, false);
+    for (auto _ : state) b.frames.step(b.app);
+}
+BENCHMARK(AbilitiesRefreshSteady)->Unit(benchmark::kMicrosecond);
+
+void CursorApplySteady(benchmark::State& state) {
+    BarApp b(false, true, false);
+    for (auto _ : state) b.frames.step(b.app);
+}
+BENCHMARK(CursorApplySteady)->Unit(benchmark::kMicrosecond);
+
+void NoticeShowIdle(benchmark::State& state) {
+    BarApp b(false, false, true);
+    for (auto _ : state) b.frames.step(b.app);
+}
+BENCHMARK(NoticeShowIdle)->Unit(benchmark::kMicrosecond);
+
+void PowerBarAppBaseline(benchmark::State& state) {
+    BarApp b(false, false, false);
+    for (auto _ : state) b.frames.step(b.app);
+}
+BENCHMARK(PowerBarAppBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

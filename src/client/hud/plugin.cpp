@@ -9,6 +9,9 @@
 #include "client/hud/alarms/watch.h"
 #include "client/hud/minimap/minimap.h"
 #include "client/hud/panels/panels.h"
+#include "client/hud/abilities/bar.h"
+#include "client/hud/cursor/cursor.h"
+#include "client/hud/notice/notice.h"
 #include "client/hud/topbar/topbar.h"
 #include "client/hud/conquest/conquest.h"
 #include "client/hud/crowns/crowns.h"
@@ -68,6 +71,12 @@ std::vector<Entry> existing() {
         {"minimap::command", ENGINE_SYSTEM(minimap::command)},
         {"alarms::reset", ENGINE_SYSTEM(alarms::reset)},
         {"alarms::watch", ENGINE_SYSTEM(alarms::watch)},
+        {"abilities::build", ENGINE_SYSTEM(abilities::build)},
+        {"abilities::refresh", ENGINE_SYSTEM(abilities::refresh)},
+        {"abilities::press", ENGINE_SYSTEM(abilities::press)},
+        {"notice::build", ENGINE_SYSTEM(notice::build)},
+        {"notice::show", ENGINE_SYSTEM(notice::show)},
+        {"cursor::apply", ENGINE_SYSTEM(cursor::apply)},
     };
 }
 
@@ -103,6 +112,8 @@ void HudPlugin::build(engine::App& app) {
     insert_absent<ShopOpen>(app);
     insert_absent<Inspected>(app);
     app.add_message<notice::Denied>();
+    insert_absent<notice::Notice>(app);
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(cursor::prepare));
     insert_absent<tale::TaleOpen>(app);
     app.add_systems(engine::OnExit(AppState::InGame), ENGINE_SYSTEM(close_tale));
     // Always written: the top bar's shape is fixed.

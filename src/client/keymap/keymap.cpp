@@ -13,6 +13,31 @@ const std::array<Key, action_count>& defaults() {
     return table;
 }
 
+std::string key_name(Key key) {
+    const auto k = static_cast<unsigned>(key);
+    if (k <= static_cast<unsigned>(Key::Z)) return std::string(1, static_cast<char>('A' + k));
+    if (key >= Key::Digit0 && key <= Key::Digit9)
+        return std::string(1, static_cast<char>('0' + (k - static_cast<unsigned>(Key::Digit0))));
+    if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(k - static_cast<unsigned>(Key::F1) + 1);
+    switch (key) {
+        case Key::Up: return "Up";
+        case Key::Down: return "Down";
+        case Key::Left: return "Left";
+        case Key::Right: return "Right";
+        case Key::Space: return "Space";
+        case Key::Tab: return "Tab";
+        case Key::Backquote: return "`";
+        case Key::Minus: return "-";
+        case Key::Equal: return "=";
+        case Key::BracketLeft: return "[";
+        case Key::BracketRight: return "]";
+        case Key::Semicolon: return ";";
+        case Key::Comma: return ",";
+        case Key::Period: return ".";
+        default: return "?";
+    }
+}
+
 Key default_key(Action a) { return defaults()[static_cast<std::size_t>(a)]; }
 
 Keymap Keymap::standard() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "engine/input.h"
 
@@ -19,6 +20,10 @@ enum class Action : std::uint8_t {
     Tale, Debug,
 };
 inline constexpr std::size_t action_count = 23;
+
+// The key's label ("A", "7", "F3", "Up", "Space", "[", ...); "?" for a key
+// that cannot be bound.
+std::string key_name(engine::Key key);
 
 // The default key of each action, by action index.
 const std::array<engine::Key, action_count>& defaults();

@@ -37,4 +37,17 @@ TEST(Keymap, PressedAndJustPressedFollowTheBoundKey) {
     EXPECT_FALSE(m.just_pressed(Action::CameraUp, keyboard));  // the default key no longer counts
 }
 
+TEST(Keymap, KeyNamesLabelTheBindableKeysAndQuestionTheRest) {
+    struct Case {
+        Key key;
+        const char* want;
+    };
+    const Case cases[] = {{Key::A, "A"},       {Key::Z, "Z"},        {Key::Digit1, "1"},     {Key::Digit0, "0"},
+                          {Key::F1, "F1"},     {Key::F12, "F12"},    {Key::Up, "Up"},        {Key::Right, "Right"},
+                          {Key::Space, "Space"}, {Key::Tab, "Tab"},  {Key::Backquote, "`"},  {Key::BracketLeft, "["},
+                          {Key::Period, "."},  {Key::Enter, "?"},    {Key::Numpad5, "?"},    {Key::ControlLeft, "?"},
+                          {Key::Backslash, "?"}, {Key::Escape, "?"}};
+    for (const Case& c : cases) EXPECT_EQ(client::keymap::key_name(c.key), c.want) << c.want;
+}
+
 }  // namespace

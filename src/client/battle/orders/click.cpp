@@ -42,17 +42,17 @@ bool left_click(const Buttons& in, const Surroundings& around, Effects& out, sim
             out.markers.mark(ground, in.now, MarkKind::Rally);
             return false;
         case Mode::Kind::Power: {
-            const hud::abilities::Entry* entry = nullptr;
+            const hud::abilities::Ability* entry = nullptr;
             for (const auto& e : around.powers)
-                if (e.key == mode.power) entry = &e;
-            const bool cooling = entry && entry->cooldown > 0.0f;
+                if (e.power == mode.power) entry = &e;
+            const bool cooling = entry && entry->left_s > 0.0f;
             auto target = data::model::progression::PowerTarget::Point;
             if (around.game.world) {
                 const auto& powers = around.game.world->data().powers;
                 if (auto f = powers.find(mode.power); f != powers.end()) target = f->second.target;
             }
             auto deny = [&] {
-                if (out.denied) out.denied->push_back({entry ? entry->name : mode.power});
+                if (out.denied) out.denied->push_back({entry ? entry->title : mode.power});
                 p.mode = mode;
             };
             if (cooling) {
@@ -267,7 +267,8 @@ void click(engine::Res<engine::Input<engine::MouseButton>> mouse, engine::Res<en
     const render::Window* window = only_window(windows);
     in.cursor = camera::cursor_of(window, *virtual_cursor, *cursor);
 
-    Surroundings around{*scene, *game, *info, *rotation, battle_view(window, cameras), hud::abilities::abilities()};
+    Surroundings around{*scene, *game, *info, *rotation, battle_view(window, cameras),
+                       hud::abilities::abilities(scene->frame ? &scene->frame->own : nullptr, scene->time, *game)};
     std::vector<hud::notice::Denied> refused;
     // Written only when something really changes, so that readers of the
     // selection see a change only for a real one.

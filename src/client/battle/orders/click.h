@@ -9,7 +9,7 @@
 
 #include "client/battle/orders/picking.h"
 #include "client/battle/units/selection.h"
-#include "client/hud/abilities.h"
+#include "client/hud/abilities/abilities.h"
 #include "client/hud/notice.h"
 #include "client/net/game_link.h"
 #include "sim/command.h"
@@ -51,7 +51,7 @@ struct Surroundings {
     const net::MatchInfo& info;
     const view::ViewRotation& rotation;
     std::optional<View> view;  // the battle camera, none without exactly one
-    std::vector<hud::abilities::Entry> powers;
+    std::vector<hud::abilities::Ability> powers;  // the power bar's entries
 };
 
 // What the mouse rules write.

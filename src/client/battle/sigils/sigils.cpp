@@ -6,7 +6,7 @@
 
 #include <materials/sigil.h>
 
-#include "client/hud/abilities.h"
+#include "client/hud/abilities/abilities.h"
 #include "core/num.h"
 
 namespace client::battle::sigils {
@@ -120,13 +120,13 @@ std::optional<Wanted> wanted(const orders::Pointer& pointer, const data::model::
 
 }  // namespace
 
-std::pair<float, Mode> charge(std::span<const hud::abilities::Entry> bar, const data::model::GameData& data,
+std::pair<float, Mode> charge(std::span<const hud::abilities::Ability> bar, const data::model::GameData& data,
                               const std::string& power) {
     for (const auto& entry : bar) {
-        if (entry.key != power) continue;
+        if (entry.power != power) continue;
         const auto p = data.powers.find(power);
         const float d = p == data.powers.end() ? 1.0f : std::max(p->second.cooldown_s, 0.1f);
-        const float left = std::max(entry.cooldown, 0.0f);
+        const float left = std::max(entry.left_s, 0.0f);
         const float remaining = std::clamp(left / d, 0.0f, 1.0f);
         return {1.0f - remaining, left > 0 ? Mode::charging : Mode::ready};
     }
@@ -149,7 +149,7 @@ void recopy(SigilInstance& instance, const engine::Handle<SigilMaterial>& source
 
 }  // namespace
 
-void aim(engine::Commands commands, engine::Res<orders::Pointer> pointer, engine::Res<scene::Scene>,
+void aim(engine::Commands commands, engine::Res<orders::Pointer> pointer, engine::Res<scene::Scene> scene,
          engine::Res<config::Game> game, engine::OptRes<land::Land> land, engine::ResMut<Sigils> sigils,
          engine::ResMut<engine::Assets<render::Mesh>> meshes,
          engine::ResMut<engine::Assets<SigilMaterial>> materials,
@@ -180,7 +180,7 @@ void aim(engine::Commands commands, engine::Res<orders::Pointer> pointer, engine
         if (!pointer->over_ui) sigils->last_aim.reset();
         return;
     }
-    const auto bar = hud::abilities::abilities();
+    const auto bar = hud::abilities::abilities(scene->frame ? &scene->frame->own : nullptr, scene->time, *game);
     const auto [share, mode] = charge(bar, data, want->power);
     const auto& last = sigils->last_aim;
     const bool relay = !last || last->power != want->power ||

@@ -20,7 +20,7 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/sigils/pattern.h"
 #include "client/config/game.h"
-#include "client/hud/abilities.h"
+#include "client/hud/abilities/abilities.h"
 #include "engine/engine.h"
 #include "render/color.h"
 #include "render/material.h"
@@ -103,7 +103,7 @@ float cast_radius(const data::model::GameData& data, const std::string& power, b
 // A power's charge as the aiming sigil shows it, from the local hero's
 // power bar: (share charged, charging or ready); a power the bar does not
 // list shows ready.
-std::pair<float, Mode> charge(std::span<const hud::abilities::Entry> bar, const data::model::GameData& data,
+std::pair<float, Mode> charge(std::span<const hud::abilities::Ability> bar, const data::model::GameData& data,
                               const std::string& power);
 
 // Marks the aiming sigil.

@@ -7,18 +7,17 @@
 
 #include <fmt/format.h>
 
+#include "client/hud/describe/forms.h"
+
 namespace client::hud::describe {
 
 namespace {
 
 namespace p = data::model::progression;
-
-// No decimals, ties to the even number.
-std::string n0(float v) { return fmt::format("{:.0f}", v); }
-std::string n1(float v) { return fmt::format("{:.1f}", v); }
-std::string signed0(float v) { return fmt::format("{:+.0f}", v); }
-// A share as a percentage: 0.25 reads 25%.
-std::string share(float v) { return fmt::format("{:.0f}%", v * 100.0f); }
+using forms::n0;
+using forms::n1;
+using forms::share;
+using forms::signed0;
 
 // "40 {hack}hack + 10 {divine}divine": the types above 0, in their order.
 std::string damage_list(const data::model::unit::DamageMap& d) {
@@ -146,6 +145,15 @@ std::string power_text(const p::Power& power) {
     }};
     for (const auto& [from, to] : single) replace_all(text, from, to);
     return text;
+}
+
+std::optional<std::string> power_source(const config::Game& game, std::string_view power) {
+    if (!game.world) return std::nullopt;
+    for (const auto& [key, hero] : game.world->data().heroes) {
+        if (hero.starter == power) return fmt::format("{}'s first gift", hero.name);
+        if (const p::Card* card = hero.card(power)) return card->name;
+    }
+    return std::nullopt;
 }
 
 }  // namespace client::hud::describe

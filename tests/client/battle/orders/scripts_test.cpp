@@ -532,7 +532,7 @@ TEST(Casting, ACoolingPowerIsRefusedAndStaysArmed) {
     std::vector<client::hud::notice::Denied> denied;
     const orders::Surroundings around{scene, battle_test::game(), w.resource<client::net::MatchInfo>(),
                                       w.resource<client::view::ViewRotation>(), std::nullopt,
-                                      {{"bolt", "Bolt", 2.5f}}};
+                                      {{"bolt", "Bolt", {}, 2.5f, 0.25f}}};
     orders::Buttons in;
     in.left_pressed = true;
     in.cursor = orders::Screen{10, 10};

@@ -41,11 +41,11 @@ TEST(SigilRules, CastRadiusKeepsItsFloors) {
 
 TEST(SigilRules, ChargeFollowsThePowerBar) {
     const auto d = small_data();
-    const std::vector<client::hud::abilities::Entry> bar = {{"bare", "Bare", 3.0f}};
+    const std::vector<client::hud::abilities::Ability> bar = {{"bare", "Bare", {}, 3.0f, 0.0f}};
     const auto [share, mode] = sg::charge(bar, d, "bare");
     EXPECT_NEAR(share, 0.7f, 1e-6f);
     EXPECT_EQ(mode, sg::Mode::charging);
-    const std::vector<client::hud::abilities::Entry> ready = {{"bare", "Bare", 0.0f}};
+    const std::vector<client::hud::abilities::Ability> ready = {{"bare", "Bare", {}, 0.0f, 0.0f}};
     EXPECT_EQ(sg::charge(ready, d, "bare"), std::make_pair(1.0f, sg::Mode::ready));
     EXPECT_EQ(sg::charge({}, d, "bare"), std::make_pair(1.0f, sg::Mode::ready));
     EXPECT_EQ(sg::tag(share, 1, 1, mode) & 0x3FFu, 716u);
