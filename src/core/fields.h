@@ -31,10 +31,49 @@
     using fields_record = record;                                                 \
     static constexpr std::string_view fields_record_name() { return #record; }    \
     static constexpr std::string_view fields_names() { return #__VA_ARGS__; }     \
-    auto tie() { return std::tie(__VA_ARGS__); }                                  \
-    auto tie() const { return std::tie(__VA_ARGS__); }
+    auto tie() { return ::core::fields::Refs{__VA_ARGS__}; }                      \
+    auto tie() const { return ::core::fields::Refs{__VA_ARGS__}; }
 
 namespace core::fields {
+
+// References to a record's fields in list order, what tie() gives. Not a
+// std::tuple of references: each record's tie() is compiled in every file
+// that includes the record, and a tuple of a few dozen references costs the
+// compiler far more to deduce and construct than these slots do.
+namespace ref_list {
+template <std::size_t I, class T>
+struct Slot {
+    T& ref;
+};
+template <class Seq, class... T>
+struct Slots;
+template <std::size_t... I, class... T>
+struct Slots<std::index_sequence<I...>, T...> : Slot<I, T>... {
+    constexpr Slots(T&... refs) : Slot<I, T>{refs}... {}
+};
+}  // namespace ref_list
+
+template <class... T>
+struct Refs : ref_list::Slots<std::index_sequence_for<T...>, T...> {
+    static constexpr std::size_t size = sizeof...(T);
+    using ref_list::Slots<std::index_sequence_for<T...>, T...>::Slots;
+};
+template <class... T>
+Refs(T&...) -> Refs<T...>;
+
+// Field number I, as std::get gives a tuple's element.
+template <std::size_t I, class T>
+constexpr T& at(const ref_list::Slot<I, T>& slot) {
+    return slot.ref;
+}
+
+// fn(field 0, field 1, ...), as std::apply does for a tuple.
+template <class F, class... T>
+constexpr decltype(auto) apply(F&& fn, const Refs<T...>& refs) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+        return fn(at<I>(refs)...);
+    }(std::index_sequence_for<T...>{});
+}
 
 // A record with a field list.
 template <class T>
@@ -45,9 +84,9 @@ concept Listed = requires(T& t, const T& c) {
 };
 
 template <Listed T>
-inline constexpr std::size_t count = std::tuple_size_v<decltype(std::declval<const T&>().tie())>;
+inline constexpr std::size_t count = decltype(std::declval<const T&>().tie())::size;
 
-// The record's fields as a tuple of references, for the walks to go through.
+// The record's fields as references in list order, for the walks to go through.
 template <class R>
     requires Listed<std::remove_cvref_t<R>>
 auto tie(R& v) {
@@ -83,7 +122,7 @@ template <class R, class F>
 void each(R&& v, F&& f) {
     using T = std::remove_cvref_t<R>;
     [[maybe_unused]] static constexpr auto field_names = names<T>();
-    std::apply(
+    fields::apply(
         [&](auto&... field) {
             [[maybe_unused]] std::size_t i = 0;
             (f(field_names[i++], field), ...);

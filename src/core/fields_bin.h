@@ -113,7 +113,7 @@ struct Codec {
         } else if constexpr (std::same_as<T, std::string>) {
             w.text(v);
         } else if constexpr (fields::Listed<T>) {
-            std::apply([&](const auto&... f) { (bin::put(w, f), ...); }, fields::tie(v));
+            fields::apply([&](const auto&... f) { (bin::put(w, f), ...); }, fields::tie(v));
         } else {
             static_assert(detail::always_false<T>, "no binary form: list the fields or specialise Codec");
         }
@@ -139,8 +139,8 @@ struct Codec {
         } else if constexpr (fields::Listed<T>) {
             T v{};
             DecodeError error{};
-            const bool ok = std::apply([&](auto&... f) { return (detail::read_into(r, f, error) && ...); },
-                                       fields::tie(v));
+            const bool ok = fields::apply([&](auto&... f) { return (detail::read_into(r, f, error) && ...); },
+                                          fields::tie(v));
             if (!ok) return core::unexpected(error);
             return v;
         } else {

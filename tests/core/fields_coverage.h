@@ -89,7 +89,7 @@ void expect_covered(const T& filled, Digest&& digest) {
     };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         T one;
-        ((one = T{}, std::get<I>(one.tie()) = std::get<I>(filled.tie()), check(one, names[I])), ...);
+        ((one = T{}, core::fields::at<I>(one.tie()) = core::fields::at<I>(filled.tie()), check(one, names[I])), ...);
     }(std::make_index_sequence<core::fields::count<T>>{});
 
     const std::string bytes = encoded(filled);

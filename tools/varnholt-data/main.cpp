@@ -12,14 +12,14 @@
 // A folder that does not load prints "error: " and the reason to standard
 // error and exits with 1; bad arguments print the usage and exit with 2.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
+#include "cli.h"
 #include "data/fingerprint.h"
 #include "data/load.h"
 #include "data/report.h"
@@ -27,23 +27,6 @@
 #include "sim/map/map.h"
 
 namespace {
-
-constexpr int exit_failed = 1;
-constexpr int exit_usage = 2;
-
-// The data set a command works on, as given on the command line.
-struct DataArgs {
-    std::string dir;
-    std::vector<std::string> overrides;
-};
-
-void add_data_args(CLI::App& command, DataArgs& args) {
-    command.add_option("DIR", args.dir, "game-data folder")->required();
-    command.add_option("--override", args.overrides, "override file; may be repeated, later files win")
-        ->expected(1)
-        ->allow_extra_args(false)  // one file per --override, so the folder may follow it
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-}
 
 int fail(const std::string& message) {
     std::cerr << "error: " << message << '\n';
@@ -93,12 +76,6 @@ int map(const DataArgs& args) {
     });
 }
 
-struct Command {
-    const char* name;
-    const char* help;
-    int (*run)(const DataArgs&);
-};
-
 // One line per command; a new command needs only its entry and its function.
 constexpr Command commands[] = {
     {"summary", "print an overview of the game data", summary},
@@ -110,26 +87,11 @@ constexpr Command commands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Game-data tools", "varnholt-data"};
-    app.require_subcommand(1);
-    DataArgs args;
-    int code = 0;
-    for (const Command& command : commands) {
-        CLI::App* sub = app.add_subcommand(command.name, command.help);
-        add_data_args(*sub, args);
-        sub->callback([&code, &args, run = command.run] { code = run(args); });
-    }
+    const Parsed parsed = read_command_line(argc, argv, commands);
+    if (!parsed.command) return parsed.exit_code;
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "error: " << e.what() << "\n\n" << app.help();
-        return exit_usage;
+        return parsed.command->run(parsed.args);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    return code;
 }

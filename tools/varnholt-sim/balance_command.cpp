@@ -123,28 +123,6 @@ std::string batch_text(const sim::play::balance::Summary& summary, const std::ve
 
 }  // namespace
 
-void add_balance_options(CLI::App& sub, BalanceArgs& args) {
-    add_data_options(sub, args.source);
-    sub.add_option("--threads", args.threads,
-                   "matches played at once, at most the machine's " + std::to_string(hardware_threads()) +
-                       " hardware threads (0 plays one at a time)")
-        ->check(whole_number(std::numeric_limits<unsigned>::max()))
-        ->capture_default_str();
-    sub.add_option("--first", args.first, "seed of the first match")
-        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
-        ->capture_default_str();
-    sub.add_option("--count", args.count, "number of matches, one per seed from --first on")
-        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
-        ->capture_default_str();
-    sub.add_option("--minutes", args.minutes, "match minutes to play at most")
-        ->check(match_minutes())
-        ->capture_default_str();
-    std::string footer = "The leader forecast asks whether the seat leading (level, then experience) at minute ";
-    core::numtext::append_plain_f32(footer, args.checkpoint);
-    footer += " goes on to win.";
-    sub.footer(footer);
-}
-
 int balance_command(const BalanceArgs& args) {
     const auto data = load_game_data(args.source);
     if (!data) return exit_failed;

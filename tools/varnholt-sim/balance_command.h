@@ -17,8 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "game_data_source.h"
 
 // The seat leading at this minute is the one the summary forecasts to win:
@@ -33,10 +31,6 @@ struct BalanceArgs {
     float minutes = 60.0f;
     float checkpoint = balance_checkpoint_minutes;
 };
-
-// Registers --data, --override, --threads, --first, --count and --minutes on
-// the "balance" subcommand.
-void add_balance_options(CLI::App& sub, BalanceArgs& args);
 
 // Runs the batch and prints it; the process exit status.
 int balance_command(const BalanceArgs& args);

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "data/model/game_data.h"
 
 inline constexpr int exit_failed = 1;
@@ -16,9 +14,6 @@ struct DataSource {
     std::string data = VARNHOLT_DEFAULT_DATA;
     std::vector<std::string> overrides;
 };
-
-// Registers --data and --override (repeatable, later files win).
-void add_data_options(CLI::App& sub, DataSource& source);
 
 // The loaded data, or nothing after printing "error: " and the reason.
 std::optional<data::model::GameData> load_game_data(const DataSource& source);

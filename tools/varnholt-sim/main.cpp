@@ -15,38 +15,19 @@
 // Data that does not load, or a line-up the match refuses, prints "error: "
 // and the reason to standard error and exits with 1; bad arguments print the
 // usage and exit with 2.
-#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
-#include "arguments.h"
-#include "balance_command.h"
+#include "cli.h"
 #include "data/load.h"
-#include "game_data_source.h"
-#include "replay_command.h"
 #include "sim/play/balance.h"
 #include "sim/play/runner.h"
 
 namespace {
-
-constexpr int exit_usage = 2;
-
-// Ten match minutes: the armies meet and the first structures fall, in well
-// under a minute of wall time. Deciding a bot match can take more than 30 match
-// minutes and minutes of wall time; ask for that with --minutes.
-constexpr float default_minutes = 10.0f;
-
-struct RunArgs {
-    DataSource source;
-    std::uint64_t seed = 0;
-    float minutes = default_minutes;
-    std::vector<std::string> heroes;
-};
 
 // The data's hero keys in name order, comma-separated.
 std::string hero_list(const data::model::GameData& data) {
@@ -106,46 +87,18 @@ std::string heroes_for_help(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Headless bot matches", "varnholt-sim"};
-    app.require_subcommand(1);
-    RunArgs args;
-    int code = 0;
-    CLI::App* sub = app.add_subcommand("run", "play one match with a bot in every seat and print its report");
-    add_data_options(*sub, args.source);
-    sub->add_option("--seed", args.seed, "match seed")
-        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
-        ->capture_default_str();
-    sub->add_option("--minutes", args.minutes, "match minutes to play at most")
-        ->check(match_minutes())
-        ->capture_default_str();
     const std::string known = heroes_for_help(argc, argv);
-    sub->add_option("--heroes", args.heroes,
-                    "one hero per seat, seat 0 first, comma-separated" +
-                        (known.empty() ? std::string{} : " (heroes: " + known + ")"))
-        ->delimiter(',')
-        ->allow_extra_args(false);
-    sub->callback([&code, &args] { code = run(args); });
-
-    BalanceArgs batch;
-    CLI::App* balance = app.add_subcommand("balance", "play a batch of bot matches and print the balance figures");
-    add_balance_options(*balance, batch);
-    balance->callback([&code, &batch] { code = balance_command(batch); });
-
-    ReplayArgs record;
-    CLI::App* replay = app.add_subcommand("replay", "record one bot match to a replay file (JSON)");
-    add_replay_options(*replay, record);
-    replay->callback([&code, &record] { code = replay_command(record); });
+    Parsed parsed = read_command_line(argc, argv, known);
+    if (!parsed.options) return parsed.exit_code;
+    const Options& options = *parsed.options;
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "error: " << e.what() << "\n\n" << app.help();
-        return exit_usage;
+        switch (options.command) {
+            case Command::run: return run(options.run);
+            case Command::balance: return balance_command(options.balance);
+            case Command::replay: return replay_command(options.replay);
+        }
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    return code;
+    return exit_failed;
 }

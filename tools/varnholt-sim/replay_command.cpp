@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "arguments.h"
 #include "core/fields.h"
 #include "core/numtext.h"
 #include "data/file.h"
@@ -96,20 +95,6 @@ void write_replay(std::ostream& out, const sim::play::replay::Replay& r) {
 }
 
 }  // namespace
-
-void add_replay_options(CLI::App& sub, ReplayArgs& args) {
-    add_data_options(sub, args.source);
-    sub.add_option("--seed", args.seed, "match seed")
-        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
-        ->capture_default_str();
-    sub.add_option("--minutes", args.minutes, "match minutes to play at most")
-        ->check(match_minutes())
-        ->capture_default_str();
-    sub.add_option("--every", args.every, "ticks between frames (0 counts as 1)")
-        ->check(whole_number(std::numeric_limits<std::uint64_t>::max()))
-        ->capture_default_str();
-    sub.add_option("--out", args.out, "replay file to write (JSON)")->required();
-}
 
 int replay_command(const ReplayArgs& args) {
     auto loaded = load_game_data(args.source);

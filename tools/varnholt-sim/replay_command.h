@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "game_data_source.h"
 
 struct ReplayArgs {
@@ -22,10 +20,6 @@ struct ReplayArgs {
     std::uint64_t every = 20;
     std::string out;
 };
-
-// Registers --data, --override, --seed, --minutes, --every and --out (the
-// last one required) on the subcommand.
-void add_replay_options(CLI::App& sub, ReplayArgs& args);
 
 // Plays and records the match and writes the file. 0 on success; 1 when the
 // data does not load, the match cannot be set up or the file cannot be

@@ -8,7 +8,7 @@
 //   struct Cost { float food = 0, wood = 0, gold = 0, favor = 0; };
 //   template <> struct Schema<Cost> {
 //       static constexpr std::string_view name = "Cost";
-//       static constexpr auto fields = std::tuple{
+//       static constexpr auto fields = FieldList{
 //           def("food", &Cost::food), def("wood", &Cost::wood),
 //           def("gold", &Cost::gold), def("favor", &Cost::favor)};
 //   };
@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -53,6 +54,45 @@ struct Field {
     Need need;
 };
 
+// The field table of a record: a plain list of Fields, one slot per field.
+// Not a std::tuple: deducing and constructing a tuple of a dozen field types
+// costs the compiler several seconds over the whole game data, paid by every
+// file that includes a record header; these slots cost a fraction of that.
+namespace field_list {
+template <std::size_t I, class F>
+struct Slot {
+    F field;
+};
+template <class Seq, class... F>
+struct Slots;
+template <std::size_t... I, class... F>
+struct Slots<std::index_sequence<I...>, F...> : Slot<I, F>... {
+    constexpr Slots(F... f) : Slot<I, F>{f}... {}
+};
+}  // namespace field_list
+
+template <class... F>
+struct FieldList : field_list::Slots<std::index_sequence_for<F...>, F...> {
+    static constexpr std::size_t size = sizeof...(F);
+    using field_list::Slots<std::index_sequence_for<F...>, F...>::Slots;
+};
+template <class... F>
+FieldList(F...) -> FieldList<F...>;
+
+// Field number I of a list.
+template <std::size_t I, class F>
+constexpr const F& field_at(const field_list::Slot<I, F>& slot) {
+    return slot.field;
+}
+
+// fn(field 0, field 1, ...), as std::apply does for a tuple.
+template <class Fn, class... F>
+constexpr decltype(auto) apply_fields(Fn&& fn, const FieldList<F...>& list) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+        return fn(field_at<I>(list)...);
+    }(std::index_sequence_for<F...>{});
+}
+
 template <class R, class M>
 constexpr Field<R, M> req(std::string_view key, M R::*member) {
     return {key, member, Need::Required};
@@ -66,8 +106,8 @@ constexpr Field<R, M> omit(std::string_view key, M R::*member) {
     return {key, member, Need::OmitDefault};
 }
 
-// Specialised per record: `name` (as in "struct Name") and `fields`, a tuple
-// of Field in declared order. A struct variant's body also has `tag`, its
+// Specialised per record: `name` (as in "struct Name") and `fields`, a
+// FieldList of Field in declared order. A struct variant's body also has `tag`, its
 // text form.
 template <class R>
 struct Schema;
@@ -403,13 +443,13 @@ namespace codec {
 
 template <Record R>
 constexpr std::size_t field_count() {
-    return std::tuple_size_v<std::decay_t<decltype(Schema<R>::fields)>>;
+    return std::decay_t<decltype(Schema<R>::fields)>::size;
 }
 
 template <Record R>
 constexpr auto field_keys() {
-    return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
-                      Schema<R>::fields);
+    return apply_fields([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.key...}; },
+                        Schema<R>::fields);
 }
 
 template <Record R>
@@ -423,7 +463,7 @@ bool read_field(Reader& r, std::size_t index, const tree::Value& v, R& out) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         bool ok = false;
         ((I == index ? (ok = [&] {
-             const auto& f = std::get<I>(Schema<R>::fields);
+             const auto& f = field_at<I>(Schema<R>::fields);
              using M = std::remove_cvref_t<decltype(out.*(f.member))>;
              return Codec<M>::read(r, v, out.*(f.member));
          }())
@@ -435,8 +475,8 @@ bool read_field(Reader& r, std::size_t index, const tree::Value& v, R& out) {
 
 template <Record R>
 constexpr Need need_of(std::size_t index) {
-    return std::apply([&](const auto&... f) { return std::array<Need, sizeof...(f)>{f.need...}; },
-                      Schema<R>::fields)[index];
+    return apply_fields([&](const auto&... f) { return std::array<Need, sizeof...(f)>{f.need...}; },
+                        Schema<R>::fields)[index];
 }
 
 template <Record R>
@@ -486,7 +526,7 @@ template <Record R>
 void write_record(std::string& out, const R& v) {
     out += '{';
     bool first = true;
-    std::apply(
+    apply_fields(
         [&](const auto&... f) {
             (
                 [&] {

@@ -48,7 +48,7 @@ struct Schema<counters::Counters> {
     using R = counters::Counters;
     static constexpr std::string_view name = "Counters";
     static constexpr auto fields =
-        std::tuple{def("role_of", &R::role_of), def("roles", &R::roles), def("factions", &R::factions)};
+        FieldList{def("role_of", &R::role_of), def("roles", &R::roles), def("factions", &R::factions)};
 };
 
 }  // namespace data::model

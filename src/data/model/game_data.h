@@ -71,14 +71,14 @@ template <>
 struct Schema<Decor> {
     using R = Decor;
     static constexpr std::string_view name = "Decor";
-    static constexpr auto fields = std::tuple{def("obstacles", &R::obstacles)};
+    static constexpr auto fields = FieldList{def("obstacles", &R::obstacles)};
 };
 
 template <>
 struct Schema<GameData> {
     using R = GameData;
     static constexpr std::string_view name = "GameData";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("rules", &R::rules),           req("factions", &R::factions), req("units", &R::units),
         req("levels", &R::levels),         req("heroes", &R::heroes),     req("powers", &R::powers),
         req("structures", &R::structures), req("upgrades", &R::upgrades), req("map", &R::map),

@@ -75,7 +75,7 @@ template <>
 struct Schema<looks::HeroLook> {
     using R = looks::HeroLook;
     static constexpr std::string_view name = "HeroLook";
-    static constexpr auto fields = std::tuple{req("models", &R::models), req("colour", &R::colour)};
+    static constexpr auto fields = FieldList{req("models", &R::models), req("colour", &R::colour)};
 };
 
 template <>
@@ -83,14 +83,14 @@ struct Schema<looks::SpellLook> {
     using R = looks::SpellLook;
     static constexpr std::string_view name = "SpellLook";
     static constexpr auto fields =
-        std::tuple{req("form", &R::form), req("colour", &R::colour), req("accent", &R::accent)};
+        FieldList{req("form", &R::form), req("colour", &R::colour), req("accent", &R::accent)};
 };
 
 template <>
 struct Schema<looks::Looks> {
     using R = looks::Looks;
     static constexpr std::string_view name = "Looks";
-    static constexpr auto fields = std::tuple{def("powers", &R::powers), def("heroes", &R::heroes)};
+    static constexpr auto fields = FieldList{def("powers", &R::powers), def("heroes", &R::heroes)};
 };
 
 }  // namespace data::model

@@ -256,14 +256,14 @@ template <>
 struct Schema<rules::Simulation> {
     using R = rules::Simulation;
     static constexpr std::string_view name = "Simulation";
-    static constexpr auto fields = std::tuple{req("tick_hz", &R::tick_hz)};
+    static constexpr auto fields = FieldList{req("tick_hz", &R::tick_hz)};
 };
 
 template <>
 struct Schema<rules::MatchRules> {
     using R = rules::MatchRules;
     static constexpr std::string_view name = "MatchRules";
-    static constexpr auto fields = std::tuple{req("players", &R::players),
+    static constexpr auto fields = FieldList{req("players", &R::players),
                                               req("population_cap", &R::population_cap),
                                               req("opening_hold_s", &R::opening_hold_s),
                                               req("hold_field_radius_m", &R::hold_field_radius_m),
@@ -276,7 +276,7 @@ struct Schema<rules::Spawning> {
     using R = rules::Spawning;
     static constexpr std::string_view name = "Spawning";
     static constexpr auto fields =
-        std::tuple{req("housing_per_second", &R::housing_per_second), req("wave_interval_s", &R::wave_interval_s),
+        FieldList{req("housing_per_second", &R::housing_per_second), req("wave_interval_s", &R::wave_interval_s),
                    req("wave_size", &R::wave_size), def("warmup_waves", &R::warmup_waves)};
 };
 
@@ -284,14 +284,14 @@ template <>
 struct Schema<rules::UnitValue> {
     using R = rules::UnitValue;
     static constexpr std::string_view name = "UnitValue";
-    static constexpr auto fields = std::tuple{req("favor_weight", &R::favor_weight)};
+    static constexpr auto fields = FieldList{req("favor_weight", &R::favor_weight)};
 };
 
 template <>
 struct Schema<rules::Saturation> {
     using R = rules::Saturation;
     static constexpr std::string_view name = "Saturation";
-    static constexpr auto fields = std::tuple{req("unit", &R::unit), req("count", &R::count)};
+    static constexpr auto fields = FieldList{req("unit", &R::unit), req("count", &R::count)};
 };
 
 template <>
@@ -299,7 +299,7 @@ struct Schema<rules::CentreXp> {
     using R = rules::CentreXp;
     static constexpr std::string_view name = "CentreXp";
     static constexpr auto fields =
-        std::tuple{req("pool_per_second", &R::pool_per_second), req("saturation", &R::saturation),
+        FieldList{req("pool_per_second", &R::pool_per_second), req("saturation", &R::saturation),
                    req("share_exponent", &R::share_exponent),   req("catch_up_per_level", &R::catch_up_per_level),
                    def("centre_weight", &R::centre_weight),     def("edge_weight", &R::edge_weight)};
 };
@@ -309,7 +309,7 @@ struct Schema<rules::Gold> {
     using R = rules::Gold;
     static constexpr std::string_view name = "Gold";
     static constexpr auto fields =
-        std::tuple{req("starting", &R::starting), req("bounty_fraction", &R::bounty_fraction),
+        FieldList{req("starting", &R::starting), req("bounty_fraction", &R::bounty_fraction),
                    req("leader_bonus", &R::leader_bonus)};
 };
 
@@ -318,14 +318,14 @@ struct Schema<rules::OpeningGuards> {
     using R = rules::OpeningGuards;
     static constexpr std::string_view name = "OpeningGuards";
     static constexpr auto fields =
-        std::tuple{req("unit", &R::unit), req("count", &R::count), req("respawn", &R::respawn)};
+        FieldList{req("unit", &R::unit), req("count", &R::count), req("respawn", &R::respawn)};
 };
 
 template <>
 struct Schema<rules::Combat> {
     using R = rules::Combat;
     static constexpr std::string_view name = "Combat";
-    static constexpr auto fields = std::tuple{req("projectile_speed_mps", &R::projectile_speed_mps)};
+    static constexpr auto fields = FieldList{req("projectile_speed_mps", &R::projectile_speed_mps)};
 };
 
 template <>
@@ -333,14 +333,14 @@ struct Schema<rules::DragonEra> {
     using R = rules::DragonEra;
     static constexpr std::string_view name = "DragonEra";
     static constexpr auto fields =
-        std::tuple{req("name", &R::name), req("unit", &R::unit), req("blessings", &R::blessings)};
+        FieldList{req("name", &R::name), req("unit", &R::unit), req("blessings", &R::blessings)};
 };
 
 template <>
 struct Schema<rules::BossRules> {
     using R = rules::BossRules;
     static constexpr std::string_view name = "BossRules";
-    static constexpr auto fields = std::tuple{req("first_at_s", &R::first_at_s),
+    static constexpr auto fields = FieldList{req("first_at_s", &R::first_at_s),
                                               req("respawn_s", &R::respawn_s),
                                               req("gold", &R::gold),
                                               req("blessing_s", &R::blessing_s),
@@ -358,7 +358,7 @@ struct Schema<rules::CampKind> {
     using R = rules::CampKind;
     static constexpr std::string_view name = "CampKind";
     static constexpr auto fields =
-        std::tuple{req("name", &R::name),     req("from_s", &R::from_s), req("units", &R::units),
+        FieldList{req("name", &R::name),     req("from_s", &R::from_s), req("units", &R::units),
                    def("leader", &R::leader), def("extra", &R::extra),   req("clear_gold", &R::clear_gold)};
 };
 
@@ -367,7 +367,7 @@ struct Schema<rules::CampPack> {
     using R = rules::CampPack;
     static constexpr std::string_view name = "CampPack";
     static constexpr auto fields =
-        std::tuple{req("name", &R::name), req("chance", &R::chance), req("kinds", &R::kinds)};
+        FieldList{req("name", &R::name), req("chance", &R::chance), req("kinds", &R::kinds)};
 };
 
 template <>
@@ -375,7 +375,7 @@ struct Schema<rules::CampRules> {
     using R = rules::CampRules;
     static constexpr std::string_view name = "CampRules";
     static constexpr auto fields =
-        std::tuple{req("first_at_s", &R::first_at_s), req("respawn_s", &R::respawn_s), req("leash_m", &R::leash_m),
+        FieldList{req("first_at_s", &R::first_at_s), req("respawn_s", &R::respawn_s), req("leash_m", &R::leash_m),
                    req("kinds", &R::kinds), def("packs", &R::packs)};
 };
 
@@ -383,7 +383,7 @@ template <>
 struct Schema<rules::DisasterRules> {
     using R = rules::DisasterRules;
     static constexpr std::string_view name = "DisasterRules";
-    static constexpr auto fields = std::tuple{req("name", &R::name),
+    static constexpr auto fields = FieldList{req("name", &R::name),
                                               req("first_at_s", &R::first_at_s),
                                               req("interval_s", &R::interval_s),
                                               req("warning_s", &R::warning_s),
@@ -398,7 +398,7 @@ struct Schema<rules::TossRules> {
     using R = rules::TossRules;
     static constexpr std::string_view name = "TossRules";
     static constexpr auto fields =
-        std::tuple{req("gravity_mps2", &R::gravity_mps2), req("max_height_m", &R::max_height_m),
+        FieldList{req("gravity_mps2", &R::gravity_mps2), req("max_height_m", &R::max_height_m),
                    req("throw_share", &R::throw_share),   req("fall_hp_per_m", &R::fall_hp_per_m),
                    req("stand_base_s", &R::stand_base_s), req("stand_s_per_m", &R::stand_s_per_m)};
 };
@@ -407,21 +407,21 @@ template <>
 struct Schema<rules::EliminationRules> {
     using R = rules::EliminationRules;
     static constexpr std::string_view name = "EliminationRules";
-    static constexpr auto fields = std::tuple{req("gold_share", &R::gold_share), req("blessing_s", &R::blessing_s)};
+    static constexpr auto fields = FieldList{req("gold_share", &R::gold_share), req("blessing_s", &R::blessing_s)};
 };
 
 template <>
 struct Schema<rules::BreachRules> {
     using R = rules::BreachRules;
     static constexpr std::string_view name = "BreachRules";
-    static constexpr auto fields = std::tuple{req("blessing_s", &R::blessing_s), req("blessings", &R::blessings)};
+    static constexpr auto fields = FieldList{req("blessing_s", &R::blessing_s), req("blessings", &R::blessings)};
 };
 
 template <>
 struct Schema<rules::EscalationRules> {
     using R = rules::EscalationRules;
     static constexpr std::string_view name = "EscalationRules";
-    static constexpr auto fields = std::tuple{req("start_s", &R::start_s),
+    static constexpr auto fields = FieldList{req("start_s", &R::start_s),
                                               req("step_s", &R::step_s),
                                               req("wonder_armor_loss", &R::wonder_armor_loss),
                                               req("defence_armor_loss", &R::defence_armor_loss),
@@ -435,7 +435,7 @@ template <>
 struct Schema<rules::Rules> {
     using R = rules::Rules;
     static constexpr std::string_view name = "Rules";
-    static constexpr auto fields = std::tuple{req("simulation", &R::simulation),
+    static constexpr auto fields = FieldList{req("simulation", &R::simulation),
                                               req("match", &R::match),
                                               req("spawning", &R::spawning),
                                               req("unit_value", &R::unit_value),

@@ -181,21 +181,21 @@ struct Schema<unit::DamageMap> {
     using R = unit::DamageMap;
     static constexpr std::string_view name = "DamageMap";
     static constexpr auto fields =
-        std::tuple{def("hack", &R::hack), def("pierce", &R::pierce), def("crush", &R::crush), def("divine", &R::divine)};
+        FieldList{def("hack", &R::hack), def("pierce", &R::pierce), def("crush", &R::crush), def("divine", &R::divine)};
 };
 
 template <>
 struct Schema<unit::Armor> {
     using R = unit::Armor;
     static constexpr std::string_view name = "Armor";
-    static constexpr auto fields = std::tuple{req("hack", &R::hack), req("pierce", &R::pierce), req("crush", &R::crush)};
+    static constexpr auto fields = FieldList{req("hack", &R::hack), req("pierce", &R::pierce), req("crush", &R::crush)};
 };
 
 template <>
 struct Schema<unit::Bonus> {
     using R = unit::Bonus;
     static constexpr std::string_view name = "Bonus";
-    static constexpr auto fields = std::tuple{req("vs", &R::vs), req("multiplier", &R::multiplier)};
+    static constexpr auto fields = FieldList{req("vs", &R::vs), req("multiplier", &R::multiplier)};
 };
 
 template <>
@@ -203,14 +203,14 @@ struct Schema<unit::Splash> {
     using R = unit::Splash;
     static constexpr std::string_view name = "Splash";
     static constexpr auto fields =
-        std::tuple{req("radius_m", &R::radius_m), req("share", &R::share), def("toss_m_per_share", &R::toss_m_per_share)};
+        FieldList{req("radius_m", &R::radius_m), req("share", &R::share), def("toss_m_per_share", &R::toss_m_per_share)};
 };
 
 template <>
 struct Schema<unit::Attack> {
     using R = unit::Attack;
     static constexpr std::string_view name = "Attack";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("damage", &R::damage),       req("reload_s", &R::reload_s),       req("range_m", &R::range_m),
         def("min_range_m", &R::min_range_m), def("projectiles", &R::projectiles), def("bonuses", &R::bonuses),
         omit("splash", &R::splash),      def("windup_share", &R::windup_share)};
@@ -221,14 +221,14 @@ struct Schema<unit::Cost> {
     using R = unit::Cost;
     static constexpr std::string_view name = "Cost";
     static constexpr auto fields =
-        std::tuple{def("food", &R::food), def("wood", &R::wood), def("gold", &R::gold), def("favor", &R::favor)};
+        FieldList{def("food", &R::food), def("wood", &R::wood), def("gold", &R::gold), def("favor", &R::favor)};
 };
 
 template <>
 struct Schema<unit::Stats> {
     using R = unit::Stats;
     static constexpr std::string_view name = "Stats";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("classes", &R::classes), req("hp", &R::hp),           req("armor", &R::armor),
         req("speed_mps", &R::speed_mps), req("los_m", &R::los_m), req("housing", &R::housing),
         req("cost", &R::cost),       req("radius_m", &R::radius_m), req("attacks", &R::attacks)};
@@ -238,14 +238,14 @@ template <>
 struct Schema<unit::Secondary> {
     using R = unit::Secondary;
     static constexpr std::string_view name = "Secondary";
-    static constexpr auto fields = std::tuple{req("power", &R::power), req("mana_s", &R::mana_s), req("aim", &R::aim)};
+    static constexpr auto fields = FieldList{req("power", &R::power), req("mana_s", &R::mana_s), req("aim", &R::aim)};
 };
 
 template <>
 struct Schema<unit::UnitDef> {
     using R = unit::UnitDef;
     static constexpr std::string_view name = "UnitDef";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("name", &R::name),           req("faction", &R::faction),     req("model", &R::model),
         def("baseline", &R::baseline),   def("neutral", &R::neutral),     def("stand_in", &R::stand_in),
         def("summoned", &R::summoned),   def("raised", &R::raised),       def("art", &R::art),

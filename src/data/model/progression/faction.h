@@ -110,7 +110,7 @@ template <>
 struct Schema<progression::Flavour> {
     using R = progression::Flavour;
     static constexpr std::string_view name = "Flavour";
-    static constexpr auto fields = std::tuple{def("hp", &R::hp),
+    static constexpr auto fields = FieldList{def("hp", &R::hp),
                                               def("hack_armor", &R::hack_armor),
                                               def("pierce_armor", &R::pierce_armor),
                                               def("crush_armor", &R::crush_armor),
@@ -125,7 +125,7 @@ template <>
 struct Schema<progression::Rage> {
     using R = progression::Rage;
     static constexpr std::string_view name = "Rage";
-    static constexpr auto fields = std::tuple{req("attack_rate_per_stack", &R::attack_rate_per_stack),
+    static constexpr auto fields = FieldList{req("attack_rate_per_stack", &R::attack_rate_per_stack),
                                               req("duration_s", &R::duration_s), req("max_stacks", &R::max_stacks)};
 };
 
@@ -133,7 +133,7 @@ template <>
 struct Schema<progression::Necromancy> {
     using R = progression::Necromancy;
     static constexpr std::string_view name = "Necromancy";
-    static constexpr auto fields = std::tuple{req("chance", &R::chance), req("radius_m", &R::radius_m),
+    static constexpr auto fields = FieldList{req("chance", &R::chance), req("radius_m", &R::radius_m),
                                               req("unit", &R::unit), req("duration_s", &R::duration_s)};
 };
 
@@ -142,7 +142,7 @@ struct Schema<progression::Repair> {
     using R = progression::Repair;
     static constexpr std::string_view name = "Repair";
     static constexpr auto fields =
-        std::tuple{req("hp_per_second", &R::hp_per_second), req("max_repairers", &R::max_repairers),
+        FieldList{req("hp_per_second", &R::hp_per_second), req("max_repairers", &R::max_repairers),
                    req("pause_after_hit_s", &R::pause_after_hit_s)};
 };
 
@@ -151,7 +151,7 @@ struct Schema<progression::MoraleBoost> {
     using R = progression::MoraleBoost;
     static constexpr std::string_view name = "MoraleBoost";
     static constexpr auto fields =
-        std::tuple{req("models", &R::models), req("tier", &R::tier), req("stat", &R::stat), req("amount", &R::amount)};
+        FieldList{req("models", &R::models), req("tier", &R::tier), req("stat", &R::stat), req("amount", &R::amount)};
 };
 
 template <>
@@ -159,14 +159,14 @@ struct Schema<progression::Morale> {
     using R = progression::Morale;
     static constexpr std::string_view name = "Morale";
     static constexpr auto fields =
-        std::tuple{req("needed", &R::needed), req("radius_m", &R::radius_m), req("boosts", &R::boosts)};
+        FieldList{req("needed", &R::needed), req("radius_m", &R::radius_m), req("boosts", &R::boosts)};
 };
 
 template <>
 struct Schema<progression::Forest> {
     using R = progression::Forest;
     static constexpr std::string_view name = "Forest";
-    static constexpr auto fields = std::tuple{req("speed", &R::speed),
+    static constexpr auto fields = FieldList{req("speed", &R::speed),
                                               req("detect_radius_m", &R::detect_radius_m),
                                               req("reveal_after_attack_s", &R::reveal_after_attack_s),
                                               req("edge_band_m", &R::edge_band_m),
@@ -178,7 +178,7 @@ template <>
 struct Schema<progression::Faction> {
     using R = progression::Faction;
     static constexpr std::string_view name = "Faction";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("name", &R::name),       req("culture", &R::culture), def("baseline_faction", &R::baseline_faction),
         def("flavour", &R::flavour), def("rage", &R::rage),       def("necromancy", &R::necromancy),
         def("repair", &R::repair),   def("morale", &R::morale),   def("forest", &R::forest)};

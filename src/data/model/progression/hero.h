@@ -236,7 +236,7 @@ struct Schema<progression::GateHp> {
     using R = progression::GateHp;
     static constexpr std::string_view name = "GateHp";
     static constexpr std::string_view tag = "gate_hp";
-    static constexpr auto fields = std::tuple{req("share", &R::share)};
+    static constexpr auto fields = FieldList{req("share", &R::share)};
 };
 
 template <>
@@ -244,7 +244,7 @@ struct Schema<progression::BuildingHp> {
     using R = progression::BuildingHp;
     static constexpr std::string_view name = "BuildingHp";
     static constexpr std::string_view tag = "building_hp";
-    static constexpr auto fields = std::tuple{req("share", &R::share)};
+    static constexpr auto fields = FieldList{req("share", &R::share)};
 };
 
 template <>
@@ -252,7 +252,7 @@ struct Schema<progression::BuildingArmor> {
     using R = progression::BuildingArmor;
     static constexpr std::string_view name = "BuildingArmor";
     static constexpr std::string_view tag = "building_armor";
-    static constexpr auto fields = std::tuple{req("points", &R::points)};
+    static constexpr auto fields = FieldList{req("points", &R::points)};
 };
 
 template <>
@@ -260,7 +260,7 @@ struct Schema<progression::Regen> {
     using R = progression::Regen;
     static constexpr std::string_view name = "Regen";
     static constexpr std::string_view tag = "regen";
-    static constexpr auto fields = std::tuple{req("per_second", &R::per_second)};
+    static constexpr auto fields = FieldList{req("per_second", &R::per_second)};
 };
 
 template <>
@@ -268,7 +268,7 @@ struct Schema<progression::TowerDamage> {
     using R = progression::TowerDamage;
     static constexpr std::string_view name = "TowerDamage";
     static constexpr std::string_view tag = "tower_damage";
-    static constexpr auto fields = std::tuple{req("share", &R::share)};
+    static constexpr auto fields = FieldList{req("share", &R::share)};
 };
 
 template <>
@@ -276,7 +276,7 @@ struct Schema<progression::TowerReload> {
     using R = progression::TowerReload;
     static constexpr std::string_view name = "TowerReload";
     static constexpr std::string_view tag = "tower_reload";
-    static constexpr auto fields = std::tuple{req("share", &R::share)};
+    static constexpr auto fields = FieldList{req("share", &R::share)};
 };
 
 template <>
@@ -284,7 +284,7 @@ struct Schema<progression::TowerRange> {
     using R = progression::TowerRange;
     static constexpr std::string_view name = "TowerRange";
     static constexpr std::string_view tag = "tower_range";
-    static constexpr auto fields = std::tuple{req("metres", &R::metres)};
+    static constexpr auto fields = FieldList{req("metres", &R::metres)};
 };
 
 template <>
@@ -292,7 +292,7 @@ struct Schema<progression::TowerSight> {
     using R = progression::TowerSight;
     static constexpr std::string_view name = "TowerSight";
     static constexpr std::string_view tag = "tower_sight";
-    static constexpr auto fields = std::tuple{req("metres", &R::metres)};
+    static constexpr auto fields = FieldList{req("metres", &R::metres)};
 };
 
 template <>
@@ -300,7 +300,7 @@ struct Schema<progression::Snare> {
     using R = progression::Snare;
     static constexpr std::string_view name = "Snare";
     static constexpr std::string_view tag = "snare";
-    static constexpr auto fields = std::tuple{req("factor", &R::factor), req("duration_s", &R::duration_s)};
+    static constexpr auto fields = FieldList{req("factor", &R::factor), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -308,7 +308,7 @@ struct Schema<progression::Venom> {
     using R = progression::Venom;
     static constexpr std::string_view name = "Venom";
     static constexpr std::string_view tag = "venom";
-    static constexpr auto fields = std::tuple{req("damage", &R::damage), req("duration_s", &R::duration_s)};
+    static constexpr auto fields = FieldList{req("damage", &R::damage), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -317,7 +317,7 @@ struct Schema<progression::Ricochet> {
     static constexpr std::string_view name = "Ricochet";
     static constexpr std::string_view tag = "ricochet";
     static constexpr auto fields =
-        std::tuple{req("targets", &R::targets), req("reach_m", &R::reach_m), req("falloff", &R::falloff)};
+        FieldList{req("targets", &R::targets), req("reach_m", &R::reach_m), req("falloff", &R::falloff)};
 };
 
 template <>
@@ -325,7 +325,7 @@ struct Schema<progression::Spikes> {
     using R = progression::Spikes;
     static constexpr std::string_view name = "Spikes";
     static constexpr std::string_view tag = "spikes";
-    static constexpr auto fields = std::tuple{req("damage", &R::damage)};
+    static constexpr auto fields = FieldList{req("damage", &R::damage)};
 };
 
 template <>
@@ -333,7 +333,7 @@ struct Schema<progression::Muster> {
     using R = progression::Muster;
     static constexpr std::string_view name = "Muster";
     static constexpr std::string_view tag = "muster";
-    static constexpr auto fields = std::tuple{req("share", &R::share)};
+    static constexpr auto fields = FieldList{req("share", &R::share)};
 };
 
 template <>
@@ -341,7 +341,7 @@ struct Schema<progression::CardBuff> {
     using R = progression::CardBuff;
     static constexpr std::string_view name = "CardBuff";
     static constexpr auto fields =
-        std::tuple{req("name", &R::name),   req("icon", &R::icon), def("faction", &R::faction),
+        FieldList{req("name", &R::name),   req("icon", &R::icon), def("faction", &R::faction),
                    req("group", &R::group), req("stat", &R::stat), req("amount", &R::amount)};
 };
 
@@ -349,7 +349,7 @@ template <>
 struct Schema<progression::Stronghold> {
     using R = progression::Stronghold;
     static constexpr std::string_view name = "Stronghold";
-    static constexpr auto fields = std::tuple{req("name", &R::name), req("icon", &R::icon), req("effect", &R::effect)};
+    static constexpr auto fields = FieldList{req("name", &R::name), req("icon", &R::icon), req("effect", &R::effect)};
 };
 
 template <>
@@ -357,7 +357,7 @@ struct Schema<progression::Card> {
     using R = progression::Card;
     static constexpr std::string_view name = "Card";
     static constexpr auto fields =
-        std::tuple{req("level", &R::level), req("path", &R::path),   req("name", &R::name),
+        FieldList{req("level", &R::level), req("path", &R::path),   req("name", &R::name),
                    req("power", &R::power), req("buffs", &R::buffs), req("stronghold", &R::stronghold)};
 };
 
@@ -366,7 +366,7 @@ struct Schema<progression::Hero> {
     using R = progression::Hero;
     static constexpr std::string_view name = "Hero";
     static constexpr auto fields =
-        std::tuple{req("name", &R::name), req("title", &R::title), req("faction", &R::faction),
+        FieldList{req("name", &R::name), req("title", &R::title), req("faction", &R::faction),
                    req("starter", &R::starter), req("cards", &R::cards)};
 };
 

@@ -55,7 +55,7 @@ template <>
 struct Schema<progression::CarouselIsland> {
     using R = progression::CarouselIsland;
     static constexpr std::string_view name = "CarouselIsland";
-    static constexpr auto fields = std::tuple{req("faction", &R::faction), req("units", &R::units)};
+    static constexpr auto fields = FieldList{req("faction", &R::faction), req("units", &R::units)};
 };
 
 template <>
@@ -63,7 +63,7 @@ struct Schema<progression::Level> {
     using R = progression::Level;
     static constexpr std::string_view name = "Level";
     static constexpr auto fields =
-        std::tuple{req("age", &R::age), req("xp_required", &R::xp_required), req("islands", &R::islands)};
+        FieldList{req("age", &R::age), req("xp_required", &R::xp_required), req("islands", &R::islands)};
 };
 
 }  // namespace data::model

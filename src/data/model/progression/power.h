@@ -182,7 +182,7 @@ struct Schema<progression::AreaDamage> {
     static constexpr std::string_view name = "AreaDamage";
     static constexpr std::string_view tag = "area_damage";
     static constexpr auto fields =
-        std::tuple{def("radius_m", &R::radius_m), req("affects", &R::affects), req("damage", &R::damage)};
+        FieldList{def("radius_m", &R::radius_m), req("affects", &R::affects), req("damage", &R::damage)};
 };
 
 template <>
@@ -191,7 +191,7 @@ struct Schema<progression::Heal> {
     static constexpr std::string_view name = "Heal";
     static constexpr std::string_view tag = "heal";
     static constexpr auto fields =
-        std::tuple{def("radius_m", &R::radius_m), req("affects", &R::affects),
+        FieldList{def("radius_m", &R::radius_m), req("affects", &R::affects),
                    req("fraction_of_max_hp", &R::fraction_of_max_hp), def("after_s", &R::after_s)};
 };
 
@@ -200,7 +200,7 @@ struct Schema<progression::AttackBuff> {
     using R = progression::AttackBuff;
     static constexpr std::string_view name = "AttackBuff";
     static constexpr std::string_view tag = "attack_buff";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("affects", &R::affects),
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("affects", &R::affects),
                                               req("multiplier", &R::multiplier), req("duration_s", &R::duration_s)};
 };
 
@@ -209,7 +209,7 @@ struct Schema<progression::ArmorBuff> {
     using R = progression::ArmorBuff;
     static constexpr std::string_view name = "ArmorBuff";
     static constexpr std::string_view tag = "armor_buff";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("affects", &R::affects),
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("affects", &R::affects),
                                               req("armor_points", &R::armor_points), req("duration_s", &R::duration_s)};
 };
 
@@ -218,7 +218,7 @@ struct Schema<progression::Speed> {
     using R = progression::Speed;
     static constexpr std::string_view name = "Speed";
     static constexpr std::string_view tag = "speed";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("affects", &R::affects),
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("affects", &R::affects),
                                               req("multiplier", &R::multiplier), req("duration_s", &R::duration_s)};
 };
 
@@ -227,7 +227,7 @@ struct Schema<progression::Reveal> {
     using R = progression::Reveal;
     static constexpr std::string_view name = "Reveal";
     static constexpr std::string_view tag = "reveal";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("duration_s", &R::duration_s)};
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -236,7 +236,7 @@ struct Schema<progression::Burn> {
     static constexpr std::string_view name = "Burn";
     static constexpr std::string_view tag = "burn";
     static constexpr auto fields =
-        std::tuple{def("radius_m", &R::radius_m), req("damage", &R::damage), req("duration_s", &R::duration_s)};
+        FieldList{def("radius_m", &R::radius_m), req("damage", &R::damage), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -244,7 +244,7 @@ struct Schema<progression::Stun> {
     using R = progression::Stun;
     static constexpr std::string_view name = "Stun";
     static constexpr std::string_view tag = "stun";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("duration_s", &R::duration_s)};
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -253,7 +253,7 @@ struct Schema<progression::Summon> {
     static constexpr std::string_view name = "Summon";
     static constexpr std::string_view tag = "summon";
     static constexpr auto fields =
-        std::tuple{req("unit", &R::unit), req("count", &R::count), req("duration_s", &R::duration_s)};
+        FieldList{req("unit", &R::unit), req("count", &R::count), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -261,7 +261,7 @@ struct Schema<progression::Undying> {
     using R = progression::Undying;
     static constexpr std::string_view name = "Undying";
     static constexpr std::string_view tag = "undying";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("duration_s", &R::duration_s)};
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -269,7 +269,7 @@ struct Schema<progression::Drain> {
     using R = progression::Drain;
     static constexpr std::string_view name = "Drain";
     static constexpr std::string_view tag = "drain";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("damage", &R::damage)};
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("damage", &R::damage)};
 };
 
 template <>
@@ -278,7 +278,7 @@ struct Schema<progression::Lifesteal> {
     static constexpr std::string_view name = "Lifesteal";
     static constexpr std::string_view tag = "lifesteal";
     static constexpr auto fields =
-        std::tuple{def("radius_m", &R::radius_m), req("fraction", &R::fraction), req("duration_s", &R::duration_s)};
+        FieldList{def("radius_m", &R::radius_m), req("fraction", &R::fraction), req("duration_s", &R::duration_s)};
 };
 
 template <>
@@ -286,7 +286,7 @@ struct Schema<progression::Enrage> {
     using R = progression::Enrage;
     static constexpr std::string_view name = "Enrage";
     static constexpr std::string_view tag = "enrage";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m)};
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m)};
 };
 
 template <>
@@ -294,7 +294,7 @@ struct Schema<progression::Launch> {
     using R = progression::Launch;
     static constexpr std::string_view name = "Launch";
     static constexpr std::string_view tag = "launch";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m), req("damage", &R::damage),
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m), req("damage", &R::damage),
                                               req("metres_per_share", &R::metres_per_share)};
 };
 
@@ -303,7 +303,7 @@ struct Schema<progression::RaiseDead> {
     using R = progression::RaiseDead;
     static constexpr std::string_view name = "RaiseDead";
     static constexpr std::string_view tag = "raise_dead";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m),
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m),
                                               req("unit", &R::unit),
                                               req("count", &R::count),
                                               req("window_s", &R::window_s),
@@ -317,7 +317,7 @@ struct Schema<progression::Recall> {
     using R = progression::Recall;
     static constexpr std::string_view name = "Recall";
     static constexpr std::string_view tag = "recall";
-    static constexpr auto fields = std::tuple{def("radius_m", &R::radius_m)};
+    static constexpr auto fields = FieldList{def("radius_m", &R::radius_m)};
 };
 
 // The written form leaves out `target` at `point`, `sound` and `icon` when
@@ -327,7 +327,7 @@ struct Schema<progression::Power> {
     using R = progression::Power;
     static constexpr std::string_view name = "Power";
     static constexpr auto fields =
-        std::tuple{req("name", &R::name),       req("cooldown_s", &R::cooldown_s), omit("target", &R::target),
+        FieldList{req("name", &R::name),       req("cooldown_s", &R::cooldown_s), omit("target", &R::target),
                    req("effects", &R::effects), omit("sound", &R::sound),          omit("icon", &R::icon),
                    omit("example", &R::example)};
 };

@@ -108,7 +108,7 @@ template <>
 struct Schema<world::TravelTargets> {
     using R = world::TravelTargets;
     static constexpr std::string_view name = "TravelTargets";
-    static constexpr auto fields = std::tuple{req("gate_to_centre", &R::gate_to_centre),
+    static constexpr auto fields = FieldList{req("gate_to_centre", &R::gate_to_centre),
                                               req("neighbour", &R::neighbour), req("opposite", &R::opposite)};
 };
 
@@ -116,7 +116,7 @@ template <>
 struct Schema<world::Circle> {
     using R = world::Circle;
     static constexpr std::string_view name = "Circle";
-    static constexpr auto fields = std::tuple{req("centre", &R::centre), req("radius_m", &R::radius_m)};
+    static constexpr auto fields = FieldList{req("centre", &R::centre), req("radius_m", &R::radius_m)};
 };
 
 template <>
@@ -124,7 +124,7 @@ struct Schema<world::Den> {
     using R = world::Den;
     static constexpr std::string_view name = "Den";
     static constexpr auto fields =
-        std::tuple{req("path", &R::path), req("path_width_m", &R::path_width_m), req("clearing", &R::clearing),
+        FieldList{req("path", &R::path), req("path_width_m", &R::path_width_m), req("clearing", &R::clearing),
                    def("lobes", &R::lobes), req("barbarians", &R::barbarians)};
 };
 
@@ -132,7 +132,7 @@ template <>
 struct Schema<world::Layout> {
     using R = world::Layout;
     static constexpr std::string_view name = "Layout";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("courtyard", &R::courtyard),
         req("wall", &R::wall),
         req("wall_thickness_m", &R::wall_thickness_m),
@@ -158,7 +158,7 @@ template <>
 struct Schema<world::Island> {
     using R = world::Island;
     static constexpr std::string_view name = "Island";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("centre_radius_m", &R::centre_radius_m),   req("island_distance_m", &R::island_distance_m),
         req("island_radius_m", &R::island_radius_m),   req("pedestal_ring_m", &R::pedestal_ring_m),
         req("pedestals_per_island", &R::pedestals_per_island), req("level_rise_m", &R::level_rise_m),
@@ -169,7 +169,7 @@ template <>
 struct Schema<world::MapParams> {
     using R = world::MapParams;
     static constexpr std::string_view name = "MapParams";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("size_m", &R::size_m),
         req("main_corridor_width_m", &R::main_corridor_width_m),
         req("side_corridor_width_m", &R::side_corridor_width_m),

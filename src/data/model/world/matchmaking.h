@@ -49,7 +49,7 @@ template <>
 struct Schema<world::Matchmaking> {
     using R = world::Matchmaking;
     static constexpr std::string_view name = "Matchmaking";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("players_per_match", &R::players_per_match), req("accept_timeout_s", &R::accept_timeout_s),
         req("hero_select_s", &R::hero_select_s),         req("bot_fill_after_s", &R::bot_fill_after_s),
         req("connect_wait_s", &R::connect_wait_s),       req("load_wait_s", &R::load_wait_s),
@@ -60,7 +60,7 @@ template <>
 struct Schema<world::Bots> {
     using R = world::Bots;
     static constexpr std::string_view name = "Bots";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("decision_interval_s", &R::decision_interval_s),
         req("gather_units", &R::gather_units),
         req("raid_after_s", &R::raid_after_s),

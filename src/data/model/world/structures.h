@@ -103,14 +103,14 @@ struct Schema<world::Chain> {
     using R = world::Chain;
     static constexpr std::string_view name = "Chain";
     static constexpr auto fields =
-        std::tuple{req("targets", &R::targets), req("reach_m", &R::reach_m), req("falloff", &R::falloff)};
+        FieldList{req("targets", &R::targets), req("reach_m", &R::reach_m), req("falloff", &R::falloff)};
 };
 
 template <>
 struct Schema<world::Slow> {
     using R = world::Slow;
     static constexpr std::string_view name = "Slow";
-    static constexpr auto fields = std::tuple{req("factor", &R::factor), req("duration_s", &R::duration_s)};
+    static constexpr auto fields = FieldList{req("factor", &R::factor), req("duration_s", &R::duration_s)};
 };
 
 // "armour" here, unlike the `pierce_armor` keys elsewhere in the data; only
@@ -120,14 +120,14 @@ struct Schema<world::Heavy> {
     using R = world::Heavy;
     static constexpr std::string_view name = "Heavy";
     static constexpr auto fields =
-        std::tuple{req("pierce_armour_from", &R::pierce_armour_from), req("multiplier", &R::multiplier)};
+        FieldList{req("pierce_armour_from", &R::pierce_armour_from), req("multiplier", &R::multiplier)};
 };
 
 template <>
 struct Schema<world::Crown> {
     using R = world::Crown;
     static constexpr std::string_view name = "Crown";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("name", &R::name),     req("description", &R::description), req("cost", &R::cost),
         req("level", &R::level),   req("build_s", &R::build_s),         req("attack", &R::attack),
         req("shot", &R::shot),     def("chain", &R::chain),             def("slow", &R::slow),
@@ -139,7 +139,7 @@ struct Schema<world::StructureStats> {
     using R = world::StructureStats;
     static constexpr std::string_view name = "StructureStats";
     static constexpr auto fields =
-        std::tuple{def("kesh_reference", &R::kesh_reference), req("hp", &R::hp), req("armor", &R::armor),
+        FieldList{def("kesh_reference", &R::kesh_reference), req("hp", &R::hp), req("armor", &R::armor),
                    req("los_m", &R::los_m), def("attack", &R::attack)};
 };
 
@@ -147,7 +147,7 @@ template <>
 struct Schema<world::Structure> {
     using R = world::Structure;
     static constexpr std::string_view name = "Structure";
-    static constexpr auto fields = std::tuple{
+    static constexpr auto fields = FieldList{
         req("name", &R::name),   req("classes", &R::classes),
         req("radius_m", &R::radius_m), req("stats", &R::stats),
         def("rebuild_cooldown_s", &R::rebuild_cooldown_s), def("rebuild_step_s", &R::rebuild_step_s),
@@ -159,7 +159,7 @@ struct Schema<world::Structures> {
     using R = world::Structures;
     static constexpr std::string_view name = "Structures";
     static constexpr auto fields =
-        std::tuple{req("tower", &R::tower),   req("gate", &R::gate),           req("wonder", &R::wonder),
+        FieldList{req("tower", &R::tower),   req("gate", &R::gate),           req("wonder", &R::wonder),
                    req("pillar", &R::pillar), req("gate_tower", &R::gate_tower), def("crowns", &R::crowns)};
 };
 

@@ -66,7 +66,7 @@ template <>
 struct Schema<world::UpgradeEffect> {
     using R = world::UpgradeEffect;
     static constexpr std::string_view name = "UpgradeEffect";
-    static constexpr auto fields = std::tuple{req("stat", &R::stat), req("per_tier", &R::per_tier)};
+    static constexpr auto fields = FieldList{req("stat", &R::stat), req("per_tier", &R::per_tier)};
 };
 
 template <>
@@ -74,7 +74,7 @@ struct Schema<world::UpgradeLine> {
     using R = world::UpgradeLine;
     static constexpr std::string_view name = "UpgradeLine";
     static constexpr auto fields =
-        std::tuple{req("name", &R::name),     req("target", &R::target),         req("costs", &R::costs),
+        FieldList{req("name", &R::name),     req("target", &R::target),         req("costs", &R::costs),
                    req("levels", &R::levels), req("research_s", &R::research_s), req("effects", &R::effects)};
 };
 
@@ -82,7 +82,7 @@ template <>
 struct Schema<world::Upgrades> {
     using R = world::Upgrades;
     static constexpr std::string_view name = "Upgrades";
-    static constexpr auto fields = std::tuple{req("armory", &R::armory), req("workshop", &R::workshop)};
+    static constexpr auto fields = FieldList{req("armory", &R::armory), req("workshop", &R::workshop)};
 };
 
 }  // namespace data::model
