@@ -56,6 +56,19 @@ std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::lround(v * 255.0f));
 }
 
+std::array<std::uint8_t, 4> flow_texel(ground::Vec2 dir, float strength) {
+    // The doubled angle keeps only the strokes' orientation. Its cosine and
+    // sine from the direction's squares and product: the same bits for a
+    // direction and its opposite, where the angle's own rounding could tip
+    // a channel sitting on a half over to the next byte. No direction
+    // counts as angle 0.
+    const float x = dir[0], z = dir[1];
+    const float n = x * x + z * z;
+    float c = 1, s = 0;
+    if (n > 0 && std::isfinite(n)) c = (x * x - z * z) / n, s = 2.0f * x * z / n;
+    return {byte(0.5f + 0.5f * c), byte(0.5f + 0.5f * s), byte(strength), 255};
+}
+
 Area painted_area(const std::vector<ground::Disc>& discs) {
     if (discs.empty()) return {};
     float x0 = discs[0].centre[0], z0 = discs[0].centre[2], x1 = x0, z1 = z0;
@@ -122,10 +135,8 @@ Painted paint(const std::vector<ground::Disc>& discs, const Area& area) {
             const auto f = ground::flow(*d, g.of(d), x, z);
             dir = f.dir, strength = f.strength;
         }
-        // The doubled angle keeps only the strokes' orientation.
-        const float a = 2.0f * std::atan2(dir[1], dir[0]);
-        px[0] = byte(0.5f + 0.5f * std::cos(a)), px[1] = byte(0.5f + 0.5f * std::sin(a)), px[2] = byte(strength);
-        px[3] = 255;
+        const auto t = flow_texel(dir, strength);
+        std::copy(t.begin(), t.end(), px);
     });
     return out;
 }

@@ -47,6 +47,10 @@ inline constexpr std::uint32_t max_side = 4096;
 // gives 0.
 std::uint8_t byte(float v);
 
+// A flow texel: the doubled angle of the direction (so that a direction and
+// its opposite give one texel) and the strength.
+std::array<std::uint8_t, 4> flow_texel(ground::Vec2 dir, float strength);
+
 Area painted_area(const std::vector<ground::Disc>& discs);
 // World (x, z) to map coordinates: (x × [0] + [2], z × [1] + [3]).
 std::array<float, 4> area_mapping(const Area& area);
