@@ -263,6 +263,14 @@ void BM_IslandGroundMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_IslandGroundMaps)->Unit(benchmark::kMillisecond);
 
+// The same with the rows shared among four threads, as the match paints them.
+void BM_IslandGroundMapsFourThreads(benchmark::State& state) {
+    const auto discs = client::island::ground::discs(game());
+    const auto area = client::island::maps::painted_area(discs);
+    for (auto _ : state) benchmark::DoNotOptimize(client::island::maps::paint(discs, area, 4));
+}
+BENCHMARK(BM_IslandGroundMapsFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The top mesh of every disc with its relief (goal: under 30 ms).
 void BM_IslandTopMeshes(benchmark::State& state) {
     const auto discs = client::island::ground::discs(game());

@@ -80,6 +80,12 @@ TEST(IslandMaps, TexelsOffEveryDiscAndTheGoldenMaps) {
     EXPECT_EQ(hash(four.control_b), 5900058437614119566u);
     EXPECT_EQ(hash(four.shade), 2428130830599339066u);
     EXPECT_EQ(hash(four.flow), 13386052896897637450u);
+    // Shared among threads, row by row: the same maps.
+    const auto threaded = maps::paint(discs, area, 3);
+    EXPECT_EQ(threaded.control, four.control);
+    EXPECT_EQ(threaded.control_b, four.control_b);
+    EXPECT_EQ(threaded.shade, four.shade);
+    EXPECT_EQ(threaded.flow, four.flow);
 }
 
 TEST(IslandMaps, TallIslandsKeepEveryMapSideWithinATexture) {

@@ -42,7 +42,25 @@ float cell_hash(std::uint32_t seed, std::uint32_t i, std::uint32_t k, std::uint3
     return static_cast<float>(x % 100000u) / 100000.0f;
 }
 
-float tile_fbm(std::uint32_t seed, float a, float b) {
+namespace {
+
+// The five octaves' lattices of one seed (4 × 4 up to 64 × 64 cells),
+// hashed once for the whole image.
+struct Lattice {
+    std::array<std::vector<float>, 5> cells;
+    explicit Lattice(std::uint32_t seed) {
+        for (std::uint32_t o = 0; o < 5; ++o) {
+            const std::uint32_t p = 4u << o;
+            cells[o].resize(std::size_t(p) * p);
+            for (std::uint32_t i = 0; i < p; ++i)
+                for (std::uint32_t k = 0; k < p; ++k) cells[o][std::size_t(i) * p + k] = cell_hash(seed, i, k, o);
+        }
+    }
+    float at(std::uint32_t o, std::uint32_t i, std::uint32_t k) const { return cells[o][std::size_t(i) * (4u << o) + k]; }
+};
+
+template <class Hash>
+float octaves(float a, float b, Hash h) {
     float sum = 0;
     for (std::uint32_t o = 0; o < 5; ++o) {
         const auto period = static_cast<std::int64_t>(4u << o);
@@ -51,12 +69,16 @@ float tile_fbm(std::uint32_t seed, float a, float b) {
         const float fi = std::floor(A), fk = std::floor(B);
         const auto i = static_cast<std::int64_t>(fi), k = static_cast<std::int64_t>(fk);
         const float sa = smooth(A - fi), sb = smooth(B - fk);
-        const auto h = [&](std::int64_t I, std::int64_t K) {
-            return cell_hash(seed, wrap(I, period), wrap(K, period), o);
-        };
-        sum += mix(mix(h(i, k), h(i, k + 1), sb), mix(h(i + 1, k), h(i + 1, k + 1), sb), sa) * w;
+        const auto at = [&](std::int64_t I, std::int64_t K) { return h(o, wrap(I, period), wrap(K, period)); };
+        sum += mix(mix(at(i, k), at(i, k + 1), sb), mix(at(i + 1, k), at(i + 1, k + 1), sb), sa) * w;
     }
     return sum;
+}
+
+}  // namespace
+
+float tile_fbm(std::uint32_t seed, float a, float b) {
+    return octaves(a, b, [seed](std::uint32_t o, std::uint32_t i, std::uint32_t k) { return cell_hash(seed, i, k, o); });
 }
 
 ::render::Image cloud_image(const Recipe& recipe) {
@@ -67,11 +89,15 @@ float tile_fbm(std::uint32_t seed, float a, float b) {
                                     ::render::Wrap::repeat,  ::render::Wrap::repeat,  ::render::Wrap::repeat, 1};
     std::vector<std::uint8_t> px(std::size_t(side) * side * 4);
     const float thr = 1.0f - recipe.coverage;
+    const Lattice lattice(recipe.seed);
+    const auto noise = [&](float a, float b) {
+        return octaves(a, b, [&](std::uint32_t o, std::uint32_t i, std::uint32_t k) { return lattice.at(o, i, k); });
+    };
     for (std::uint32_t y = 0; y < side; ++y)
         for (std::uint32_t x = 0; x < side; ++x) {
             const float u = static_cast<float>(x) / side, v = static_cast<float>(y) / side;
-            const float p = tile_fbm(recipe.seed, v, u);
-            const float q = tile_fbm(recipe.seed, v - 0.012f, u - 0.012f);
+            const float p = noise(v, u);
+            const float q = noise(v - 0.012f, u - 0.012f);
             const float d = std::clamp((p - thr) / 0.07f, 0.0f, 1.0f);
             const float alpha = smooth(d);
             const float sh = std::clamp(0.8f + 9.0f * (p - q) + 1.2f * (p - thr), 0.0f, 1.0f);

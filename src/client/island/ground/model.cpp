@@ -126,10 +126,15 @@ std::vector<Disc> discs(const config::Game& game) {
     return out;
 }
 
-const Disc* holder(const std::vector<Disc>& discs, float x, float z) {
+namespace {
+
+// The disc deepest inside its reach among the candidates, the earlier on a tie.
+template <class Range, class Get>
+const Disc* deepest(const Range& discs, Get get, float x, float z) {
     const Disc* best = nullptr;
     float best_ratio = 0;
-    for (const auto& d : discs) {
+    for (const auto& item : discs) {
+        const Disc& d = get(item);
         const float dx = x - d.centre[0], dz = z - d.centre[2];
         const float dist = std::sqrt(dx * dx + dz * dz);
         if (!(dist < 1.25f * d.radius)) continue;
@@ -137,6 +142,16 @@ const Disc* holder(const std::vector<Disc>& discs, float x, float z) {
         if (!best || ratio < best_ratio) best = &d, best_ratio = ratio;
     }
     return best;
+}
+
+}  // namespace
+
+const Disc* holder(const std::vector<Disc>& discs, float x, float z) {
+    return deepest(discs, [](const Disc& d) -> const Disc& { return d; }, x, z);
+}
+
+const Disc* holder(const std::vector<const Disc*>& discs, float x, float z) {
+    return deepest(discs, [](const Disc* d) -> const Disc& { return *d; }, x, z);
 }
 
 std::optional<float> height(const std::vector<Disc>& discs, float x, float z) {

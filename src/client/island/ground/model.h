@@ -90,6 +90,10 @@ std::vector<Disc> discs(const config::Game& game);
 // The disc whose reach the point lies deepest inside, among those whose
 // centre is nearer than 1.25 × radius; the earlier on a tie.
 const Disc* holder(const std::vector<Disc>& discs, float x, float z);
+// The same over a part of the list in list order (a painter's discs near
+// one row): the answer of the whole list wherever the left-out discs are
+// no candidates.
+const Disc* holder(const std::vector<const Disc*>& discs, float x, float z);
 // The ground's height, or none off every disc or beyond the holder's reach.
 std::optional<float> height(const std::vector<Disc>& discs, float x, float z);
 // Height above the disc's top height: a dome with bumps, sunk paths, flat

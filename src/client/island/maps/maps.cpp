@@ -39,7 +39,7 @@ bool spawn(engine::Commands& commands, const config::Game& game, engine::Assets<
     if (!spec) return plain_tops();
     const auto discs = ground::discs(game);
     const Area area = painted_area(discs);
-    Painted painted = paint(discs, area);
+    Painted painted = paint(discs, area, 4);
     if (painted.control_density < control_texels_per_m)
         logging::info(log_target, fmt::format("island ground: control maps at {:.2f} texels a metre, so that no side "
                                               "exceeds {} texels",

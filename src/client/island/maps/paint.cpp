@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "client/island/ground/noise.h"
 #include "client/island/shape.h"
@@ -16,6 +17,8 @@ std::uint32_t side(float metres, float density) {
     if (!(n > 0)) return 0;
     return std::min(core::num::sat_cast<std::uint32_t>(n), max_side);
 }
+
+using Near = std::vector<const ground::Disc*>;
 
 // The disc under each texel's point, with its paths computed once.
 struct Ground {
@@ -32,19 +35,49 @@ struct Ground {
 };
 
 // `channels` bytes per texel (4, or 8 for the pair of control maps).
+// Runs rows(first, last) over 0 .. n − 1 split among up to `threads`
+// threads; every row is the same whichever thread paints it.
+template <class Rows>
+void share_rows(std::uint32_t n, unsigned threads, Rows rows) {
+    const std::uint32_t t = std::clamp<std::uint32_t>(threads, 1, 8);
+    if (t == 1 || n < t) {
+        rows(0u, n);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const std::uint32_t per = (n + t - 1) / t;
+    for (std::uint32_t i = 1; i < t; ++i) {
+        const std::uint32_t a = std::min(n, i * per), b = std::min(n, (i + 1) * per);
+        pool.emplace_back([=] { rows(a, b); });
+    }
+    rows(0u, std::min(n, per));
+    for (auto& th : pool) th.join();
+}
+
+// `texel(x, z, near, out)` for every texel, with `near` the discs that can
+// hold a point of its row (in list order), `channels` bytes per texel (4,
+// or 8 for the pair of control maps).
 template <class Texel>
-Map grid(const Area& area, float density, Texel texel, std::size_t channels = 4) {
+Map grid(const std::vector<ground::Disc>& discs, const Area& area, float density, unsigned threads, Texel texel,
+         std::size_t channels = 4) {
     Map m;
     m.width = side(area.size[0], density);
     m.height = side(area.size[1], density);
     m.rgba.resize(std::size_t(m.width) * m.height * channels);
-    for (std::uint32_t j = 0; j < m.height; ++j) {
-        const float z = area.min[1] + (static_cast<float>(j) + 0.5f) / static_cast<float>(m.height) * area.size[1];
-        for (std::uint32_t i = 0; i < m.width; ++i) {
-            const float x = area.min[0] + (static_cast<float>(i) + 0.5f) / static_cast<float>(m.width) * area.size[0];
-            texel(x, z, &m.rgba[(std::size_t(j) * m.width + i) * channels]);
+    share_rows(m.height, threads, [&](std::uint32_t first, std::uint32_t last) {
+        std::vector<const ground::Disc*> near;
+        for (std::uint32_t j = first; j < last; ++j) {
+            const float z = area.min[1] + (static_cast<float>(j) + 0.5f) / static_cast<float>(m.height) * area.size[1];
+            near.clear();
+            for (const auto& d : discs)
+                if (std::fabs(z - d.centre[2]) < 1.25f * d.radius) near.push_back(&d);
+            for (std::uint32_t i = 0; i < m.width; ++i) {
+                const float x =
+                    area.min[0] + (static_cast<float>(i) + 0.5f) / static_cast<float>(m.width) * area.size[0];
+                texel(x, z, near, &m.rgba[(std::size_t(j) * m.width + i) * channels]);
+            }
         }
-    }
+    });
     return m;
 }
 
@@ -96,16 +129,16 @@ float fitted_density(const Area& area, float wanted) {
     return static_cast<float>(max_side) / longest;
 }
 
-Painted paint(const std::vector<ground::Disc>& discs, const Area& area) {
+Painted paint(const std::vector<ground::Disc>& discs, const Area& area, unsigned threads) {
     const Ground g(discs);
     Painted out;
     out.control_density = fitted_density(area, control_texels_per_m);
     out.detail_density = fitted_density(area, detail_texels_per_m);
     // Both control maps from one evaluation of the weights per texel: the
     // pair is painted as one map of eight channels, then split.
-    const Map both = grid(area, out.control_density, [&](float x, float z, std::uint8_t* px) {
+    const Map both = grid(discs, area, out.control_density, threads, [&](float x, float z, const Near& near, std::uint8_t* px) {
         ground::Weights w{};
-        if (const auto* d = ground::holder(discs, x, z)) w = ground::weights(*d, g.of(d), x, z);
+        if (const auto* d = ground::holder(near, x, z)) w = ground::weights(*d, g.of(d), x, z);
         float sum = 0;
         for (float v : w) sum += v;
         sum = std::max(sum, 0.0001f);
@@ -119,8 +152,8 @@ Painted paint(const std::vector<ground::Disc>& discs, const Area& area) {
         std::copy_n(&both.rgba[t * 8], 4, &out.control.rgba[t * 4]);
         std::copy_n(&both.rgba[t * 8 + 4], 4, &out.control_b.rgba[t * 4]);
     }
-    out.shade = grid(area, out.detail_density, [&](float x, float z, std::uint8_t* px) {
-        const auto* d = ground::holder(discs, x, z);
+    out.shade = grid(discs, area, out.detail_density, threads, [&](float x, float z, const Near& near, std::uint8_t* px) {
+        const auto* d = ground::holder(near, x, z);
         if (!d) {
             px[0] = 255, px[1] = 128, px[2] = 0, px[3] = 255;
             return;
@@ -128,10 +161,10 @@ Painted paint(const std::vector<ground::Disc>& discs, const Area& area) {
         const auto s = ground::shade(*d, g.of(d), x, z);
         px[0] = byte(s.pad_ring), px[1] = byte(s.mottle), px[2] = byte(s.edge), px[3] = 255;
     });
-    out.flow = grid(area, out.detail_density, [&](float x, float z, std::uint8_t* px) {
+    out.flow = grid(discs, area, out.detail_density, threads, [&](float x, float z, const Near& near, std::uint8_t* px) {
         ground::Vec2 dir{1, 0};
         float strength = 0;
-        if (const auto* d = ground::holder(discs, x, z)) {
+        if (const auto* d = ground::holder(near, x, z)) {
             const auto f = ground::flow(*d, g.of(d), x, z);
             dir = f.dir, strength = f.strength;
         }
@@ -155,22 +188,25 @@ render::Image image(Map map) {
 render::Mesh top_mesh(const ground::Disc& disc) {
     constexpr int rings = 30, around = 113;
     const auto paths = disc.paths();
+    // Per direction once: its angle, the reach and the lip's jag.
+    std::array<float, around> cosines{}, sines{}, reach{}, jag{};
+    for (int k = 0; k < around; ++k) {
+        const float theta = static_cast<float>(k) * ground::two_pi / 112.0f;
+        cosines[k] = std::cos(theta), sines[k] = std::sin(theta);
+        reach[k] = disc.reach(theta);
+        jag[k] = shape::drape(theta, disc.seed);
+    }
     render::Mesh m;
     m.positions.reserve(rings * around);
     for (int r = 0; r < rings; ++r)
         for (int k = 0; k < around; ++k) {
-            const float theta = static_cast<float>(k) * ground::two_pi / 112.0f;
             float s = 0, g = 0;
-            if (r <= 26) {
-                s = std::pow(static_cast<float>(r) / 26.0f, 0.8f);
-            } else {
-                const float jag = shape::drape(theta, disc.seed);
-                if (r == 27) s = 1.03f, g = 0.07f;
-                if (r == 28) s = 1.05f + 0.012f * jag, g = 0.19f + 0.2f * jag;
-                if (r == 29) s = 1.04f - 0.025f * jag, g = 0.3f + 0.65f * jag * jag;
-            }
-            const float dist = s * disc.reach(theta);
-            const float c = std::cos(theta), sn = std::sin(theta);
+            if (r <= 26) s = std::pow(static_cast<float>(r) / 26.0f, 0.8f);
+            if (r == 27) s = 1.03f, g = 0.07f;
+            if (r == 28) s = 1.05f + 0.012f * jag[k], g = 0.19f + 0.2f * jag[k];
+            if (r == 29) s = 1.04f - 0.025f * jag[k], g = 0.3f + 0.65f * jag[k] * jag[k];
+            const float dist = s * reach[k];
+            const float c = cosines[k], sn = sines[k];
             const float y =
                 ground::relief(disc, paths, disc.centre[0] + c * dist, disc.centre[2] + sn * dist) - g;
             m.positions.push_back({c * dist, y, sn * dist});

@@ -58,8 +58,9 @@ std::array<float, 4> area_mapping(const Area& area);
 // exceeds `max_side`.
 float fitted_density(const Area& area, float wanted);
 
-// The four maps over the area, every texel a pure function of its point.
-Painted paint(const std::vector<ground::Disc>& discs, const Area& area);
+// The four maps over the area, every texel a pure function of its point:
+// the rows shared among up to `threads` threads give the same maps.
+Painted paint(const std::vector<ground::Disc>& discs, const Area& area, unsigned threads = 1);
 
 // A map as a linear, clamped, linearly filtered image.
 render::Image image(Map map);
