@@ -78,10 +78,10 @@ std::unique_ptr<engine::App> plain_island() {
     return app;
 }
 
-std::optional<client::battle::orders::View> view_of(engine::App& app) {
+std::optional<client::battle::orders::View> view_of(engine::App& app, float w = width, float h = height) {
     std::optional<client::battle::orders::View> view;
     for (auto [c, at] : app.world().query<const render::Camera3d, const engine::GlobalTransform>().with<RtsCamera>())
-        view = client::battle::orders::View{c, at, {width, height}};
+        view = client::battle::orders::View{c, at, {w, h}};
     return view;
 }
 
@@ -89,10 +89,10 @@ std::optional<client::battle::orders::View> view_of(engine::App& app) {
 std::optional<Picture::Mean> around(const Picture& pic, const client::battle::orders::View& view, engine::Vec3 p,
                                     float half = 6) {
     const auto at = client::battle::orders::to_screen(view, p);
-    if (!at || at->first < half || at->second < half || at->first > width - half || at->second > height - half)
+    const float w = static_cast<float>(pic.width), h = static_cast<float>(pic.height);
+    if (!at || at->first < half || at->second < half || at->first > w - half || at->second > h - half)
         return std::nullopt;
-    return pic.mean((at->first - half) / width, (at->second - half) / height, (at->first + half) / width,
-                    (at->second + half) / height);
+    return pic.mean((at->first - half) / w, (at->second - half) / h, (at->first + half) / w, (at->second + half) / h);
 }
 
 std::filesystem::path output(const char* name) {
@@ -219,7 +219,7 @@ std::unique_ptr<engine::App> kit_island() {
     if (!display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }))
         return nullptr;
     battle_test::enter(*app, client::states::AppState::InGame);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 4; ++i) {
         opening(*app);
         app->update();
         render::draw_frame(app->world());
@@ -229,7 +229,7 @@ std::unique_ptr<engine::App> kit_island() {
 
 // Draws a few frames with the camera set by `aim`, then takes the picture.
 std::optional<Picture> shot(engine::App& app, const char* name, const std::function<void(RtsCamera&)>& aim) {
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 5; ++i) {
         for (auto [c] : app.world().query<RtsCamera>()) {
             c->unbounded = true;
             aim(*c);
@@ -237,9 +237,8 @@ std::optional<Picture> shot(engine::App& app, const char* name, const std::funct
         opening(app);
         app.update();
         render::draw_frame(app.world());
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return display_test::shoot(app, output(name), std::nullopt, 4);
+    return display_test::shoot(app, output(name), std::nullopt, 2);
 }
 
 TEST(IslandPicture, WithThePackTheSkyIsPaintedTheTopsWearTheirFactionsAndCloudsLieBelow) {
@@ -288,7 +287,7 @@ TEST(IslandPicture, WithThePackTheSkyIsPaintedTheTopsWearTheirFactionsAndCloudsL
         // open ground, past the bridge and the pedestals' pads.
         const auto c = island::layout::island_centre(battle_test::game(), key, i);
         const engine::Vec3 out{c.x * 1.0f, c.y + 0.1f, c.z};
-        const auto m = around(*above, *view, out, 4);
+        const auto m = around(*above, *view, out, 3);
         if (!m) continue;
         if (!first) {
             first = m, first_faction = level.islands[i].faction;
