@@ -9,7 +9,11 @@
 
 #include "battle_helpers.h"
 #include "client/battle/particles/kit.h"
+#include "client/island/clouds/clouds.h"
 #include "client/island/curtain.h"
+#include "client/island/ground/model.h"
+#include "client/island/maps/paint.h"
+#include "client/island/sky/sky.h"
 #include "client/island/field/field.h"
 #include "client/island/layout.h"
 #include "client/island/looks/looks.h"
@@ -248,5 +252,45 @@ void BM_IslandMistImage(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(island::curtain::mist());
 }
 BENCHMARK(BM_IslandMistImage)->Unit(benchmark::kMillisecond);
+
+// The four ground maps of the default data, painted on one core (goal:
+// under 300 ms); the match's info line "island ground: ... painted in"
+// times the same work in place.
+void BM_IslandGroundMaps(benchmark::State& state) {
+    const auto discs = client::island::ground::discs(game());
+    const auto area = client::island::maps::painted_area(discs);
+    for (auto _ : state) benchmark::DoNotOptimize(client::island::maps::paint(discs, area));
+}
+BENCHMARK(BM_IslandGroundMaps)->Unit(benchmark::kMillisecond);
+
+// The same with the rows shared among four threads, as the match paints them.
+void BM_IslandGroundMapsFourThreads(benchmark::State& state) {
+    const auto discs = client::island::ground::discs(game());
+    const auto area = client::island::maps::painted_area(discs);
+    for (auto _ : state) benchmark::DoNotOptimize(client::island::maps::paint(discs, area, 4));
+}
+BENCHMARK(BM_IslandGroundMapsFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The top mesh of every disc with its relief (goal: under 30 ms).
+void BM_IslandTopMeshes(benchmark::State& state) {
+    const auto discs = client::island::ground::discs(game());
+    for (auto _ : state)
+        for (const auto& d : discs) benchmark::DoNotOptimize(client::island::maps::top_mesh(d));
+}
+BENCHMARK(BM_IslandTopMeshes)->Unit(benchmark::kMillisecond);
+
+// The three cloud images together (goal: under 150 ms).
+void BM_IslandCloudImages(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto& r : client::island::clouds::recipes())
+            benchmark::DoNotOptimize(client::island::clouds::cloud_image(r));
+}
+BENCHMARK(BM_IslandCloudImages)->Unit(benchmark::kMillisecond);
+
+// The sky dome's mesh (goal: under 5 ms).
+void BM_IslandBackdropMesh(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(client::island::sky::backdrop_mesh());
+}
+BENCHMARK(BM_IslandBackdropMesh)->Unit(benchmark::kMillisecond);
 
 }  // namespace

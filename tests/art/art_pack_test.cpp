@@ -15,6 +15,7 @@
 
 #include "art_helpers.h"
 #include "build.h"
+#include "client/island/swaps/file.h"
 #include "data/load.h"
 #include "kit.h"
 #include "pack.h"
@@ -397,6 +398,17 @@ TEST(ArtTextures, TerrainFilesReadAsTheClientReadsThem) {
     EXPECT_EQ(island["factions"].size(), 5u);
     for (const auto& [f, swaps] : island["factions"].items())
         for (const auto& s : swaps) EXPECT_EQ(s["tint"].size(), 3u);
+    // The client's own reader takes the file as the tool writes it.
+    const auto read = client::island::swaps::parse(file("moba/terrain/island.json"));
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(read->factions.size(), 5u);
+    for (const auto& [f, swaps] : read->factions)
+        for (const auto& s : swaps) {
+            EXPECT_LT(s.layer, 8u) << f;
+            EXPECT_EQ(client::island::swaps::inside_art(s.base), s.base) << f;
+            EXPECT_EQ(client::island::swaps::inside_art(s.normal), s.normal) << f;
+            EXPECT_TRUE(pack().files.contains(s.base)) << s.base;
+        }
     png("moba/terrain/splat.png");
     art::BuildOptions no_terrain = quick();
     no_terrain.terrain = false;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "client/battle/orders/picking.h"
+#include "client/island/clouds/clouds.h"
 #include "client/island/curtain.h"
 #include "client/island/field/field.h"
 #include "client/island/motion.h"
@@ -34,6 +35,7 @@ std::vector<Entry> update_systems() {
     return {
         {"open_on_island", ENGINE_SYSTEM(open_on_island)},
         {"curtain::draw", ENGINE_SYSTEM(curtain::draw)},
+        {"clouds::drift", ENGINE_SYSTEM(clouds::drift)},
         {"field::raise", ENGINE_SYSTEM(field::raise)},
         {"move_avatars", ENGINE_SYSTEM(move_avatars)},
         {"place_labels", ENGINE_SYSTEM(place_labels)},
@@ -131,6 +133,11 @@ void IslandPlugin::build(engine::App& app) {
     app.add_plugin(render::MaterialPlugin<shroud::WardMaterial>{});
     // The hold fields' walls; the client's VeilPlugin draws them.
     engine::init_asset<veil::VeilMaterial>(app);
+    // The painted tops and the cloud layers; KitPlugin and LivePlugin draw
+    // them where the client has them.
+    engine::init_asset<render::Image>(app);
+    engine::init_asset<kit::terrain::TerrainMaterial>(app);
+    engine::init_asset<live::LiveMaterial>(app);
 
     app.add_systems(engine::OnEnter(AppState::InGame),
                     engine::group(ENGINE_SYSTEM(scenery::build), ENGINE_SYSTEM(shroud::hang), ENGINE_SYSTEM(reset_dressed),

@@ -8,7 +8,11 @@
 #include "client/kit/materials/materials.h"
 #include "client/battle/units/looks.h"
 #include "client/island/layout.h"
+#include "client/island/clouds/clouds.h"
+#include "client/island/maps/maps.h"
 #include "client/island/motion.h"
+#include "client/island/pieces/pieces.h"
+#include "client/island/sky/sky.h"
 #include "client/island/shape.h"
 #include "client/states/app_state.h"
 #include "client/view/names.h"
@@ -69,7 +73,11 @@ struct Builder {
     void pedestal(std::uint32_t level, std::uint64_t index, std::uint32_t slot, const std::string& kind) {
         const Vec3 p = layout::pedestal(game, level, index);
         const float dais_turn = 1.3f * static_cast<float>(slot) + 0.7f * static_cast<float>(level);
-        show(battle::shapes::cylinder(0.9f, 0.5f), palette.stone, at(p - Vec3{0, 0.3f, 0}, dais_turn));
+        if (palette.dais)
+            commands.spawn(render::Mesh3d{*palette.dais}, render::MeshMaterial<render::StandardMaterial>{palette.stone},
+                           at(p - Vec3{0, 0.6f, 0}, dais_turn), on_exit());
+        else
+            show(battle::shapes::cylinder(0.9f, 0.5f), palette.stone, at(p - Vec3{0, 0.3f, 0}, dais_turn));
         const auto* def = game.world->unit_def(kind);
         const float level_z = layout::level_z(game, level);
         const engine::Transform statue = at(p + Vec3{0, 0.25f, 0}, statue_heading(p, level_z), statue_scale(def));
@@ -247,17 +255,25 @@ void build(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials, engine::OptRes<art::ArtRoot> root,
            engine::OptResMut<engine::AssetServer> server, engine::OptRes<look::Look> look,
-           engine::OptRes<art::Art> art, engine::OptRes<art::GltfStore> gltfs, engine::OptRes<Figures> figures) {
+           engine::OptRes<art::Art> art, engine::OptRes<art::GltfStore> gltfs, engine::OptRes<Figures> figures,
+           engine::OptResMut<engine::Assets<render::Image>> images,
+           engine::OptResMut<engine::Assets<kit::terrain::TerrainMaterial>> grounds,
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives) {
     if (!game->world) return;
     const auto& data = game->world->data();
     const auto& r = data.map.island;
-    // The painted tops, sky and clouds come with the ground model; until
-    // then the kit variant keeps plain tops and spawns no backdrop.
     const bool kit = root && server && battle::scenery::available(*root);
-    const Palette palette = kit ? kit_palette(*materials, server.get(), false) : plain_palette(*materials, look.get());
+    // The painted tops come first: whether they exist decides the palette.
+    const bool painted = kit && images && grounds &&
+                         maps::spawn(commands, *game, *meshes, *images, *grounds, root->path, server.get());
+    Palette palette = kit ? kit_palette(*materials, server.get(), painted) : plain_palette(*materials, look.get());
+    if (painted) palette.dais = meshes->add(pieces::dais());
     Builder b{commands, *game, *meshes, *materials, palette, ArtView{figures.get(), art.get(), gltfs.get()}};
 
-    if (!kit) {
+    if (kit) {
+        const bool backdrop = sky::spawn_backdrop(commands, *meshes, *materials, server.get(), root->path);
+        if (images && lives) clouds::spawn(commands, *meshes, *materials, *images, *lives, backdrop);
+    } else {
         // A plain sea under the island.
         render::StandardMaterial sea;
         sea.base_color = render::Color::srgb(0.1f, 0.38f, 0.52f, 1);
@@ -280,8 +296,11 @@ void build(engine::Commands commands, engine::Res<config::Game> game, engine::Re
                        top(palette, faction_ground(palette, isl.faction)));
             Vec3 e{};
             if (const auto span = bridge(hub, c, r.centre_radius_m, r.island_radius_m)) {
-                b.show(battle::shapes::box(1.6f, 0.3f, span->length), palette.default_ground,
-                       at(span->middle - Vec3{0, 0.15f, 0}, span->heading));
+                if (palette.kit_ground)
+                    b.show(pieces::bridge(span->length), palette.default_ground, at(span->middle, span->heading));
+                else
+                    b.show(battle::shapes::box(1.6f, 0.3f, span->length), palette.default_ground,
+                           at(span->middle - Vec3{0, 0.15f, 0}, span->heading));
                 const Vec3 d = hub - c;
                 const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
                 if (len > 0 && std::isfinite(1.0f / len)) e = d * (1.0f / len);

@@ -1,6 +1,8 @@
 // The island's scene for one match: the floating bodies of every level, the
 // bridges, the shop islands with their boxes, a dais and statue on every
-// occupied pedestal, the labels and one avatar per seat over a plain sea.
+// occupied pedestal, the labels and one avatar per seat; with the asset
+// pack the painted tops, stepped daises, arched bridges, the sky dome and
+// the clouds, else plain tops over a plain sea.
 // Built on every entry into a match from the game data and the seats alone,
 // so every client builds the same island.
 #pragma once
@@ -15,10 +17,13 @@
 #include "client/art/art.h"
 #include "client/art/root.h"
 #include "client/config/game.h"
+#include "client/kit/terrain/material.h"
+#include "client/live/live.h"
 #include "client/look/look.h"
 #include "client/net/match_info.h"
 #include "engine/engine.h"
 #include "render/gltf/gltf.h"
+#include "render/image.h"
 #include "render/material.h"
 #include "render/mesh.h"
 
@@ -107,6 +112,9 @@ void build(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<render::Mesh>> meshes,
            engine::ResMut<engine::Assets<render::StandardMaterial>> materials, engine::OptRes<art::ArtRoot> root,
            engine::OptResMut<engine::AssetServer> server, engine::OptRes<look::Look> look,
-           engine::OptRes<art::Art> art, engine::OptRes<art::GltfStore> gltfs, engine::OptRes<Figures> figures);
+           engine::OptRes<art::Art> art, engine::OptRes<art::GltfStore> gltfs, engine::OptRes<Figures> figures,
+           engine::OptResMut<engine::Assets<render::Image>> images,
+           engine::OptResMut<engine::Assets<kit::terrain::TerrainMaterial>> grounds,
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives);
 
 }  // namespace client::island::scenery

@@ -10,7 +10,8 @@
 
 namespace client::render {
 
-// With no battle camera the resource is left as it is.
+// The island's rule (client::island::sky::sync_look): the flag of exactly
+// one battle camera, false with none or several.
 void follow_island(engine::ResMut<RenderLook> look, engine::Query<const battle::camera::RtsCamera> cameras);
 
 }  // namespace client::render

@@ -12,6 +12,8 @@
 
 #include "battle_helpers.h"
 #include "client/battle/units/looks.h"
+#include "client/island/clouds/clouds.h"
+#include "client/island/ground/model.h"
 #include "client/island/layout.h"
 #include "client/island/motion.h"
 #include "client/island/plugin.h"
@@ -105,15 +107,27 @@ TEST(IslandScenery, BridgesAndShops) {
 }
 
 // The island of the default data with four seats, built in an app with an
-// art folder that holds the asset pack's terrain file or not.
+// art folder that holds the asset pack's terrain file or not; `painted`
+// makes it a terrain description the ground can be painted with, beside a
+// sky painting (its textures are only asked for).
 struct Built {
     std::filesystem::path root;
     engine::App app;
-    explicit Built(bool pack) {
+    explicit Built(bool pack, bool painted = false) {
         root = std::filesystem::temp_directory_path() /
-               ("varnholt_island_" + std::to_string(::getpid()) + (pack ? "_kit" : "_plain"));
+               ("varnholt_island_" + std::to_string(::getpid()) + (pack ? "_kit" : "_plain") + (painted ? "_painted" : ""));
         std::filesystem::create_directories(root / "moba" / "terrain");
-        if (pack) std::ofstream(root / "moba" / "terrain" / "terrain.json") << "{}";
+        std::filesystem::create_directories(root / "sky");
+        if (pack && !painted) std::ofstream(root / "moba" / "terrain" / "terrain.json") << "{}";
+        if (painted) {
+            std::string layers;
+            for (const char* n : {"A", "B", "C", "D"})
+                layers += std::string(layers.empty() ? "" : ",") + "{\"base\": \"moba/textures/" + n +
+                          ".dds\", \"normal\": \"moba/textures/" + n + "_n.dds\", \"tile_m\": [4, 4]}";
+            std::ofstream(root / "moba" / "terrain" / "terrain.json")
+                << "{\"size_m\": [100, 10, 100], \"heightmap\": [3, 3], \"layers\": [" << layers << "]}";
+            std::ofstream(root / "sky" / "backdrop.dds") << "DDS";
+        }
         app.add_plugin(engine::AssetPlugin{root});
         app.insert_resource(client::art::ArtRoot{root});
         battle_test::battle_app(app, 2);
@@ -148,8 +162,10 @@ TEST(IslandScenery, TheKitVariantTexturesTheIslandFromTheAssetPack) {
     }
     for (const char* t : {"moba/textures/Ground_06.dds", "moba/textures/Stone_elements.dds", "moba/textures/Rocks.dds"})
         EXPECT_TRUE(kit_textures.contains(t)) << t;
-    // The sea plane is the one body the kit variant leaves out.
-    EXPECT_EQ(kit_meshes + 1, plain_meshes);
+    // The kit variant leaves the sea out; without the sky painting the
+    // cloud floor lies in its place.
+    EXPECT_EQ(kit_meshes, plain_meshes);
+    EXPECT_EQ(kit.app.world().query<const client::island::clouds::CloudLayer>().count(), 3u);
 
     auto& store = *kit.app.world().resource_mut<engine::Assets<render::StandardMaterial>>();
     const auto palette = scenery::kit_palette(store, server, false);
@@ -164,6 +180,40 @@ TEST(IslandScenery, TheKitVariantTexturesTheIslandFromTheAssetPack) {
     // Painted tops leave every body without its plain top.
     const auto painted = scenery::kit_palette(store, server, true);
     EXPECT_TRUE(painted.kit_ground);
+}
+
+TEST(IslandScenery, PaintedTopsBringDaisesArchedBridgesTheSkyAndClouds) {
+    Built painted(true, true), kit(true);
+    const auto& data = game().world->data();
+    const auto discs = client::island::ground::discs(game());
+    std::size_t pedestals = 0, islands = 0;
+    const std::uint64_t per = sim::map::island::per_island(data);
+    for (const auto& [key, level] : data.levels)
+        for (const auto& isl : level.islands) pedestals += std::min<std::size_t>(per, isl.units.size()), ++islands;
+    // Counts the entities drawn with a standard material whose mesh has `n` vertices.
+    const auto with_vertices = [](Built& b, std::size_t n) {
+        const auto& meshes = b.app.world().resource<engine::Assets<render::Mesh>>();
+        std::size_t count = 0;
+        for (auto [m, mat] : b.app.world().query<const render::Mesh3d, const render::MeshMaterial<render::StandardMaterial>>()) {
+            (void)mat;
+            if (const auto* mesh = meshes.get(m.handle); mesh && mesh->positions.size() == n) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(painted.app.world().query<const render::MeshMaterial<client::kit::terrain::TerrainMaterial>>().count(),
+              discs.size());
+    EXPECT_EQ(with_vertices(painted, 49), 0u) << "no plain top";
+    EXPECT_EQ(with_vertices(painted, 588), discs.size()) << "every underside";
+    EXPECT_EQ(with_vertices(painted, 1152), pedestals) << "stepped daises";
+    EXPECT_EQ(with_vertices(painted, 576), islands) << "arched bridges";
+    EXPECT_EQ(with_vertices(painted, 65u * 193u), 1u) << "the sky dome";
+    EXPECT_EQ(painted.app.world().query<const client::island::clouds::CloudLayer>().count(), 3u);
+    EXPECT_EQ(with_vertices(painted, 1105), 0u) << "no cloud floor under the painted sky";
+    // Without paintable terrain: plain tops, cylinder daises and planks.
+    EXPECT_EQ(with_vertices(kit, 49), discs.size());
+    EXPECT_EQ(with_vertices(kit, 1152), 0u);
+    EXPECT_EQ(with_vertices(kit, 576), 0u);
+    EXPECT_EQ(with_vertices(kit, 1105), 1u);
 }
 
 TEST(IslandScenery, WithoutTheArtLibraryEveryFigureIsAPlaceholder) {

@@ -1,11 +1,15 @@
 // The floating island drawn: the match opening over level I in the plain
 // look (the sea below, the hub's stone, the hold field's warm ring, the
 // darker wards over the locked levels), and the opening with the
-// placeholder art pack. The pictures stay in
+// placeholder art pack: the painted sky behind, faction ground on the tops,
+// clouds below; and an empty art folder bringing the plain sea back. The
+// pictures stay in
 // the build's test output folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <thread>
 
@@ -15,6 +19,7 @@
 #include "client/battle/orders/picking.h"
 #include "client/battle/scene/scene.h"
 #include "client/island/layout.h"
+#include "client/live/live.h"
 #include "client/island/looks/looks.h"
 #include "client/island/plugin.h"
 #include "client/island/shroud/shroud.h"
@@ -73,10 +78,10 @@ std::unique_ptr<engine::App> plain_island() {
     return app;
 }
 
-std::optional<client::battle::orders::View> view_of(engine::App& app) {
+std::optional<client::battle::orders::View> view_of(engine::App& app, float w = width, float h = height) {
     std::optional<client::battle::orders::View> view;
     for (auto [c, at] : app.world().query<const render::Camera3d, const engine::GlobalTransform>().with<RtsCamera>())
-        view = client::battle::orders::View{c, at, {width, height}};
+        view = client::battle::orders::View{c, at, {w, h}};
     return view;
 }
 
@@ -84,10 +89,10 @@ std::optional<client::battle::orders::View> view_of(engine::App& app) {
 std::optional<Picture::Mean> around(const Picture& pic, const client::battle::orders::View& view, engine::Vec3 p,
                                     float half = 6) {
     const auto at = client::battle::orders::to_screen(view, p);
-    if (!at || at->first < half || at->second < half || at->first > width - half || at->second > height - half)
+    const float w = static_cast<float>(pic.width), h = static_cast<float>(pic.height);
+    if (!at || at->first < half || at->second < half || at->first > w - half || at->second > h - half)
         return std::nullopt;
-    return pic.mean((at->first - half) / width, (at->second - half) / height, (at->first + half) / width,
-                    (at->second + half) / height);
+    return pic.mean((at->first - half) / w, (at->second - half) / h, (at->first + half) / w, (at->second + half) / h);
 }
 
 std::filesystem::path output(const char* name) {
@@ -199,6 +204,133 @@ TEST(IslandPicture, WithThePlaceholderPackTheOwnAvatarStandsBlueAndNoPlainSeaSho
         const bool sea_like = corner.b > corner.r + 40 && corner.g > corner.r + 20;
         EXPECT_FALSE(sea_like) << corner.r << " " << corner.g << " " << corner.b;
     }
+}
+
+// The island with the placeholder pack, the opening's first frames drawn.
+std::unique_ptr<engine::App> kit_island() {
+    auto app = display_test::art_battle_app({.width = width, .height = height});
+    if (!app) return nullptr;
+    seats(*app);
+    app->add_plugin(island::IslandPlugin{});
+    app->add_plugin(client::veil::VeilPlugin{});
+    // The cloud layers draw with the live material.
+    app->add_plugin(client::live::LivePlugin{});
+    island::looks::add(*app);
+    if (!display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }))
+        return nullptr;
+    battle_test::enter(*app, client::states::AppState::InGame);
+    for (int i = 0; i < 4; ++i) {
+        opening(*app);
+        app->update();
+        render::draw_frame(app->world());
+    }
+    return app;
+}
+
+// Draws a few frames with the camera set by `aim`, then takes the picture.
+std::optional<Picture> shot(engine::App& app, const char* name, const std::function<void(RtsCamera&)>& aim) {
+    for (int i = 0; i < 5; ++i) {
+        for (auto [c] : app.world().query<RtsCamera>()) {
+            c->unbounded = true;
+            aim(*c);
+        }
+        opening(app);
+        app.update();
+        render::draw_frame(app.world());
+    }
+    return display_test::shoot(app, output(name), std::nullopt, 2);
+}
+
+TEST(IslandPicture, WithThePackTheSkyIsPaintedTheTopsWearTheirFactionsAndCloudsLieBelow) {
+    if (!display_test::art_pack_present()) GTEST_SKIP() << "no art pack in this build";
+    auto app = kit_island();
+    ASSERT_TRUE(app);
+    const auto& data = battle_test::game().world->data();
+    const float span = data.map.island.island_distance_m + data.map.island.island_radius_m;
+    std::optional<render::Color> clear;
+    for (auto [c] : app->world().query<const render::Camera3d>().with<RtsCamera>()) clear = c.clear_color;
+
+    // Looking across level I toward the horizon: the dome's painted sky
+    // above, not the clear colour.
+    auto across = shot(*app, "island_kit_sky.png", [&](RtsCamera& c) {
+        c.focus = {0, 0, 1500};
+        c.distance = 2.2f * span;
+        c.pitch = 0.12f;
+    });
+    ASSERT_TRUE(across);
+    const auto top = across->mean(0.05, 0.02, 0.95, 0.12);
+    EXPECT_GT(top.b, top.r + 15) << "sky " << top.r << " " << top.g << " " << top.b;
+    if (clear) {
+        const auto enc = [](float v) { return 255.0 * std::pow(std::clamp(v, 0.0f, 1.0f), 1 / 2.2); };
+        const double d = std::fabs(top.r - enc(clear->r)) + std::fabs(top.g - enc(clear->g)) +
+                         std::fabs(top.b - enc(clear->b));
+        EXPECT_GT(d, 30) << "the top shows the clear colour";
+    }
+
+    // From above: the carousel islands of level I with their factions'
+    // ground, over the pale clouds.
+    auto above = shot(*app, "island_kit_tops.png", [&](RtsCamera& c) {
+        c.focus = {0, 0, 1500};
+        c.distance = 2.6f * span;
+        c.pitch = client::battle::camera::island_pitch;
+    });
+    ASSERT_TRUE(above);
+    const auto view = view_of(*app);
+    ASSERT_TRUE(view);
+    const auto& level = data.levels.begin()->second;
+    const std::uint32_t key = data.levels.begin()->first;
+    std::optional<Picture::Mean> first;
+    std::string first_faction;
+    double widest = 0;
+    for (std::uint32_t i = 0; i < level.islands.size(); ++i) {
+        // Half way from the island's centre to its rim, away from the hub:
+        // open ground, past the bridge and the pedestals' pads.
+        const auto c = island::layout::island_centre(battle_test::game(), key, i);
+        const engine::Vec3 out{c.x * 1.0f, c.y + 0.1f, c.z};
+        const auto m = around(*above, *view, out, 3);
+        if (!m) continue;
+        if (!first) {
+            first = m, first_faction = level.islands[i].faction;
+            continue;
+        }
+        if (level.islands[i].faction == first_faction) continue;
+        widest = std::max(widest, std::fabs(m->r - first->r) + std::fabs(m->g - first->g) + std::fabs(m->b - first->b));
+    }
+    ASSERT_TRUE(first);
+    EXPECT_GT(widest, 25) << "two factions' tops look alike";
+    // Under the level, toward the picture's lower corners: pale cloud.
+    for (const double x0 : {0.0, 0.85}) {
+        const auto corner = above->mean(x0, 0.85, x0 + 0.15, 1.0);
+        EXPECT_GT(brightness(corner), 120) << corner.r << " " << corner.g << " " << corner.b;
+    }
+}
+
+TEST(IslandPicture, AnEmptyArtFolderBringsThePlainSeaBack) {
+    const auto root = std::filesystem::temp_directory_path() / ("varnholt_island_empty_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    auto window = render::open_window({.width = width, .height = height});
+    ASSERT_TRUE(window) << window.error();
+    auto app = std::make_unique<engine::App>();
+    app->add_plugin(engine::AssetPlugin(root));
+    app->add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
+    app->insert_resource(client::art::ArtRoot{root});
+    battle_test::battle_app(*app, 0);
+    seats(*app);
+    app->add_plugin(island::IslandPlugin{});
+    app->add_plugin(client::veil::VeilPlugin{});
+    app->update();
+    battle_test::enter(*app, client::states::AppState::InGame);
+    opening(*app);
+    auto pic = display_test::shoot(*app, output("island_empty_art.png"), std::nullopt, 6);
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(pic);
+    std::size_t sea = 0, lower = 0;
+    for (int y = height / 2; y < height; ++y)
+        for (int x = 0; x < width; ++x, ++lower) {
+            const auto* p = &pic->rgba[(std::size_t(y) * width + x) * 4];
+            if (p[2] > p[0] + 30 && p[2] > p[1] + 15) ++sea;
+        }
+    EXPECT_GT(double(sea) / double(lower), 0.05) << "sea share of the lower half";
 }
 
 }  // namespace
