@@ -29,6 +29,6 @@ struct Colour {
 Colour colour_of(const data::model::GameData& data, std::string_view name);
 
 // The same colour as the renderer takes it (linear light).
-render::Color linear(const Colour& c);
+::render::Color linear(const Colour& c);
 
 }  // namespace client::battle::fx
