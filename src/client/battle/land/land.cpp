@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
+#include "client/battle/land/rows.h"
 #include "core/num.h"
 #include "data/model/game_data.h"
 
@@ -12,26 +12,6 @@ namespace client::battle::land {
 namespace lm = sim::map::land;
 
 namespace {
-
-// Runs fn(first, last) over the rows 0 .. n - 1 split among up to `threads`
-// threads (at most four); every row is computed the same way whichever
-// thread takes it, so the result is that of one thread.
-template <class Fn>
-void share_rows(std::size_t n, unsigned threads, Fn fn) {
-    const std::size_t t = std::clamp<std::size_t>(threads, 1, 4);
-    if (t == 1 || n < t) {
-        fn(std::size_t{0}, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    const std::size_t per = (n + t - 1) / t;
-    for (std::size_t i = 1; i < t; ++i) {
-        const std::size_t a = std::min(n, i * per), b = std::min(n, (i + 1) * per);
-        pool.emplace_back([=] { fn(a, b); });
-    }
-    fn(std::size_t{0}, std::min(n, per));
-    for (auto& th : pool) th.join();
-}
 
 // The relief of the render height over the land model's bed: grass rises a
 // little, worn dirt sinks, fading out toward the edge of walkable ground.
