@@ -289,10 +289,12 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         ground_material = make.layered(*spec, layers, {control_a, control_b, shade_image, flow_image}, stones,
                                        {field.origin_x, field.origin_z, extent}, *server);
     if (!ground_material) return;
-    // 24.
+    // 24. The ground receives the shadows of what stands on it but casts
+    //     none: its gentle relief would hardly shade itself, and its million
+    //     triangles would be drawn again into every shadow cascade.
     commands.spawn(::render::Mesh3d{meshes->add(land::mesh(field))},
                    ::render::MeshMaterial<terrain::TerrainMaterial>{terrains->add(std::move(*ground_material))},
-                   engine::Transform{}, engine::Visibility::inherited, on_exit());
+                   engine::Transform{}, engine::Visibility::inherited, ::render::NotShadowCaster{}, on_exit());
     // 25.
     const Stores stores{&meshes.get(), materials ? &materials.get() : nullptr, lives ? &lives.get() : nullptr,
                         &images.get()};
