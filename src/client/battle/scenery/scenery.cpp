@@ -35,6 +35,7 @@ namespace client::battle::scenery {
 namespace {
 
 constexpr std::string_view log_target = "client::battle::scenery";
+constexpr std::size_t ground_tile_cells = 90;
 
 engine::DespawnOnExit<states::AppState> on_exit() { return {states::AppState::InGame}; }
 
@@ -289,12 +290,15 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         ground_material = make.layered(*spec, layers, {control_a, control_b, shade_image, flow_image}, stones,
                                        {field.origin_x, field.origin_z, extent}, *server);
     if (!ground_material) return;
-    // 24. The ground receives the shadows of what stands on it but casts
-    //     none: its gentle relief would hardly shade itself, and its million
-    //     triangles would be drawn again into every shadow cascade.
-    commands.spawn(::render::Mesh3d{meshes->add(land::mesh(field))},
-                   ::render::MeshMaterial<terrain::TerrainMaterial>{terrains->add(std::move(*ground_material))},
-                   engine::Transform{}, engine::Visibility::inherited, ::render::NotShadowCaster{}, on_exit());
+    // 24. The ground in tiles of 45 m, each culled on its own: the whole
+    //     field is a million triangles, which as one draw is drawn whole
+    //     however little of it is in view. It receives the shadows of what
+    //     stands on it but casts none: its gentle relief would hardly shade
+    //     itself, and its triangles would be drawn again into every cascade.
+    const auto ground = terrains->add(std::move(*ground_material));
+    for (::render::Mesh& tile : land::tiles(field, ground_tile_cells))
+        commands.spawn(::render::Mesh3d{meshes->add(std::move(tile))}, ::render::MeshMaterial<terrain::TerrainMaterial>{ground},
+                       engine::Transform{}, engine::Visibility::inherited, ::render::NotShadowCaster{}, on_exit());
     // 25.
     const Stores stores{&meshes.get(), materials ? &materials.get() : nullptr, lives ? &lives.get() : nullptr,
                         &images.get()};

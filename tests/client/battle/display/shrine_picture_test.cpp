@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using display_test::Picture;
 
-constexpr int width = 800, height = 600;
+constexpr int width = 400, height = 300;
 
 std::string text(const Picture::Mean& m) {
     std::ostringstream o;
@@ -66,27 +66,29 @@ protected:
         app->update();
     }
 
-    std::optional<client::battle::orders::View> view() {
+    // The battle camera's projection onto a picture of that size.
+    std::optional<client::battle::orders::View> view(const Picture& pic) {
         std::optional<client::battle::orders::View> v;
         for (auto [c, at] : w().query<const render::Camera3d, const engine::GlobalTransform>()
                                 .with<client::battle::camera::RtsCamera>())
-            v = client::battle::orders::View{c, at, {float(width), float(height)}};
+            v = client::battle::orders::View{c, at, {float(pic.width), float(pic.height)}};
         return v;
     }
 
     // The mean colour along a vertical line at `dx` metres beside the
-    // centre (across the view), from 12 m to 30 m up.
+    // centre (across the view), from 3 m to 12 m up: over the plaza's
+    // stones, with the ground behind.
     Picture::Mean column(const Picture& pic, float dx) {
-        const auto v = view();
+        const auto v = view(pic);
         Picture::Mean m;
         if (!v) {
             ADD_FAILURE() << "no battle camera";
             return m;
         }
         int n = 0;
-        for (float y = 12; y < 30; y += 0.25f) {
+        for (float y = 3; y < 12; y += 0.1f) {
             const auto p = client::battle::orders::to_screen(*v, {centre.x + dx, y, centre.z});
-            if (!p || p->first < 0 || p->second < 0 || p->first >= width || p->second >= height) continue;
+            if (!p || p->first < 0 || p->second < 0 || p->first >= pic.width || p->second >= pic.height) continue;
             const auto px = display_test::at(pic, int(p->first), int(p->second));
             m.r += px.r, m.g += px.g, m.b += px.b;
             ++n;

@@ -244,13 +244,19 @@ TEST(SceneryBuild, FiltersMarksAndLogsTheBattlefield) {
             EXPECT_NE(tf.rotation, engine::Quat::identity());
         }
     EXPECT_EQ(emitters, 1u);
-    // The terrain entity draws the layered material.
-    std::size_t grounds = 0;
-    for (auto [mat] : w.query<const render::MeshMaterial<client::kit::terrain::TerrainMaterial>>()) {
-        (void)mat;
-        ++grounds;
+    // The ground draws the layered material, in tiles that together are the
+    // whole height field.
+    std::size_t tiles = 0, triangles = 0;
+    const auto& meshes = w.resource<engine::Assets<render::Mesh>>();
+    engine::AssetId material = 0;
+    for (auto [mesh, mat] : w.query<const render::Mesh3d, const render::MeshMaterial<client::kit::terrain::TerrainMaterial>>()) {
+        ++tiles;
+        triangles += meshes.get(mesh.handle)->indices.size() / 3;
+        if (material) EXPECT_EQ(mat.handle.id(), material);
+        material = mat.handle.id();
     }
-    EXPECT_EQ(grounds, 1u);
+    EXPECT_EQ(tiles, 64u);
+    EXPECT_EQ(triangles, 2 * (land.side - 1) * (land.side - 1));
     // The lines, in order.
     std::vector<std::string> lines;
     for (const auto& r : log.at(logging::Level::info, "client::battle::scenery")) lines.push_back(r.message);
