@@ -79,6 +79,10 @@ struct Mesh {
     // origin: `sides` around (at least 3; six make a prism), `segments` along
     // its length (at least 1). Smooth sides, flat caps.
     static Mesh cylinder(float radius, float half_length, std::uint32_t sides = 24, std::uint32_t segments = 1);
+    // A cone cut flat at the top: radius `bottom` at y = -height / 2,
+    // `top` at +height / 2, both ends capped, `sides` around (at least 3).
+    // Smooth sides sloped as the surface is, flat caps.
+    static Mesh frustum(float top, float bottom, float height, std::uint32_t sides = 24);
     // A sphere of `sectors` columns round the y axis (at least 3) and
     // `stacks` rows from the top pole to the bottom one (at least 2):
     // (sectors + 1) × (stacks + 1) vertices with the seam doubled, outward

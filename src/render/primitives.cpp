@@ -59,6 +59,55 @@ Mesh Mesh::cylinder(float radius, float half_length, std::uint32_t sides, std::u
     return m;
 }
 
+Mesh Mesh::frustum(float top, float bottom, float height, std::uint32_t sides) {
+    sides = std::max(sides, 3u);
+    const float tau = 2 * std::numbers::pi_v<float>;
+    const float half = height / 2;
+    // The side's normal leans up by the slope: outward (sin, cos) scaled by
+    // the height, plus the narrowing per metre of rise.
+    const float rise = bottom - top;
+    const float len = std::sqrt(height * height + rise * rise);
+    const float out = len > 0 ? height / len : 1.0f, up = len > 0 ? rise / len : 0.0f;
+    Mesh m;
+    for (std::uint32_t ring = 0; ring < 2; ++ring) {
+        const float y = ring == 0 ? -half : half;
+        const float r = ring == 0 ? bottom : top;
+        for (std::uint32_t s = 0; s <= sides; ++s) {
+            const float a = tau * static_cast<float>(s) / static_cast<float>(sides);
+            const float x = std::sin(a), z = std::cos(a);
+            m.positions.push_back({x * r, y, z * r});
+            m.normals.push_back({x * out, up, z * out});
+            m.uvs.push_back({static_cast<float>(s) / static_cast<float>(sides), ring == 0 ? 1.0f : 0.0f});
+        }
+    }
+    const std::uint32_t row = sides + 1;
+    for (std::uint32_t s = 0; s < sides; ++s) {
+        const std::uint32_t a = s, b = a + 1, c = a + row, d = c + 1;
+        m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+    }
+    for (const float side : {1.0f, -1.0f}) {
+        const auto centre = static_cast<std::uint32_t>(m.positions.size());
+        const float y = side * half;
+        const float r = side > 0 ? top : bottom;
+        m.positions.push_back({0, y, 0});
+        m.normals.push_back({0, side, 0});
+        m.uvs.push_back({0.5f, 0.5f});
+        for (std::uint32_t s = 0; s < sides; ++s) {
+            const float a = tau * static_cast<float>(s) / static_cast<float>(sides);
+            const float x = std::sin(a), z = std::cos(a);
+            m.positions.push_back({x * r, y, z * r});
+            m.normals.push_back({0, side, 0});
+            m.uvs.push_back({0.5f + x * 0.5f, 0.5f - z * 0.5f});
+        }
+        for (std::uint32_t s = 0; s < sides; ++s) {
+            const std::uint32_t p = centre + 1 + s, q = centre + 1 + (s + 1) % sides;
+            if (side > 0) m.indices.insert(m.indices.end(), {centre, p, q});
+            else m.indices.insert(m.indices.end(), {centre, q, p});
+        }
+    }
+    return m;
+}
+
 Mesh Mesh::icosphere(float radius, std::uint32_t level) {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
     const Vec3 v[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},

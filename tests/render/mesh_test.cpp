@@ -119,6 +119,28 @@ TEST(Cylinder, CappedWithItsSidesAroundY) {
     EXPECT_EQ(Mesh::cylinder(1, 1, 8, 3).indices.size(), 3u * (2 * 8 * 3 + 2 * 8));
 }
 
+TEST(Frustum, NarrowsUpwardWithOutwardFacesAndCaps) {
+    struct Case {
+        float top, bottom, height;
+    };
+    for (const Case c : {Case{0.5f, 1.2f, 70}, Case{0.225f, 0.54f, 70}, Case{1, 1, 2}}) {
+        SCOPED_TRACE(c.top);
+        const Mesh m = Mesh::frustum(c.top, c.bottom, c.height, 12);
+        EXPECT_TRUE(m.valid());
+        EXPECT_EQ(m.indices.size(), 3u * 4 * 12);
+        const auto b = *m.bounds();
+        EXPECT_FLOAT_EQ(b.min.y, -c.height / 2);
+        EXPECT_FLOAT_EQ(b.max.y, c.height / 2);
+        EXPECT_NEAR(b.max.z, c.bottom, 1e-5f);
+        for (const Vec3& p : m.positions) {
+            const float r = std::hypot(p.x, p.z);
+            const float want = p.y > 0 ? c.top : c.bottom;
+            EXPECT_TRUE(std::fabs(r - want) < 1e-5f || r == 0);
+        }
+        expect_outward(m);
+    }
+}
+
 TEST(MeshTransform, PlacesPositionsAndKeepsNormalsAtRightAngles) {
     Mesh m = Mesh::box({1, 1, 1});
     const engine::Transform t{{1, 2, 3}, engine::Quat::from_axis_angle({0, 0, 1}, std::numbers::pi_v<float> / 2),

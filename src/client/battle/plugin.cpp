@@ -26,6 +26,7 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/dressing/dressed.h"
+#include "client/battle/shrine/shrine.h"
 #include "client/battle/sigils/sigils.h"
 #include "client/battle/spawnfx/portals.h"
 #include "client/battle/turrets/turrets.h"
@@ -93,6 +94,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<overload::Arcs>(app);
     insert_absent<hammers::Hammering>(app);
     insert_absent<healthbars::BarParts>(app);
+    insert_absent<shrine::Sunk>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();

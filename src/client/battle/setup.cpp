@@ -54,7 +54,8 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
            engine::OptRes<look::Look> look, engine::OptRes<art::Art> art,
-           engine::OptRes<scenery::Fires> fires) {
+           engine::OptRes<scenery::Fires> fires,
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives) {
     // 1. The asset-pack battlefield counts only when its build left its
     //    marker: a terrain file whose build failed still gets the plain ground.
     const bool pack = root && scenery::available(*root);
@@ -68,7 +69,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     auto& material_store = materials.get();
     // 3. Rings, 4. shrine.
     zones::spawn_areas(commands, {mesh_store, material_store}, *game, *info, *rotation);
-    shrine::spawn(commands, *game, *rotation, mesh_store);
+    if (lives) shrine::spawn(commands, *game, *rotation, mesh_store, lives.get());
     // 5. The ground plane.
     const float size = game->world ? game->world->map().size_m : 220.0f;
     // 6. The layered ground, 7. the plain ground.

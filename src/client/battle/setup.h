@@ -14,6 +14,7 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/units/selection.h"
 #include "client/config/game.h"
+#include "client/live/live.h"
 #include "client/look/look.h"
 #include "client/net/match_info.h"
 #include "client/view/rotation.h"
@@ -57,6 +58,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<units::Selection> selection,
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
            engine::OptRes<look::Look> look, engine::OptRes<art::Art> art,
-           engine::OptRes<scenery::Fires> fires);
+           engine::OptRes<scenery::Fires> fires,
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives);
 
 }  // namespace client::battle

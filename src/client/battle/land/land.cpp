@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
+#include "client/battle/land/rows.h"
 #include "core/num.h"
 #include "data/model/game_data.h"
 
@@ -12,26 +12,6 @@ namespace client::battle::land {
 namespace lm = sim::map::land;
 
 namespace {
-
-// Runs fn(first, last) over the rows 0 .. n - 1 split among up to `threads`
-// threads (at most four); every row is computed the same way whichever
-// thread takes it, so the result is that of one thread.
-template <class Fn>
-void share_rows(std::size_t n, unsigned threads, Fn fn) {
-    const std::size_t t = std::clamp<std::size_t>(threads, 1, 4);
-    if (t == 1 || n < t) {
-        fn(std::size_t{0}, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    const std::size_t per = (n + t - 1) / t;
-    for (std::size_t i = 1; i < t; ++i) {
-        const std::size_t a = std::min(n, i * per), b = std::min(n, (i + 1) * per);
-        pool.emplace_back([=] { fn(a, b); });
-    }
-    fn(std::size_t{0}, std::min(n, per));
-    for (auto& th : pool) th.join();
-}
 
 // The relief of the render height over the land model's bed: grass rises a
 // little, worn dirt sinks, fading out toward the edge of walkable ground.
@@ -181,15 +161,19 @@ std::array<render::Image, 2> splat(const data::model::GameData& game, const view
     return maps;
 }
 
-render::Mesh mesh(const Land& land) {
+namespace {
+
+// The surface over vertex rows r0 .. r1 and columns c0 .. c1 (inclusive),
+// its normals taken from the whole field so that tiles meet without seams.
+render::Mesh surface(const Land& land, std::size_t r0, std::size_t r1, std::size_t c0, std::size_t c1) {
     render::Mesh m;
     const std::size_t side = land.side;
-    if (side == 0 || land.height.size() < side * side) return m;
-    m.positions.reserve(side * side);
-    m.normals.reserve(side * side);
     auto h = [&](std::size_t r, std::size_t c) { return land.height[r * side + c]; };
-    for (std::size_t r = 0; r < side; ++r) {
-        for (std::size_t c = 0; c < side; ++c) {
+    const std::size_t rows = r1 - r0 + 1, cols = c1 - c0 + 1;
+    m.positions.reserve(rows * cols);
+    m.normals.reserve(rows * cols);
+    for (std::size_t r = r0; r <= r1; ++r) {
+        for (std::size_t c = c0; c <= c1; ++c) {
             m.positions.push_back({land.origin_x + 0.5f * static_cast<float>(c), h(r, c),
                                    land.origin_z + 0.5f * static_cast<float>(r)});
             const float dx = h(r, std::min(c + 1, side - 1)) - h(r, c == 0 ? 0 : c - 1);
@@ -198,14 +182,38 @@ render::Mesh mesh(const Land& land) {
             m.normals.push_back({-dx / l, 1 / l, -dz / l});
         }
     }
-    m.indices.reserve((side - 1) * (side - 1) * 6);
-    for (std::size_t r = 0; r + 1 < side; ++r) {
-        for (std::size_t c = 0; c + 1 < side; ++c) {
-            const auto i = static_cast<std::uint32_t>(r * side + c), s = static_cast<std::uint32_t>(side);
+    m.indices.reserve((rows - 1) * (cols - 1) * 6);
+    for (std::size_t r = 0; r + 1 < rows; ++r) {
+        for (std::size_t c = 0; c + 1 < cols; ++c) {
+            const auto i = static_cast<std::uint32_t>(r * cols + c), s = static_cast<std::uint32_t>(cols);
             m.indices.insert(m.indices.end(), {i, i + s, i + 1, i + 1, i + s, i + s + 1});
         }
     }
     return m;
+}
+
+}  // namespace
+
+render::Mesh mesh(const Land& land) {
+    const std::size_t side = land.side;
+    if (side == 0 || land.height.size() < side * side) return {};
+    if (side == 1) {
+        render::Mesh m;
+        m.positions.push_back({land.origin_x, land.height[0], land.origin_z});
+        m.normals.push_back({0, 1, 0});
+        return m;
+    }
+    return surface(land, 0, side - 1, 0, side - 1);
+}
+
+std::vector<render::Mesh> tiles(const Land& land, std::size_t cells) {
+    std::vector<render::Mesh> out;
+    const std::size_t side = land.side;
+    if (side < 2 || land.height.size() < side * side || cells == 0) return out;
+    for (std::size_t r = 0; r + 1 < side; r += cells)
+        for (std::size_t c = 0; c + 1 < side; c += cells)
+            out.push_back(surface(land, r, std::min(r + cells, side - 1), c, std::min(c + cells, side - 1)));
+    return out;
 }
 
 }  // namespace client::battle::land

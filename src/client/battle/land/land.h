@@ -83,6 +83,10 @@ std::array<::render::Image, 2> splat(const data::model::GameData& game, const vi
 
 // The triangle mesh of the height field: positions and normals only.
 ::render::Mesh mesh(const Land& land);
+// The same surface cut into square tiles of `cells` cells a side (the last
+// ones smaller), row after row of tiles along +z: each can be culled on its
+// own, and none is one huge draw.
+std::vector<::render::Mesh> tiles(const Land& land, std::size_t cells);
 
 struct LaneLine {
     std::vector<sim::Vec2> points;  // view points (x, z)

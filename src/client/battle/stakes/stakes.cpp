@@ -46,6 +46,13 @@ engine::Quat lean(float fx, float fz, float alpha, float tilt, float yaw) {
     return engine::Quat::from_axis_angle(axis, tilt) * engine::Quat::from_axis_angle({0, 1, 0}, yaw);
 }
 
+float roll(float a, std::int64_t i, float c) {
+    const float fi = static_cast<float>(i);
+    const std::uint32_t g = (rounded(a * 0.731f * 97) * 0x9E3779B1u) ^ (rounded((c * 0.613f + 0.07f) * 97) * 0xC2B2AE3Du) ^
+                            (rounded((fi * 0.419f + 0.11f) * 97) * 0x85EBCA77u);
+    return static_cast<float>((std::rotl(g, 13) * 0x27D4EB2Fu) % 10000u) / 10000.0f;
+}
+
 std::vector<engine::Transform> row(engine::Vec3 base, float fx, float fz, std::size_t count, float seed) {
     unit(fx, fz);
     const float nx = -fz, nz = fx;

@@ -3,6 +3,7 @@
 // seed and its index, so every client builds the same row.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/transform.h"
@@ -17,5 +18,8 @@ std::vector<engine::Transform> row(engine::Vec3 base, float facing_x, float faci
 // A stake spun by `yaw` about its upright axis, then tipped by `tilt`
 // radians toward `facing` turned by `alpha` on the ground.
 engine::Quat lean(float facing_x, float facing_z, float alpha, float tilt, float yaw);
+
+// A hash value in [0, 1) of a seed `a`, an index `i` and a third value `c`.
+float roll(float a, std::int64_t i, float c);
 
 }  // namespace client::battle::stakes

@@ -1,5 +1,6 @@
 #include "client/battle/wiring/systems.h"
 
+#include "client/battle/details/pending.h"
 #include "client/battle/fade/measure.h"
 #include "client/battle/fade/plugin.h"
 #include "client/battle/fade/update.h"
@@ -9,6 +10,7 @@
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
 #include "client/battle/shafts/stretch.h"
+#include "client/battle/shrine/shrine.h"
 #include "client/battle/sigils/sigils.h"
 #include "client/battle/spawnfx/portals.h"
 #include "client/battle/structures/gate.h"
@@ -64,6 +66,9 @@ std::vector<SystemEntry> world_systems() {
         {"healthbars::sync", ENGINE_SYSTEM(healthbars::sync)},
         {"xpring::glow", ENGINE_SYSTEM(xpring::glow)},
         {"xpring::tint_glyphs", ENGINE_SYSTEM(xpring::tint_glyphs)},
+        {"shrine::guard", ENGINE_SYSTEM(shrine::guard)},
+        {"shrine::pulse", ENGINE_SYSTEM(shrine::pulse)},
+        {"details::ready", ENGINE_SYSTEM(details::ready)},
     };
 }
 

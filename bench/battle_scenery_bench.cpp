@@ -1,0 +1,174 @@
+// The asset-pack battlefield build on the default map (220 m) with the
+// placeholder pack: each of its heavy steps alone (the height field and
+// control maps, the shade, the flow image, the props, the pieces) with four
+// threads and with one, and the whole build as a match entry runs it
+// (goal: under 3 s wall). Each later builder adds its case here. And the
+// shrine's two frame systems (goal: under 0.02 ms a frame together).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "battle_helpers.h"
+#include "client/art/root.h"
+#include "client/battle/basekit/pieces.h"
+#include "client/battle/camps/camps.h"
+#include "client/battle/flow/flow.h"
+#include "client/battle/jungle/jungle.h"
+#include "client/battle/land/land.h"
+#include "client/battle/plaza/plaza.h"
+#include "client/battle/scene/scene.h"
+#include "client/battle/scenery/scenery.h"
+#include "client/battle/shade/shade.h"
+#include "client/battle/shrine/shrine.h"
+#include "client/kit/terrain/material.h"
+#include "client/live/live.h"
+#include "client/states/app_state.h"
+#include "engine/state.h"
+#include "logging/logging.h"
+
+namespace {
+
+namespace battle = client::battle;
+
+const std::filesystem::path pack{VARNHOLT_ART_PACK};
+
+const data::model::GameData& data() { return battle_test::game().world->data(); }
+const client::view::ViewRotation& view() {
+    static const client::view::ViewRotation v{battle_test::game().world->map().centre, 1};
+    return v;
+}
+const battle::land::Land& land() {
+    static const battle::land::Land l = battle::land::build(data(), view());
+    return l;
+}
+
+bool have_pack(benchmark::State& state) {
+    if (std::filesystem::is_regular_file(pack / "moba" / "terrain" / "terrain.json")) return true;
+    state.SkipWithError("no placeholder pack (build art_pack)");
+    return false;
+}
+
+void BM_SceneryLandAndControlMaps(benchmark::State& state) {
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        auto l = battle::land::build(data(), view(), threads);
+        benchmark::DoNotOptimize(battle::land::splat(data(), view(), l, threads));
+    }
+}
+BENCHMARK(BM_SceneryLandAndControlMaps)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The footprints, the discs of every piece and wall, and the bake.
+void BM_SceneryShade(benchmark::State& state) {
+    if (!have_pack(state)) return;
+    const auto threads = static_cast<unsigned>(state.range(0));
+    const auto pieces = battle::plaza::pieces(data(), view());
+    for (auto _ : state) {
+        const auto feet = battle::shade::footprints(pack);
+        std::vector<battle::shade::Disc> shadows, glows;
+        for (const auto& p : pieces) {
+            if (auto d = battle::shade::occluder(p.model, p.transform, feet)) shadows.push_back(*d);
+            if (auto g = battle::scenery::glow_of(p)) glows.push_back(*g);
+        }
+        benchmark::DoNotOptimize(battle::shade::image(land(), shadows, glows, threads));
+    }
+}
+BENCHMARK(BM_SceneryShade)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SceneryFlow(benchmark::State& state) {
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(battle::flow::image(land(), threads));
+}
+BENCHMARK(BM_SceneryFlow)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The jungle props and their clearance (the jungle gives none yet).
+void BM_SceneryProps(benchmark::State& state) {
+    const battle::land::Sampler sampler(data(), view());
+    battle::scenery::Clearance c;
+    c.pools = battle::scenery::pool_paths(battle_test::game().world->map(), view());
+    for (const auto& b : battle_test::game().world->map().bases) {
+        const auto g = view().to_world(b.gate);
+        c.gates.push_back({g.x, g.z});
+    }
+    for (auto _ : state) {
+        std::size_t kept = 0;
+        for (const auto& p : battle::jungle::props(land(), sampler))
+            kept += battle::scenery::clear(c, p.transform.translation.x, p.transform.translation.z);
+        benchmark::DoNotOptimize(kept);
+    }
+}
+BENCHMARK(BM_SceneryProps)->Unit(benchmark::kMicrosecond);
+
+// The base, plaza and camp pieces and the vegetation clearing.
+void BM_SceneryPieces(benchmark::State& state) {
+    for (auto _ : state) {
+        auto pieces = battle::basekit::pieces(data(), view());
+        for (auto more : {battle::plaza::pieces(data(), view()), battle::camps::pieces(data(), view())})
+            pieces.insert(pieces.end(), more.begin(), more.end());
+        benchmark::DoNotOptimize(battle::scenery::cleared(std::move(pieces), {}, {}));
+    }
+}
+BENCHMARK(BM_SceneryPieces)->Unit(benchmark::kMicrosecond);
+
+// The whole build as entering a match runs it, with the set-up after it and
+// the spawned entities applied.
+void BM_SceneryWholeBuild(benchmark::State& state) {
+    if (!have_pack(state)) return;
+    logging::set_level(logging::Level::error);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<engine::App>();
+        battle_test::battle_app(*app);
+        app->insert_resource(client::art::ArtRoot{pack});
+        app->insert_resource(engine::AssetServer{pack});
+        engine::init_asset<client::kit::terrain::TerrainMaterial>(*app);
+        engine::init_asset<client::live::LiveMaterial>(*app);
+        app->update();
+        state.ResumeTiming();
+        battle_test::enter(*app, client::states::AppState::InGame);
+        if (!app->world().has<battle::scenery::KitLand>()) state.SkipWithError("the build made no battlefield");
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+    logging::set_level(logging::Level::info);
+}
+BENCHMARK(BM_SceneryWholeBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One frame of the shrine: a dais with five crystals and a unit beside it,
+// the two beams' materials and the light.
+void BM_ShrineGuardAndPulse(benchmark::State& state) {
+    engine::App app;
+    battle_test::battle_app(app);
+    engine::init_asset<client::live::LiveMaterial>(app);
+    app.update();
+    battle_test::enter(app, client::states::AppState::InGame);
+    auto& w = app.world();
+    for (int i = 0; i < 5; ++i) {
+        const auto tf = engine::Transform::from_translation({2.0f * static_cast<float>(i), 0.4f, 1});
+        w.spawn(battle::shrine::DaisCrystal{tf}, tf);
+    }
+    battle::scene::Scene scene;
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        battle::scene::SceneUnit u;
+        u.id = sim::ids::UnitId{i};
+        u.view.kind = 0;
+        u.pos = {static_cast<float>(i % 20) * 3, static_cast<float>(i / 20) * 3};
+        scene.units.push_back(u);
+    }
+    *w.resource_mut<battle::scene::Scene>() = scene;
+    engine::Schedule frame("bench");
+    frame.add(ENGINE_SYSTEM(battle::shrine::guard));
+    frame.add(ENGINE_SYSTEM(battle::shrine::pulse).after(ENGINE_SYSTEM(battle::shrine::guard)));
+    if (!frame.build()) {
+        state.SkipWithError("the frame did not build");
+        return;
+    }
+    for (auto _ : state) {
+        w.resource_mut<engine::Time>()->advance();
+        frame.run(w);
+    }
+}
+BENCHMARK(BM_ShrineGuardAndPulse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

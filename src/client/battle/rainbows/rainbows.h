@@ -1,0 +1,20 @@
+// Rainbows over the mist. None are raised yet.
+#pragma once
+
+#include <cstddef>
+
+#include "client/battle/land/land.h"
+#include "client/config/game.h"
+#include "client/view/rotation.h"
+#include "engine/engine.h"
+#include "render/material.h"
+#include "render/mesh.h"
+
+namespace client::battle::rainbows {
+
+// Spawns the rainbows; returns their number.
+std::size_t spawn(engine::Commands& commands, engine::Assets<::render::Mesh>& meshes,
+                  engine::Assets<::render::StandardMaterial>& materials, const config::Game& game,
+                  const view::ViewRotation& view, const land::Land& land);
+
+}  // namespace client::battle::rainbows
