@@ -11,10 +11,9 @@
 #include "client/art/art.h"
 #include "client/art/dress.h"
 #include "client/art/root.h"
-#include "client/battle/scenery/scenery.h"
-#include "client/kit/terrain/material.h"
 #include "client/kit/plugin.h"
 #include "display_helpers.h"
+#include "plain_battlefield.h"
 #include "engine/assets.h"
 
 namespace display_test {
@@ -22,16 +21,6 @@ namespace display_test {
 // Whether the build wrote the art pack (a tree configured without the art
 // tool has none, and the pictures with art are skipped there).
 inline bool art_pack_present() { return std::filesystem::exists(client::art::build_root() / "manifest.txt"); }
-
-// Keeps the app's matches on the plain battlefield these pictures were
-// drawn on: the asset-pack ground is never made (its million triangles take
-// the software renderer minutes a frame), so the set-up lays the plain
-// ground. A picture of the asset-pack battlefield removes the resource.
-inline void plain_battlefield(engine::App& app) {
-    auto builders = client::battle::scenery::Builders::standard();
-    builders.layered = [](auto&&...) { return std::optional<client::kit::terrain::TerrainMaterial>{}; };
-    app.insert_resource(std::move(builders));
-}
 
 // The battle app (local seat 0) over the build's art pack, one frame run;
 // not yet in the match; on the plain battlefield.

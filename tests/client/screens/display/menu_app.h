@@ -22,6 +22,7 @@
 #include "client/startup.h"
 #include "client/states/app_state.h"
 #include "display_helpers.h"
+#include "plain_battlefield.h"
 #include "render/runner.h"
 #include "render/window.h"
 #include "ui/ui.h"
@@ -136,6 +137,8 @@ inline Menu open(std::vector<std::string> extra = {}, int window_width = width, 
     m.app->add_plugin(engine::AssetPlugin(started->art.path));
     m.app->add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
     client::assemble(*m.app, std::move(*started), client::windowed_parts());
+    // The matches these pictures judge are on the plain battlefield.
+    display_test::plain_battlefield(*m.app);
     return m;
 }
 
