@@ -129,6 +129,7 @@ void BattlePlugin::build(engine::App& app) {
     // plain ground when the scenery built no asset-pack battlefield.
     app.add_systems(engine::OnEnter(AppState::InGame),
                     engine::group(ENGINE_SYSTEM(scenery::spawn), ENGINE_SYSTEM(setup)).chain());
+    app.add_systems(engine::OnExit(AppState::InGame), ENGINE_SYSTEM(scenery::forget));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(groups::clear_groups));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(xray::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(orders::spawn_drag_box));

@@ -194,6 +194,11 @@ std::string effect_name(kit::effects::KitEffect kind) {
     }
 }
 
+void forget(engine::Commands commands) {
+    commands.remove_resource<KitLand>();
+    commands.remove_resource<land::Land>();
+}
+
 void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Res<view::ViewRotation> rotation,
            engine::Res<net::MatchInfo> info, engine::OptRes<art::ArtRoot> root,
            engine::OptResMut<engine::AssetServer> server, engine::ResMut<engine::Assets<::render::Image>> images,

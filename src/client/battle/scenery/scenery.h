@@ -118,6 +118,10 @@ engine::Quat emitter_rotation(kit::effects::KitEffect kind, engine::Vec3 at, eng
 // The debug name of an effect kind ("Life(Frogs)", "Campfire", ...).
 std::string effect_name(kit::effects::KitEffect kind);
 
+// Leaving a match forgets its land, so that the next match whose build
+// fails is not taken for one on the asset-pack battlefield.
+void forget(engine::Commands commands);
+
 // Builds the asset-pack battlefield on entering a match.
 void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Res<view::ViewRotation> rotation,
            engine::Res<net::MatchInfo> info, engine::OptRes<art::ArtRoot> root,

@@ -316,3 +316,30 @@ TEST(SceneryBuild, AFailedGroundMaterialBuildsNothingButTheFires) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second match whose ground fails after a first that built it is on the
+// plain battlefield: leaving the first forgets its land.
+TEST(SceneryBuild, LeavingAMatchForgetsItsLandSoAFailedNextBuildIsPlain) {
+    const Pack pack(true);
+    Match m(pack, 0, true);
+    auto& w = m.w();
+    ASSERT_TRUE(w.has<scenery::KitLand>());
+    battle_test::enter(m.app, AppState::Results);
+    EXPECT_FALSE(w.has<scenery::KitLand>());
+    EXPECT_FALSE(w.has<client::battle::land::Land>());
+
+    m.app.insert_resource(probes(m.calls, false));
+    battle_test::enter(m.app, AppState::InGame);
+    EXPECT_EQ(m.calls->layered, 2);
+    EXPECT_FALSE(w.has<scenery::KitLand>());
+    std::size_t veils = 0;
+    for (auto [v] : w.query<const client::battle::fog::Veil>()) {
+        (void)v;
+        ++veils;
+    }
+    EXPECT_EQ(veils, 1u) << "the plain battlefield's fog plane";
+}
+
+}  // namespace
