@@ -11,6 +11,7 @@
 #include <set>
 
 #include "battle_helpers.h"
+#include "display/plain_battlefield.h"
 #include "client/battle/units/looks.h"
 #include "client/island/clouds/clouds.h"
 #include "client/island/ground/model.h"
@@ -136,6 +137,8 @@ struct Built {
             for (std::uint8_t s = 0; s < 4; ++s) info->lineup.push_back({s, "P" + std::to_string(s), {}, false});
         }
         app.add_plugin(client::island::IslandPlugin{});
+        // The island's counts only: the battlefield's own ground stays plain.
+        display_test::plain_battlefield(app);
         battle_test::enter(app, client::states::AppState::InGame);
     }
     ~Built() { std::filesystem::remove_all(root); }

@@ -23,7 +23,7 @@ namespace client::battle::basekit {
 
 // A point light carried by a piece; the offset is in the piece's frame.
 struct PieceLight {
-    render::Color colour;
+    ::render::Color colour;
     float intensity = 0;  // as stored; the scenery build scales it
     float range = 0;      // metres
     engine::Vec3 offset;
@@ -38,7 +38,7 @@ struct Piece {
     std::string model;
     engine::Transform transform;  // view coordinates; y above the ground
     std::optional<PieceLight> light;
-    std::optional<render::Color> tint;
+    std::optional<::render::Color> tint;
     bool operator==(const Piece&) const = default;
 };
 
@@ -48,7 +48,7 @@ struct Piece {
 float hash(std::size_t index, std::uint32_t salt);
 
 // The warm tint of the pale stone models.
-render::Color stone_tint();
+::render::Color stone_tint();
 // Whether a model takes that tint: the names beginning "Stone_wall",
 // "Stair_el", "Column", "Block", "Floor" or "Brickwall".
 bool tinted(std::string_view model);

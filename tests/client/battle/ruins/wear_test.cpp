@@ -243,11 +243,15 @@ TEST_F(Ruins, WithoutLandNothingUntilItComesAndOnlyTowersGatesAndWonders) {
     EXPECT_EQ(app.world().resource<ruins::Worn>().stages.size(), 1u);
 
     // A new match starts with nothing shown: the old rubble leaves with the
-    // old match, and the same structure gets its rubble again.
+    // old match (and its land), and the same structure gets its rubble again
+    // once the new match's land is there.
     enter(app, AppState::Results);
     EXPECT_TRUE(pieces(1).empty());
     enter(app, AppState::InGame);
     EXPECT_TRUE(app.world().resource<ruins::Worn>().stages.empty());
+    step();
+    EXPECT_TRUE(pieces(1).empty());
+    with_land();
     step();
     EXPECT_EQ(pieces(1).size(), 14u);
     EXPECT_EQ(discs(1), 1u);

@@ -4,6 +4,10 @@
 // as the runner makes them, click nodes, press keys and measure regions.
 #pragma once
 
+// Battle headers first: they say render:: for the renderer, which the
+// client::render of the start-up would shadow.
+#include "plain_battlefield.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,7 +26,6 @@
 #include "client/startup.h"
 #include "client/states/app_state.h"
 #include "display_helpers.h"
-#include "plain_battlefield.h"
 #include "render/runner.h"
 #include "render/window.h"
 #include "ui/ui.h"
