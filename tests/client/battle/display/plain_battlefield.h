@@ -19,4 +19,12 @@ inline void plain_battlefield(engine::App& app) {
     app.insert_resource(std::move(builders));
 }
 
+// No layered ground anywhere: without its store neither the battlefield's
+// ground nor the island's tops are painted with it, and both keep the plain
+// looks the software renderer draws in time. Call after the plugins.
+inline void plain_ground(engine::App& app) {
+    plain_battlefield(app);
+    app.world().remove_resource<engine::Assets<client::kit::terrain::TerrainMaterial>>();
+}
+
 }  // namespace display_test

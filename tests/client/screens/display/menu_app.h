@@ -140,8 +140,9 @@ inline Menu open(std::vector<std::string> extra = {}, int window_width = width, 
     m.app->add_plugin(engine::AssetPlugin(started->art.path));
     m.app->add_plugin(render::RenderPlugin(render::Backend::opengl, std::move(*window)));
     client::assemble(*m.app, std::move(*started), client::windowed_parts());
-    // The matches these pictures judge are on the plain battlefield.
-    display_test::plain_battlefield(*m.app);
+    // The matches these pictures judge are on plain ground, the island's
+    // opening included.
+    display_test::plain_ground(*m.app);
     return m;
 }
 
