@@ -169,7 +169,9 @@ TEST_F(PlazaPicture, StairRingWarmInEveryQuadrantAndTheRuinRingsAlike) {
         EXPECT_GT(s.r, s.b + 20) << "stairs " << text(s);
         EXPECT_GT(s.r, s.g + 4) << "stairs " << text(s);
         EXPECT_GT(warmth(s), warmth(floor[q]) + 0.04) << "stairs " << text(s) << ", floor " << text(floor[q]);
-        EXPECT_GT(s.r + s.g + s.b, ground.r + ground.g + ground.b + 30) << "stairs " << text(s) << ", grass " << text(ground);
+        // Moss grows on the steps' upper faces and darkens some of them, but
+        // the stone stays lighter than the grass.
+        EXPECT_GT(s.r + s.g + s.b, ground.r + ground.g + ground.b) << "stairs " << text(s) << ", grass " << text(ground);
         for (int o = q + 1; o < 4; ++o) {
             const double d = std::abs(ruins[q].r - ruins[o].r) + std::abs(ruins[q].g - ruins[o].g) +
                              std::abs(ruins[q].b - ruins[o].b);

@@ -28,15 +28,8 @@ constexpr int width = 800, height = 450;
 
 TEST(PresentationPicture, ShellsBarsTeamColoursAndFinishes) {
     if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
-    // The shells' systems in their order after the body synchroniser.
-    auto stage = unit_stage::open(width, height, [](engine::App& app) {
-        app.add_systems(engine::Update,
-                        engine::group(ENGINE_SYSTEM(client::battle::auras::notice), ENGINE_SYSTEM(client::battle::auras::attach),
-                                      ENGINE_SYSTEM(client::battle::auras::mark), ENGINE_SYSTEM(client::battle::auras::glow))
-                            .chain()
-                            .after(ENGINE_SYSTEM(client::battle::units::sync))
-                            .run_if(engine::in_state(client::states::AppState::InGame)));
-    });
+    // The shells come from the battle's own frame.
+    auto stage = unit_stage::open(width, height);
     ASSERT_TRUE(stage);
     auto& w = stage->w();
     auto& app = stage->app;

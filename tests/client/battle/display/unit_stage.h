@@ -6,7 +6,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include "art_helpers.h"
@@ -46,15 +45,13 @@ struct Stage {
     }
 };
 
-// The stage in a window of the given size; `before` adds systems to the app
-// before its first frame. Null (with the failure reported) when the window
-// or the art does not come up.
-inline std::unique_ptr<Stage> open(int width, int height, std::function<void(engine::App&)> before = {}) {
+// The stage in a window of the given size. Null (with the failure reported)
+// when the window or the art does not come up.
+inline std::unique_ptr<Stage> open(int width, int height) {
     auto stage = std::make_unique<Stage>();
     stage->app = display_test::art_battle_app(
         {.width = static_cast<std::uint32_t>(width), .height = static_cast<std::uint32_t>(height)});
     if (!stage->app) return nullptr;
-    if (before) before(*stage->app);
     auto& w = stage->w();
     w.resource_mut<engine::Time>()->set_source(stage->clock.source());
     stage->app->update();
