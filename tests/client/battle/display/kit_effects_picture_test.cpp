@@ -6,6 +6,8 @@
 // tree for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -199,7 +201,12 @@ TEST(KitEffectsPicture, MossOnTopOfARockAndLeavesSwayingAboveAStillTrunk) {
     // The crown (leaves, from 3.4 m up) moves; the trunk below it stays.
     const Box crown = box(v, {0.2f, 2.6f, 0}, {5.8f, 6.0f, 0});
     const Box trunk = box(v, {2.6f, 0.3f, 0}, {3.4f, 1.5f, 0});
-    const int crown_moved = changed(*first, *second, crown);
+    // The gusts come and go, so a second pose 0.5 s later keeps a lull from
+    // passing for still leaves.
+    run_for(*app, 0.5);
+    auto third = display_test::shoot(*app, dir / "kit_looks_c.png", std::nullopt, 3);
+    ASSERT_TRUE(third);
+    const int crown_moved = std::max(changed(*first, *second, crown), changed(*first, *third, crown));
     EXPECT_GT(crown_moved, 40) << "the leaves stood still";
     EXPECT_LE(changed(*first, *second, trunk), 2) << "the trunk moved";
     int trunk_seen = 0;
