@@ -1,15 +1,40 @@
-// Region measures for the HUD's picture tests: nodes' rectangles in picture
-// pixels, their mean colour, the spread of brightness inside them, and the
-// share of columns holding a pixel a test looks for.
+// For the HUD's picture tests: the HUD with its shaders, theme and fonts on
+// a windowed app, and region measures (nodes' rectangles in picture pixels,
+// their mean colour, the spread of brightness inside them, and the share of
+// columns holding a pixel a test looks for).
 #pragma once
 
 #include <algorithm>
 
+#include "client/hud/frame/shader.h"
+#include "client/hud/gauge/shaders.h"
+#include "client/hud/icon/shader.h"
+#include "client/hud/plugin.h"
+#include "client/screens/fonts.h"
+#include "client/theme/plugin.h"
+#include "client/theme/shaders.h"
 #include "display_helpers.h"
 #include "engine/engine.h"
+#include "ui/gpu/plugin.h"
 #include "ui/ui.h"
 
 namespace hud_picture {
+
+// The interface, the HUD with the shaders of its gauges, icons and frames,
+// the theme, the fonts and the interface camera, as the windowed client
+// adds them.
+inline void add_hud(engine::App& app) {
+    app.add_plugin(ui::UiPlugin{});
+    app.add_plugin(ui::UiRenderPlugin{});
+    app.add_plugin(client::hud::HudPlugin{});
+    client::hud::gauge::add_shaders(app);
+    client::hud::icon::add_shader(app);
+    client::hud::frame::add_shader(app);
+    app.add_plugin(client::theme::ThemePlugin{});
+    client::theme::add_shaders(app);
+    client::screens::load_fonts(app.world());
+    app.world().spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
+}
 
 struct Box {
     int x0, y0, x1, y1;  // picture pixels

@@ -66,17 +66,8 @@ struct Square {
 TEST(MinimapPicture, GroundUnitsFrameAndAnAlarmRingOverALiveBattle) {
     auto app = display_test::window_app({.width = width, .height = height, .scale_factor_override = 1.0f});
     ASSERT_TRUE(app);
-    app->add_plugin(ui::UiPlugin{});
-    app->add_plugin(ui::UiRenderPlugin{});
-    app->add_plugin(hud::HudPlugin{});
-    hud::gauge::add_shaders(*app);
-    hud::icon::add_shader(*app);
-    hud::frame::add_shader(*app);
-    app->add_plugin(client::theme::ThemePlugin{});
-    client::theme::add_shaders(*app);
+    hud_picture::add_hud(*app);
     auto& w = app->world();
-    client::screens::load_fonts(w);
-    w.spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
     battle_test::battle_in_game(*app, 0);
     w.resource_mut<client::net::MatchInfo>()->lineup = {
         {0, "Viewer", {}, false}, {1, "Bot 1", {}, true}, {2, "Bot 2", {}, true}, {3, "Bot 3", {}, true}};

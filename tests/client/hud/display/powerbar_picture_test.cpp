@@ -24,6 +24,7 @@
 #include "client/theme/shaders.h"
 #include "client/theme/plugin.h"
 #include "drawn_match.h"
+#include "hud_picture.h"
 #include "match_helpers.h"
 #include "netclient/timeline/timeline.h"
 #include "ui/gpu/plugin.h"
@@ -32,30 +33,16 @@
 namespace {
 
 namespace hud = client::hud;
+using hud_picture::Box;
+using hud_picture::box_of;
+using hud_picture::contrast;
 constexpr int width = 960, height = 540;
 
-struct Box {
-    int x0, y0, x1, y1;
-};
-Box box_of(const engine::World& w, engine::Entity e) {
-    const ui::Rect r = w.get<ui::ComputedNode>(e)->rect();
-    return {int(r.min.x), int(r.min.y), int(r.max.x), int(r.max.y)};
-}
 // The mean colour's spread between its channels: 0 for a grey.
 double chroma(const display_test::Picture& p, Box b) {
     const auto m = p.mean(double(b.x0) / p.width, double(b.y0) / p.height, double(b.x1) / p.width,
                           double(b.y1) / p.height);
     return std::max({m.r, m.g, m.b}) - std::min({m.r, m.g, m.b});
-}
-int contrast(const display_test::Picture& p, Box b) {
-    int lo = 255, hi = 0;
-    for (int y = std::max(b.y0, 0); y < std::min(b.y1, p.height); ++y)
-        for (int x = std::max(b.x0, 0); x < std::min(b.x1, p.width); ++x) {
-            const auto px = display_test::at(p, x, y);
-            const int l = (px.r + px.g + px.b) / 3;
-            lo = std::min(lo, l), hi = std::max(hi, l);
-        }
-    return hi - lo;
 }
 template <class Marker>
 engine::Entity part(engine::World& w, std::uint32_t index) {
@@ -68,17 +55,8 @@ TEST(PowerBarPicture, FourSlotsALockedThreeAndARefusal) {
     if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
     auto app = display_test::art_battle_app({.width = width, .height = height, .scale_factor_override = 1.0f});
     ASSERT_TRUE(app);
-    app->add_plugin(ui::UiPlugin{});
-    app->add_plugin(ui::UiRenderPlugin{});
-    app->add_plugin(hud::HudPlugin{});
-    hud::gauge::add_shaders(*app);
-    hud::icon::add_shader(*app);
-    hud::frame::add_shader(*app);
-    app->add_plugin(client::theme::ThemePlugin{});
-    client::theme::add_shaders(*app);
+    hud_picture::add_hud(*app);
     auto& w = app->world();
-    client::screens::load_fonts(w);
-    w.spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
     app->insert_resource(netclient::timeline::Timeline{});
     app->update();
     ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }));

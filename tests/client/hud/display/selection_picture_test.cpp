@@ -46,17 +46,8 @@ TEST(SelectionPicture, PickedArchersShowTheirNameBarAndPortraitAndATowerItsCrown
     if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
     auto app = display_test::art_battle_app({.width = width, .height = height, .scale_factor_override = 1.0f});
     ASSERT_TRUE(app);
-    app->add_plugin(ui::UiPlugin{});
-    app->add_plugin(ui::UiRenderPlugin{});
-    app->add_plugin(hud::HudPlugin{});
-    hud::gauge::add_shaders(*app);
-    hud::icon::add_shader(*app);
-    hud::frame::add_shader(*app);
-    app->add_plugin(client::theme::ThemePlugin{});
-    client::theme::add_shaders(*app);
+    hud_picture::add_hud(*app);
     auto& w = app->world();
-    client::screens::load_fonts(w);
-    w.spawn(ui::UiCamera{1}, ui::IsDefaultUiCamera{});
     app->insert_resource(netclient::timeline::Timeline{});
     app->update();
     ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }));
