@@ -9,7 +9,8 @@
 #include "client/keymap/keymap.h"
 #include "client/ledger/ledger_plugin.h"
 #include "client/screens/cards/stages.h"
-#include "client/screens/collection/wardrobe.h"
+#include "client/screens/account/emblem.h"
+#include "client/screens/collection/collection.h"
 #include "client/screens/controls/controls.h"
 #include "client/screens/home/home.h"
 #include "client/screens/lobby/chosen.h"
@@ -46,6 +47,8 @@ std::map<std::string_view, std::function<engine::SystemConfig()>> existing() {
         {"client::screens::home::tabs", [] { return ENGINE_SYSTEM(client::screens::home::tabs); }},
         {"client::screens::home::fit", [] { return ENGINE_SYSTEM(client::screens::home::fit); }},
         {"client::screens::modes::refresh", [] { return ENGINE_SYSTEM(client::screens::modes::refresh); }},
+        {"client::screens::account::refresh", [] { return ENGINE_SYSTEM(client::screens::account::refresh); }},
+        {"client::screens::collection::refresh", [] { return ENGINE_SYSTEM(client::screens::collection::refresh); }},
         {"client::screens::modes::notice", [] { return ENGINE_SYSTEM(client::screens::modes::notice); }},
         {"client::screens::controls::scroll", [] { return ENGINE_SYSTEM(client::screens::controls::scroll); }},
         {"client::screens::close_game_menu", [] { return ENGINE_SYSTEM(client::screens::close_game_menu); }},

@@ -2,6 +2,8 @@
 
 #include "client/screens/credits/credits.h"
 #include "client/screens/guide/guide.h"
+#include "client/screens/account/emblem.h"
+#include "client/screens/social/social.h"
 
 #include <array>
 #include <cmath>
@@ -159,7 +161,8 @@ void profile(engine::Commands& commands, engine::Entity parent, const theme::chi
     parts::Piece plate = parts::plate(chisels, Carve::ButtonOn, frame);
     plate.pickable = ui::Pickable::ignore;
     const engine::Entity f = plate.spawn(commands).set_parent(chip).id();
-    commands.spawn(sized(28, 28), hud::icon::IconNode{std::move(emblem)}, ui::Pickable::ignore).set_parent(f);
+    commands.spawn(sized(28, 28), hud::icon::IconNode{std::move(emblem)}, account::EmblemImage{}, ui::Pickable::ignore)
+        .set_parent(f);
 
     ui::Node column;
     column.flex_direction = ui::FlexDirection::column;
@@ -249,6 +252,19 @@ void pages_in(engine::Commands& commands, engine::Entity parent, const theme::ch
                 break;
             }
             case Page::Credits: credits::page(commands, panel, chisels, fonts); break;
+            case Page::Store: account::store_page(commands, panel, chisels, fonts, looks.profile.lock); break;
+            case Page::Profile: {
+                const config::Game none;
+                const net::MatchInfo nothing;
+                account::profile_page(commands, panel, chisels, fonts, looks.game ? *looks.game : none,
+                                      looks.info ? *looks.info : nothing, looks.profile);
+                break;
+            }
+            case Page::Collection: {
+                const net::ProfileStore fresh;
+                collection::page(commands, panel, chisels, fonts, looks.shelves, looks.store ? *looks.store : fresh);
+                break;
+            }
             case Page::Settings: {
                 // The settings form is built into this centred node.
                 ui::Node inner = full();
@@ -268,7 +284,9 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
           engine::ResMut<engine::Assets<controls::XpBarMaterial>> bars, engine::Res<net::LobbyView> view,
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
-          engine::OptResMut<engine::AssetServer> server) {
+          engine::OptResMut<engine::AssetServer> server, engine::Res<config::Game> game,
+          engine::Res<net::ProfileStore> store, engine::Res<net::MatchInfo> info,
+          engine::OptRes<ledger::Ledger> ledger) {
     const Fonts fonts = loaded ? *loaded : Fonts{};
     hud::icon::Icons& ic = icons.get();
     auto& mats = materials.get();
@@ -279,8 +297,8 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
         commands.spawn(root, engine::DespawnOnExit<states::AppState>{states::AppState::Menu}).id();
     theme::backdrop::layer(*backdrops, false).spawn(commands).set_parent(r);
 
-    // Until profile emblems exist the chip shows the "profile" icon.
-    TopBarLooks looks{ic.material("profile", warm_paint(), mats), ic.material("settings", warm_paint(), mats),
+    const engine::Handle<hud::icon::IconMaterial> emblem = account::emblem_handle(ic, mats, *game, *store);
+    TopBarLooks looks{emblem, ic.material("settings", warm_paint(), mats),
                       ic.material("gold", warm_paint(), mats), bars->add(controls::XpBarMaterial{})};
     top_bar(commands, r, *chisels, fonts, looks, launch->name);
 
@@ -300,12 +318,17 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
     const engine::Entity a = commands.spawn(area).set_parent(b).id();
     PageLooks page_looks{modes::emblems(ic, mats), view->notice.value_or(""), art ? &*art : nullptr,
                          server ? &server.get() : nullptr};
+    page_looks.shelves = collection::shelves(*game, ic, mats);
+    page_looks.profile = {emblem, launch->name, ic.material("lock", cream_paint(), mats), ledger && ledger->left};
+    page_looks.game = &*game;
+    page_looks.info = &*info;
+    page_looks.store = &*store;
     pages_in(commands, a, *chisels, fonts, page_looks, *page);
 
-    // The rail's panel arrives with the social page.
     ui::Node rail;
     rail.display = shown(shows_rail(*page));
-    commands.spawn(rail, SocialRail{}).set_parent(b);
+    const engine::Entity social_rail = commands.spawn(rail, SocialRail{}).set_parent(b).id();
+    social::rail(commands, social_rail, *chisels, fonts, *game, *info, ic.material("friends", warm_paint(), mats));
 }
 
 void pages(engine::Res<Page> page, engine::Query<const PagePanel, ui::Node> panels,

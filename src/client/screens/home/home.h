@@ -18,6 +18,11 @@
 #include "client/hud/icon/icons.h"
 #include "client/net/lobby_view.h"
 #include "client/net/resources.h"
+#include "client/config/game.h"
+#include "client/ledger/ledger.h"
+#include "client/net/match_info.h"
+#include "client/screens/account/pages.h"
+#include "client/screens/collection/collection.h"
 #include "client/screens/controls/controls.h"
 #include "client/screens/fonts.h"
 #include "client/screens/home/page.h"
@@ -76,7 +81,9 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> fonts, engine::Res<th
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
           engine::ResMut<engine::Assets<controls::XpBarMaterial>> bars, engine::Res<net::LobbyView> view,
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
-          engine::OptResMut<engine::AssetServer> server);
+          engine::OptResMut<engine::AssetServer> server, engine::Res<config::Game> game,
+          engine::Res<net::ProfileStore> store, engine::Res<net::MatchInfo> info,
+          engine::OptRes<ledger::Ledger> ledger);
 
 // The pieces of the shell, each spawned under the parent.
 struct TopBarLooks {
@@ -99,6 +106,13 @@ struct PageLooks {
     // placeholders.
     const art::ArtRoot* art = nullptr;
     engine::AssetServer* server = nullptr;
+    // The profile and store pages' emblem, name and lock, the collection's
+    // shelves, and what they read.
+    account::ProfileLooks profile;
+    collection::Shelves shelves;
+    const config::Game* game = nullptr;
+    const net::MatchInfo* info = nullptr;
+    const net::ProfileStore* store = nullptr;
 };
 void pages_in(engine::Commands& commands, engine::Entity parent, const theme::chisel::Chisels& chisels,
               const Fonts& fonts, const PageLooks& looks, Page current);

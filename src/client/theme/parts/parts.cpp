@@ -216,8 +216,12 @@ Piece line(ui::Color colour, bool right) {
 }
 
 engine::Entity rule(engine::Commands& commands, engine::Entity parent, std::optional<float> width) {
+    return rule(commands, parent, width ? Val::Px(*width) : Val::Auto());
+}
+
+engine::Entity rule(engine::Commands& commands, engine::Entity parent, Val width) {
     Piece row;
-    row.node = rule_row(width ? Val::Px(*width) : Val::Auto());
+    row.node = rule_row(width);
     const engine::Entity e = spawn_under(commands, parent, ignored(std::move(row)));
     rule_body(commands, e);
     return e;

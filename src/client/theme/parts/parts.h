@@ -116,6 +116,8 @@ Piece line(ui::Color colour, bool right);
 // A row holding the rule: 4 px margins above and below, 8 px gaps, the
 // given width or automatic. Returns the row.
 engine::Entity rule(engine::Commands& commands, engine::Entity parent, std::optional<float> width = std::nullopt);
+// The same row at any width (a share of the parent, say).
+engine::Entity rule(engine::Commands& commands, engine::Entity parent, ui::Val width);
 // The rule's children: a gold line, a pale-gold diamond turned 45 degrees,
 // a gold line.
 void rule_body(engine::Commands& commands, engine::Entity parent);
