@@ -1,9 +1,11 @@
-// The menu's shell with the pages that exist (front, modes), in the
-// windowless client on the mini data. Goals: building the shell on entering
-// the menu under 15 ms on one core; an idle frame of every menu system
-// (pages, tabs, escape, the modes refresh and notice, the crystal with no
-// search, scrolling without a wheel, the chisel hover and settle) under
-// 0.1 ms, marking no node or material changed; a frame with a running
+// The menu's shell with its pages (front, modes, profile, store,
+// collection, guide, credits, the social rail), in the windowless client on
+// the mini data. Goals: building the shell on entering the menu under 15 ms
+// on one core (the profile, store, collection, guide and credits pages with
+// it under 10 ms); an idle frame of every menu system (pages, tabs, escape,
+// the modes refresh and notice, the emblem and collection refreshes, the
+// crystal with no search, scrolling without a wheel, the chisel hover and
+// settle) under 0.1 ms, marking no node or material changed; a frame with a running
 // search writes exactly one material. The results screen for the ledger
 // of a 60-minute match (720 samples, four seats, 30 unit kinds, 20
 // purchases, 40 moments): building its nodes under 10 ms, its first
@@ -18,6 +20,8 @@
 #include "client/net/match_info.h"
 #include "client/screens/results/results.h"
 #include "client/net/lobby_view.h"
+#include "client/screens/account/emblem.h"
+#include "client/screens/collection/collection.h"
 #include "client/screens/controls/controls.h"
 #include "client/screens/home/home.h"
 #include "client/screens/modes/modes.h"
@@ -55,6 +59,8 @@ std::vector<Step> idle_steps() {
     s.push_back({ENGINE_SYSTEM(home::escape), {}});
     s.push_back({ENGINE_SYSTEM(modes::refresh), {}});
     s.push_back({ENGINE_SYSTEM(modes::notice), {}});
+    s.push_back({ENGINE_SYSTEM(account::refresh), {}});
+    s.push_back({ENGINE_SYSTEM(collection::refresh), {}});
     s.push_back({ENGINE_SYSTEM(controls::search_fill), {}});
     s.push_back({ENGINE_SYSTEM(controls::scroll), {}});
     s.push_back({ENGINE_SYSTEM(client::theme::chisel::hover), {}});

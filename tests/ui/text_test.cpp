@@ -162,6 +162,38 @@ TEST(UiText, ACentredTextOfItsOwnWidthNeverWraps) {
     }
 }
 
+// A text stretched across a column of a fractional width is measured at
+// that width; its box then rounds to whole pixels, which may take a
+// fraction off it. Its lines still break as measured, so the placed text
+// is exactly as tall as its box (no line hangs out over what follows).
+TEST(UiText, AStretchedTextBreaksAsItWasMeasured) {
+    TextApp t;
+    std::vector<Entity> texts;
+    for (float width = 900.1f; width < 1300; width += 1.37f) {
+        Node row;
+        row.width = Val::Px(width);
+        row.column_gap = Val::Px(16);
+        const Entity root = t.node(row);
+        for (int k = 0; k < 4; ++k) {
+            Node column;
+            column.flex_direction = FlexDirection::column;
+            column.flex_basis = Val::Px(0);
+            column.flex_grow = 1;
+            column.row_gap = Val::Px(8);
+            column.padding = UiRectVal::all(Val::Px(18));
+            column.border = UiRectVal::all(Val::Px(2.4f));
+            const Entity c = t.node(column, root);
+            texts.push_back(t.node(Node{}, c, text::Text{"More emblems for your profile crest."}, t.style(15)));
+            t.node(Node{}, c, text::Text{"COMES WITH ONLINE ACCOUNTS"}, t.style(12));
+        }
+    }
+    t.frame();
+    for (Entity e : texts) {
+        const float placed = t.w.get<text::TextLayoutInfo>(e)->size.y;
+        EXPECT_NEAR(placed, t.size(e).y, 1.0f) << "in a box " << t.size(e).x << " px wide";
+    }
+}
+
 TEST(UiText, AVeryLongLineWrapsInsideItsWidth) {
     TextApp t;
     std::string s;

@@ -171,7 +171,11 @@ std::size_t lay_out_root(World& w, Entity root, const Viewport& vp, text::TextPi
                 const text::TextLayout* tl = w.get<text::TextLayout>(e);
                 text::TextLayout layout = tl ? *tl : text::TextLayout{};
                 float cw = std::max(0.0f, cn.content_rect().width());
-                float width = layout.linebreak == text::LineBreak::none ? inf : cw;
+                // Lines break at the width the layout measured them in, not
+                // at the rounded box: a text sized to fit one line would
+                // otherwise wrap when its box rounds down by a fraction.
+                const float laid = box.width - box.padding.left - box.padding.right - box.border.left - box.border.right;
+                float width = layout.linebreak == text::LineBreak::none ? inf : std::max({0.0f, cw, laid});
                 info = pipeline.place(e, pipeline.lines(e, width, layout.justify, cw));
             }
             if (auto m = w.get_mut<text::TextLayoutInfo>(e)) m.set_if_changed(std::move(info));

@@ -177,9 +177,13 @@ void profile_page(engine::Commands& commands, engine::Entity parent, const theme
 
     ui::Node right = column(18);
     right.flex_grow = 1;
+    // Narrow windows shrink the column (its texts wrap) rather than push it
+    // under the social rail.
+    right.min_width = ui::Val::Px(0);
     const engine::Entity r = commands.spawn(right).set_parent(page).id();
     ui::Node header;
     header.width = ui::Val::Px(700);
+    header.max_width = ui::Val::Percent(100);
     const engine::Entity h = put_node(commands, r, header);
     parts::title(commands, h, "Profile", 34, fonts);
     last_match(commands, r, chisels, fonts, game, info, looks.left);
@@ -203,6 +207,7 @@ void store_page(engine::Commands& commands, engine::Entity parent, const theme::
 
     ui::Node header = column(8);
     header.width = ui::Val::Px(820);
+    header.max_width = ui::Val::Percent(100);
     header.align_items = ui::AlignItems::centre;
     const engine::Entity h = put_node(commands, page, header);
     parts::title(commands, h, "Store", 36, fonts);

@@ -1,10 +1,14 @@
-// The guide and credits pages drawn in the windowed client: with the art
-// pack the first card's frame holds its picture, with an empty art folder
-// the grey placeholder on the frame's dark face; the credits show their
-// title. The pictures are kept.
+// The guide, credits and profile pages drawn in the windowed client: with
+// the art pack the first card's frame holds its picture, with an empty art
+// folder the grey placeholder on the frame's dark face; the credits show
+// their title; the profile's crest shows its emblem lighter than the plate.
+// The pictures are kept.
 #include <gtest/gtest.h>
 
+#include "client/screens/account/emblem.h"
+#include "client/screens/account/pages.h"
 #include "client/screens/guide/guide.h"
+#include "client/screens/home/home.h"
 #include "client/screens/home/page.h"
 #include "menu_app.h"
 #include "ui/text/text.h"
@@ -60,6 +64,35 @@ TEST(PagesPicture, TheGuideWithAndWithoutItsPicturesAndTheCredits) {
     bool titled = false;
     for (auto [t] : m.w().query<const ui::text::Text>()) titled = titled || t.text == "VARNHOLT";
     EXPECT_TRUE(titled);
+
+    m.w().resource_mut<Page>().get() = Page::Profile;
+    m.settle();
+    auto profile = display_test::shoot(*m.app, dir / "profile.png");
+    ASSERT_TRUE(profile);
+    // The crest's emblem is the large one (the chip's is 28 px).
+    engine::Entity emblem = engine::Entity::null(), crest = engine::Entity::null();
+    for (auto [e, parent, node] : m.w().query<engine::Entity, const engine::Parent, const ui::ComputedNode>().with<client::screens::account::EmblemImage>())
+        if (node.size.x > 60) emblem = e, crest = parent.entity;
+    ASSERT_FALSE(emblem.is_null());
+    const ui::Rect icon = m.w().get<ui::ComputedNode>(emblem)->rect();
+    const ui::Rect plate = m.w().get<ui::ComputedNode>(crest)->rect();
+    const Rgb glyph = mean_px(*profile, int(icon.min.x), int(icon.min.y), int(icon.max.x), int(icon.max.y));
+    // The plate's face between its rim and the emblem, above it.
+    const Rgb face = mean_px(*profile, int(icon.min.x), int(plate.min.y) + 10, int(icon.max.x), int(icon.min.y) - 4);
+    EXPECT_GT(glyph.luma(), face.luma() + 8) << "the emblem stands out from the crest's plate";
+    // The page's right column stays left of the social rail.
+    float rail_left = 1e9f, column_right = 0;
+    for (auto [node] : m.w().query<const ui::ComputedNode>().with<client::screens::home::SocialRail>())
+        rail_left = node.rect().min.x;
+    for (auto [t, node] : m.w().query<const ui::text::Text, const ui::ComputedNode>())
+        if (t.text == client::screens::account::no_match_yet) column_right = node.rect().max.x;
+    EXPECT_LT(column_right, rail_left) << "the last-match line wraps beside the rail";
+
+    for (const auto& [page, name] : {std::pair{Page::Store, "store.png"}, std::pair{Page::Collection, "collection.png"}}) {
+        m.w().resource_mut<Page>().get() = page;
+        m.settle();
+        ASSERT_TRUE(display_test::shoot(*m.app, dir / name)) << name;
+    }
     m.app.reset();
     fs::remove_all(m.profile);
 }
