@@ -8,6 +8,7 @@
 #include "client/battle/basekit/courtyard.h"
 #include "client/battle/mine/mine.h"
 #include "client/battle/stakes/stakes.h"
+#include "client/battle/terrace/terrace.h"
 #include "data/model/game_data.h"
 #include "sim/map/geometry.h"
 
@@ -17,16 +18,9 @@ namespace {
 
 namespace geo = sim::map::geometry;
 
-constexpr float degree = 0.017453292f;
 constexpr float pi = std::numbers::pi_v<float>;
 
 sim::Vec2 perp(sim::Vec2 v) { return {-v.y, v.x}; }
-
-sim::Vec2 turned(sim::Vec2 v, float degrees) {
-    const float a = degrees * degree;
-    const float c = std::cos(a), s = std::sin(a);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 
 Piece lantern(const Frame& frame, sim::Vec2 from, sim::Vec2 toward) {
     Piece p = frame.piece("Lantern1", from, toward, 1.0f);
@@ -113,7 +107,7 @@ void grounds(const Frame& frame, const sim::map::Base& base, std::size_t k, floa
     }
     // 3. Braziers at four bearings, a step either side.
     for (const float alpha : {67.5f, -67.5f, 112.5f, -112.5f}) {
-        const sim::Vec2 r = turned(u, alpha);
+        const sim::Vec2 r = terrace::rot(u, alpha);
         out.push_back(brazier(frame, W + 7.0f * r, W, true));
         const sim::Vec2 inner = W + 5.7f * r, outer = W + 8.3f * r;
         out.push_back(step(frame, inner, inner + sim::Vec2{-r.y, r.x}));
@@ -121,7 +115,7 @@ void grounds(const Frame& frame, const sim::map::Base& base, std::size_t k, floa
     }
     // 4. The wonder's banners, behind it on either side.
     for (const float beta : {155.0f, -155.0f}) {
-        const sim::Vec2 a = W + 5.2f * turned(u, beta);
+        const sim::Vec2 a = W + 5.2f * terrace::rot(u, beta);
         Piece p = frame.piece("Banner", a, a + perp(u), 1.0f);
         p.team = k;
         out.push_back(std::move(p));

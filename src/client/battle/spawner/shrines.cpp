@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "client/battle/terrace/terrace.h"
 #include "core/num.h"
 #include "sim/map/geometry.h"
 
@@ -17,13 +18,6 @@ namespace geo = sim::map::geometry;
 using basekit::hash;
 using basekit::Piece;
 
-constexpr float degree = 0.017453292f;
-
-sim::Vec2 turned(sim::Vec2 v, float degrees) {
-    const float a = degrees * degree;
-    const float c = std::cos(a), s = std::sin(a);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 
 // A row of a list picked by floor(count * t), never past the last.
 std::size_t pick(float t, std::size_t count) {
@@ -60,8 +54,8 @@ void shrine(const basekit::Frame& frame, const sim::map::Base& base, sim::Vec2 p
     const engine::Quat lean{0, 0, std::sin(0.175f), std::cos(0.175f)};
     for (std::size_t i = 0; i < fixed.size(); ++i) {
         const Fixed& f = fixed[i];
-        const sim::Vec2 from = p + f.from_r * turned(d, f.from_deg);
-        const sim::Vec2 to = f.to_r == 0 ? p : p + f.to_r * turned(d, f.to_deg);
+        const sim::Vec2 from = p + f.from_r * terrace::rot(d, f.from_deg);
+        const sim::Vec2 to = f.to_r == 0 ? p : p + f.to_r * terrace::rot(d, f.to_deg);
         Piece piece = frame.piece(f.model, from, to, f.scale);
         if (f.tilted) piece.transform.rotation = piece.transform.rotation * lean;
         if (i == 3) piece.effect = std::pair{kit::effects::KitEffect::Fireflies, engine::Vec3{0, 1.2f, 0}};
@@ -74,7 +68,7 @@ void shrine(const basekit::Frame& frame, const sim::map::Base& base, sim::Vec2 p
         const std::size_t k = 100 * m + i;
         const float phi = 95 + 170 * static_cast<float>(i) / 14 + 6 * (hash(k, 41) - 0.5f);
         const float r = 7.8f + 0.9f * hash(k, 42);
-        const sim::Vec2 q = p + r * turned(d, phi);
+        const sim::Vec2 q = p + r * terrace::rot(d, phi);
         // A rock without room takes its mushroom with it.
         if (!Site::room(base, q)) continue;
         const float theta = 2 * std::numbers::pi_v<float> * hash(k, 43);
@@ -83,7 +77,7 @@ void shrine(const basekit::Frame& frame, const sim::map::Base& base, sim::Vec2 p
         rock.transform.translation.y = -0.15f;
         out.push_back(std::move(rock));
         if (hash(k, 46) < 0.35f)
-            out.push_back(frame.piece(mushrooms[pick(hash(k, 47), 3)], p + 6.9f * turned(d, phi + 4), p,
+            out.push_back(frame.piece(mushrooms[pick(hash(k, 47), 3)], p + 6.9f * terrace::rot(d, phi + 4), p,
                                       0.9f + 0.4f * hash(k, 48)));
     }
     // 3. The plant arc, a little wider.
@@ -92,13 +86,13 @@ void shrine(const basekit::Frame& frame, const sim::map::Base& base, sim::Vec2 p
     for (std::size_t j = 0; j <= 10; ++j) {
         const std::size_t k = 100 * m + 50 + j;
         const float phi = 85 + 190 * static_cast<float>(j) / 10;
-        const sim::Vec2 q = p + (9.3f + 1.2f * hash(k, 51)) * turned(d, phi);
+        const sim::Vec2 q = p + (9.3f + 1.2f * hash(k, 51)) * terrace::rot(d, phi);
         if (!Site::room(base, q)) continue;
         out.push_back(frame.piece(plants[pick(hash(k, 52), 6)], q, p, 0.8f + 0.5f * hash(k, 53)));
     }
     // 4. Two braziers, off the road from the wonder to the gate.
     for (const float a : {-44.0f, 44.0f}) {
-        const sim::Vec2 q = p + 7.4f * turned(d, a);
+        const sim::Vec2 q = p + 7.4f * terrace::rot(d, a);
         if (geo::distance_to_segment(q, base.wonder, base.gate) >= 4 && Site::room(base, q))
             out.push_back(basekit::brazier(frame, q, p, false));
     }

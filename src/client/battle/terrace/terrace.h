@@ -36,7 +36,8 @@ struct Site {
     static bool in_pool(const Site& site, float x, float y, float margin);
 };
 
-// `v` turned counter-clockwise by `degrees` (match coordinates).
+// `v` turned counter-clockwise by `degrees` (match coordinates), through the
+// single-precision sine and cosine: 180 degrees is not exactly a half turn.
 sim::Vec2 rot(sim::Vec2 v, float degrees);
 
 // Appends the base's terrace and pool pieces to `out`.

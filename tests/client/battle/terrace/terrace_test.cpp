@@ -33,6 +33,16 @@ std::size_t count(const std::vector<Piece>& v, std::string_view model) {
     return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [&](const Piece& p) { return p.model == model; }));
 }
 
+TEST(TerraceRot, SinglePrecisionTurns) {
+    // 180 degrees through 0.017453292 is the float nearest pi, whose sine is
+    // not zero.
+    EXPECT_EQ(terrace::rot({1, 0}, 180), (sim::Vec2{-1, -8.742278e-8f}));
+    EXPECT_EQ(terrace::rot({0, 0}, 37), (sim::Vec2{0, 0}));
+    const sim::Vec2 q = terrace::rot({1, 0}, 90);
+    EXPECT_NEAR(q.x, 0, 1e-7f);
+    EXPECT_EQ(q.y, 1.0f);
+}
+
 TEST(TerraceSite, PoolBehindTheWonderAndTheFallAcrossItsRim) {
     const Site s = Site::of(plain_base());
     EXPECT_EQ(s.toward_gate, (sim::Vec2{0, 1}));
