@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base_fixture.h"
+#include "battle_helpers.h"
 #include "client/battle/basekit/courtyard.h"
 #include "client/battle/mine/mine.h"
 #include "default_content.h"
@@ -221,6 +222,11 @@ TEST(BasekitPieces, EveryBaseIsDressedWithItsOwnTeam) {
         }
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(banners[k], banners[0]) << k;
     EXPECT_GE(banners[0], 3u);
+    // The bases are the built map's.
+    const auto& map = battle_test::game().world->map();
+    EXPECT_EQ(basekit::pieces_of(map.bases, data.map.layout.gate_bastion_m + 0.5f * data.map.gate_passage_m,
+                                 basekit::Frame{{map.centre, 0}}),
+              out);
     // No base without players to lay out.
     auto none = data;
     none.rules.match.players = 3;
