@@ -171,4 +171,17 @@ void BM_ShrineGuardAndPulse(benchmark::State& state) {
 }
 BENCHMARK(BM_ShrineGuardAndPulse)->Unit(benchmark::kMicrosecond);
 
+// The base kit alone: every section of the default map's four bases
+// (goal: under 5 ms).
+void BM_BasekitPieces(benchmark::State& state) {
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto pieces = battle::basekit::pieces(data(), view());
+        n = pieces.size();
+        benchmark::DoNotOptimize(pieces);
+    }
+    state.counters["pieces"] = static_cast<double>(n);
+}
+BENCHMARK(BM_BasekitPieces)->Unit(benchmark::kMillisecond);
+
 }  // namespace

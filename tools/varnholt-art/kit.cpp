@@ -362,8 +362,16 @@ Scene make(const std::string& name) {
                 add_cylinder(m.prim("Wood"), {i % 2 ? 0.72f : -0.82f, 0.45f, i < 2 ? -0.9f : 0.9f}, 0.1f, 0.45f, 0.45f, 12, wheel);
         } else if (name == "Wagon_Tracks1") {
             for (int i = -1; i <= 1; i += 2) add_box(m.prim("Metal"), {static_cast<float>(i) * 0.6f, 0.05f, 0}, {0.1f, 0.1f, 4.0f});
+        } else if (name == "Wagon_gate1") {
+            // A timber portal: two deep posts and a lintel round an opening
+            // 1.7 m wide, 2.03 m high and 1.9 m deep, just larger than the
+            // dark tunnel the battlefield puts behind the doorway (1.68 by
+            // 2 m), which shows through it and hides inside the frame.
+            for (int i = -1; i <= 1; i += 2)
+                add_box(m.prim("Wood"), {static_cast<float>(i) * 1.0f, 1.215f, 0}, {0.3f, 2.43f, 1.9f});
+            add_box(m.prim("Wood"), {0, 2.23f, 0}, {2.3f, 0.4f, 1.9f});
         } else {
-            add_box(m.prim("Wood"), {0, 0.6f, 0}, {name == "Wagon_gate1" ? 3.0f : 0.2f, 1.2f, 0.2f});
+            add_box(m.prim("Wood"), {0, 0.6f, 0}, {0.2f, 1.2f, 0.2f});
         }
     } else effect(m, name);
     for (const Node& nd : m.s.nodes)

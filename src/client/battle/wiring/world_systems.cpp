@@ -6,6 +6,7 @@
 #include "client/battle/fade/update.h"
 #include "client/battle/hammers/hammers.h"
 #include "client/battle/healthbars/bars.h"
+#include "client/battle/mine/mine.h"
 #include "client/battle/overload/overload.h"
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
@@ -69,6 +70,7 @@ std::vector<SystemEntry> world_systems() {
         {"shrine::guard", ENGINE_SYSTEM(shrine::guard)},
         {"shrine::pulse", ENGINE_SYSTEM(shrine::pulse)},
         {"details::ready", ENGINE_SYSTEM(details::ready)},
+        {"mine::dig", ENGINE_SYSTEM(mine::dig)},
     };
 }
 
