@@ -249,6 +249,9 @@ void pages_in(engine::Commands& commands, engine::Entity parent, const theme::ch
                 break;
             }
             case Page::Credits: credits::page(commands, panel, chisels, fonts); break;
+            case Page::Almanac:
+                if (looks.almanac) almanac::page(commands, panel, chisels, fonts, *looks.almanac);
+                break;
             case Page::Settings: {
                 // The settings form is built into this centred node.
                 ui::Node inner = full();
@@ -300,6 +303,7 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
     const engine::Entity a = commands.spawn(area).set_parent(b).id();
     PageLooks page_looks{modes::emblems(ic, mats), view->notice.value_or(""), art ? &*art : nullptr,
                          server ? &server.get() : nullptr};
+    page_looks.almanac = almanac::shelf_icons(ic, mats);
     pages_in(commands, a, *chisels, fonts, page_looks, *page);
 
     // The rail's panel arrives with the social page.
@@ -350,9 +354,11 @@ void tabs(engine::Res<Page> page,
 }
 
 void escape(engine::Res<engine::Input<engine::Key>> keyboard, engine::Res<settings::Rebinding> rebinding,
-            engine::ResMut<Page> page) {
+            engine::ResMut<Page> page, engine::OptRes<almanac::Search> search) {
     if (!keyboard->just_pressed(engine::Key::Escape) || rebinding->action) return;
     if (page.read() == Page::Front) return;
+    // The almanac's Escape clears its search first.
+    if (page.read() == Page::Almanac && search && !search->text.empty()) return;
     page.get() = Page::Front;
 }
 
