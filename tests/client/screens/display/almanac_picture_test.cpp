@@ -89,4 +89,81 @@ TEST(AlmanacPicture, RowsOnTheLeftAndTheHeroCardInBlueOnTheRight) {
     fs::remove_all(m.profile);
 }
 
+// A person in the Almanac tab, with the pointer and the keyboard: the
+// Units shelf, a faction chip, a typed search, a row, the faction link on
+// its page and a hero link there; Escape clears the search, then leaves.
+TEST(AlmanacPicture, APersonBrowsesNarrowsAndFollowsLinks) {
+    Menu m = open({}, wide, tall, fs::path(VARNHOLT_SOURCE_DIR) / "data");
+    ASSERT_TRUE(m.app);
+    m.settle();
+    m.click(m.button([](const client::screens::MenuButton& b) {
+        const auto* show = std::get_if<client::screens::MenuButton::Show>(&b.value);
+        return show && show->page == Page::Almanac;
+    }));
+    ASSERT_EQ(m.w().resource<Page>(), Page::Almanac);
+    auto shown = [&] { return m.w().resource<almanac::Shown>(); };
+    auto almanac_button = [&](auto pick) {
+        for (auto [e, b] : m.w().query<engine::Entity, const almanac::AlmanacButton>())
+            if (pick(b)) return e;
+        return engine::Entity::null();
+    };
+
+    m.click(almanac_button([](const almanac::AlmanacButton& b) {
+        const auto* s = std::get_if<almanac::AlmanacButton::Shelf>(&b.value);
+        return s && s->shelf == almanac::book::Shelf::Units;
+    }));
+    m.frames(3);
+    EXPECT_EQ(shown().shelf, almanac::book::Shelf::Units);
+    m.click(almanac_button([](const almanac::AlmanacButton& b) {
+        const auto* f = std::get_if<almanac::AlmanacButton::Faction>(&b.value);
+        return f && f->key == "orcs";
+    }));
+    m.frames(3);
+    EXPECT_EQ(shown().faction, "orcs");
+    for (const char* letter : {"a", "r", "c"}) {
+        engine::text_event(m.w(), letter);
+        m.frames(2);
+    }
+    m.frames(3);
+    std::vector<almanac::book::EntryId> rows;
+    for (auto [r] : m.w().query<const almanac::list::EntryRow>()) rows.push_back(r.id);
+    ASSERT_FALSE(rows.empty()) << "an orc archer or two";
+    m.click(almanac_button([&](const almanac::AlmanacButton& b) {
+        const auto* o = std::get_if<almanac::AlmanacButton::Open>(&b.value);
+        return o && o->id == rows.front();
+    }));
+    m.frames(3);
+    EXPECT_EQ(shown().entry, rows.front());
+    // The faction link at the foot of the unit's page, scrolled to with
+    // the wheel.
+    const engine::Entity link = almanac_button([](const almanac::AlmanacButton& b) {
+        const auto* o = std::get_if<almanac::AlmanacButton::Open>(&b.value);
+        return o && o->id == almanac::book::EntryId::Faction("orcs");
+    });
+    ASSERT_FALSE(link.is_null());
+    const engine::Entity area = first_with<almanac::EntryRoot>(m.w());
+    const ui::Rect view = rect_of(m.w(), area);
+    engine::cursor_moved(m.w(), std::make_pair((view.min.x + view.max.x) / 2, (view.min.y + view.max.y) / 2));
+    auto centre_y = [&] { return (rect_of(m.w(), link).min.y + rect_of(m.w(), link).max.y) / 2; };
+    for (int i = 0; i < 40 && centre_y() > view.max.y - 12; ++i) {
+        engine::wheel_event(m.w(), 0, -3);
+        m.frames(2);
+    }
+    EXPECT_LE(centre_y(), view.max.y - 12) << "the wheel scrolls the entry page";
+    m.click(link);
+    m.frames(3);
+    EXPECT_EQ(shown().shelf, almanac::book::Shelf::Factions);
+    EXPECT_EQ(shown().entry, almanac::book::EntryId::Faction("orcs"));
+    auto shot = display_test::shoot(*m.app, out_dir() / "almanac_faction.png");
+    ASSERT_TRUE(shot);
+
+    m.key(engine::Key::Escape);
+    EXPECT_EQ(m.w().resource<almanac::Search>().text, "");
+    EXPECT_EQ(m.w().resource<Page>(), Page::Almanac);
+    m.key(engine::Key::Escape);
+    EXPECT_EQ(m.w().resource<Page>(), Page::Front);
+    m.app.reset();
+    fs::remove_all(m.profile);
+}
+
 }  // namespace
