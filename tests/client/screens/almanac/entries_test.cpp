@@ -407,4 +407,13 @@ TEST(AlmanacEntry, OnlyTheEmptyPageInvitesAPick) {
     }
 }
 
+TEST(AlmanacEntry, InkNamesTheResourceItLacks) {
+    App app(shipped());
+    app.w().remove_resource<client::hud::icon::Icons>();
+    app.w().insert_resource(Target{app.w().spawn(ui::Node{}), std::nullopt});
+    const auto error = client::theme::run_once(app.w(), ENGINE_SYSTEM(build_target));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("Icons"), std::string::npos) << *error;
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "client/screens/almanac/search.h"
 #include "client/screens/home/home.h"
 #include "engine/input.h"
+#include "logging/logging.h"
 #include "ui/node.h"
 #include "ui/text/case.h"
 
@@ -240,6 +241,24 @@ TEST(AlmanacPage, ComesBackAsItWasAfterAMatchScrolledToTheTop) {
     const auto texts = almanac_test::texts_under(world(c), only<SearchText>(c));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0] == "e|" || texts[0] == "e ") << texts[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AlmanacPlugin, WithoutTheGameItLogsAndKeepsTheEmptyDefaults) {
+    logging::Capture capture;
+    engine::App app;
+    AlmanacPlugin plugin;
+    plugin.build(app);
+    plugin.finish(app);
+    const auto errors = capture.at(logging::Level::error, "client::screens::almanac");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message.rfind("could not write the almanac: ", 0), 0u) << errors[0].message;
+    EXPECT_TRUE(app.world().resource<book::Book>().entries.empty());
+    EXPECT_EQ(app.world().resource<Shown>(), Shown{});
+    EXPECT_EQ(app.world().resource<Search>(), Search{});
 }
 
 }  // namespace
