@@ -24,6 +24,9 @@ bool blank_or_control(std::string_view text) {
 
 void append(std::string& search, std::string_view typed) {
     if (typed.empty() || blank_or_control(typed)) return;
+    // As with the Space key, no blank starts the search.
+    if (search.empty())
+        while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
     if (search.size() + typed.size() > search_limit) return;
     search += typed;
 }

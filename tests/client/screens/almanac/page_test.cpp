@@ -3,6 +3,8 @@
 // and the page as it comes back after a match.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "../screens_helpers.h"
 #include "almanac_helpers.h"
 #include "client/screens/almanac/book/book.h"
@@ -141,6 +143,7 @@ TEST(AlmanacPage, EditRules) {
         {"", "⌫", ""},
         {"ab", "\t", "ab"},                              // text that is only blank
         {"ab", "\x01", "ab"},                            // control characters
+        {"", " a", "a"},                                 // no blank at the start
     };
     for (const Case& c : cases) {
         std::string s = c.before;
@@ -259,6 +262,47 @@ TEST(AlmanacPlugin, WithoutTheGameItLogsAndKeepsTheEmptyDefaults) {
     EXPECT_TRUE(app.world().resource<book::Book>().entries.empty());
     EXPECT_EQ(app.world().resource<Shown>(), Shown{});
     EXPECT_EQ(app.world().resource<Search>(), Search{});
+}
+
+}  // namespace
+
+namespace {
+
+// Typed text is whatever the platform hands over: random bytes, valid or
+// not, never grow the search past 32 bytes, never start it with a blank,
+// and searching with them never fails.
+TEST(AlmanacSearch, RandomTypingKeepsTheRulesAndSearchesSafely) {
+    std::mt19937 rng(104);
+    const book::Book book = book::Book::build(almanac_test::shipped());
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 6), action(0, 9);
+    for (int round = 0; round < 2000; ++round) {
+        std::string search;
+        for (int step = 0; step < 40; ++step) {
+            const int a = action(rng);
+            if (a == 0) {
+                space(search);
+            } else if (a == 1) {
+                backspace(search);
+            } else {
+                std::string typed;
+                for (int i = length(rng); i > 0; --i) typed += static_cast<char>(byte(rng));
+                append(search, typed);
+            }
+            ASSERT_LE(search.size(), search_limit);
+            if (!search.empty()) ASSERT_NE(search.front(), ' ');
+        }
+        for (const book::Shelf shelf : book::shelves) {
+            const auto rows = book.shelf(shelf, std::nullopt, search);
+            ASSERT_LE(rows.size(), book.entries.size());
+        }
+    }
+    // Valid text stays valid however much is taken back.
+    std::string s = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x90\x89";
+    for (std::size_t before = s.size(); !s.empty(); before = s.size()) {
+        backspace(s);
+        EXPECT_LT(s.size(), before);
+        EXPECT_EQ(ui::text::to_upper(s).find("\xef\xbf\xbd"), std::string::npos) << s;
+    }
 }
 
 }  // namespace
