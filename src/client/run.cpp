@@ -1,6 +1,8 @@
 // Battle headers first: they say render:: for the renderer, which the
 // client::render of the start-up would shadow.
 #include "client/island/looks/looks.h"
+#include "client/screens/almanac/entry/portraits.h"
+#include "client/screens/cards/card.h"
 #include "client/screens/cards/stage.h"
 #include "client/screens/loading/loading.h"
 #include "client/screens/lobby/connecting.h"
@@ -72,6 +74,14 @@ Assembly windowed_parts() {
              [] { return ENGINE_SYSTEM(client::screens::loading::bars).run_if(screens::loading::progress_exists()); }},
         };
         app.add_plugin(std::move(plugin));
+        // The almanac's hero pages show the live card.
+        app.insert_resource(screens::almanac::entry::HeroCards{
+            [](engine::Commands& commands, engine::Entity parent, const screens::cards::CardFrame& frame,
+               engine::Assets<::render::Image>& images, const std::string& hero, float width) {
+                const screens::cards::CardLook look{screens::cards::HeroLook::legend(hero), "blue",
+                                                    states::AppState::Menu};
+                screens::cards::hero_card(commands, parent, frame, images, look, {width}, {});
+            }});
         // The veil reports the loading share now: the stand-in does not.
         standin::StandinPlugin standin;
         standin.reports_loading = false;

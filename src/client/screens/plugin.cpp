@@ -8,6 +8,7 @@
 #include "client/hud/widgets/widgets.h"
 #include "client/keymap/keymap.h"
 #include "client/ledger/ledger_plugin.h"
+#include "client/screens/almanac/plugin.h"
 #include "client/screens/cards/stages.h"
 #include "client/screens/account/emblem.h"
 #include "client/screens/collection/collection.h"
@@ -180,6 +181,8 @@ void ScreensPlugin::build(engine::App& app) {
 
     // The pause menu's overlay exists, so Escape in a match may open it.
     init<pause::MenuScreen>(app);
+    // The almanac page's book, shown entry and search.
+    app.add_plugin(almanac::AlmanacPlugin{});
 
     auto systems = existing();
     for (const auto& [name, make] : more) systems.emplace(name, make);

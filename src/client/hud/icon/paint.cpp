@@ -32,7 +32,10 @@ float hue_of(ui::Color colour) {
     else if (hi == g) h = 60.0f * ((b - r) / d + 2);
     else h = 60.0f * ((r - g) / d + 4);
     if (h < 0) h += 360.0f;
-    return h;
+    // The trip through linear light leaves a few millionths of a degree,
+    // which would move a hue of exactly 40 or 75 across the yellow bounds.
+    h = std::round(h * 1000.0f) / 1000.0f;
+    return h >= 360.0f ? 0.0f : h;
 }
 
 Paint Paint::painted(ui::Color colour) {

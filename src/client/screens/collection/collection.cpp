@@ -6,6 +6,7 @@
 #include "client/hud/icon/hue.h"
 #include "client/screens/account/emblem.h"
 #include "client/screens/account/pages.h"
+#include "client/screens/almanac/button.h"
 #include "client/screens/button.h"
 #include "client/screens/controls/controls.h"
 #include "client/screens/home/home.h"
@@ -155,7 +156,11 @@ void heroes(engine::Commands& commands, engine::Entity parent, const theme::chis
         tile.padding = ui::UiRectVal::all(ui::Val::Px(12));
         tile.column_gap = ui::Val::Px(12);
         tile.align_items = ui::AlignItems::centre;
-        const engine::Entity t = parts::tile(chisels, tile).spawn(commands).set_parent(row).id();
+        const engine::Entity t = parts::tile(chisels, tile)
+                                     .spawn(commands)
+                                     .insert(almanac::AlmanacButton{almanac::AlmanacButton::Open{almanac::book::EntryId::Hero(h.id)}})
+                                     .set_parent(row)
+                                     .id();
         ui::Node icon = sized(48, 48);
         icon.flex_shrink = 0;
         commands.spawn(icon, hud::icon::IconNode{h.icon}, ui::Pickable::ignore).set_parent(t);

@@ -265,6 +265,9 @@ void pages_in(engine::Commands& commands, engine::Entity parent, const theme::ch
                 collection::page(commands, panel, chisels, fonts, looks.shelves, looks.store ? *looks.store : fresh);
                 break;
             }
+            case Page::Almanac:
+                if (looks.almanac) almanac::page(commands, panel, chisels, fonts, *looks.almanac);
+                break;
             case Page::Settings: {
                 // The settings form is built into this centred node.
                 ui::Node inner = full();
@@ -323,6 +326,7 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
     page_looks.game = &*game;
     page_looks.info = &*info;
     page_looks.store = &*store;
+    page_looks.almanac = almanac::shelf_icons(ic, mats);
     pages_in(commands, a, *chisels, fonts, page_looks, *page);
 
     ui::Node rail;
@@ -373,9 +377,11 @@ void tabs(engine::Res<Page> page,
 }
 
 void escape(engine::Res<engine::Input<engine::Key>> keyboard, engine::Res<settings::Rebinding> rebinding,
-            engine::ResMut<Page> page) {
+            engine::ResMut<Page> page, engine::OptRes<almanac::Search> search) {
     if (!keyboard->just_pressed(engine::Key::Escape) || rebinding->action) return;
     if (page.read() == Page::Front) return;
+    // The almanac's Escape clears its search first.
+    if (page.read() == Page::Almanac && search && !search->text.empty()) return;
     page.get() = Page::Front;
 }
 

@@ -23,6 +23,8 @@
 #include "client/net/match_info.h"
 #include "client/screens/account/pages.h"
 #include "client/screens/collection/collection.h"
+#include "client/screens/almanac/button.h"
+#include "client/screens/almanac/page.h"
 #include "client/screens/controls/controls.h"
 #include "client/screens/fonts.h"
 #include "client/screens/home/page.h"
@@ -113,6 +115,8 @@ struct PageLooks {
     const config::Game* game = nullptr;
     const net::MatchInfo* info = nullptr;
     const net::ProfileStore* store = nullptr;
+    // The almanac's shelf and search icons; without them its panel stays empty.
+    std::optional<almanac::ShelfIcons> almanac;
 };
 void pages_in(engine::Commands& commands, engine::Entity parent, const theme::chisel::Chisels& chisels,
               const Fonts& fonts, const PageLooks& looks, Page current);
@@ -151,9 +155,9 @@ BarSpacing bar_spacing(float logical_width);
 void fit(engine::OptRes<ui::Viewport> viewport, engine::Query<ui::Node, engine::With<TopBar>> bars,
          engine::Query<ui::Node, engine::With<TabLabel>> tabs);
 
-// Escape returns to the front page, unless a key is being captured or it is
-// already shown.
+// Escape returns to the front page, unless a key is being captured, it is
+// already shown, or the almanac shows with a search to clear first.
 void escape(engine::Res<engine::Input<engine::Key>> keyboard, engine::Res<settings::Rebinding> rebinding,
-            engine::ResMut<Page> page);
+            engine::ResMut<Page> page, engine::OptRes<almanac::Search> search = {});
 
 }  // namespace client::screens::home

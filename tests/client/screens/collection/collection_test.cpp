@@ -9,6 +9,9 @@
 #include <algorithm>
 
 #include "../screens_helpers.h"
+#include "client/screens/almanac/button.h"
+#include "client/screens/almanac/plugin.h"
+#include "client/screens/home/page.h"
 #include "ui/text/text.h"
 
 namespace {
@@ -80,6 +83,30 @@ TEST(CollectionPage, AFreshStartShowsTheEmblemsWithTheProfileMarkedAndTabsSwapPa
     std::size_t owned = 0;
     for (auto [t] : w.query<const ui::text::Text>()) owned += t.text == "OWNED";
     EXPECT_EQ(owned, mini_game().world->data().heroes.size());
+
+    // A hero tile opens that hero's entry in the almanac.
+    namespace almanac = client::screens::almanac;
+    std::vector<std::string> heroes;
+    engine::Entity morvath = engine::Entity::null();
+    for (auto [e, b] : w.query<engine::Entity, const almanac::AlmanacButton>()) {
+        const auto* open = std::get_if<almanac::AlmanacButton::Open>(&b.value);
+        if (!open || open->id.kind != almanac::book::EntryId::Kind::Hero) continue;
+        heroes.push_back(open->id.key);
+        if (open->id.key == "morvath") morvath = e;
+    }
+    std::vector<std::string> want;
+    for (const auto& [id, hero] : mini_game().world->data().heroes) want.push_back(id);
+    std::vector<std::string> tiles(heroes.begin(), heroes.end());
+    std::sort(tiles.begin(), tiles.end());
+    EXPECT_TRUE(std::includes(tiles.begin(), tiles.end(), want.begin(), want.end())) << "a tile per hero";
+    ASSERT_FALSE(morvath.is_null());
+    w.get_mut<ui::Interaction>(morvath).set_if_changed(ui::Interaction::pressed);
+    const auto error = client::theme::run_once(w, ENGINE_SYSTEM(almanac::press));
+    EXPECT_FALSE(error) << *error;
+    c.frame();
+    EXPECT_EQ(c.get<almanac::Shown>().entry, almanac::book::EntryId::Hero("morvath"));
+    EXPECT_EQ(c.get<client::screens::home::Page>(), client::screens::home::Page::Almanac);
+    press(c, MenuButton{MenuButton::Show{client::screens::home::Page::Collection}});
 
     // The shelf chosen is shown again after a match.
     c.enter(AppState::InGame);
