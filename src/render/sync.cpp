@@ -58,7 +58,18 @@ Arrays arrays_of(const Mesh& m) {
         if (!m.uvs.empty()) a.uv[i] = {m.uvs[i][0], m.uvs[i][1]};
     }
     a.frames.resize(n);
-    {
+    if (m.normals.empty() && m.uvs.empty()) {
+        // Every vertex faces up with no texture to orient it: one frame for
+        // all, so ribbons rebuilt each frame do not pay for one per vertex.
+        if (n > 0) {
+            auto b = filament::geometry::SurfaceOrientation::Builder();
+            b.vertexCount(1).normals(nor.data());
+            filament::geometry::SurfaceOrientation* so = b.build();
+            so->getQuats(a.frames.data(), 1);
+            delete so;
+            std::fill(a.frames.begin() + 1, a.frames.end(), a.frames[0]);
+        }
+    } else {
         auto b = filament::geometry::SurfaceOrientation::Builder();
         b.vertexCount(n).normals(nor.data());
         if (!m.uvs.empty()) {

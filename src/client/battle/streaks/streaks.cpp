@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "client/battle/missiles/missiles.h"
 #include "client/states/app_state.h"
@@ -15,9 +16,32 @@ namespace {
 namespace rr = ::render;
 using engine::Vec3;
 
-Vec3 unit_or(Vec3 v, Vec3 fallback) {
-    const float inv = 1.0f / std::sqrt(engine::dot(v, v));
+// Kept here, inline: the ribbons of every projectile in flight take three
+// of these per point each frame.
+inline Vec3 unit_or(Vec3 v, Vec3 fallback) {
+    const float inv = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return std::isnormal(inv) ? v * inv : fallback;
+}
+
+inline Vec3 across(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// Whether v / |v| is a finite normal vector: exactly when |v|^2 is above 0
+// and finite.
+inline bool normalisable(float length2) { return length2 > 0 && length2 < std::numeric_limits<float>::infinity(); }
+
+// The unit vector across the travel and the view: normalised (T x V) for
+// the unit travel T and view V (each up when it has no length), else x.
+// Normalising T and V first only scales T x V, so the common case
+// normalises once; a product too small or large to normalise takes the
+// long way.
+inline Vec3 side_of(Vec3 travel, Vec3 view) {
+    const float lt = engine::dot(travel, travel), lv = engine::dot(view, view);
+    if (normalisable(lt) && normalisable(lv)) {
+        const Vec3 c = across(travel, view);
+        const float lc = engine::dot(c, c);
+        if (normalisable(lc)) return c * (1.0f / std::sqrt(lc));
+    }
+    return unit_or(across(unit_or(travel, {0, 1, 0}), unit_or(view, {0, 1, 0})), {1, 0, 0});
 }
 
 engine::DespawnOnExit<states::AppState> in_game() { return {states::AppState::InGame}; }
@@ -42,9 +66,8 @@ Range ribbon_into(rr::Mesh& mesh, const std::deque<Point>& points, const Look& l
     if (n < 2) return r;
     for (std::size_t i = 0; i < n; ++i) {
         const Point& p = points[i];
-        const Vec3 t = unit_or(points[std::min(i + 1, n - 1)].position - points[i == 0 ? 0 : i - 1].position, {0, 1, 0});
-        const Vec3 v = unit_or(look.camera - p.position, {0, 1, 0});
-        const Vec3 s = unit_or(engine::cross(t, v), {1, 0, 0});
+        const Vec3 s = side_of(points[std::min(i + 1, n - 1)].position - points[i == 0 ? 0 : i - 1].position,
+                               look.camera - p.position);
         const float fade = std::clamp(1.0f - (look.now - p.at) / look.life, 0.0f, 1.0f);
         const Vec3 h = s * (look.width * 0.5f * fade);
         const std::array<float, 4> c{look.colour[0], look.colour[1], look.colour[2], look.colour[3] * fade * fade};
