@@ -314,8 +314,10 @@ void set_geometry(World& w, RenderState& rs, gpu::Renderable& r, AssetId mesh_id
     rm.setAxisAlignedBoundingBox(ri, gm->box);
     r.mesh = mesh_id;
     if (stats) ++stats->geometry_written;
-    if (const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh_id); m && m->bounds()) {
-        Aabb a{m->bounds()->center(), m->bounds()->half_extents()};
+    const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh_id);
+    // Measured once: a mesh rebuilt every frame may hold many vertices.
+    if (const std::optional<Bounds> b = m ? m->bounds() : std::nullopt) {
+        Aabb a{b->center(), b->half_extents()};
         const Aabb* old = w.get<Aabb>(r.entity);
         if (!old || !(*old == a)) w.insert(r.entity, a);
     }
