@@ -93,7 +93,7 @@ void spawn(Spawning& s, std::uint32_t id, const protocol::frame::ProjectileView&
         if (s.bolt_look) bolts::strike(s.commands, *s.bolt_look, s.meshes, {start, end, id, s.now}, b);
         s.flares.write(particles::Flare{{2.6f * b, 3.6f * b, 6.0f * b, b}, arr(end)});
     } else {
-        // Without the shard look (before start-up ends) a tower orb shows the orb's sphere.
+        // A tower orb without the shard look shows the orb's sphere.
         dress(look());
         if (v.kind == ShotKind::Magic) {
             if (s.kit)
