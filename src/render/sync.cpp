@@ -38,6 +38,16 @@ T* copy_out(const std::vector<T>& v) {
 }
 void free_buffer(void* p, size_t, void*) { std::free(p); }
 
+// Hands a vector built for one upload to Filament, which frees it once the
+// bytes are on the GPU: no copy of what was made only to be sent.
+template <class T>
+filament::backend::BufferDescriptor hand_over(std::vector<T>&& v) {
+    auto* owned = new std::vector<T>(std::move(v));
+    if (owned->empty()) owned->resize(1);  // never a null buffer
+    return {owned->data(), owned->size() * sizeof(T),
+            [](void*, size_t, void* user) { delete static_cast<std::vector<T>*>(user); }, owned};
+}
+
 // What one upload of a mesh hands to Filament, built from the asset.
 struct Arrays {
     std::vector<fm::float3> pos;
@@ -58,7 +68,18 @@ Arrays arrays_of(const Mesh& m) {
         if (!m.uvs.empty()) a.uv[i] = {m.uvs[i][0], m.uvs[i][1]};
     }
     a.frames.resize(n);
-    {
+    if (m.normals.empty() && m.uvs.empty()) {
+        // Every vertex faces up with no texture to orient it: one frame for
+        // all, so ribbons rebuilt each frame do not pay for one per vertex.
+        if (n > 0) {
+            auto b = filament::geometry::SurfaceOrientation::Builder();
+            b.vertexCount(1).normals(nor.data());
+            filament::geometry::SurfaceOrientation* so = b.build();
+            so->getQuats(a.frames.data(), 1);
+            delete so;
+            std::fill(a.frames.begin() + 1, a.frames.end(), a.frames[0]);
+        }
+    } else {
         auto b = filament::geometry::SurfaceOrientation::Builder();
         b.vertexCount(n).normals(nor.data());
         if (!m.uvs.empty()) {
@@ -77,20 +98,19 @@ Arrays arrays_of(const Mesh& m) {
 
 // Writes the arrays and indices into the buffers from their start; the
 // buffers may be larger than what is written.
-void fill(filament::Engine* e, gpu::Mesh& g, const Mesh& m, const Arrays& a) {
+void fill(filament::Engine* e, gpu::Mesh& g, const Mesh& m, Arrays&& a) {
     using filament::IndexBuffer;
     using filament::VertexBuffer;
     const std::size_t n = m.positions.size();
     const std::uint8_t colour_buffer = g.skinned ? 5 : 3;
-    g.vertices->setBufferAt(*e, 0, VertexBuffer::BufferDescriptor(copy_out(a.pos), n * sizeof(fm::float3), free_buffer));
-    g.vertices->setBufferAt(*e, 1, VertexBuffer::BufferDescriptor(copy_out(a.frames), n * sizeof(fm::short4), free_buffer));
-    g.vertices->setBufferAt(*e, 2, VertexBuffer::BufferDescriptor(copy_out(a.uv), n * sizeof(fm::float2), free_buffer));
+    g.vertices->setBufferAt(*e, 0, hand_over(std::move(a.pos)));
+    g.vertices->setBufferAt(*e, 1, hand_over(std::move(a.frames)));
+    g.vertices->setBufferAt(*e, 2, hand_over(std::move(a.uv)));
     if (g.skinned) {
         g.vertices->setBufferAt(*e, 3, VertexBuffer::BufferDescriptor(copy_out(m.joints), n * 8, free_buffer));
         g.vertices->setBufferAt(*e, 4, VertexBuffer::BufferDescriptor(copy_out(m.weights), n * 16, free_buffer));
     }
-    g.vertices->setBufferAt(*e, colour_buffer,
-                            VertexBuffer::BufferDescriptor(copy_out(a.colours), n * sizeof(fm::float4), free_buffer));
+    g.vertices->setBufferAt(*e, colour_buffer, hand_over(std::move(a.colours)));
     if (g.second_uv)
         g.vertices->setBufferAt(*e, colour_buffer + 1,
                                 VertexBuffer::BufferDescriptor(copy_out(m.uvs2), n * sizeof(fm::float2), free_buffer));
@@ -110,7 +130,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
     using filament::VertexBuffer;
     if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
     const std::size_t n = m.positions.size();
-    const Arrays a = arrays_of(m);
+    Arrays a = arrays_of(m);
     filament::Engine* e = rs.engine;
     const bool skinned = m.skinned();
     const std::uint8_t colour_buffer = skinned ? 5 : 3;
@@ -138,7 +158,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
                         .build(*e)};
     g.vertex_capacity = n;
     g.index_capacity = m.indices.size();
-    fill(e, g, m, a);
+    fill(e, g, m, std::move(a));
     if (stats) ++stats->buffers_made;
     return true;
 }
@@ -303,8 +323,10 @@ void set_geometry(World& w, RenderState& rs, gpu::Renderable& r, AssetId mesh_id
     rm.setAxisAlignedBoundingBox(ri, gm->box);
     r.mesh = mesh_id;
     if (stats) ++stats->geometry_written;
-    if (const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh_id); m && m->bounds()) {
-        Aabb a{m->bounds()->center(), m->bounds()->half_extents()};
+    const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh_id);
+    // Measured once: a mesh rebuilt every frame may hold many vertices.
+    if (const std::optional<Bounds> b = m ? m->bounds() : std::nullopt) {
+        Aabb a{b->center(), b->half_extents()};
         const Aabb* old = w.get<Aabb>(r.entity);
         if (!old || !(*old == a)) w.insert(r.entity, a);
     }

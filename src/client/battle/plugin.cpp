@@ -26,7 +26,10 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
 #include "client/battle/dressing/dressed.h"
+#include "client/battle/shards/shards.h"
 #include "client/battle/shrine/shrine.h"
+#include "client/battle/streaks/streaks.h"
+#include "client/battle/trails/trails.h"
 #include "client/battle/sigils/sigils.h"
 #include "client/battle/spawnfx/portals.h"
 #include "client/battle/turrets/turrets.h"
@@ -115,6 +118,9 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(xpring::XpRingPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(bolts::prepare));
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(trails::prepare));
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(shards::prepare));
+    app.add_systems(engine::Startup, ENGINE_SYSTEM(streaks::prepare));
     // The ground marks draw through the renderer's line drawer.
     app.add_plugin(::render::LinesPlugin{});
     app.add_plugin(fogpass::FogPassPlugin{});
@@ -157,15 +163,11 @@ void BattlePlugin::build(engine::App& app) {
         e.config.run_if(engine::in_state(AppState::InGame));
         // The constraints whose later end the particles plugin registers.
         if (e.name == "blades::track" || e.name == "hammers::strike") e.config.before(ENGINE_SYSTEM(particles::detect));
+        if (e.name == "trails::start") e.config.after(ENGINE_SYSTEM(particles::detect));
         const auto& gated = wiring::menu_gated();
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }
     for (auto& e : systems) app.add_systems(engine::Update, e.config);
-    // Until the landing code takes landed missiles over, they go in the
-    // frame after they land.
-    app.add_systems(engine::Update, ENGINE_SYSTEM(missiles::sweep)
-                                        .before(ENGINE_SYSTEM(missiles::fly))
-                                        .run_if(engine::in_state(AppState::InGame)));
     app.add_plugin(marker::MarkerPlugin{});
 }
 

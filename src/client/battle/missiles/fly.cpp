@@ -81,8 +81,10 @@ void spawn(Spawning& s, std::uint32_t id, const protocol::frame::ProjectileView&
     auto dress = [&](const Look& l) {
         e.insert(rr::Mesh3d{l.first}).insert(rr::MeshMaterial<rr::StandardMaterial>{l.second}).insert(rr::NotShadowReceiver{});
     };
-    if (tower_orb && s.shard_look && s.kit) {
-        shards::dress(s.commands, e.id(), *s.shard_look, {id, s.kit->blue_glow, s.kit->dot});
+    if (tower_orb && s.shard_look) {
+        std::optional<shards::Extra> glow;
+        if (s.kit) glow = shards::Extra{s.kit->blue_glow, s.kit->dot};
+        shards::dress(s.commands, e.id(), *s.shard_look, id, glow);
         streak(s, e.id(), {0.3f, 0.7f, 2.6f, 0.5f, 0.3f, 0.35f});
     } else if (v.kind == ShotKind::Lightning) {
         e.insert(engine::Visibility::hidden);
@@ -91,7 +93,7 @@ void spawn(Spawning& s, std::uint32_t id, const protocol::frame::ProjectileView&
         if (s.bolt_look) bolts::strike(s.commands, *s.bolt_look, s.meshes, {start, end, id, s.now}, b);
         s.flares.write(particles::Flare{{2.6f * b, 3.6f * b, 6.0f * b, b}, arr(end)});
     } else {
-        // Until the shards exist a tower orb shows the orb's sphere.
+        // A tower orb without the shard look shows the orb's sphere.
         dress(look());
         if (v.kind == ShotKind::Magic) {
             if (s.kit)

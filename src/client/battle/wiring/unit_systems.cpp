@@ -14,10 +14,17 @@
 #include "client/battle/orders/keys.h"
 #include "client/battle/orders/point.h"
 #include "client/battle/scene/scene.h"
+#include "client/battle/shards/shards.h"
+#include "client/battle/streaks/streaks.h"
+#include "client/battle/trails/trails.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/zones/zones.h"
+
+// Last: the stuck arrows read the render look, whose header opens the
+// client's render namespace.
+#include "client/battle/quiver/quiver.h"
 
 namespace client::battle::wiring {
 
@@ -50,6 +57,12 @@ std::vector<SystemEntry> unit_systems() {
         {"units::team_rings", ENGINE_SYSTEM(units::team_rings)},
         {"units::drop_rings", ENGINE_SYSTEM(units::drop_rings)},
         {"zones::show_rings", ENGINE_SYSTEM(zones::show_rings)},
+        {"quiver::settle", ENGINE_SYSTEM(quiver::settle)},
+        {"quiver::expire", ENGINE_SYSTEM(quiver::expire)},
+        {"streaks::draw", ENGINE_SYSTEM(streaks::draw)},
+        {"shards::circle", ENGINE_SYSTEM(shards::circle)},
+        {"trails::start", ENGINE_SYSTEM(trails::start)},
+        {"trails::draw", ENGINE_SYSTEM(trails::draw)},
     };
 }
 

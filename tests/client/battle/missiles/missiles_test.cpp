@@ -321,10 +321,12 @@ TEST_F(Flight, AProjectileFliesFromItsFirstListingLandsOnceAndIsForgottenWhenGon
     ASSERT_NE(t, nullptr);
     EXPECT_LT(dist(t->translation, ms::place(turn(), ShotKind::Arrow, m, 0.5f, 0).translation), 1e-4f);
 
-    // Landed: handed over, then gone the next frame; still listed, never again.
+    // Landed: handed over and settled in the same frame (an arrow shot at a
+    // building does not stick); still listed, never again.
     frame(110);
     EXPECT_TRUE(flying().empty());
-    EXPECT_EQ(landed(), 1u);
+    EXPECT_EQ(landed(), 0u);
+    EXPECT_FALSE(app.world().alive(f[0].first));
     EXPECT_TRUE(app.world().resource<ms::Arsenal>().landed.contains(7));
     frame(111);
     EXPECT_EQ(landed(), 0u);
@@ -343,9 +345,13 @@ TEST_F(Flight, ATargetMissingFromTheSceneWaitsAndAWrappedFlightStillLands) {
     list({{9, shot(ShotKind::Stone, {100, 100}, 100, 90)}});
     frame(100.5);
     ASSERT_EQ(flying().size(), 1u);
+    const engine::Entity stone = flying()[0].first;
     frame(101);
     EXPECT_TRUE(flying().empty());
-    EXPECT_EQ(landed(), 1u);
+    // Handed over and, being a stone, gone at once.
+    EXPECT_TRUE(app.world().resource<ms::Arsenal>().landed.contains(9));
+    EXPECT_EQ(landed(), 0u);
+    EXPECT_FALSE(app.world().alive(stone));
 }
 
 TEST_F(Flight, TowerShotsStartAtTheTopAndLightningStrikesBoltsDimmedByTheirHop) {
