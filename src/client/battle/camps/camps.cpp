@@ -96,6 +96,12 @@ sim::Vec2 heading(const data::model::world::Den& den, sim::Vec2 middle) {
 
 }  // namespace
 
+std::vector<std::string_view> names() {
+    std::vector<std::string_view> out{"Campfire", "Tent1", "Lantern1", "Floor6"};
+    for (const Supply& s : supplies) out.push_back(s.model);
+    return out;
+}
+
 float camp_hash(std::uint32_t index, std::uint32_t salt) {
     const float x = static_cast<float>(salt) * 1.17f + 0.43f;
     const float y = static_cast<float>(index) * 1.93f + 0.21f;

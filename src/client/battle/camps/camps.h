@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "client/battle/basekit/frame.h"
@@ -20,6 +21,9 @@ namespace client::battle::camps {
 // The pieces of every camp in the coordinates of `view`, quarter by quarter
 // and den by den; none without dens.
 std::vector<basekit::Piece> pieces(const data::model::GameData& game, const view::ViewRotation& view);
+
+// Every model name a camp may hold.
+std::vector<std::string_view> names();
 
 // The camps' own variation: a value in [0, 1) per index and salt.
 float camp_hash(std::uint32_t index, std::uint32_t salt);

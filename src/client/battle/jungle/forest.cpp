@@ -7,6 +7,7 @@
 
 #include "client/battle/jungle/grid.h"
 #include "client/battle/jungle/jungle.h"
+#include "client/battle/jungle/tables.h"
 #include "sim/map/land.h"
 
 namespace client::battle::jungle {
@@ -16,28 +17,7 @@ namespace {
 namespace lm = sim::map::land;
 using detail::placed;
 using Table = std::span<const std::string_view>;
-
-constexpr std::array<std::string_view, 5> pines{"Tree_Pine_1", "Tree_Pine_2", "Tree_Pine_3", "Tree_Pine_4", "Tree_Pine_5"};
-constexpr std::array<std::string_view, 6> trees{"Tree_01", "Tree_02", "Tree_04", "Tree_06", "Tree_08", "Tree_Small_04"};
-constexpr std::array<std::string_view, 5> trees_b{"Tree_03", "Tree_05", "Tree_07", "Tree_Small_03", "Tree_03"};
-constexpr std::array<std::string_view, 3> small_trees{"Tree_Small_01", "Tree_Small_02", "Tree_small_05"};
-constexpr std::array<std::string_view, 5> dead_trees{"Tree_Dead1", "Tree_Dead2", "Tree_Dead3", "Tree_Fall1", "Tree_Fall3"};
-constexpr std::array<std::string_view, 9> rocks{"Rock_01", "Rock_02", "Rock_03", "Rock_04", "Rock_05",
-                                                "Rock_06", "Rock_07", "Rock_11", "Rock_12"};
-constexpr std::array<std::string_view, 9> big_rocks{"Rock_08",  "Rock_09",  "Rock_10", "Rock_13", "Rock_14A",
-                                                    "Rock_14B", "Rock_14C", "Rock_15", "Rock_16"};
-constexpr std::array<std::string_view, 4> edge_rocks{"Rock_14A", "Rock_14B", "Rock_15", "Rock_16"};
-constexpr std::array<std::string_view, 3> river_stones{"Rock_17A", "Rock_17B", "Rock_17C"};
-constexpr std::array<std::string_view, 4> open_stones{"Rock_17B", "Rock_17C", "Ground_Decal_Leaves1", "Rock_17A"};
-constexpr std::array<std::string_view, 9> bushes{"Bush_01", "Bush_02", "Bush_03", "Bush_04", "Bush_05",
-                                                 "Bush_06", "Bush_07", "Bush_08", "Bush_09"};
-constexpr std::array<std::string_view, 6> plants{"Plant_01", "Plant_02", "Plant_03", "Plant_04", "Plant_05", "Fern1"};
-constexpr std::array<std::string_view, 4> tufts{"Plant_06", "Plant_07", "Ground_Decal_grass1", "Fern1"};
-constexpr std::array<std::string_view, 3> grass{"Plant_06", "Plant_07", "Ground_Decal_grass1"};
-constexpr std::array<std::string_view, 6> mushrooms{"Mushroom1",  "Mushroom2A", "Mushroom3A",
-                                                    "Mushroom3B", "Mushroom4A", "Mushroom1B"};
-constexpr std::array<std::string_view, 4> leaves{"Ground_Decal_Leaves1", "Ground_Decal_Leaves2", "Ground_Decal3",
-                                                 "Rock_17B"};
+using namespace tables;
 
 Prop tree(Prop p) {
     p.fades = true;

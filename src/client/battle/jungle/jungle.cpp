@@ -1,9 +1,11 @@
 #include "client/battle/jungle/jungle.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include <fmt/format.h>
 
+#include "client/battle/jungle/tables.h"
 #include "client/battle/verge/verge.h"
 #include "core/num.h"
 #include "logging/logging.h"
@@ -76,6 +78,18 @@ std::uint32_t cells(const land::Land& land, float spacing) {
 }
 
 Zoner Zoner::of(const land::Sampler& sampler) { return {&sampled, &sampler, &sampled_walls}; }
+
+std::vector<std::string_view> names() {
+    using namespace tables;
+    std::vector<std::string_view> out;
+    using Table = std::span<const std::string_view>;
+    for (const Table table : std::initializer_list<Table>{pines, trees, trees_b, small_trees, dead_trees, rocks,
+                             big_rocks, edge_rocks, river_stones, open_stones, bushes, plants, tufts, grass, mushrooms,
+                             leaves, fence_names, fence_elements, crystals, logs, weeds})
+        out.insert(out.end(), table.begin(), table.end());
+    for (const Floor& f : floors) out.push_back(f.name);
+    return out;
+}
 
 std::vector<Prop> props(const land::Land& land, const land::Sampler& sampler) {
     const Zoner zones = Zoner::of(sampler);

@@ -34,6 +34,9 @@ struct Prop {
 // Logs the counts of crystals, logs and fence pieces.
 std::vector<Prop> props(const land::Land& land, const land::Sampler& sampler);
 
+// Every model name the forest passes may place.
+std::vector<std::string_view> names();
+
 // A smooth pseudo-random value in [0, 1) for the cell indices (a, b).
 float hash(std::uint32_t a, std::uint32_t b, std::uint32_t seed);
 

@@ -5,6 +5,7 @@
 
 #include "client/battle/jungle/grid.h"
 #include "client/battle/jungle/jungle.h"
+#include "client/battle/jungle/tables.h"
 #include "sim/map/land.h"
 
 namespace client::battle::jungle {
@@ -12,18 +13,7 @@ namespace client::battle::jungle {
 namespace {
 
 namespace lm = sim::map::land;
-
-struct Floor {
-    std::string_view name;
-    float thickness;  // metres: how deep the stone sinks to lie flush
-};
-constexpr std::array<Floor, 5> floors{{{"Floor1", 0.164f},
-                                       {"Floor2", 0.208f},
-                                       {"Floor3", 0.17f},
-                                       {"Floor4", 0.17f},
-                                       {"Floor5", 0.204f}}};
-constexpr std::array<std::string_view, 3> fence_names{"Fence1", "Fence2", "Fence3"};
-constexpr std::array<std::string_view, 2> fence_elements{"Fence_elements1", "Fence_elements2"};
+using namespace tables;
 
 float frac(float v) { return v - std::floor(v); }
 

@@ -4,6 +4,7 @@
 
 #include "client/battle/jungle/grid.h"
 #include "client/battle/jungle/jungle.h"
+#include "client/battle/jungle/tables.h"
 #include "sim/map/land.h"
 
 namespace client::battle::jungle {
@@ -11,10 +12,7 @@ namespace client::battle::jungle {
 namespace {
 
 namespace lm = sim::map::land;
-
-constexpr std::array<std::string_view, 5> crystals{"Crystal1", "Crystal2", "Crystal5", "Crystal3", "Crystal4"};
-constexpr std::array<std::string_view, 3> logs{"Tree_Fall2", "Tree_Fall4", "Tree_Fall5"};
-constexpr std::array<std::string_view, 2> weeds{"Plant_06", "Plant_07"};
+using namespace tables;
 
 // 10.
 void wall_weeds(const land::Land& land, const Zoner& zones, std::vector<Prop>& out) {

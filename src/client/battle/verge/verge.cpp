@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include <fmt/format.h>
 
@@ -155,6 +156,14 @@ sim::Vec2 unit_or_zero(float x, float z) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> names() {
+    std::vector<std::string_view> out{grass_tuft, "Barricade1_stake"};
+    using List = std::span<const std::string_view>;
+    for (const List list : std::initializer_list<List>{decals, growth, rocks, leaves, mushrooms, ivy, plants, trunks})
+        out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
 
 bool zone_ok(const lm::Zones& z) { return z.courtyard >= 0.5f && z.forecourt >= 0 && z.spot >= 2.2f && z.middle > -3; }
 

@@ -31,6 +31,9 @@ std::vector<jungle::Prop> props(const land::Land& land, const land::Sampler& sam
 // walkable ground, each standing on the ground at its own position.
 std::vector<jungle::Prop> stakes(const land::Land& land, std::span<const GateWonder> pairs);
 
+// Every model name the verge and the stakes may place.
+std::vector<std::string_view> names();
+
 // The rules of the passes, pure, for their tests.
 
 // A model and its size s = a * h1 + b.
