@@ -82,7 +82,7 @@ void BM_SceneryFlow(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneryFlow)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The jungle props and their clearance (the jungle gives none yet).
+// The jungle props and their clearance.
 void BM_SceneryProps(benchmark::State& state) {
     const battle::land::Sampler sampler(data(), view());
     battle::scenery::Clearance c;
