@@ -28,8 +28,8 @@ Prop tree(Prop p) {
 void outer_forest(const land::Land& land, float half, std::vector<Prop>& out) {
     detail::each(land, 2.6f, 6, [&](const Cell& c) {
         if (!(detail::outside(c.x, c.z, half) >= 1)) return;
-        const auto name = c.g[2] < 0.82f ? pick(pines, 5 * c.g[3]) : pick(trees, 6 * c.g[3]);
-        out.push_back(tree(placed(name, c.x, land.height_at(c.x, c.z) - 0.2f, c.z, c.g[0], 0.7f * c.g[1] + 1.2f)));
+        const auto name = c.g2() < 0.82f ? pick(pines, 5 * c.g3()) : pick(trees, 6 * c.g3());
+        out.push_back(tree(placed(name, c.x, land.height_at(c.x, c.z) - 0.2f, c.z, c.g0, 0.7f * c.g1 + 1.2f)));
     });
 }
 
@@ -38,8 +38,8 @@ void edge_rocks_pass(const land::Land& land, float half, std::vector<Prop>& out)
     detail::each(land, 2.2f, 7, [&](const Cell& c) {
         const float e = detail::outside(c.x, c.z, half);
         if (!(e >= 0.3f && e < 3.2f) || !(land.walk_at(c.x, c.z) >= 1)) return;
-        const auto name = c.g[2] < 0.25f ? pick(edge_rocks, 4 * c.g[3]) : pick(rocks, 9 * c.g[3]);
-        out.push_back(placed(name, c.x, land.height_at(c.x, c.z) - 0.4f, c.z, c.g[0], 0.6f * c.g[1] + 0.9f));
+        const auto name = c.g2() < 0.25f ? pick(edge_rocks, 4 * c.g3()) : pick(rocks, 9 * c.g3());
+        out.push_back(placed(name, c.x, land.height_at(c.x, c.z) - 0.4f, c.z, c.g0, 0.6f * c.g1 + 0.9f));
     });
 }
 
@@ -50,14 +50,14 @@ void tufts_and_river_stones(const land::Land& land, std::vector<Prop>& out) {
         if (!(base < detail::dry)) return;
         const float open = land.walk_at(c.x, c.z);
         if (base >= -0.5f && open >= -1) {
-            if (!(c.g[1] >= 0.55f && open > 0 && c.g[2] >= 0.45f)) return;
-            Prop p = placed(pick(tufts, 4 * c.g[3]), c.x, land.height_at(c.x, c.z), c.z, c.g[0], 0.5f * c.g[1] + 0.8f);
+            if (!(c.g1 >= 0.55f && open > 0 && c.g2() >= 0.45f)) return;
+            Prop p = placed(pick(tufts, 4 * c.g3()), c.x, land.height_at(c.x, c.z), c.z, c.g0, 0.5f * c.g1 + 0.8f);
             out.push_back(grown(std::move(p), c.x, c.z, 0.2f));
         } else if (base < -0.5f) {
             // The stones of the stream bed lie at its floor, whatever the
             // relief drew there.
-            if (!(c.g[2] < 0.06f)) return;
-            out.push_back(placed(pick(river_stones, 3 * c.g[3]), c.x, -0.57f, c.z, c.g[0], 0.5f * c.g[1] + 0.5f));
+            if (!(c.g2() < 0.06f)) return;
+            out.push_back(placed(pick(river_stones, 3 * c.g3()), c.x, -0.57f, c.z, c.g0, 0.5f * c.g1 + 0.5f));
         }
     });
 }
@@ -69,19 +69,19 @@ void bank_rocks_and_bushes(const land::Land& land, std::vector<Prop>& out) {
         if (!(open >= 0.5f && open < 2.1f) || !(land.bed_at(c.x, c.z) >= detail::damp)) return;
         const float h = land.height_at(c.x, c.z);
         if (lm::fbm(0.11f * c.x, 0.11f * c.z, 33) <= 0.52f && lm::fbm(0.3f * c.x, 0.3f * c.z, 34) <= 0.7f) {
-            const Table table = c.g[3] > 0.6f && lm::fbm(0.11f * c.x, 0.11f * c.z, 31) > 0.74f ? Table(big_rocks) : Table(rocks);
+            const Table table = c.g3() > 0.6f && lm::fbm(0.11f * c.x, 0.11f * c.z, 31) > 0.74f ? Table(big_rocks) : Table(rocks);
             const float high = std::fmax(land.height_at(c.x + 1.5f, c.z + 1.5f), land.height_at(c.x - 1.5f, c.z - 1.5f));
             const float b = std::clamp(high / 2.4f, 0.7f, 1.4f);
-            const float s = (0.85f * c.g[2] + 0.65f) * b;
-            Prop p = placed(pick(table, 9 * c.g[3]), c.x, h - 0.5f * s, c.z, c.g[2], s);
+            const float s = (0.85f * c.g2() + 0.65f) * b;
+            Prop p = placed(pick(table, 9 * c.g3()), c.x, h - 0.5f * s, c.z, c.g2(), s);
             p.transform.rotation = p.transform.rotation *
-                                   engine::Quat::from_axis_angle({1, 0, 0}, (c.g[0] - 0.5f) * 0.35f) *
-                                   engine::Quat::from_axis_angle({0, 0, 1}, (c.g[1] - 0.5f) * 0.35f);
+                                   engine::Quat::from_axis_angle({1, 0, 0}, (c.g0 - 0.5f) * 0.35f) *
+                                   engine::Quat::from_axis_angle({0, 0, 1}, (c.g1 - 0.5f) * 0.35f);
             out.push_back(std::move(p));
             return;
         }
-        const auto name = c.g[2] < 0.5f ? pick(bushes, 9 * c.g[3]) : pick(plants, 6 * c.g[3]);
-        out.push_back(placed(name, c.x, h - 0.05f, c.z, c.g[1], 0.4f * c.g[0] + 0.9f));
+        const auto name = c.g2() < 0.5f ? pick(bushes, 9 * c.g3()) : pick(plants, 6 * c.g3());
+        out.push_back(placed(name, c.x, h - 0.05f, c.z, c.g1, 0.4f * c.g0 + 0.9f));
     });
 }
 
@@ -102,10 +102,10 @@ void inner_forest(const land::Land& land, float half, std::vector<Prop>& out) {
     detail::each(land, 3.3f, 2, [&](const Cell& c) {
         if (!(land.walk_at(c.x, c.z) >= 2.4f) || !(land.bed_at(c.x, c.z) >= detail::dry)) return;
         if (!(detail::slope(land, c.x, c.z) <= 0.9f)) return;
-        if (lm::fbm(0.07f * c.x, 0.07f * c.z, 43) > 0.72f && c.g[2] < 0.7f) return;
+        if (lm::fbm(0.07f * c.x, 0.07f * c.z, 43) > 0.72f && c.g2() < 0.7f) return;
         if (!(detail::outside(c.x, c.z, half) <= 0)) return;
-        Prop p = placed(inner_tree(c.x, c.z, c.g[2]), c.x, land.height_at(c.x, c.z) - 0.15f, c.z, c.g[3],
-                        0.5f * c.g[0] + 0.9f);
+        Prop p = placed(inner_tree(c.x, c.z, c.g2()), c.x, land.height_at(c.x, c.z) - 0.15f, c.z, c.g3(),
+                        0.5f * c.g0 + 0.9f);
         out.push_back(tree(grown(std::move(p), c.x, c.z, 0.06f)));
     });
 }
@@ -124,11 +124,11 @@ void undergrowth(const land::Land& land, float half, std::vector<Prop>& out) {
     detail::each(land, 1.6f, 3, [&](const Cell& c) {
         if (!(detail::outside(c.x, c.z, half) <= 20)) return;
         const float open = land.walk_at(c.x, c.z);
-        if (!(open >= 1.4f) || !(c.g[1] >= (1 - lm::smoothstep(1.4f, 4.5f, open)) * 0.7f)) return;
+        if (!(open >= 1.4f) || !(c.g1 >= (1 - lm::smoothstep(1.4f, 4.5f, open)) * 0.7f)) return;
         const float base = land.bed_at(c.x, c.z);
         if (!(base > -0.6f)) return;
-        Prop p = placed(undergrowth_name(c.x, c.z, base, c.g[2]), c.x, land.height_at(c.x, c.z) - 0.05f, c.z, c.g[3],
-                        0.6f * c.g[0] + 0.75f);
+        Prop p = placed(undergrowth_name(c.x, c.z, base, c.g2()), c.x, land.height_at(c.x, c.z) - 0.05f, c.z, c.g3(),
+                        0.6f * c.g0 + 0.75f);
         out.push_back(grown(std::move(p), c.x, c.z, 0.2f));
     });
 }
@@ -136,11 +136,11 @@ void undergrowth(const land::Land& land, float half, std::vector<Prop>& out) {
 // 7.
 void open_stones_pass(const land::Land& land, const Zoner& zones, std::vector<Prop>& out) {
     detail::each(land, 4.0f, 5, [&](const Cell& c) {
-        if (!(land.walk_at(c.x, c.z) <= -2) || !(c.g[3] >= 0.93f)) return;
+        if (!(land.walk_at(c.x, c.z) <= -2) || !(c.g3() >= 0.93f)) return;
         const lm::Zones z = zones(c.x, c.z);
         if (!(z.courtyard >= 1) || !(z.middle >= 2)) return;
-        out.push_back(placed(pick(open_stones, 4 * c.g[2]), c.x, land.height_at(c.x, c.z) - 0.02f, c.z, c.g[0],
-                             0.3f * c.g[1] + 0.35f));
+        out.push_back(placed(pick(open_stones, 4 * c.g2()), c.x, land.height_at(c.x, c.z) - 0.02f, c.z, c.g0,
+                             0.3f * c.g1 + 0.35f));
     });
 }
 

@@ -19,12 +19,16 @@ inline constexpr float damp = -0.14999998f;
 template <class Fn>
 void each(const land::Land& land, float spacing, std::uint32_t k, Fn&& fn) {
     const std::uint32_t n = cells(land, spacing);
-    Cell cell;
     for (std::uint32_t r = 0; r < n; ++r) {
         for (std::uint32_t c = 0; c < n; ++c) {
-            for (std::uint32_t i = 0; i < 4; ++i) cell.g[i] = hash(c, r, 7 * k + i);
-            cell.x = land.origin_x + spacing * ((cell.g[0] - 0.5f) * 0.9f + static_cast<float>(c) + 0.5f);
-            cell.z = land.origin_z + spacing * ((cell.g[1] - 0.5f) * 0.9f + static_cast<float>(r) + 0.5f);
+            Cell cell;
+            cell.column = c;
+            cell.row = r;
+            cell.seed = 7 * k;
+            cell.g0 = hash(c, r, 7 * k);
+            cell.g1 = hash(c, r, 7 * k + 1);
+            cell.x = land.origin_x + spacing * ((cell.g0 - 0.5f) * 0.9f + static_cast<float>(c) + 0.5f);
+            cell.z = land.origin_z + spacing * ((cell.g1 - 0.5f) * 0.9f + static_cast<float>(r) + 0.5f);
             fn(cell);
         }
     }

@@ -52,10 +52,25 @@ std::string_view pick(std::span<const std::string_view> table, float x);
 // The rotation about the vertical axis by `turns` whole turns.
 engine::Quat turn(float turns);
 
-// One cell of a jittered grid: its point (view x, z) and its four values.
+// One cell of a jittered grid: its point (view x, z) and its four values,
+// the last two drawn when first asked for (most cells fail a test first).
 struct Cell {
     float x = 0, z = 0;
-    float g[4] = {};
+    std::uint32_t column = 0, row = 0, seed = 0;  // the values' hash arguments: seed + i
+    float g0 = 0, g1 = 0;
+    float g2() const { return later(2); }
+    float g3() const { return later(3); }
+
+private:
+    mutable float drawn_[2] = {};
+    mutable bool have_[2] = {};
+    float later(std::uint32_t i) const {
+        if (!have_[i - 2]) {
+            drawn_[i - 2] = hash(column, row, seed + i);
+            have_[i - 2] = true;
+        }
+        return drawn_[i - 2];
+    }
 };
 
 // The cells per side of a grid of `spacing` over the land (truncated,

@@ -54,20 +54,23 @@ Prop at(const land::Land& land, std::string_view model, float x, float z, float 
     return p;
 }
 
-struct Cell {
-    float x, z;
-    std::array<float, 4> h;
-};
+// The verge's grid cells: h0 and h1 drawn at once, h2 and h3 when first
+// asked for.
+using Cell = jungle::Cell;
 
 template <class Fn>
 void each(const land::Land& land, float spacing, std::uint32_t salt, Fn&& fn) {
     const std::uint32_t n = jungle::cells(land, spacing);
-    Cell c{};
     for (std::uint32_t i = 0; i < n; ++i)
         for (std::uint32_t j = 0; j < n; ++j) {
-            for (std::uint32_t k = 0; k < 4; ++k) c.h[k] = jungle::hash(j, i, 7 * salt + k);
-            c.x = land.origin_x + spacing * (static_cast<float>(j) + 0.5f + 0.9f * (c.h[0] - 0.5f));
-            c.z = land.origin_z + spacing * (static_cast<float>(i) + 0.5f + 0.9f * (c.h[1] - 0.5f));
+            Cell c;
+            c.column = j;
+            c.row = i;
+            c.seed = 7 * salt;
+            c.g0 = jungle::hash(j, i, 7 * salt);
+            c.g1 = jungle::hash(j, i, 7 * salt + 1);
+            c.x = land.origin_x + spacing * (static_cast<float>(j) + 0.5f + 0.9f * (c.g0 - 0.5f));
+            c.z = land.origin_z + spacing * (static_cast<float>(i) + 0.5f + 0.9f * (c.g1 - 0.5f));
             fn(c);
         }
 }
@@ -78,16 +81,16 @@ std::size_t sprinkles(const land::Land& land, const land::Sampler& sampler, std:
     const float most = 0.35f * 1.0f + 0.05f;
     each(land, 1.6f, 37, [&](const Cell& c) {
         const float walk = land.walk_at(c.x, c.z);
-        if (!(walk >= -9 && walk < 5) || c.h[2] > most) return;
+        if (!(walk >= -9 && walk < 5) || c.g2() > most) return;
         const lm::Zones zones = sampler.zones(c.x, c.z);
         if (!zone_ok(zones)) return;
         const float n = lm::fbm(0.09f * c.x, 0.09f * c.z, 309);
         const bool grassy = sampler.grass(land, c.x, c.z, zones) > 0.5f;
         const float t = grassy ? 0.35f * lm::smoothstep(0.52f, 0.7f, n) + 0.05f
                                : 0.22f * lm::smoothstep(0.45f, 0.68f, n) + 0.06f;
-        if (!(c.h[2] <= t)) return;
-        const Pick pick = sprinkle(grassy, c.h[3]);
-        out.push_back(at(land, pick.model, c.x, c.z, 0.01f, c.h[0], pick.a * c.h[1] + pick.b));
+        if (!(c.g2() <= t)) return;
+        const Pick pick = sprinkle(grassy, c.g3());
+        out.push_back(at(land, pick.model, c.x, c.z, 0.01f, c.g0, pick.a * c.g1 + pick.b));
     });
     return out.size() - before;
 }
@@ -102,26 +105,26 @@ std::size_t edge_pieces(const land::Land& land, const land::Sampler& sampler, st
         // at most 1, and the bare side's J is known here.
         const float n = lm::smoothstep(0.36f, 0.66f, lm::fbm(0.21f * c.x, 0.21f * c.z, 303));
         const float j = 0.3f * lm::smoothstep(0.42f, 0.7f, lm::fbm(0.3f * c.x, 0.3f * c.z, 305)) + 0.05f;
-        if (c.h[2] > 0.6f * n + 0.36f && c.h[2] > j) return;
+        if (c.g2() > 0.6f * n + 0.36f && c.g2() > j) return;
         const lm::Zones zones = sampler.zones(c.x, c.z);
         const float g = sampler.grass(land, c.x, c.z, zones);
         if (g > 0.12f) {
             const float q = 1 - std::fabs(g - 0.5f) / 0.46f;
-            if (q <= 0 || c.h[2] > q * (0.6f * n + 0.36f)) return;
+            if (q <= 0 || c.g2() > q * (0.6f * n + 0.36f)) return;
             if (!zone_ok(zones)) return;
-            const auto pick = edge_grassy(lm::fbm(0.14f * c.x, 0.14f * c.z, 301), c.h[3]);
+            const auto pick = edge_grassy(lm::fbm(0.14f * c.x, 0.14f * c.z, 301), c.g3());
             if (!pick) return;
-            Prop p = at(land, pick->model, c.x, c.z, 0.02f, c.h[0], pick->a * c.h[1] + pick->b);
+            Prop p = at(land, pick->model, c.x, c.z, 0.02f, c.g0, pick->a * c.g1 + pick->b);
             out.push_back(jungle::grown(std::move(p), c.x, c.z, 0.22f));
             return;
         }
-        if (c.h[2] > j) return;
+        if (c.g2() > j) return;
         const std::array<float, 4> shares{sampler.grass(land, c.x + 1.8f, c.z), sampler.grass(land, c.x - 1.8f, c.z),
                                           sampler.grass(land, c.x, c.z + 1.8f), sampler.grass(land, c.x, c.z - 1.8f)};
-        if (!spills(c.h[2], j, shares)) return;
+        if (!spills(c.g2(), j, shares)) return;
         if (!zone_ok(zones)) return;
-        const Pick pick = edge_bare(c.h[3]);
-        out.push_back(at(land, pick.model, c.x, c.z, 0.01f, c.h[0], pick.a * c.h[1] + pick.b));
+        const Pick pick = edge_bare(c.g3());
+        out.push_back(at(land, pick.model, c.x, c.z, 0.01f, c.g0, pick.a * c.g1 + pick.b));
     });
     return out.size() - before;
 }
@@ -130,9 +133,9 @@ std::size_t stumps(const land::Land& land, const land::Sampler& sampler, std::ve
     const std::size_t before = out.size();
     each(land, 8.5f, 33, [&](const Cell& c) {
         const float walk = land.walk_at(c.x, c.z);
-        if (!(walk >= 0.9f && walk < 4.5f) || !(c.h[2] <= 0.3f)) return;
+        if (!(walk >= 0.9f && walk < 4.5f) || !(c.g2() <= 0.3f)) return;
         if (!zone_ok(sampler.zones(c.x, c.z))) return;
-        for (Prop& p : stump(land, c.x, c.z, c.h)) out.push_back(std::move(p));
+        for (Prop& p : stump(land, c.x, c.z, std::array<float, 4>{c.g0, c.g1, c.g2(), c.g3()})) out.push_back(std::move(p));
     });
     return out.size() - before;
 }
@@ -141,8 +144,8 @@ std::size_t creepers(const land::Land& land, std::vector<Prop>& out) {
     const std::size_t before = out.size();
     each(land, 1.9f, 35, [&](const Cell& c) {
         const float walk = land.walk_at(c.x, c.z);
-        if (!(walk >= 0.2f && walk < 1.2f) || !(c.h[2] <= 0.32f) || !(land.bed_at(c.x, c.z) >= bed_floor)) return;
-        Prop p = at(land, second_when(ivy, std::floor(2 * c.h[3])), c.x, c.z, 0.03f, c.h[0], 0.5f * c.h[1] + 0.7f);
+        if (!(walk >= 0.2f && walk < 1.2f) || !(c.g2() <= 0.32f) || !(land.bed_at(c.x, c.z) >= bed_floor)) return;
+        Prop p = at(land, second_when(ivy, std::floor(2 * c.g3())), c.x, c.z, 0.03f, c.g0, 0.5f * c.g1 + 0.7f);
         out.push_back(jungle::grown(std::move(p), c.x, c.z, 0.22f));
     });
     return out.size() - before;
