@@ -21,6 +21,7 @@
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/shade/shade.h"
 #include "client/battle/shrine/shrine.h"
+#include "client/battle/verge/verge.h"
 #include "client/kit/terrain/material.h"
 #include "client/live/live.h"
 #include "client/states/app_state.h"
@@ -81,7 +82,7 @@ void BM_SceneryFlow(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneryFlow)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The jungle props and their clearance (the jungle gives none yet).
+// The jungle props and their clearance.
 void BM_SceneryProps(benchmark::State& state) {
     const battle::land::Sampler sampler(data(), view());
     battle::scenery::Clearance c;
@@ -183,5 +184,44 @@ void BM_BasekitPieces(benchmark::State& state) {
     state.counters["pieces"] = static_cast<double>(n);
 }
 BENCHMARK(BM_BasekitPieces)->Unit(benchmark::kMillisecond);
+
+// The forest with the verge on the default map, one core (goal: under
+// 0.6 s); the land is built before the clock starts.
+void BM_JungleProps(benchmark::State& state) {
+    const battle::land::Sampler sampler(data(), view());
+    benchmark::DoNotOptimize(land().side);
+    logging::set_level(logging::Level::error);
+    for (auto _ : state) benchmark::DoNotOptimize(battle::jungle::props(land(), sampler));
+    logging::set_level(logging::Level::info);
+}
+BENCHMARK(BM_JungleProps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The verge alone, and the stake rows before the four gates (goal: under
+// 1 ms).
+void BM_VergeProps(benchmark::State& state) {
+    const battle::land::Sampler sampler(data(), view());
+    benchmark::DoNotOptimize(land().side);
+    logging::set_level(logging::Level::error);
+    for (auto _ : state) benchmark::DoNotOptimize(battle::verge::props(land(), sampler));
+    logging::set_level(logging::Level::info);
+}
+BENCHMARK(BM_VergeProps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_VergeStakes(benchmark::State& state) {
+    std::vector<battle::verge::GateWonder> pairs;
+    for (const auto& b : battle_test::game().world->map().bases) {
+        const auto g = view().to_world(b.gate), w = view().to_world(b.wonder);
+        pairs.emplace_back(sim::Vec2{g.x, g.z}, sim::Vec2{w.x, w.z});
+    }
+    benchmark::DoNotOptimize(land().side);
+    for (auto _ : state) benchmark::DoNotOptimize(battle::verge::stakes(land(), pairs));
+}
+BENCHMARK(BM_VergeStakes)->Unit(benchmark::kMicrosecond);
+
+// Every camp of the map (goal: under 1 ms).
+void BM_CampPieces(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(battle::camps::pieces(data(), view()));
+}
+BENCHMARK(BM_CampPieces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -102,8 +102,17 @@ public:
     sim::map::land::Zones zones(float x, float z) const;
     // The share of grass there, with the bed height of `land`.
     float grass(const Land& land, float x, float z) const;
+    // The same from the zone sample `raw` that `zones` gave there.
+    float grass(const Land& land, float x, float z, const sim::map::land::Zones& raw) const;
+    // The zone sample's wall and gate distances there, without the rest.
+    struct WallGate {
+        float wall = 0, gate = 0;
+    };
+    WallGate wall_gate(float x, float z) const;
     // Every corridor four times, one copy per quarter, quarter 0 first.
     std::vector<LaneLine> lane_lines() const;
+    // The side of the map square in metres.
+    float size_m() const { return shapes_.size_m; }
 
 private:
     sim::Vec2 match_point(float x, float z) const;

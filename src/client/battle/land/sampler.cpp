@@ -15,14 +15,30 @@ sim::Vec2 Sampler::match_point(float x, float z) const { return view_.to_sim({x,
 
 lm::Zones Sampler::zones(float x, float z) const { return lm::zones_of(shapes_, match_point(x, z)); }
 
-float Sampler::grass(const Land& land, float x, float z) const {
+float Sampler::grass(const Land& land, float x, float z) const { return grass(land, x, z, zones(x, z)); }
+
+float Sampler::grass(const Land& land, float x, float z, const lm::Zones& raw) const {
     const sim::Vec2 p = match_point(x, z);
-    lm::Zones zs = lm::zones_of(shapes_, p);
+    lm::Zones zs = raw;
     lm::visual(zs, p);
     const Weights w = weights(zs, p, land.bed_at(x, z));
     float sum = 0;
     for (float v : w) sum += v;
     return (w[0] + w[6]) / std::fmax(sum, 0.0001f);
+}
+
+Sampler::WallGate Sampler::wall_gate(float x, float z) const {
+    // As zones_of takes them: the point and its quarter-turned copies, each
+    // turned from the previous one, the nearest of the four.
+    sim::Vec2 q = match_point(x, z);
+    WallGate out{sim::map::geometry::distance_to_segment(q, shapes_.wall_start, shapes_.wall_end),
+                 sim::map::geometry::length(q - shapes_.gate)};
+    for (int k = 1; k <= 3; ++k) {
+        q = sim::map::geometry::rotate_quarters(q, shapes_.centre, 1);
+        out.wall = std::fmin(out.wall, sim::map::geometry::distance_to_segment(q, shapes_.wall_start, shapes_.wall_end));
+        out.gate = std::fmin(out.gate, sim::map::geometry::length(q - shapes_.gate));
+    }
+    return out;
 }
 
 std::vector<LaneLine> Sampler::lane_lines() const {
