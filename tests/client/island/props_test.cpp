@@ -120,6 +120,37 @@ TEST(IslandRingProps, TheTopLevelSkipsEveryColumnNearABridgeAndLevelFiveHasBroke
     for (const auto& p : props::ring(five, 5, false)) EXPECT_EQ(p.name, "column_broken");
 }
 
+TEST(IslandProps, PutSpawnsAssetPackNamesAlwaysAndArtPropsOnlyOnceLoaded) {
+    client::art::GltfStore store;
+    client::art::Art art;
+    render::gltf::Gltf one;
+    one.scenes.push_back({});
+    art.props["column"] = client::art::Prop{store.add(std::move(one)), {1, 1, 1}};
+    art.props["sceneless"] = client::art::Prop{store.add({}), {1, 1, 1}};
+    auto pending = store.add({});
+    store.remove(pending.id());
+    art.props["pending"] = client::art::Prop{pending, {1, 1, 1}};
+    struct Case {
+        const char* name;
+        bool placed, kit;
+    };
+    for (const Case c : {Case{"Column3A", true, true}, Case{"Zebra", true, true}, Case{"column", true, false},
+                         Case{"pending", false, false}, Case{"sceneless", false, false}, Case{"missing", false, false},
+                         Case{"", false, false}, Case{"_Rock", false, false}, Case{"\xc3\x84rm", false, false}}) {
+        SCOPED_TRACE(c.name);
+        engine::World w;
+        engine::CommandQueue queue;
+        {
+            engine::Commands commands(w, queue);
+            EXPECT_EQ(props::put(commands, art, store, c.name, props::placed({1, 2, 3}, 0.5f, 2)), c.placed);
+        }
+        queue.apply(w);
+        EXPECT_EQ(w.query<const client::kit::KitProp>().count(), c.kit ? 1u : 0u);
+        EXPECT_EQ(w.query<const render::gltf::SceneRoot>().count(), c.placed && !c.kit ? 1u : 0u);
+        for (auto [tf] : w.query<const engine::Transform>()) EXPECT_EQ(tf.translation, (Vec3{1, 2, 3}));
+    }
+}
+
 TEST(IslandShops, FaceLevelOneBesideIt) {
     const auto& r = battle_test::game().world->data().map.island;
     const float w = r.island_distance_m + r.island_radius_m + 6;
