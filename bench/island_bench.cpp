@@ -20,6 +20,9 @@
 #include "client/island/motion.h"
 #include "client/island/picks.h"
 #include "client/island/plugin.h"
+#include "client/island/props/models.h"
+#include "client/island/props/props.h"
+#include "client/island/rims/rims.h"
 #include "client/island/scenery.h"
 #include "client/island/shroud/shroud.h"
 #include "client/island/teleport/teleport.h"
@@ -292,5 +295,88 @@ void BM_IslandBackdropMesh(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(client::island::sky::backdrop_mesh());
 }
 BENCHMARK(BM_IslandBackdropMesh)->Unit(benchmark::kMillisecond);
+
+// An art library whose every prop the dressing names has loaded (a model
+// of one empty scene each).
+struct LoadedProps {
+    client::art::Art art;
+    client::art::GltfStore models;
+    LoadedProps() {
+        for (const auto name : client::island::props::every_model()) {
+            if (client::island::props::kit_name(name)) continue;
+            render::gltf::Gltf g;
+            g.scenes.push_back({});
+            art.props[std::string(name)] = client::art::Prop{models.add(std::move(g)), {1, 1, 1}};
+        }
+    }
+};
+
+// The island's dressing with the asset pack on the default data, all in
+// one frame: the pass itself (into the command queue), then the frame's
+// apply of its spawns (about 3,000 entities).
+void BM_IslandDressPassKit(benchmark::State& state) {
+    const LoadedProps loaded;
+    const auto& [art, models] = loaded;
+    std::size_t spawned = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::World w;
+        engine::CommandQueue queue;
+        state.ResumeTiming();
+        {
+            engine::Commands commands(w, queue);
+            client::island::props::dress_island(commands, art, models, game(), true, {});
+        }
+        state.PauseTiming();
+        queue.apply(w);
+        spawned = w.entity_count();
+        state.ResumeTiming();
+    }
+    state.counters["entities"] = static_cast<double>(spawned);
+}
+BENCHMARK(BM_IslandDressPassKit)->Unit(benchmark::kMillisecond);
+
+void BM_IslandDressApplyKit(benchmark::State& state) {
+    const LoadedProps loaded;
+    const auto& [art, models] = loaded;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::World w;
+        engine::CommandQueue queue;
+        {
+            engine::Commands commands(w, queue);
+            client::island::props::dress_island(commands, art, models, game(), true, {});
+        }
+        state.ResumeTiming();
+        queue.apply(w);
+    }
+}
+BENCHMARK(BM_IslandDressApplyKit)->Unit(benchmark::kMillisecond);
+
+// One run of the bobbing with every floating rock of the dressed island
+// (the system alone, not the frame around it).
+void BM_IslandBobFloaters(benchmark::State& state) {
+    engine::App app;
+    app.update();  // the clocks start
+    auto& w = app.world();
+    {
+        const client::art::Art art;
+        const client::art::GltfStore models;
+        engine::CommandQueue queue;
+        engine::Commands commands(w, queue);
+        client::island::props::dress_island(commands, art, models, game(), true, {});
+        queue.apply(w);
+    }
+    client::battle::camera::RtsCamera camera;
+    camera.on_island = true;
+    w.spawn(camera);
+    engine::Schedule bob("bob");
+    bob.add(ENGINE_SYSTEM(client::island::rims::bob));
+    if (!bob.build()) state.SkipWithError("the schedule does not build");
+    bob.run(w);
+    for (auto _ : state) bob.run(w);
+    state.counters["floaters"] = static_cast<double>(w.query<const client::island::rims::Floater>().count());
+}
+BENCHMARK(BM_IslandBobFloaters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

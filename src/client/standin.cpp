@@ -5,7 +5,6 @@
 
 #include "client/config/game.h"
 #include "client/config/launch.h"
-#include "client/island/plugin.h"
 #include "client/ledger/ledger.h"
 #include "client/net/game_link.h"
 #include "client/net/lobby_view.h"
@@ -93,12 +92,6 @@ void report_loaded(engine::ResMut<Standin> standin, engine::OptResMut<net::GameL
     link->report_loading(100);
 }
 
-// Nothing dresses the island yet: it counts as dressed as soon as the
-// match is entered, so that the loading veil does not wait for it.
-void island_dressed(engine::OptResMut<island::props::IslandDressed> dressed) {
-    if (dressed && !dressed.read().done) dressed->done = true;
-}
-
 }  // namespace
 
 bool plays_seat(const config::Launch& launch) { return launch.local && launch.unattended; }
@@ -125,7 +118,6 @@ void StandinPlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::Connecting), ENGINE_SYSTEM(forget_loading));
     if (reports_loading)
         app.add_systems(engine::Update, ENGINE_SYSTEM(report_loaded).run_if(engine::in_state(AppState::Connecting)));
-    app.add_systems(engine::Update, ENGINE_SYSTEM(island_dressed).run_if(engine::in_state(AppState::InGame)));
     app.add_systems(engine::Update, ENGINE_SYSTEM(play).run_if(engine::in_state(AppState::InGame)));
 }
 

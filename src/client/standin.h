@@ -1,8 +1,7 @@
 // A stand-in for the match-flow screens until they exist: with --local it
 // starts the local match on the first frame in the menu, as the menu's
 // Start would; it reports the client loaded once the server has welcomed it
-// (where no loading veil measures it), counts the island as dressed in
-// every match until the island's dressing exists, logs every state entered and a progress
+// (where no loading veil measures it), logs every state entered and a progress
 // line every 5 s in a match. It plays the local seat with the scripted
 // client's simple orders only in a run a program drives (Launch::unattended:
 // an automation output is given); a person's match is left to the person,

@@ -11,6 +11,8 @@
 #include "client/island/opening.h"
 #include "client/island/order.h"
 #include "client/island/picks.h"
+#include "client/island/props/props.h"
+#include "client/island/rims/rims.h"
 #include "client/island/scenery.h"
 #include "client/island/shroud/shroud.h"
 #include "client/island/teleport/teleport.h"
@@ -36,6 +38,8 @@ std::vector<Entry> update_systems() {
         {"open_on_island", ENGINE_SYSTEM(open_on_island)},
         {"curtain::draw", ENGINE_SYSTEM(curtain::draw)},
         {"clouds::drift", ENGINE_SYSTEM(clouds::drift)},
+        {"rims::bob", ENGINE_SYSTEM(rims::bob)},
+        {"props::dress", ENGINE_SYSTEM(props::dress)},
         {"field::raise", ENGINE_SYSTEM(field::raise)},
         {"move_avatars", ENGINE_SYSTEM(move_avatars)},
         {"place_labels", ENGINE_SYSTEM(place_labels)},

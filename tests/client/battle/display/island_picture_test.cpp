@@ -2,8 +2,9 @@
 // look (the sea below, the hub's stone, the hold field's warm ring, the
 // darker wards over the locked levels), and the opening with the
 // placeholder art pack: the painted sky behind, faction ground on the tops,
-// clouds below; and an empty art folder bringing the plain sea back. The
-// pictures stay in
+// clouds below; the same island before and after its dressing (shop
+// models for the boxes, rims along the edges); and an empty art folder
+// bringing the plain sea back. The pictures stay in
 // the build's test output folder for a person to look at.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 #include "art_helpers.h"
@@ -21,7 +23,9 @@
 #include "client/island/layout.h"
 #include "client/live/live.h"
 #include "client/island/looks/looks.h"
+#include "client/island/ground/model.h"
 #include "client/island/plugin.h"
+#include "client/island/props/props.h"
 #include "client/island/shroud/shroud.h"
 #include "data/model/game_data.h"
 #include "client/veil/veil.h"
@@ -309,6 +313,99 @@ TEST(IslandPicture, DISABLED_WithThePackTheSkyIsPaintedTheTopsWearTheirFactionsA
         const auto corner = above->mean(x0, 0.85, x0 + 0.15, 1.0);
         EXPECT_GT(brightness(corner), 120) << corner.r << " " << corner.g << " " << corner.b;
     }
+}
+
+// The pack's island (plain tops) held undressed, then dressed: the game
+// clock stands and a prop that never loads keeps the pass waiting until the
+// test takes it out of the library.
+TEST(IslandPicture, WithThePackTheDressingReplacesTheShopBoxesAndBreaksTheCleanEdges) {
+    if (!display_test::art_pack_present()) GTEST_SKIP() << "no art pack in this build";
+    auto app = display_test::art_battle_app({.width = width, .height = height});
+    ASSERT_TRUE(app);
+    seats(*app);
+    app->add_plugin(island::IslandPlugin{});
+    app->add_plugin(client::veil::VeilPlugin{});
+    island::looks::add(*app);
+    display_test::plain_ground(*app);
+    app->update();  // the library's start-up load
+    ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }));
+    {
+        auto never = app->world().resource_mut<engine::AssetServer>()->load<render::gltf::Gltf>("props/never_loads.glb");
+        app->world().resource_mut<client::art::Art>()->props["never_loads"] = client::art::Prop{never, {1, 1, 1}};
+    }
+    app->world().resource_mut<engine::Time>()->pause();
+    battle_test::enter(*app, client::states::AppState::InGame);
+
+    const auto& data = battle_test::game().world->data();
+    const float span = data.map.island.island_distance_m + data.map.island.island_radius_m;
+    const float w = span + 6;
+    const auto pictures = [&](const char* tag) {
+        std::pair<std::optional<Picture>, std::optional<Picture>> out;
+        out.first = shot(*app, (std::string("island_dress_shop_") + tag + ".png").c_str(), [&](RtsCamera& c) {
+            c.focus = {-w, 0, 1508};
+            c.distance = 16;
+            c.pitch = client::battle::camera::island_pitch;
+        });
+        out.second = shot(*app, (std::string("island_dress_level_") + tag + ".png").c_str(), [&](RtsCamera& c) {
+            c.focus = {0, 0, 1500};
+            c.distance = 2.2f * span;
+            c.pitch = client::battle::camera::island_pitch;
+        });
+        return out;
+    };
+    const auto [shop_before, level_before] = pictures("before");
+    ASSERT_TRUE(shop_before && level_before);
+    EXPECT_FALSE(app->world().resource<island::props::IslandDressed>().done);
+    EXPECT_EQ(app->world().query<const island::scenery::ShopBox>().count(), 2u);
+
+    app->world().resource_mut<client::art::Art>()->props.erase("never_loads");
+    app->update();
+    ASSERT_TRUE(app->world().resource<island::props::IslandDressed>().done);
+    EXPECT_EQ(app->world().query<const island::scenery::ShopBox>().count(), 0u);
+    const auto [shop_after, level_after] = pictures("after");
+    ASSERT_TRUE(shop_after && level_after);
+
+    // The armory's box showed its flat brown; the model in its place does not.
+    const auto centre = [](const Picture& p) { return p.mean(0.4, 0.35, 0.6, 0.65); };
+    const auto box = centre(*shop_before), armory = centre(*shop_after);
+    EXPECT_GT(box.r, box.b + 25) << "box " << box.r << " " << box.g << " " << box.b;
+    std::size_t brown_before = 0, brown_after = 0;
+    const auto brownish = [&](const Picture& p, int x, int y) {
+        const auto* q = &p.rgba[(std::size_t(y) * width + x) * 4];
+        return std::abs(q[0] - int(box.r)) < 10 && std::abs(q[1] - int(box.g)) < 10 && std::abs(q[2] - int(box.b)) < 10;
+    };
+    for (int y = height * 35 / 100; y < height * 65 / 100; ++y)
+        for (int x = width * 4 / 10; x < width * 6 / 10; ++x) {
+            brown_before += brownish(*shop_before, x, y) ? 1 : 0;
+            brown_after += brownish(*shop_after, x, y) ? 1 : 0;
+        }
+    EXPECT_LT(brown_after * 3, brown_before) << brown_before << " brown pixels before, " << brown_after << " after";
+
+    // Along the rims of level I's islands: plain top and underside before,
+    // rocks and plants after (greener and different).
+    const auto view = view_of(*app);
+    ASSERT_TRUE(view);
+    const auto discs = island::ground::discs(battle_test::game());
+    std::size_t points = 0, changed = 0;
+    double green_before = 0, green_after = 0;
+    for (const auto& d : discs) {
+        if (d.kind.of != island::ground::DiscKind::Of::island || d.centre[1] != 0) continue;
+        for (int a = 0; a < 12; ++a) {
+            const float th = static_cast<float>(a) * std::numbers::pi_v<float> / 6;
+            const float r = 0.95f * d.reach(th);
+            const engine::Vec3 p{d.centre[0] + r * std::cos(th), d.centre[1] + 0.2f, d.centre[2] + r * std::sin(th)};
+            const auto before = around(*level_before, *view, p, 3), after = around(*level_after, *view, p, 3);
+            if (!before || !after) continue;
+            ++points;
+            const double diff = std::fabs(before->r - after->r) + std::fabs(before->g - after->g) + std::fabs(before->b - after->b);
+            if (diff > 20) ++changed;
+            green_before += before->g - (before->r + before->b) / 2;
+            green_after += after->g - (after->r + after->b) / 2;
+        }
+    }
+    ASSERT_GT(points, 20u);
+    EXPECT_GT(changed * 2, points) << changed << " of " << points << " rim points changed";
+    EXPECT_GT(green_after, green_before) << "plants along the rims";
 }
 
 TEST(IslandPicture, AnEmptyArtFolderBringsThePlainSeaBack) {
