@@ -13,10 +13,12 @@
 #include "client/battle/shrine/shrine.h"
 #include "client/battle/sigils/sigils.h"
 #include "client/battle/spawnfx/portals.h"
+#include "client/battle/spring/spring.h"
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/sync.h"
 #include "client/battle/tapestry/hang.h"
 #include "client/battle/turrets/turrets.h"
+#include "client/battle/water/water.h"
 #include "client/battle/xray/copies.h"
 #include "client/battle/xpring/glyphs.h"
 #include "client/battle/xpring/ring.h"
@@ -69,6 +71,8 @@ std::vector<SystemEntry> world_systems() {
         {"shrine::guard", ENGINE_SYSTEM(shrine::guard)},
         {"shrine::pulse", ENGINE_SYSTEM(shrine::pulse)},
         {"details::ready", ENGINE_SYSTEM(details::ready)},
+        {"water::ripple", ENGINE_SYSTEM(water::ripple)},
+        {"spring::flow", ENGINE_SYSTEM(spring::flow)},
     };
 }
 
