@@ -178,6 +178,7 @@ BENCHMARK(BM_ShrineGuardAndPulse)->Unit(benchmark::kMicrosecond);
 // The lake's depth image on the default map: 2048² ground samples, two
 // chamfer sweeps and the encoding, on one core (goal: under 0.5 s).
 void BM_WaterDepthImage(benchmark::State& state) {
+    (void)land();  // built once, outside the timing
     for (auto _ : state) benchmark::DoNotOptimize(battle::water::depth_image(land(), battle::water::surface_m));
 }
 BENCHMARK(BM_WaterDepthImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -185,8 +186,9 @@ BENCHMARK(BM_WaterDepthImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // The puddles and the springs: their places, meshes and textures, and the
 // entities spawned (goal: under 20 ms together).
 void BM_WaterPuddlesAndSprings(benchmark::State& state) {
-    const battle::land::Sampler sampler(data(), view());
+    const battle::land::Sampler sampler(battle_test::game().world->data(), view());
     const auto lines = battle::spring::lines(battle_test::game(), view());
+    (void)land();
     engine::Assets<render::Mesh> meshes;
     engine::Assets<render::StandardMaterial> materials;
     engine::Assets<client::live::LiveMaterial> lives;
