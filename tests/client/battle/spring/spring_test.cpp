@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "battle_helpers.h"
 #include "client/battle/land/land.h"
 #include "client/battle/spring/spring.h"
 #include "client/kit/effects/effects.h"
@@ -86,13 +87,27 @@ TEST(SpringRibbon, OverThePoolBedItStaysAtTheWaterPlusItsLift) {
     for (const auto& n : m.normals) EXPECT_NEAR(std::fabs(n.y), 1.0f, 1e-5);
 }
 
-TEST(SpringRibbon, ASpringOfNoLengthCollapsesToItsCentre) {
-    const Land land = Land::flat(-20, -20, 81, 0.3f);
-    const render::Mesh m = spring::ribbon(land, {2, 3, 2, 3});
+TEST(SpringRibbon, ABaseWhoseGateIsOnItsWonderHasASpringOfNoLength) {
+    const auto& shipped = battle_test::game();
+    sim::map::MapGeometry map = shipped.world->map();
+    ASSERT_FALSE(map.bases.empty());
+    map.bases[0].gate = map.bases[0].wonder;
+    client::config::Game game = shipped;
+    game.world = std::make_shared<const sim::world::World>(shipped.world->data(), map);
+    const client::view::ViewRotation view{map.centre, 0};
+    const auto lines = spring::lines(game, view);
+    ASSERT_EQ(lines.size(), map.bases.size());
+    // Source and mouth on the wonder, the pool's centre without a direction.
+    const auto w = view.to_world(map.bases[0].wonder);
+    EXPECT_EQ(lines[0], (Line{w.x, w.z, w.x, w.z}));
+    EXPECT_NE(lines[1].x0, lines[1].x1);
+
+    const Land land = Land::flat(-200, -200, 801, 0.3f);
+    const render::Mesh m = spring::ribbon(land, lines[0]);
     ASSERT_EQ(m.positions.size(), 36u);
     for (const auto& p : m.positions) {
-        EXPECT_EQ(p.x, 2.0f);
-        EXPECT_EQ(p.z, 3.0f);
+        EXPECT_EQ(p.x, w.x);
+        EXPECT_EQ(p.z, w.z);
         EXPECT_FLOAT_EQ(p.y, 0.37f);
     }
     for (const auto& n : m.normals) EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
