@@ -39,6 +39,8 @@ TEST(PoolPicture, DISABLED_TheOwnPoolShowsWaterAndItsSpring) {
     engine::ManualSource clock;
     auto app = display_test::art_battle_app({.width = width, .height = height});
     ASSERT_TRUE(app);
+    // The springs and puddles draw with the live material.
+    app->add_plugin(render::MaterialPlugin<client::live::LiveMaterial>{});
     auto& w = app->world();
     // This picture is of the asset-pack battlefield itself.
     w.remove_resource<client::battle::scenery::Builders>();
