@@ -22,6 +22,8 @@
 #include "client/battle/shade/shade.h"
 #include "client/battle/shrine/shrine.h"
 #include "client/battle/verge/verge.h"
+#include "client/battle/spring/spring.h"
+#include "client/battle/water/water.h"
 #include "client/kit/terrain/material.h"
 #include "client/live/live.h"
 #include "client/states/app_state.h"
@@ -86,7 +88,7 @@ BENCHMARK(BM_SceneryFlow)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 void BM_SceneryProps(benchmark::State& state) {
     const battle::land::Sampler sampler(data(), view());
     battle::scenery::Clearance c;
-    c.pools = battle::scenery::pool_paths(battle_test::game().world->map(), view());
+    c.pools = battle::spring::lines(battle_test::game(), view());
     for (const auto& b : battle_test::game().world->map().bases) {
         const auto g = view().to_world(b.gate);
         c.gates.push_back({g.x, g.z});
@@ -225,3 +227,76 @@ void BM_CampPieces(benchmark::State& state) {
 BENCHMARK(BM_CampPieces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The lake's depth image on the default map: 2048² ground samples, two
+// chamfer sweeps and the encoding, on one core (goal: under 0.5 s).
+void BM_WaterDepthImage(benchmark::State& state) {
+    (void)land();  // built once, outside the timing
+    for (auto _ : state) benchmark::DoNotOptimize(battle::water::depth_image(land(), battle::water::surface_m));
+}
+BENCHMARK(BM_WaterDepthImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The puddles and the springs: their places, meshes and textures, and the
+// entities spawned (goal: under 20 ms together).
+void BM_WaterPuddlesAndSprings(benchmark::State& state) {
+    const battle::land::Sampler sampler(battle_test::game().world->data(), view());
+    const auto lines = battle::spring::lines(battle_test::game(), view());
+    (void)land();
+    engine::Assets<render::Mesh> meshes;
+    engine::Assets<render::StandardMaterial> materials;
+    engine::Assets<client::live::LiveMaterial> lives;
+    engine::Assets<render::Image> images;
+    const battle::scenery::Stores stores{&meshes, &materials, &lives, &images, nullptr};
+    std::size_t made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<engine::World>();
+        engine::CommandQueue queue;
+        engine::Commands commands(*w, queue);
+        state.ResumeTiming();
+        const auto spots = battle::water::puddle_spots(land(), sampler);
+        made += battle::water::puddles(commands, stores, land(), spots);
+        battle::spring::spawn(commands, stores, land(), lines);
+        state.PauseTiming();
+        queue.apply(*w);
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(made);
+}
+BENCHMARK(BM_WaterPuddlesAndSprings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One frame of the water's two systems over four springs, sixty puddles
+// and the lake (goal: under 0.01 ms a frame together).
+void BM_WaterRippleAndFlow(benchmark::State& state) {
+    engine::App app;
+    battle_test::battle_app(app);
+    engine::init_asset<client::live::LiveMaterial>(app);
+    engine::init_asset<battle::water::WaterMaterial>(app);
+    app.update();
+    battle_test::enter(app, client::states::AppState::InGame);
+    auto& w = app.world();
+    auto& lives = *w.resource_mut<engine::Assets<client::live::LiveMaterial>>();
+    const auto puddle = lives.add({});
+    const auto streak = lives.add({});
+    const auto foam = lives.add({});
+    for (int i = 0; i < 60; ++i) w.spawn(battle::water::Water{puddle, 0.3f});
+    for (int i = 0; i < 4; ++i) {
+        w.spawn(battle::spring::Cascade{streak, {0, -1.2f}});
+        w.spawn(battle::spring::Cascade{foam, {0.05f, 0}});
+    }
+    const auto lake = w.resource_mut<engine::Assets<battle::water::WaterMaterial>>()->add({});
+    w.spawn(battle::water::Lake{lake, 24});
+    engine::Schedule frame("bench");
+    frame.add(ENGINE_SYSTEM(battle::water::ripple));
+    frame.add(ENGINE_SYSTEM(battle::spring::flow));
+    if (!frame.build()) {
+        state.SkipWithError("the frame did not build");
+        return;
+    }
+    for (auto _ : state) {
+        w.resource_mut<engine::Time>()->advance();
+        frame.run(w);
+    }
+}
+BENCHMARK(BM_WaterRippleAndFlow)->Unit(benchmark::kMicrosecond);

@@ -52,7 +52,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
                                         "ChainPlugin", "PaintedPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "LedgerPlugin", "AlmanacPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin", "AurasPlugin",
-                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "HeroGearPlugin", "LivePlugin",
+                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "HeroGearPlugin", "LivePlugin",
                                         "WarmPlugin", "VeilPlugin", "OutlinePlugin", "ThemePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;

@@ -36,6 +36,7 @@
 #include "client/battle/shafts/stretch.h"
 #include "client/battle/tapestry/hang.h"
 #include "client/battle/units/looks.h"
+#include "client/battle/water/material.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/wear/wear.h"
 #include "client/battle/wiring/order.h"
@@ -116,6 +117,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(particles::ParticlesPlugin{});
     app.add_plugin(spells::SpellsPlugin{});
     app.add_plugin(xpring::XpRingPlugin{});
+    app.add_plugin(water::WaterPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(bolts::prepare));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(trails::prepare));

@@ -41,13 +41,6 @@ engine::DespawnOnExit<states::AppState> on_exit() { return {states::AppState::In
 
 float distance(sim::Vec2 a, sim::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-float to_segment(sim::Vec2 p, const Segment& s) {
-    const float dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
-    const float l2 = dx * dx + dy * dy;
-    const float t = l2 > 0 ? std::clamp(((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / l2, 0.0f, 1.0f) : 0.0f;
-    return distance(p, {s.a.x + t * dx, s.a.y + t * dy});
-}
-
 sim::Vec2 ground(const engine::Vec3& v) { return {v.x, v.z}; }
 
 std::string point_text(engine::Vec3 v) {
@@ -82,29 +75,9 @@ Builders Builders::standard() {
     return b;
 }
 
-std::vector<Segment> pool_paths(const sim::map::MapGeometry& map, const view::ViewRotation& view) {
-    std::vector<Segment> out;
-    for (const sim::map::Base& base : map.bases) {
-        const sim::Vec2 g = base.gate, w = base.wonder;
-        const float len = std::hypot(g.x - w.x, g.y - w.y);
-        const sim::Vec2 dir = len > 0 ? sim::Vec2{(g.x - w.x) / len, (g.y - w.y) / len} : sim::Vec2{0, 0};
-        const sim::Vec2 p{w.x - 11 * dir.x, w.y - 11 * dir.y};
-        const sim::Vec2 d{0.70710677f * (-dir.x - dir.y), 0.70710677f * (dir.x - dir.y)};
-        const float wobble = sim::map::land::pool_wobble(p.x + 3.5f * d.x, p.y + 3.5f * d.y);
-        const float a = (dir.x * d.y - dir.y * d.x) / 1.45f, b = -dir.y * d.y - dir.x * d.x;
-        const float e = std::sqrt(a * a + b * b);
-        const float reach = (3.5f - wobble) / std::fmax(e, 0.01f);
-        const sim::Vec2 from{p.x + (reach + 2) * d.x, p.y + (reach + 2) * d.y};
-        const sim::Vec2 to{p.x + (reach - 0.8f) * d.x, p.y + (reach - 0.8f) * d.y};
-        out.push_back({ground(view.to_world(from)), ground(view.to_world(to))});
-    }
-    return out;
-}
-
 bool clear(const Clearance& c, float x, float z) {
     const sim::Vec2 p{x, z};
-    for (const Segment& s : c.pools)
-        if (!(to_segment(p, s) > 2.0f)) return false;
+    if (!spring::clear_of(c.pools, x, z)) return false;
     for (const sim::Vec2 g : c.gates)
         if (!(distance(p, g) > 6.5f)) return false;
     for (const sim::Vec2 j : c.jars)
@@ -205,7 +178,8 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<::render::Mesh>> meshes,
            engine::OptResMut<engine::Assets<kit::terrain::TerrainMaterial>> terrains,
            engine::OptResMut<engine::Assets<::render::StandardMaterial>> materials,
-           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives, engine::OptRes<Builders> builders) {
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives,
+           engine::OptResMut<engine::Assets<water::WaterMaterial>> waters, engine::OptRes<Builders> builders) {
     namespace terrain = kit::terrain;
     // 1, 2. The pack's terrain, read; its reader says why it is unusable.
     if (!root || !available(*root) || !game->world) return;
@@ -222,7 +196,7 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     land::Land field = land::build(data, view);
     const land::Sampler sampler(data, view);
     // 5 to 7.
-    const std::vector<Segment> pools = pool_paths(map, view);
+    const std::vector<spring::Line> pools = spring::lines(*game, view);
     const std::vector<water::Puddle> puddle_spots = make.puddle_spots(field, sampler);
     std::vector<sim::Vec2> gates;
     std::vector<verge::GateWonder> pairs;
@@ -306,13 +280,9 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
                        engine::Transform{}, engine::Visibility::inherited, ::render::NotShadowCaster{}, on_exit());
     // 25.
     const Stores stores{&meshes.get(), materials ? &materials.get() : nullptr, lives ? &lives.get() : nullptr,
-                        &images.get()};
-    water::spawn(commands, stores, field, water::surface_m);
-    {
-        std::vector<spring::Line> lines;
-        for (const Segment& s : pools) lines.push_back({s.a.x, s.a.y, s.b.x, s.b.y});
-        spring::spawn(commands, stores, field, lines);
-    }
+                        &images.get(), server ? &server.get() : nullptr};
+    water::spawn(commands, stores, waters ? &waters.get() : nullptr, field, water::surface_m, flow_image);
+    spring::spawn(commands, stores, field, pools);
     // 26.
     for (const jungle::Prop& p : props) {
         auto e = commands.spawn(kit::KitProp{p.model}, p.transform, engine::Visibility::inherited, on_exit());

@@ -19,6 +19,7 @@
 #include "client/battle/land/land.h"
 #include "client/battle/life/life.h"
 #include "client/battle/shade/shade.h"
+#include "client/battle/spring/lines.h"
 #include "client/battle/verge/verge.h"
 #include "client/battle/water/water.h"
 #include "client/config/game.h"
@@ -67,18 +68,9 @@ struct Builders {
     static Builders standard();
 };
 
-// A segment on the ground, view (x, z).
-struct Segment {
-    sim::Vec2 a, b;
-};
-
-// The path from outside each base's pool to inside it, in base order, in
-// view coordinates: what the jungle props keep clear of.
-std::vector<Segment> pool_paths(const sim::map::MapGeometry& map, const view::ViewRotation& view);
-
 // What a jungle prop keeps clear of.
 struct Clearance {
-    std::vector<Segment> pools;
+    std::vector<spring::Line> pools;  // the spring lines, from outside each pool to inside it
     std::vector<sim::Vec2> gates;
     std::vector<sim::Vec2> jars;
     std::vector<water::Puddle> puddles;
@@ -129,6 +121,7 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::ResMut<engine::Assets<::render::Mesh>> meshes,
            engine::OptResMut<engine::Assets<kit::terrain::TerrainMaterial>> terrains,
            engine::OptResMut<engine::Assets<::render::StandardMaterial>> materials,
-           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives, engine::OptRes<Builders> builders);
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives,
+           engine::OptResMut<engine::Assets<water::WaterMaterial>> waters, engine::OptRes<Builders> builders);
 
 }  // namespace client::battle::scenery

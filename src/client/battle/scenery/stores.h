@@ -15,6 +15,8 @@ struct Stores {
     engine::Assets<::render::StandardMaterial>* materials = nullptr;
     engine::Assets<live::LiveMaterial>* live = nullptr;
     engine::Assets<::render::Image>* images = nullptr;
+    // Loads the pack's textures; null where there is none.
+    engine::AssetServer* server = nullptr;
 };
 
 }  // namespace client::battle::scenery

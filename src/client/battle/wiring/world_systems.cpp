@@ -14,10 +14,12 @@
 #include "client/battle/shrine/shrine.h"
 #include "client/battle/sigils/sigils.h"
 #include "client/battle/spawnfx/portals.h"
+#include "client/battle/spring/spring.h"
 #include "client/battle/structures/gate.h"
 #include "client/battle/structures/sync.h"
 #include "client/battle/tapestry/hang.h"
 #include "client/battle/turrets/turrets.h"
+#include "client/battle/water/water.h"
 #include "client/battle/xray/copies.h"
 #include "client/battle/xpring/glyphs.h"
 #include "client/battle/xpring/ring.h"
@@ -71,6 +73,8 @@ std::vector<SystemEntry> world_systems() {
         {"shrine::pulse", ENGINE_SYSTEM(shrine::pulse)},
         {"details::ready", ENGINE_SYSTEM(details::ready)},
         {"mine::dig", ENGINE_SYSTEM(mine::dig)},
+        {"water::ripple", ENGINE_SYSTEM(water::ripple)},
+        {"spring::flow", ENGINE_SYSTEM(spring::flow)},
     };
 }
 

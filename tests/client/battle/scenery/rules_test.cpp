@@ -26,7 +26,7 @@ TEST(SceneryClearance, JungleStaysClearOfPoolsGatesJarsAndPuddles) {
     c.gates = {{0, 0}};
     c.jars = {{30, 0}};
     c.puddles = {{0, 30, 2}};
-    c.pools = {{{-30, -10}, {-30, 10}}};
+    c.pools = {{-30, -10, -30, 10}};
     struct Case {
         float x, z;
         bool clear;

@@ -19,6 +19,8 @@
 #include "client/battle/recolour/marks.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/shrine/shrine.h"
+#include "client/battle/spring/spring.h"
+#include "client/battle/water/water.h"
 #include "client/kit/components.h"
 #include "client/kit/terrain/material.h"
 #include "client/live/live.h"
@@ -261,7 +263,19 @@ TEST(SceneryBuild, FiltersMarksAndLogsTheBattlefield) {
     std::vector<std::string> lines;
     for (const auto& r : log.at(logging::Level::info, "client::battle::scenery")) lines.push_back(r.message);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "kit scenery: 0 puddles");
+    // Water: one lake plane, the puddles it counts (a stain each) and a
+    // spring of two cascades and a mist marker per base.
+    std::size_t puddles = 0, lakes = 0, cascades = 0, mists = 0;
+    for (auto [p] : w.query<const client::battle::water::Water>()) (void)p, ++puddles;
+    for (auto [l] : w.query<const client::battle::water::Lake>()) (void)l, ++lakes;
+    for (auto [c] : w.query<const client::battle::spring::Cascade>()) (void)c, ++cascades;
+    for (auto [k] : w.query<const KitEffect>()) mists += k == KitEffect::Mist;
+    EXPECT_GT(puddles, 0u);
+    EXPECT_EQ(lakes, 1u);
+    const std::size_t bases = battle_test::game().world->map().bases.size();
+    EXPECT_EQ(cascades, 2 * bases);
+    EXPECT_EQ(mists, bases);
+    EXPECT_EQ(lines[0], "kit scenery: " + std::to_string(puddles) + " puddles");
     EXPECT_EQ(lines[1], "kit scenery: 0 pond dressings");
     EXPECT_EQ(lines[2], "kit scenery: 0 rainbows over the mist");
     EXPECT_EQ(lines[3], "kit scenery: 2 life emitters");
