@@ -9,6 +9,7 @@
 
 #include "client/screens/button.h"
 #include "client/screens/front/front.h"
+#include "client/screens/settings/form.h"
 #include "client/states/app_state.h"
 #include "client/theme/parts/parts.h"
 #include "engine/state.h"
@@ -250,10 +251,8 @@ void pages_in(engine::Commands& commands, engine::Entity parent, const theme::ch
             }
             case Page::Credits: credits::page(commands, panel, chisels, fonts); break;
             case Page::Settings: {
-                // The settings form is built into this centred node.
-                ui::Node inner = full();
-                inner.justify_content = ui::JustifyContent::centre;
-                commands.spawn(inner).set_parent(panel);
+                const keymap::Keymap standard = keymap::Keymap::standard();
+                settings::menu_page(commands, panel, {chisels, fonts, looks.keymap ? *looks.keymap : standard});
                 break;
             }
             // The other pages arrive with their own modules; until then
@@ -268,7 +267,7 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
           engine::ResMut<engine::Assets<controls::XpBarMaterial>> bars, engine::Res<net::LobbyView> view,
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
-          engine::OptResMut<engine::AssetServer> server) {
+          engine::OptResMut<engine::AssetServer> server, engine::OptRes<keymap::Keymap> keymap) {
     const Fonts fonts = loaded ? *loaded : Fonts{};
     hud::icon::Icons& ic = icons.get();
     auto& mats = materials.get();
@@ -299,7 +298,7 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
     area.justify_content = ui::JustifyContent::centre;
     const engine::Entity a = commands.spawn(area).set_parent(b).id();
     PageLooks page_looks{modes::emblems(ic, mats), view->notice.value_or(""), art ? &*art : nullptr,
-                         server ? &server.get() : nullptr};
+                         server ? &server.get() : nullptr, keymap ? keymap.get() : nullptr};
     pages_in(commands, a, *chisels, fonts, page_looks, *page);
 
     // The rail's panel arrives with the social page.

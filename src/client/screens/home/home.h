@@ -16,6 +16,7 @@
 #include "client/art/root.h"
 #include "client/config/launch.h"
 #include "client/hud/icon/icons.h"
+#include "client/keymap/keymap.h"
 #include "client/net/lobby_view.h"
 #include "client/net/resources.h"
 #include "client/screens/controls/controls.h"
@@ -76,7 +77,7 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> fonts, engine::Res<th
           engine::ResMut<engine::Assets<hud::icon::IconMaterial>> materials,
           engine::ResMut<engine::Assets<controls::XpBarMaterial>> bars, engine::Res<net::LobbyView> view,
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
-          engine::OptResMut<engine::AssetServer> server);
+          engine::OptResMut<engine::AssetServer> server, engine::OptRes<keymap::Keymap> keymap);
 
 // The pieces of the shell, each spawned under the parent.
 struct TopBarLooks {
@@ -99,6 +100,8 @@ struct PageLooks {
     // placeholders.
     const art::ArtRoot* art = nullptr;
     engine::AssetServer* server = nullptr;
+    // The bindings the settings form shows at first; the defaults without.
+    const keymap::Keymap* keymap = nullptr;
 };
 void pages_in(engine::Commands& commands, engine::Entity parent, const theme::chisel::Chisels& chisels,
               const Fonts& fonts, const PageLooks& looks, Page current);
