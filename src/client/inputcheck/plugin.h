@@ -16,6 +16,7 @@
 #include "engine/app.h"
 #include "engine/messages.h"
 #include "engine/resource.h"
+#include "render/components.h"
 #include "render/screenshot.h"
 
 namespace client::inputcheck {
