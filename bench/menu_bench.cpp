@@ -9,7 +9,9 @@
 // search writes exactly one material. The results screen for the ledger
 // of a 60-minute match (720 samples, four seats, 30 unit kinds, 20
 // purchases, 40 moments): building its nodes under 10 ms, its first
-// layout measured beside it.
+// layout measured beside it. The settings form's refresh and section
+// systems in a steady frame (16 options, 5 volumes, 23 key cells): under
+// 50 us, marking nothing.
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -25,6 +27,7 @@
 #include "client/screens/controls/controls.h"
 #include "client/screens/home/home.h"
 #include "client/screens/modes/modes.h"
+#include "client/screens/settings/form.h"
 #include "client/states/app_state.h"
 #include "client/theme/chisel/chisels.h"
 #include "client/windowless.h"
@@ -155,6 +158,23 @@ void BM_MenuSearchFrame(benchmark::State& state) {
     state.counters["material_writes_per_frame"] = static_cast<double>(writes) / static_cast<double>(frames);
 }
 BENCHMARK(BM_MenuSearchFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsSteadyFrame(benchmark::State& state) {
+    engine::App& app = client_app();
+    engine::World& w = app.world();
+    std::vector<Step> steps;
+    steps.push_back({ENGINE_SYSTEM(settings::refresh), {}});
+    steps.push_back({ENGINE_SYSTEM(settings::sections), {}});
+    run(w, steps);
+    run(w, steps);
+    const std::uint64_t before = w.tick();
+    for (auto _ : state) run(w, steps);
+    state.counters["options"] = static_cast<double>(w.query<const settings::Choice>().count());
+    state.counters["key_cells"] = static_cast<double>(w.query<const settings::KeyCell>().count());
+    state.counters["volumes"] = static_cast<double>(w.query<const settings::VolumeFill>().count());
+    state.counters["marked"] = static_cast<double>(marked_since(w, before));
+}
+BENCHMARK(BM_SettingsSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 // A long match's tally and facts, as the results screen reads them.
 void long_match(engine::World& w) {

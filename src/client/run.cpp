@@ -22,6 +22,7 @@
 #include "client/hud/frame/shader.h"
 #include "client/hud/icon/shader.h"
 #include "client/hud/plugin.h"
+#include "client/inputcheck/plugin.h"
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
@@ -116,6 +117,7 @@ Assembly windowed_parts() {
         app.add_plugin(island::IslandPlugin{});
         island::looks::add(app);
     };
+    parts.plugins["InputCheckPlugin"] = [](engine::App& app) { app.add_plugin(inputcheck::InputCheckPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["WarmPlugin"] = [](engine::App& app) { app.add_plugin(screens::warm::WarmPlugin{}); };

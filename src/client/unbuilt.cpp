@@ -36,7 +36,6 @@ const std::vector<Unbuilt>& table() {
         {"--kit-sheet", [](const CommandLine& c) { return c.kit_sheet.has_value(); }},
         {"--demo-look", [](const CommandLine& c) { return !c.demo_look.empty(); }},
         {"--demo-only", [](const CommandLine& c) { return !c.demo_only.empty(); }},
-        {"--input-check", [](const CommandLine& c) { return c.input_check.has_value(); }},
     };
     return all;
 }

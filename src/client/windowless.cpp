@@ -4,6 +4,7 @@
 #include "client/hud/gauge/gauge.h"
 #include "client/hud/icon/plugin.h"
 #include "client/hud/outline.h"
+#include "client/keymap/plugin.h"
 #include "client/net/net_plugin.h"
 #include "client/screens/plugin.h"
 #include "client/standin.h"
@@ -22,10 +23,11 @@ Assembly windowless_parts() {
         app.add_plugin(standin::StandinPlugin{});
     };
     // No HUD without a window, but the menus use the toolkit's frames, icons
-    // and gauges.
+    // and gauges, and the key map the settings edit.
     parts.plugins["HudPlugin"] = [](engine::App& app) {
         app.add_plugin(hud::frame::FramePlugin{});
         app.add_plugin(hud::icon::IconPlugin{});
+        app.add_plugin(keymap::KeymapPlugin{});
         app.add_plugin(hud::gauge::GaugePlugin{});
     };
     parts.plugins["OutlinePlugin"] = [](engine::App& app) { app.add_plugin(hud::outline::OutlinePlugin{}); };

@@ -32,7 +32,7 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
         "--capture",    "--capture-online", "--camera-sheet",   "--look-sheet", "--map-sheet",
         "--gear-sheet",   "--pose-sheet", "--pose-lineup",    "--bench",      "--sound-check",
         "--demo-scene",   "--studio",         "--studio-warm-up", "--studio-opening",
-        "--sheet-only",   "--kit-sheet",  "--demo-look",      "--demo-only",      "--input-check"};
+        "--sheet-only",   "--kit-sheet",  "--demo-look",      "--demo-only"};
     EXPECT_EQ(client::unbuilt_options(cl), want);
 
     logging::Capture log;

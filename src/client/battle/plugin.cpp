@@ -1,3 +1,4 @@
+#include "client/screens/settings.h"
 #include "client/battle/plugin.h"
 
 #include <algorithm>
@@ -166,9 +167,13 @@ void BattlePlugin::build(engine::App& app) {
         // The constraints whose later end the particles plugin registers.
         if (e.name == "blades::track" || e.name == "hammers::strike") e.config.before(ENGINE_SYSTEM(particles::detect));
         if (e.name == "trails::start") e.config.after(ENGINE_SYSTEM(particles::detect));
+        // The key handler leaves Escape to a pending key capture, so the
+        // settings form's systems come after it.
+        if (e.name == "orders::keys") e.config.before(engine::set_label<screens::settings::SettingsSystems>());
         const auto& gated = wiring::menu_gated();
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }
+    app.configure_sets(engine::Update, engine::set<screens::settings::SettingsSystems>());
     for (auto& e : systems) app.add_systems(engine::Update, e.config);
     app.add_plugin(marker::MarkerPlugin{});
 }

@@ -24,6 +24,7 @@
 #include "client/hud/hud.h"
 #include "client/hud/frame/plugin.h"
 #include "client/hud/icon/plugin.h"
+#include "client/keymap/plugin.h"
 #include "client/hud/tooltip/tooltip.h"
 #include "client/hud/notice.h"
 #include "client/hud/wiring.h"
@@ -128,6 +129,7 @@ void HudPlugin::build(engine::App& app) {
     app.add_message<alarms::Alarm>();
     app.add_plugin(frame::FramePlugin{});
     app.add_plugin(icon::IconPlugin{});
+    app.add_plugin(keymap::KeymapPlugin{});
     app.add_plugin(gauge::GaugePlugin{});
     app.add_plugin(portrait::PortraitPlugin{});
 

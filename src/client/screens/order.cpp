@@ -34,7 +34,7 @@ const std::vector<Step>& steps() {
          When::always,
          {"client::screens::press", "client::screens::lobby::loading_cards", "client::screens::lobby::live",
           "client::screens::controls::search_fill", "client::screens::lobby::rings", "client::screens::cards::stage",
-          "client::screens::cards::unstage", "client::screens::watchdog"}},
+          "client::screens::cards::unstage", "client::screens::watchdog", "client::screens::settings::end_capture"}},
     };
     return table;
 }
@@ -44,6 +44,8 @@ const std::vector<Order>& orders() {
     // battle plugin registers; that order is applied where both meet.
     static const std::vector<Order> table{
         {"client::screens::home::escape", "client::screens::settings::listen"},
+        // A capture whose form was left ends before a key could complete it.
+        {"client::screens::settings::end_capture", "client::screens::settings::listen"},
         {"client::battle::orders::keys", "client::screens::settings::refresh"},
         {"client::battle::orders::keys", "client::screens::settings::sections"},
         {"client::battle::orders::keys", "client::screens::settings::listen"},

@@ -26,6 +26,7 @@
 #include "client/screens/results/results.h"
 #include "client/screens/results/tab.h"
 #include "client/screens/settings.h"
+#include "client/screens/settings/form.h"
 #include "client/theme/plugin.h"
 #include "engine/schedule.h"
 #include "logging/logging.h"
@@ -63,6 +64,14 @@ std::map<std::string_view, std::function<engine::SystemConfig()>> existing() {
         {"client::screens::lobby::rings", [] { return ENGINE_SYSTEM(client::screens::lobby::rings); }},
         {"client::screens::lobby::auto_lock", [] { return ENGINE_SYSTEM(client::screens::lobby::auto_lock); }},
         {"client::screens::watchdog", [] { return ENGINE_SYSTEM(client::screens::watchdog); }},
+        {"client::screens::settings::refresh",
+         [] { return ENGINE_SYSTEM(client::screens::settings::refresh).in_set<settings::SettingsSystems>(); }},
+        {"client::screens::settings::sections",
+         [] { return ENGINE_SYSTEM(client::screens::settings::sections).in_set<settings::SettingsSystems>(); }},
+        {"client::screens::settings::listen",
+         [] { return ENGINE_SYSTEM(client::screens::settings::listen).in_set<settings::SettingsSystems>(); }},
+        {"client::screens::settings::end_capture",
+         [] { return ENGINE_SYSTEM(client::screens::settings::end_capture); }},
         {"client::screens::results::show", [] { return ENGINE_SYSTEM(client::screens::results::show); }},
         // `switch` is a keyword in C++.
         {"client::screens::results::switch", [] { return ENGINE_SYSTEM(client::screens::results::switch_tabs); }},

@@ -16,4 +16,11 @@ struct Rebinding {
     bool operator==(const Rebinding&) const = default;
 };
 
+// The set of the settings form's systems, which the battle view's key
+// handler runs before: in a match it leaves Escape alone while a key is
+// being captured, and must still see the capture in the frame Escape ends it.
+struct SettingsSystems {
+    friend bool operator==(const SettingsSystems&, const SettingsSystems&) = default;
+};
+
 }  // namespace client::screens::settings

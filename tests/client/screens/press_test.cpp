@@ -52,7 +52,8 @@ TEST(MenuPress, EveryChoiceLandsInItsResourceAndMarksItEvenWhenEqual) {
     EXPECT_EQ(c.get<client::screens::collection::Wardrobe>(), client::screens::collection::Wardrobe::Banners);
     press(c, B{B::Sheet{{3}}});
     EXPECT_EQ(c.get<client::screens::results::Tab>().sheet, 3);
-    press(c, B{B::Rebind{client::keymap::Action{}}});
+    // Looked at before a frame: off the Settings page a capture ends.
+    press(c, B{B::Rebind{client::keymap::Action{}}}, false);
     EXPECT_TRUE(c.get<client::screens::settings::Rebinding>().action);
     c.edit<client::keymap::Keymap>().keys.clear();
     press(c, B{B::ResetKeys{}});

@@ -11,6 +11,7 @@
 
 #include "client/screens/button.h"
 #include "client/screens/front/front.h"
+#include "client/screens/settings/form.h"
 #include "client/states/app_state.h"
 #include "client/theme/parts/parts.h"
 #include "engine/state.h"
@@ -269,14 +270,10 @@ void pages_in(engine::Commands& commands, engine::Entity parent, const theme::ch
                 if (looks.almanac) almanac::page(commands, panel, chisels, fonts, *looks.almanac);
                 break;
             case Page::Settings: {
-                // The settings form is built into this centred node.
-                ui::Node inner = full();
-                inner.justify_content = ui::JustifyContent::centre;
-                commands.spawn(inner).set_parent(panel);
+                const keymap::Keymap standard = keymap::Keymap::standard();
+                settings::menu_page(commands, panel, {chisels, fonts, looks.keymap ? *looks.keymap : standard});
                 break;
             }
-            // The other pages arrive with their own modules; until then
-            // their panels stay empty.
             default: break;
         }
     }
@@ -289,7 +286,8 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
           engine::OptResMut<engine::AssetServer> server, engine::Res<config::Game> game,
           engine::Res<net::ProfileStore> store, engine::Res<net::MatchInfo> info,
-          engine::OptRes<ledger::Ledger> ledger) {
+          engine::OptRes<ledger::Ledger> ledger,
+          engine::OptRes<keymap::Keymap> keymap) {
     const Fonts fonts = loaded ? *loaded : Fonts{};
     hud::icon::Icons& ic = icons.get();
     auto& mats = materials.get();
@@ -320,7 +318,7 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> loaded, engine::Res<t
     area.justify_content = ui::JustifyContent::centre;
     const engine::Entity a = commands.spawn(area).set_parent(b).id();
     PageLooks page_looks{modes::emblems(ic, mats), view->notice.value_or(""), art ? &*art : nullptr,
-                         server ? &server.get() : nullptr};
+                         server ? &server.get() : nullptr, keymap ? keymap.get() : nullptr};
     page_looks.shelves = collection::shelves(*game, ic, mats);
     page_looks.profile = {emblem, launch->name, ic.material("lock", cream_paint(), mats), ledger && ledger->left};
     page_looks.game = &*game;

@@ -16,6 +16,7 @@
 #include "client/art/root.h"
 #include "client/config/launch.h"
 #include "client/hud/icon/icons.h"
+#include "client/keymap/keymap.h"
 #include "client/net/lobby_view.h"
 #include "client/net/resources.h"
 #include "client/config/game.h"
@@ -85,7 +86,8 @@ void menu(engine::Commands commands, engine::OptRes<Fonts> fonts, engine::Res<th
           engine::Res<config::Launch> launch, engine::Res<Page> page, engine::OptRes<art::ArtRoot> art,
           engine::OptResMut<engine::AssetServer> server, engine::Res<config::Game> game,
           engine::Res<net::ProfileStore> store, engine::Res<net::MatchInfo> info,
-          engine::OptRes<ledger::Ledger> ledger);
+          engine::OptRes<ledger::Ledger> ledger,
+          engine::OptRes<keymap::Keymap> keymap);
 
 // The pieces of the shell, each spawned under the parent.
 struct TopBarLooks {
@@ -108,6 +110,8 @@ struct PageLooks {
     // placeholders.
     const art::ArtRoot* art = nullptr;
     engine::AssetServer* server = nullptr;
+    // The bindings the settings form shows at first; the defaults without.
+    const keymap::Keymap* keymap = nullptr;
     // The profile and store pages' emblem, name and lock, the collection's
     // shelves, and what they read.
     account::ProfileLooks profile;

@@ -2,6 +2,7 @@
 
 #include "client/screens/button.h"
 #include "client/screens/controls/controls.h"
+#include "client/screens/settings/form.h"
 #include "client/states/app_state.h"
 #include "client/theme/parts/parts.h"
 #include "engine/state.h"
@@ -24,21 +25,17 @@ ui::BoxShadow pane_shadow() {
 }
 
 // The settings pane: a plate 1000 x 640 px (at most 90 % of the window
-// high) holding the node the settings form fills.
-void settings_pane(engine::Commands& commands, engine::Entity parent, const theme::chisel::Chisels& chisels) {
+// high) holding the settings form.
+void settings_pane(engine::Commands& commands, engine::Entity parent, const settings::Kit& kit) {
     ui::Node node;
     node.width = ui::Val::Px(1000);
     node.height = ui::Val::Px(640);
     node.max_height = ui::Val::Percent(90);
     node.padding = ui::UiRectVal{ui::Val::Px(22), ui::Val::Px(22), ui::Val::Px(28), ui::Val::Px(22)};
-    parts::Piece pane = parts::plate(chisels, Carve::Panel, node);
+    parts::Piece pane = parts::plate(kit.chisels, Carve::Panel, node);
     pane.shadow = pane_shadow();
     const engine::Entity e = pane.spawn(commands).set_parent(parent).id();
-    ui::Node body;
-    body.width = ui::Val::Percent(100);
-    body.height = ui::Val::Percent(100);
-    body.flex_direction = ui::FlexDirection::column;
-    commands.spawn(body).set_parent(e);
+    settings::form(commands, e, kit);
 }
 
 }  // namespace
@@ -70,7 +67,7 @@ engine::Entity menu_pane(engine::Commands& commands, engine::Entity parent, cons
 
 void sync(engine::Commands commands, engine::Res<GameMenu> menu,
           engine::Query<engine::Entity, engine::With<GameMenuRoot>> roots, engine::Res<Fonts> fonts,
-          engine::Res<theme::chisel::Chisels> chisels) {
+          engine::Res<theme::chisel::Chisels> chisels, engine::OptRes<keymap::Keymap> keymap) {
     if (!menu.is_changed()) return;
     for (auto [e] : roots) commands.entity(e).despawn();
     if (!menu->open) return;
@@ -89,7 +86,9 @@ void sync(engine::Commands commands, engine::Res<GameMenu> menu,
                    ui::Interaction::none, GameMenuRoot{}, engine::DespawnOnExit<states::AppState>{states::AppState::InGame})
             .id();
     menu_pane(commands, root, *chisels, *fonts, menu->settings);
-    if (menu->settings) settings_pane(commands, root, *chisels);
+    if (!menu->settings) return;
+    const keymap::Keymap standard = keymap::Keymap::standard();
+    settings_pane(commands, root, {*chisels, *fonts, keymap ? *keymap : standard});
 }
 
 }  // namespace client::screens::pause

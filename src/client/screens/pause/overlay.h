@@ -5,6 +5,7 @@
 // button's label follows the flag.
 #pragma once
 
+#include "client/keymap/keymap.h"
 #include "client/screens/fonts.h"
 #include "client/screens/pause.h"
 #include "client/theme/chisel/chisels.h"
@@ -29,6 +30,6 @@ engine::Entity menu_pane(engine::Commands& commands, engine::Entity parent, cons
 // the menu is open, builds it again.
 void sync(engine::Commands commands, engine::Res<GameMenu> menu,
           engine::Query<engine::Entity, engine::With<GameMenuRoot>> roots, engine::Res<Fonts> fonts,
-          engine::Res<theme::chisel::Chisels> chisels);
+          engine::Res<theme::chisel::Chisels> chisels, engine::OptRes<keymap::Keymap> keymap);
 
 }  // namespace client::screens::pause
