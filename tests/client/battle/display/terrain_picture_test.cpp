@@ -7,6 +7,7 @@
 // three minutes to compile, so it is drawn once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -273,6 +274,69 @@ TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays)
     // At intensity 6500 the warm glow fills every channel of the 8-bit
     // window; warm means red never below blue.
     EXPECT_GE(glow.r, glow.b) << "the glow is not warm";
+
+    // The same program over a control image of the test's own: grass on the
+    // left half, dirt on the right, paving (layer c) along the bottom, with
+    // neutral shade. The grass fringes the straight border of its image, and
+    // the paving shows whole stones apart.
+    const auto halves = images.add(painted_image({0, 255, 0, 0}, {{0, 0, 32, 44, {255, 0, 0, 0}}, {0, 50, 64, 64, {0, 0, 255, 0}}}));
+    const auto plain = images.add(painted_image({255, 128, 0, 0}, {}));
+    auto borders = terrain::layered(scene->spec, land, {halves, none, plain, flow}, stones, {-220, 0, 220}, server);
+    ASSERT_TRUE(borders);
+    *w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(scene->material) = std::move(*borders);
+    auto second = display_test::shoot(*scene->app, out / "kit_terrain_borders.png", std::nullopt, 4);
+    ASSERT_TRUE(second);
+    // Close up (24 m of ground across the picture's height): the border's
+    // grass, then the paving.
+    auto close_up = [&](float x, float z, const char* name) {
+        for (auto [transform, cam] : w.query<engine::Transform, render::Camera3d>()) {
+            transform.get() = Transform{{x, 60, z}, Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2), {1, 1, 1}};
+            cam->projection = render::Orthographic{12};
+        }
+        return display_test::shoot(*scene->app, out / name, std::nullopt, 4);
+    };
+    const auto luma = [](const std::uint8_t* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; };
+    // The grass-dirt border at x = -110, in the grass half's rows.
+    auto border = close_up(-110, 120, "kit_terrain_border_close.png");
+    ASSERT_TRUE(border);
+    {
+        auto px = [&](int x, int y) { return &border->rgba[(std::size_t(y) * width + x) * 4]; };
+        const auto grass = border->mean(0.05, 0.1, 0.25, 0.9), dirt = border->mean(0.75, 0.1, 0.95, 0.9);
+        auto distance = [](const std::uint8_t* p, const Picture::Mean& m) {
+            return std::abs(p[0] - m.r) + std::abs(p[1] - m.g) + std::abs(p[2] - m.b);
+        };
+        ASSERT_GT(std::abs(grass.r - dirt.r) + std::abs(grass.g - dirt.g) + std::abs(grass.b - dirt.b), 30)
+            << "grass and dirt look alike";
+        // Row by row, where the picture turns from grass to dirt.
+        int lo = width, hi = 0;
+        for (int y = height / 10; y < height * 9 / 10; ++y) {
+            int x = width / 4;
+            while (x < width * 3 / 4 && distance(px(x, y), grass) <= distance(px(x, y), dirt)) ++x;
+            lo = std::min(lo, x), hi = std::max(hi, x);
+        }
+        EXPECT_GE(hi - lo, 6) << "the grass-dirt border is a straight line (" << lo << " ... " << hi << ")";
+        EXPECT_GT(lo, width / 4) << "no grass left of the border";
+        EXPECT_LT(hi, width * 3 / 4) << "no dirt right of the border";
+    }
+    // The paving: light stone faces between darker joints, so each row
+    // crosses several joints.
+    auto paving = close_up(-60, 195, "kit_terrain_paving_close.png");
+    ASSERT_TRUE(paving);
+    int joints = 0, rows = 0;
+    for (int y = height / 10; y < height * 9 / 10; y += 8, ++rows) {
+        std::vector<double> row;
+        for (int x = 0; x < width; ++x) row.push_back(luma(&paving->rgba[(std::size_t(y) * width + x) * 4]));
+        std::vector<double> sorted = row;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        bool dark = false;
+        for (double l : row) {
+            const bool now = l < 0.8 * median;
+            if (now && !dark) ++joints;
+            dark = now;
+        }
+    }
+    EXPECT_GE(joints, 4 * rows) << "the paving shows no separate stones";
 }
 
 }  // namespace
