@@ -36,3 +36,23 @@ foreach(choice ${linker_choices})
   endif()
 endforeach()
 message(STATUS "Linker: ${VARNHOLT_LINKED_WITH}")
+
+# A link of a large test program holds several gigabytes (mold: up to 5 GB
+# for the client's, on all cores for a few seconds), where a compile holds at
+# most about one: links run in a ninja pool of their own, as many at once as
+# the machine's memory holds. VARNHOLT_LINK_JOBS sets the count (0: from the
+# memory, one link per 6 GB, 1 to 4).
+set(VARNHOLT_LINK_JOBS 0 CACHE STRING "links run at once (0: one per 6 GB of memory, 1 to 4)")
+set(link_jobs ${VARNHOLT_LINK_JOBS})
+if(NOT link_jobs GREATER 0)
+  cmake_host_system_information(RESULT memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR link_jobs "${memory_mb} / 6144")
+  if(link_jobs LESS 1)
+    set(link_jobs 1)
+  elseif(link_jobs GREATER 4)
+    set(link_jobs 4)
+  endif()
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS varnholt_link=${link_jobs})
+set(CMAKE_JOB_POOL_LINK varnholt_link)
+message(STATUS "Links at once: ${link_jobs}")
