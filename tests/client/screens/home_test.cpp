@@ -264,6 +264,20 @@ TEST(FrontPage, OnANarrowWindowTheLeftColumnShrinksAndTheRightKeeps430) {
     EXPECT_LT(narrow_left, wide_left - 100) << "the left column gave way";
 }
 
+TEST(FrontPage, At1280TheCardsStayLeftOfTheSocialRail) {
+    Client c;
+    ui::Viewport vp;
+    vp.physical_size = {1280, 720};
+    world(c).insert_resource(vp);
+    for (int i = 0; i < 3; ++i) c.frame();
+    float cards_right = 0, rail_left = 0;
+    for (auto [node, computed] : world(c).query<const ui::Node, const ui::ComputedNode>())
+        if (node.width == ui::Val::Px(430) && node.flex_shrink == 0) cards_right = computed.rect().max.x;
+    for (auto [computed] : world(c).query<const ui::ComputedNode>().with<home::SocialRail>()) rail_left = computed.rect().min.x;
+    ASSERT_GT(cards_right, 0);
+    EXPECT_LE(cards_right, rail_left) << "the front page's cards slide under the rail";
+}
+
 TEST(HomeShell, At1280TheTopBarFitsInOneLineAndItsCardsScrollInsteadOfHidingUnderIt) {
     Client c;
     auto at = [&](float width, float height) {

@@ -124,6 +124,10 @@ void page(engine::Commands& commands, engine::Entity parent, const theme::chisel
     ui::Node left;
     left.flex_direction = ui::FlexDirection::column;
     left.flex_grow = 1;
+    // Beside the social rail on a narrow window the column gives way below
+    // its widest line (its texts wrap) rather than push the cards under
+    // the rail.
+    left.min_width = ui::Val::Px(0);
     left.justify_content = ui::JustifyContent::end;
     left.padding.bottom = ui::Val::Px(12);
     const engine::Entity l = commands.spawn(left).set_parent(r).id();
