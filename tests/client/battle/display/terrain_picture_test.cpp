@@ -279,29 +279,26 @@ TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays)
     // left half, dirt on the right, paving (layer c) along the bottom, with
     // neutral shade. The grass fringes the straight border of its image, and
     // the paving shows whole stones apart.
-    const auto halves = images.add(painted_image({0, 255, 0, 0}, {{0, 0, 32, 44, {255, 0, 0, 0}}, {0, 50, 64, 64, {0, 0, 255, 0}}}));
+    const auto halves = images.add(painted_image({0, 255, 0, 0}, {{0, 0, 32, 50, {255, 0, 0, 0}}, {0, 50, 64, 64, {0, 0, 255, 0}}}));
     const auto plain = images.add(painted_image({255, 128, 0, 0}, {}));
     auto borders = terrain::layered(scene->spec, land, {halves, none, plain, flow}, stones, {-220, 0, 220}, server);
     ASSERT_TRUE(borders);
     *w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(scene->material) = std::move(*borders);
-    auto second = display_test::shoot(*scene->app, out / "kit_terrain_borders.png", std::nullopt, 4);
-    ASSERT_TRUE(second);
-    // Close up (24 m of ground across the picture's height): the border's
-    // grass, then the paving.
-    auto close_up = [&](float x, float z, const char* name) {
-        for (auto [transform, cam] : w.query<engine::Transform, render::Camera3d>()) {
-            transform.get() = Transform{{x, 60, z}, Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2), {1, 1, 1}};
-            cam->projection = render::Orthographic{12};
-        }
-        return display_test::shoot(*scene->app, out / name, std::nullopt, 4);
-    };
+    // One close-up, 24 m of ground across the picture's height, centred
+    // where the border meets the paving (image row 50, z = 171.875): the
+    // grass-dirt border above, the paving below.
+    for (auto [transform, cam] : w.query<engine::Transform, render::Camera3d>()) {
+        transform.get() = Transform{{-110, 60, 171.875f}, Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2), {1, 1, 1}};
+        cam->projection = render::Orthographic{12};
+    }
+    // A frame of this ground is slow on a software renderer: one frame to
+    // take the new view and material, then the shot.
+    auto close = display_test::shoot(*scene->app, out / "kit_terrain_close.png", std::nullopt, 1);
+    ASSERT_TRUE(close);
+    auto px = [&](int x, int y) { return &close->rgba[(std::size_t(y) * width + x) * 4]; };
     const auto luma = [](const std::uint8_t* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; };
-    // The grass-dirt border at x = -110, in the grass half's rows.
-    auto border = close_up(-110, 120, "kit_terrain_border_close.png");
-    ASSERT_TRUE(border);
     {
-        auto px = [&](int x, int y) { return &border->rgba[(std::size_t(y) * width + x) * 4]; };
-        const auto grass = border->mean(0.05, 0.1, 0.25, 0.9), dirt = border->mean(0.75, 0.1, 0.95, 0.9);
+        const auto grass = close->mean(0.05, 0.05, 0.25, 0.42), dirt = close->mean(0.75, 0.05, 0.95, 0.42);
         auto distance = [](const std::uint8_t* p, const Picture::Mean& m) {
             return std::abs(p[0] - m.r) + std::abs(p[1] - m.g) + std::abs(p[2] - m.b);
         };
@@ -309,7 +306,7 @@ TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays)
             << "grass and dirt look alike";
         // Row by row, where the picture turns from grass to dirt.
         int lo = width, hi = 0;
-        for (int y = height / 10; y < height * 9 / 10; ++y) {
+        for (int y = height / 20; y < height * 42 / 100; ++y) {
             int x = width / 4;
             while (x < width * 3 / 4 && distance(px(x, y), grass) <= distance(px(x, y), dirt)) ++x;
             lo = std::min(lo, x), hi = std::max(hi, x);
@@ -320,12 +317,10 @@ TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays)
     }
     // The paving: light stone faces between darker joints, so each row
     // crosses several joints.
-    auto paving = close_up(-60, 195, "kit_terrain_paving_close.png");
-    ASSERT_TRUE(paving);
     int joints = 0, rows = 0;
-    for (int y = height / 10; y < height * 9 / 10; y += 8, ++rows) {
+    for (int y = height * 58 / 100; y < height * 95 / 100; y += 6, ++rows) {
         std::vector<double> row;
-        for (int x = 0; x < width; ++x) row.push_back(luma(&paving->rgba[(std::size_t(y) * width + x) * 4]));
+        for (int x = 0; x < width; ++x) row.push_back(luma(px(x, y)));
         std::vector<double> sorted = row;
         std::sort(sorted.begin(), sorted.end());
         const double median = sorted[sorted.size() / 2];
