@@ -187,28 +187,31 @@ void BM_BasekitPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_BasekitPieces)->Unit(benchmark::kMillisecond);
 
-// The forest with the verge on the default map, one core (goal: under
-// 0.6 s); the land is built before the clock starts.
-void BM_JungleProps(benchmark::State& state) {
+// One prop builder over the default map's land, which is built before the
+// clock starts, with its count lines kept quiet.
+template <class Build>
+void time_props(benchmark::State& state, Build build) {
     const battle::land::Sampler sampler(data(), view());
     benchmark::DoNotOptimize(land().side);
     logging::set_level(logging::Level::error);
-    for (auto _ : state) benchmark::DoNotOptimize(battle::jungle::props(land(), sampler));
+    for (auto _ : state) benchmark::DoNotOptimize(build(land(), sampler));
     logging::set_level(logging::Level::info);
+}
+
+// The forest with the verge on the default map, one core (goal: under
+// 0.6 s).
+void BM_JungleProps(benchmark::State& state) {
+    time_props(state, [](const auto& l, const auto& s) { return battle::jungle::props(l, s); });
 }
 BENCHMARK(BM_JungleProps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The verge alone, and the stake rows before the four gates (goal: under
-// 1 ms).
+// The verge alone.
 void BM_VergeProps(benchmark::State& state) {
-    const battle::land::Sampler sampler(data(), view());
-    benchmark::DoNotOptimize(land().side);
-    logging::set_level(logging::Level::error);
-    for (auto _ : state) benchmark::DoNotOptimize(battle::verge::props(land(), sampler));
-    logging::set_level(logging::Level::info);
+    time_props(state, [](const auto& l, const auto& s) { return battle::verge::props(l, s); });
 }
 BENCHMARK(BM_VergeProps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The stake rows before the four gates (goal: under 1 ms).
 void BM_VergeStakes(benchmark::State& state) {
     std::vector<battle::verge::GateWonder> pairs;
     for (const auto& b : battle_test::game().world->map().bases) {
