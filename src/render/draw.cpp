@@ -9,9 +9,14 @@
 #include <filament/Skybox.h>
 #include <filament/Viewport.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace render {
@@ -56,6 +61,30 @@ bool screenshots_pending(const World& w) {
 
 namespace {
 
+// The bytes go to a hidden file beside the target, renamed over it once
+// they are all on disk: whoever watches the folder sees the whole picture or
+// none. Returns the reason on failure ("" on success).
+std::string write_file_whole(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes) {
+    static std::atomic<unsigned> serial{0};
+    const std::filesystem::path temp =
+        target.parent_path() / ("." + target.filename().string() + ".part" + std::to_string(::getpid()) + "-" +
+                                std::to_string(serial.fetch_add(1)));
+    std::string error;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (out) out.flush();
+        if (!out) error = std::strerror(errno);
+    }
+    std::error_code ec;
+    if (error.empty()) {
+        std::filesystem::rename(temp, target, ec);
+        if (ec) error = ec.message();
+    }
+    if (!error.empty()) std::filesystem::remove(temp, ec);
+    return error;
+}
+
 void write_png(std::shared_ptr<Shot> shot) {
     std::vector<std::uint8_t> px;
     {
@@ -67,9 +96,7 @@ void write_png(std::shared_ptr<Shot> shot) {
     if (!png) {
         error = png.error();
     } else {
-        std::ofstream out(shot->request.path, std::ios::binary | std::ios::trunc);
-        if (out) out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-        if (!out) error = std::strerror(errno);
+        error = write_file_whole(shot->request.path, *png);
     }
     std::lock_guard lock(shot->mutex);
     shot->error = std::move(error);

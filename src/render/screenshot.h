@@ -1,7 +1,9 @@
 // Screenshots: a request names the window or an image render target and a
 // file. After the next drawn frame the pixels are read back, written as PNG
 // on a worker thread, and the outcome is triggered as ScreenshotDone on the
-// main thread for observers.
+// main thread for observers. A file is written whole or not at all: the
+// bytes go to a hidden name in the same folder, renamed into place, so a
+// program watching the folder never reads half a picture.
 #pragma once
 
 #include "engine/engine.h"

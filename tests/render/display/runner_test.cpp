@@ -7,7 +7,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +119,40 @@ TEST(Runner, AScreenshotThatCannotBeWrittenIsReportedWithItsReason) {
     ASSERT_TRUE(*done);
     EXPECT_FALSE((*done)->ok);
     EXPECT_EQ((*done)->message.rfind("cannot write /nonexistent-folder/shot.png: ", 0), 0u) << (*done)->message;
+}
+
+// Pictures appear whole or not at all: one written over an old file
+// replaces it, one that cannot take its place leaves nothing behind, and
+// neither leaves its temporary file in the folder.
+TEST(Runner, AScreenshotReplacesItsFileWholeAndLeavesNoPartBehind) {
+    auto app = display_test::window_app({.width = 320, .height = 180});
+    ASSERT_TRUE(app);
+    auto& w = app->world();
+    const auto dir = std::filesystem::temp_directory_path() / ("shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "taken.png");  // a folder where the picture should go
+    { std::ofstream(dir / "old.png") << "not a picture"; }
+    auto done = std::make_shared<std::vector<render::ScreenshotDone>>();
+    w.observe<render::ScreenshotDone>([done](const render::ScreenshotDone& d) { done->push_back(d); });
+    render::request_screenshot(w, {std::nullopt, dir / "old.png"});
+    render::request_screenshot(w, {std::nullopt, dir / "taken.png"});
+    for (int i = 0; i < 400 && done->size() < 2; ++i) {
+        app->update();
+        render::draw_frame(w);
+        render::finish_gpu(w);
+    }
+    ASSERT_EQ(done->size(), 2u);
+    for (const auto& d : *done) EXPECT_EQ(d.ok, d.path.filename() == "old.png") << d.message;
+    std::ifstream in(dir / "old.png", std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    EXPECT_EQ(head.substr(1, 3), "PNG");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.png"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"old.png", "taken.png"}));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Runner, AnOutOfRangeSizeIsClampedToTheDisplay) {
