@@ -12,6 +12,12 @@
 
 namespace client::battle::rainbows {
 
+// Resource: every rainbow at full strength whatever the clock (a screenshot
+// mode sets it for its shots; nothing in the battle view does).
+struct ForceBows {
+    bool on = false;
+};
+
 // Spawns the rainbows; returns their number.
 std::size_t spawn(engine::Commands& commands, engine::Assets<::render::Mesh>& meshes,
                   engine::Assets<::render::StandardMaterial>& materials, const config::Game& game,
