@@ -302,8 +302,10 @@ BENCHMARK(BM_GaugeSheetFrame)->Arg(1)->Arg(0)->ArgName("sparks")->Unit(benchmark
 }  // namespace
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "client/art/root.h"
 #include "client/kit/materials/materials.h"
@@ -343,6 +345,19 @@ render::Image flat_image(std::array<std::uint8_t, 4> fill, int sx0 = 0, int sx1 
     return img;
 }
 
+// A software renderer takes seconds for a full-screen frame of the layered
+// look; VARNHOLT_TERRAIN_BENCH_VIEW=WxH (say 400x225) measures the same
+// picture on fewer pixels when that is too slow. The aspect should stay 16:9
+// so that the same ground fills the view.
+std::pair<std::uint32_t, std::uint32_t> terrain_view_size() {
+    std::uint32_t w = 1600, h = 900;
+    if (const char* env = std::getenv("VARNHOLT_TERRAIN_BENCH_VIEW")) {
+        unsigned a = 0, b = 0;
+        if (std::sscanf(env, "%ux%u", &a, &b) == 2 && a >= 16 && b >= 9 && a <= 3840 && b <= 2160) w = a, h = b;
+    }
+    return {w, h};
+}
+
 TerrainView& terrain_view() {
     static TerrainView v = [] {
         TerrainView t;
@@ -356,7 +371,8 @@ TerrainView& terrain_view() {
             t.error = "no placeholder pack terrain at " + dir.string() + " (build art_pack)";
             return t;
         }
-        auto window = render::open_window({.width = 1600, .height = 900, .present = render::PresentMode::immediate});
+        const auto [width, height] = terrain_view_size();
+        auto window = render::open_window({.width = width, .height = height, .present = render::PresentMode::immediate});
         if (!window) {
             t.error = "cannot open the window: " + window.error();
             return t;
@@ -449,6 +465,7 @@ void BM_TerrainFrame(benchmark::State& state) {
     }
     state.counters["skipped"] = skipped;
     state.counters["plain"] = terrain::plain(s) ? 1 : 0;
+    state.counters["width"] = terrain_view_size().first;
 }
 
 // A few frames each: a frame of the full look takes the software renderer

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <chrono>
 #include <functional>
 #include <cmath>
@@ -369,13 +371,30 @@ TEST(IslandPicture, WithThePackTheDressingReplacesTheShopBoxesAndBreaksTheCleanE
     const auto centre = [](const Picture& p) { return p.mean(0.4, 0.35, 0.6, 0.65); };
     const auto box = centre(*shop_before), armory = centre(*shop_after);
     EXPECT_GT(box.r, box.b + 25) << "box " << box.r << " " << box.g << " " << box.b;
+    // The box's own colour is the commonest brown in the middle before: its
+    // lit and shaded faces and the ground around it average to a colour
+    // that few pixels have.
+    const auto x0 = width * 4 / 10, x1 = width * 6 / 10, y0 = height * 35 / 100, y1 = height * 65 / 100;
+    std::map<int, std::pair<std::size_t, std::array<double, 3>>> bins;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto* q = &shop_before->rgba[(std::size_t(y) * width + x) * 4];
+            if (q[0] < q[2] + 25) continue;
+            auto& [n, sum] = bins[(q[0] / 8) << 10 | (q[1] / 8) << 5 | (q[2] / 8)];
+            ++n;
+            for (int c = 0; c < 3; ++c) sum[c] += q[c];
+        }
+    ASSERT_FALSE(bins.empty()) << "no brown in the middle before";
+    const auto& [commonest, sums] =
+        std::max_element(bins.begin(), bins.end(), [](const auto& a, const auto& b) { return a.second.first < b.second.first; })->second;
+    const std::array<int, 3> brown{int(sums[0] / commonest), int(sums[1] / commonest), int(sums[2] / commonest)};
     std::size_t brown_before = 0, brown_after = 0;
     const auto brownish = [&](const Picture& p, int x, int y) {
         const auto* q = &p.rgba[(std::size_t(y) * width + x) * 4];
-        return std::abs(q[0] - int(box.r)) < 10 && std::abs(q[1] - int(box.g)) < 10 && std::abs(q[2] - int(box.b)) < 10;
+        return std::abs(q[0] - brown[0]) < 10 && std::abs(q[1] - brown[1]) < 10 && std::abs(q[2] - brown[2]) < 10;
     };
-    for (int y = height * 35 / 100; y < height * 65 / 100; ++y)
-        for (int x = width * 4 / 10; x < width * 6 / 10; ++x) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             brown_before += brownish(*shop_before, x, y) ? 1 : 0;
             brown_after += brownish(*shop_after, x, y) ? 1 : 0;
         }
