@@ -20,6 +20,7 @@
 #include "render/plugin.h"
 #include "render/stage/stage.h"
 #include "render/sync.h"
+#include "render/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -465,7 +466,8 @@ void BM_TerrainFrame(benchmark::State& state) {
     }
     state.counters["skipped"] = skipped;
     state.counters["plain"] = terrain::plain(s) ? 1 : 0;
-    state.counters["width"] = terrain_view_size().first;
+    // The window as opened: the renderer takes no view below 640 x 360.
+    if (const render::Window* win = render::primary_window(w)) state.counters["width"] = win->physical_width;
 }
 
 // A few frames each: a frame of the full look takes the software renderer
