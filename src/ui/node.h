@@ -137,7 +137,10 @@ struct Sides {
 // really changed.
 struct ComputedNode {
     Vec2 size;
-    Vec2 content_size;  // the extent of the children (for scrolling)
+    // The extent of the children with the node's padding and border round
+    // them, measured as `size` is: a scroll offset runs from 0 to
+    // content_size - size.
+    Vec2 content_size;
     Vec2 centre;        // of the border box, in the window, scroll offsets applied
     Sides border;
     Sides padding;

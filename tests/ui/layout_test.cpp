@@ -215,6 +215,28 @@ TEST(UiLayout, SmallTreesGiveTheirRectsAtScaleOneAndOneAndAHalf) {
     }
 }
 
+// Scrolled as far as the content size allows, the last child of a padded,
+// bordered list is wholly inside the list's clip.
+TEST(UiLayout, TheContentSizeCountsPaddingAndBorderSoTheLastChildComesIntoView) {
+    UiApp u;
+    Node col = sized(100, 90);
+    col.flex_direction = FlexDirection::column;
+    col.overflow = Overflow::scroll_y();
+    col.padding = UiRectVal::all(Val::Px(8));
+    col.border = UiRectVal::all(Val::Px(2));
+    Entity c = u.node(col);
+    u.node(sized(80, 60), c);
+    Entity last = u.node(sized(80, 60), c);
+    u.frame();
+    const ComputedNode& list = *u.w.get<ComputedNode>(c);
+    EXPECT_EQ(list.content_size, (Vec2{100, 140}));
+    u.w.insert(c, ScrollPosition{{0, list.content_size.y - list.size.y}});
+    u.frame();
+    const ComputedNode& child = *u.w.get<ComputedNode>(last);
+    EXPECT_LE(child.clip.min.y, u.rect(last).min.y);
+    EXPECT_GE(child.clip.max.y, u.rect(last).max.y);
+}
+
 TEST(UiLayout, ScrollingShiftsChildrenAndReportsTheContentSize) {
     UiApp u;
     Node col = sized(100, 90);

@@ -545,7 +545,10 @@ Result Engine::flex(std::uint32_t i, Known known, Space space, float pw, float p
         extent.x = std::max(extent.x, cb.x + cb.width - ox);
         extent.y = std::max(extent.y, cb.y + cb.height - oy);
     }
-    box.content_size = extent;
+    // Measured as the box itself is, padding and border included, so that a
+    // scroll offset runs from 0 to content_size - size and the last child
+    // comes wholly into view.
+    box.content_size = {ox + extent.x + pad.right + bor.right, oy + extent.y + pad.bottom + bor.bottom};
     return out;
 }
 
