@@ -452,12 +452,16 @@ void BM_TerrainFrame(benchmark::State& state) {
         default: break;
     }
     *w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(v.material) = m;
-    // The first frames compile the program the settings choose.
+    // The first frames compile the program the settings choose; on a
+    // software renderer that compile can outweigh many frames, so it is
+    // reported apart.
+    const auto warm_start = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) {
         v.app->update();
         render::draw_frame(w);
         render::finish_gpu(w);
     }
+    const std::chrono::duration<double> warm = std::chrono::steady_clock::now() - warm_start;
     int skipped = 0;
     for (auto _ : state) {
         v.app->update();
@@ -466,6 +470,7 @@ void BM_TerrainFrame(benchmark::State& state) {
     }
     state.counters["skipped"] = skipped;
     state.counters["plain"] = terrain::plain(s) ? 1 : 0;
+    state.counters["warm_up_s"] = warm.count();
     // The window as opened: the renderer takes no view below 640 x 360.
     if (const render::Window* win = render::primary_window(w)) state.counters["width"] = win->physical_width;
 }
