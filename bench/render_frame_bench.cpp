@@ -409,12 +409,15 @@ TerrainView& terrain_view() {
         t.layered = *m;
         t.material = w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->add(std::move(*m));
         auto mesh = w.resource_mut<engine::Assets<render::Mesh>>()->add(terrain::mesh(*heights));
-        w.spawn(engine::Transform{}, render::Mesh3d{mesh}, render::MeshMaterial<terrain::TerrainMaterial>{t.material});
+        // The images load before the terrain is in the scene: on a software
+        // renderer every frame of the full look drawn while waiting would cost
+        // as much as a measured one.
         for (int i = 0; i < 400 && w.resource<engine::AssetServer>().counts().loading > 0; ++i) {
             app.update();
             render::draw_frame(w);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        w.spawn(engine::Transform{}, render::Mesh3d{mesh}, render::MeshMaterial<terrain::TerrainMaterial>{t.material});
         return t;
     }();
     return v;
