@@ -31,8 +31,8 @@ void progress(engine::Res<battle::scene::Scene> scene, engine::Res<config::Game>
             if (!r) continue;
             const float share = progress_of(*r, now).share;
             const icon::IconMaterial* have = materials.read().get(node.handle);
-            if (!have || std::fabs(have->style.state.x - share) <= 0.0001f) continue;
-            if (auto* m = materials->get_mut(node.handle)) m->style.state.x = share;
+            if (!have || std::fabs(have->style.state[0] - share) <= 0.0001f) continue;
+            if (auto* m = materials->get_mut(node.handle)) m->style.state[0] = share;
         }
     for (auto [bar, node] : bars) {
         const sim::state::Research* r = research_of(me, shop, bar.line);

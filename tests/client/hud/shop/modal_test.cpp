@@ -236,7 +236,7 @@ void research_runs(ShopApp& t, const char* want_60, const char* want_45) {
     };
     auto sweep = [&] {
         for (auto [s, node] : t.w.query<const shop::Sweep, const client::hud::icon::IconNode>())
-            return t.w.resource<engine::Assets<client::hud::icon::IconMaterial>>().get(node.handle)->style.state.x;
+            return t.w.resource<engine::Assets<client::hud::icon::IconMaterial>>().get(node.handle)->style.state[0];
         return -1.0f;
     };
     EXPECT_TRUE(contains(t.texts(t.panel()), "QUEUED"));
