@@ -68,7 +68,8 @@ sim::state::PlayerState pending(std::string hero, std::optional<std::uint32_t> l
 }
 
 TEST(LevelUp, ThePendingChoiceAndItsSignature) {
-    const auto& data = hud_test::game().world->data();
+    const auto game = hud_test::game();
+    const auto& data = game.world->data();
     const auto scene = [](sim::state::PlayerState me) { return hud_test::scene(me, hud_test::battle(), 10); };
     const auto two = levelup::pending_choice(scene(pending("aldric", 2)), data);
     ASSERT_TRUE(two);

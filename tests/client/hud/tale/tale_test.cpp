@@ -25,7 +25,8 @@ sim::state::PlayerState me(std::vector<std::string> cards, std::optional<std::ui
 }
 
 TEST(Tale, SignatureAndHint) {
-    const auto& data = hud_test::game().world->data();
+    const auto game = hud_test::game();
+    const auto& data = game.world->data();
     const auto scene = hud_test::scene(me({"shield_wall", "nothing", "kings_hammer"}), hud_test::battle(), 5);
     const auto t = tale::tale_of(scene, data);
     ASSERT_TRUE(t);
