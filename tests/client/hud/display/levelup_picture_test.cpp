@@ -98,7 +98,8 @@ TEST(LevelUpPicture, TwoCardsFlankTheMedallionAndTheArmoryShowsItsRows) {
     EXPECT_GT(m.x0, buttons[0].second.x1);
     EXPECT_LT(m.x1, buttons[1].second.x0);
     EXPECT_NEAR((m.x0 + m.x1) / 2, width / 2, width / 8) << "in the middle";
-    EXPECT_LT(m.y1, height * 2 / 3) << "in the upper part";
+    EXPECT_LT((m.y0 + m.y1) / 2, height * 2 / 3) << "in the upper part";
+    EXPECT_GT(m.y0, buttons[0].second.y0) << "beside the cards, not above them";
     // The rim is gold: the top band of the ring, where no numeral lies.
     const auto rim = mean(*pic, Box{m.x0 + (m.x1 - m.x0) / 3, m.y0, m.x1 - (m.x1 - m.x0) / 3, m.y0 + 2});
     EXPECT_GT(rim.r, rim.b + 40) << "gold, not the dark face";
