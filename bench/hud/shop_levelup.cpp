@@ -30,10 +30,10 @@ engine::Condition gated() {
     return engine::Condition([](engine::OptRes<Gate> g) { return !g || g->on; }, "gate open");
 }
 
-sim::state::Research running(std::string line, std::uint64_t started, std::uint64_t done_at) {
+sim::state::Research running(std::string line, std::uint32_t tier, std::uint64_t started, std::uint64_t done_at) {
     sim::state::Research r;
     r.line = std::move(line);
-    r.tier = 1;
+    r.tier = tier;
     r.started = started;
     r.done_at = done_at;
     return r;
@@ -54,8 +54,8 @@ struct ShopBench {
         me.level = 2;
         me.upgrades["armory.armor"] = 1;
         if (researches) {
-            me.research["armory.armor"] = running("armor", 0, 600);
-            me.research["armory.weapons"] = running("weapons", 0, 900);
+            me.research["armory.armor"] = running("armor", 2, 0, 600);
+            me.research["armory.weapons"] = running("weapons", 1, 0, 900);
         }
         client::battle::scene::Scene scene;
         protocol::frame::Frame f;
