@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../hud_panels_helpers.h"
+#include "client/hud/panels/press.h"
 #include "client/screens/cards/card.h"
 
 namespace {
@@ -238,6 +239,43 @@ TEST_F(Chooser, NoBuffsPutsBlessingsDirectlyAboveTheDivider) {
     EXPECT_EQ(words, (std::vector<std::string>{"ABILITY", "unknown_power", "divider", "BLESSINGS", "divider",
                                                "STRONGHOLD", "KEEP"}))
         << "a missing power shows its key, no recharge and no description";
+}
+
+}  // namespace
+
+namespace {
+
+struct Recorder : client::net::GameConnection {
+    std::shared_ptr<std::vector<sim::command::Command>> sent = std::make_shared<std::vector<sim::command::Command>>();
+    netclient::game::GameResult<std::vector<netclient::game::Incoming>> update(double) override {
+        return std::vector<netclient::game::Incoming>{};
+    }
+    netclient::game::GameResult<std::uint32_t> send(const sim::command::Command& c) override {
+        sent->push_back(c);
+        return std::uint32_t{0};
+    }
+    netclient::game::GameResult<std::monostate> report_loading(std::uint8_t) override { return std::monostate{}; }
+};
+
+// A press on a card reaches the match as the card's path, through the HUD's
+// press handler.
+TEST_F(Chooser, PressingTheDarkCardChoosesTheDarkPath) {
+    app.insert_resource(client::battle::units::Selection{});
+    app.insert_resource(client::battle::orders::Pointer{});
+    app.insert_resource(hud::ShopOpen{});
+    app.insert_resource(hud::tale::TaleOpen{});
+    auto rec = std::make_unique<Recorder>();
+    const auto sent = rec->sent;
+    client::net::GameLink link;
+    link.connection = std::move(rec);
+    app.insert_resource(std::move(link));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(hud::panels::press));
+    show(pending("aldric", 2));
+    const engine::Entity dark = cards_row()[3];
+    *w.get_mut<ui::Interaction>(dark) = ui::Interaction::pressed;
+    app.update();
+    ASSERT_EQ(sent->size(), 1u);
+    EXPECT_EQ((*sent)[0].value, (sim::command::Command{sim::command::Command::ChooseCard{1}}.value));
 }
 
 }  // namespace
