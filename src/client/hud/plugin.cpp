@@ -15,6 +15,9 @@
 #include "client/hud/topbar/topbar.h"
 #include "client/hud/conquest/conquest.h"
 #include "client/hud/crowns/crowns.h"
+#include "client/hud/levelup/levelup.h"
+#include "client/hud/shop/shop.h"
+#include "client/hud/tale/tale.h"
 #include "client/hud/portrait/portrait.h"
 #include "client/hud/selection/panel.h"
 #include "client/hud/chrome.h"
@@ -78,6 +81,13 @@ std::vector<Entry> existing() {
         {"notice::build", ENGINE_SYSTEM(notice::build)},
         {"notice::show", ENGINE_SYSTEM(notice::show)},
         {"cursor::apply", ENGINE_SYSTEM(cursor::apply)},
+        {"shop::build", ENGINE_SYSTEM(shop::build)},
+        {"shop::refresh", ENGINE_SYSTEM(shop::refresh)},
+        {"shop::progress", ENGINE_SYSTEM(shop::progress)},
+        {"shop::press", ENGINE_SYSTEM(shop::press)},
+        {"levelup::refresh", ENGINE_SYSTEM(levelup::refresh)},
+        {"tale::build", ENGINE_SYSTEM(tale::build)},
+        {"tale::refresh", ENGINE_SYSTEM(tale::refresh)},
     };
 }
 
