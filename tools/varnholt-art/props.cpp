@@ -54,24 +54,25 @@ void tower(Maker& m, float h, float r) {
 }
 
 void wonder(Maker& m) {
-    Prim& stone = m.prim("stone");
+    // m.prim may add a primitive and move the others, so every block asks
+    // for its own.
     // The base tier: three by three blocks of an 8 m square, 2 m high.
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) {
             const float x = (static_cast<float>(i) - 1) * 8.0f / 3, z = (static_cast<float>(k) - 1) * 8.0f / 3;
-            add_box(stone, {x, 1.0f, z}, {8.0f / 3 + overlap, 2.0f, 8.0f / 3 + overlap});
+            add_box(m.prim("stone"), {x, 1.0f, z}, {8.0f / 3 + overlap, 2.0f, 8.0f / 3 + overlap});
         }
     // The second tier: two by two blocks of a 6 m square.
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 2; ++k)
-            add_box(stone, {(static_cast<float>(i) - 0.5f) * 3, 3.0f, (static_cast<float>(k) - 0.5f) * 3},
+            add_box(m.prim("stone"), {(static_cast<float>(i) - 0.5f) * 3, 3.0f, (static_cast<float>(k) - 0.5f) * 3},
                     {3.0f + overlap, 2.0f, 3.0f + overlap});
     // Pinnacles on the base tier's corners and steps before its sides.
     for (int i = 0; i < 4; ++i) {
         const float sx = i % 2 == 0 ? -1.0f : 1.0f, sz = i < 2 ? -1.0f : 1.0f;
         add_box(m.prim("dark_stone"), {sx * 3.5f, 2.6f - overlap, sz * 3.5f}, {0.8f, 1.2f, 0.8f});
         const float a = pi * 0.5f * static_cast<float>(i);
-        add_box(stone, {std::sin(a) * 4.5f, 0.25f, std::cos(a) * 4.5f}, {std::abs(std::cos(a)) * 2 + 1.0f, 0.5f, std::abs(std::sin(a)) * 2 + 1.0f});
+        add_box(m.prim("stone"), {std::sin(a) * 4.5f, 0.25f, std::cos(a) * 4.5f}, {std::abs(std::cos(a)) * 2 + 1.0f, 0.5f, std::abs(std::sin(a)) * 2 + 1.0f});
     }
     // The gold spire in two pieces, and the crystal above it.
     add_cylinder(m.prim("gold"), {0, 4.0f, 0}, 2.5f + overlap, 2.5f, 1.25f, 4);
