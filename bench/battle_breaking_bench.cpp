@@ -125,6 +125,13 @@ struct Stage {
         w.resource_mut<dissect::Shed>()->stages.clear();
         frame();
     }
+
+    // The pieces the last measured frame made.
+    std::size_t pieces() {
+        std::size_t n = 0;
+        for (auto [e, m] : app.world().query<Entity, const render::Mesh3d>().without<engine::Parent>()) n += 1;
+        return n;
+    }
 };
 
 void BM_CarveATowerToStageTwo(benchmark::State& state) {
@@ -136,20 +143,37 @@ void BM_CarveATowerToStageTwo(benchmark::State& state) {
         state.ResumeTiming();
         s.frame();
     }
+    state.counters["thrown"] = static_cast<double>(s.pieces());
 }
 BENCHMARK(BM_CarveATowerToStageTwo)->Unit(benchmark::kMillisecond);
+
+// The same with the tower's mesh split afresh, as the first carving of a
+// model in a run does.
+void BM_CarveATowerUnsplit(benchmark::State& state) {
+    Stage s(tower(), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.restore();
+        s.app.world().resource_mut<dissect::Shells>()->by_mesh.clear();
+        s.app.world().get_mut<Building>(s.root)->grade.damage = 2;
+        state.ResumeTiming();
+        s.frame();
+    }
+    state.counters["thrown"] = static_cast<double>(s.pieces());
+}
+BENCHMARK(BM_CarveATowerUnsplit)->Unit(benchmark::kMillisecond);
 
 void BM_CollapseAWonder(benchmark::State& state) {
     Stage s(wonder(), 2);
     for (auto _ : state) {
         state.PauseTiming();
-        s.restore();
         s.app.world().resource_mut<client::battle::scene::Scene>()->frame.reset();
-        s.frame();
+        s.restore();
         s.app.world().resource_mut<client::battle::scene::Scene>()->frame = protocol::frame::Frame{};
         state.ResumeTiming();
         s.frame();
     }
+    state.counters["pieces"] = static_cast<double>(s.pieces());
 }
 BENCHMARK(BM_CollapseAWonder)->Unit(benchmark::kMillisecond);
 
