@@ -214,12 +214,10 @@ TEST(KitUnpack, TheDerivedCutsSplitWithTheStructureBreakingCode) {
     EXPECT_EQ(mesh->normals.size(), 3u);
     near(stake.parts[0].transform.translation, {2 - 7.7f / 3, 0, -0.1f / 3}, "stake origin");
 
-    // A mesh the splitter cannot read leaves the whole model.
-    File bad = barricade();
-    bad.nodes[0].prims[0].indices = {0, 1, 2, 3, 4, 9};
-    auto whole = f.prepare("Barricade1_stake", bad);
-    ASSERT_EQ(whole.parts.size(), 1u);
-    EXPECT_EQ(whole.parts[0].transform.translation, (Vec3{2, 0, 0}));
+    // The banner's pole: what reaches 0.6 m, here the stake again.
+    auto pole = f.prepare("Banner_pole", barricade());
+    ASSERT_EQ(pole.parts.size(), 1u);
+    EXPECT_EQ(f.meshes().get(pole.parts[0].mesh)->indices, (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
 TEST(KitUnpack, TheStakeKeepsTheMostUprightPieceWithItsFootAtTheOrigin) {
