@@ -17,7 +17,7 @@ namespace dissect = client::battle::dissect;
 using engine::Vec3;
 using render::Mesh;
 
-TEST(ShellsRandom, MalformedMeshesGiveShellsOrNone) {
+TEST(MeshShellsRandom, MalformedMeshesGiveShellsOrNone) {
     std::mt19937 rng(93);
     auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
     auto coord = [&]() -> float {

@@ -43,7 +43,7 @@ std::size_t shell_count(const Mesh& m) {
     return shells ? shells->size() : 0;
 }
 
-TEST(Shells, WeldingDecidesWhichPiecesTouch) {
+TEST(MeshShells, WeldingDecidesWhichPiecesTouch) {
     struct Case {
         const char* what;
         Mesh mesh;
@@ -67,7 +67,7 @@ TEST(Shells, WeldingDecidesWhichPiecesTouch) {
     EXPECT_EQ(dissect::weld_key(-1e30f), std::numeric_limits<std::int64_t>::min());
 }
 
-TEST(Shells, TrianglesCentresAndOrder) {
+TEST(MeshShells, TrianglesCentresAndOrder) {
     const Mesh m = two_boxes(0.5f);
     auto shells = dissect::shells_of(m);
     ASSERT_TRUE(shells);
@@ -91,7 +91,7 @@ TEST(Shells, TrianglesCentresAndOrder) {
     EXPECT_NEAR((*one)[0].centre.y, (0 + 0 + 3 + 0 + 3 + 3) / 6.0f, 1e-6f);
 }
 
-TEST(Shells, IndexListsAndTheirTails) {
+TEST(MeshShells, IndexListsAndTheirTails) {
     const Mesh indexed = touching(0.0004f, 0.0006f);
     Mesh plain = indexed;
     plain.indices.clear();  // consecutive vertex triples
@@ -111,7 +111,7 @@ TEST(Shells, IndexListsAndTheirTails) {
     EXPECT_FALSE(dissect::shells_of(Mesh{}));  // no positions: none, not an empty list
 }
 
-TEST(Shells, ALoneWeldedTriangleIsAShellUnlessTouched) {
+TEST(MeshShells, ALoneWeldedTriangleIsAShellUnlessTouched) {
     Mesh m;
     m.positions = {{0, 0, 0}, {0.0001f, 0, 0}, {0, 0.0002f, 0}, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}};
     m.indices = {0, 1, 2, 3, 4, 5};
@@ -120,7 +120,7 @@ TEST(Shells, ALoneWeldedTriangleIsAShellUnlessTouched) {
     EXPECT_EQ(shell_count(m), 1u);
 }
 
-TEST(Shells, BadIndicesGiveNone) {
+TEST(MeshShells, BadIndicesGiveNone) {
     Mesh m = touching(0.0f, 0.0f);
     m.indices[4] = 6;  // one past the last vertex
     EXPECT_FALSE(dissect::shells_of(m));
