@@ -173,11 +173,25 @@ void post(Maker& m, const std::string& material, float w, float h) {
     add_box(m.prim(material), {0, h + 0.08f, 0}, {w * 1.2f, 0.16f, w * 1.2f});
 }
 
+// A tower base of separate courses, a ring and merlons, none sharing a
+// corner with the next (each reaches 1 cm into it), so that a damaged
+// tower sheds them one by one.
 void tower_base(Maker& m, float width, float height, int style) {
+    constexpr float overlap = 0.01f;
     Prim& p = m.prim("Stone_elements");
-    add_cylinder(p, {0, 0, 0}, height * 0.15f, width * 0.5f, width * 0.5f, 12);
-    add_cylinder(p, {0, height * 0.15f, 0}, height * 0.75f, width * 0.44f, width * 0.4f, 12);
-    add_cylinder(p, {0, height * 0.9f, 0}, height * 0.1f, width * 0.48f, width * 0.48f, 12);
+    add_cylinder(p, {0, 0, 0}, height * 0.15f + overlap, width * 0.5f, width * 0.5f, 12);
+    constexpr int courses = 3;
+    for (int i = 0; i < courses; ++i) {
+        const float f0 = static_cast<float>(i) / courses, f1 = static_cast<float>(i + 1) / courses;
+        const float y0 = height * (0.15f + 0.75f * f0), y1 = height * (0.15f + 0.75f * f1);
+        add_cylinder(p, {0, y0, 0}, y1 - y0 + overlap, width * (0.44f - 0.04f * f0), width * (0.44f - 0.04f * f1), 12);
+    }
+    add_cylinder(p, {0, height * 0.9f, 0}, height * 0.05f + overlap, width * 0.48f, width * 0.48f, 12);
+    for (int i = 0; i < 8; ++i) {
+        const float a = 2 * pi * (static_cast<float>(i) + 0.5f) / 8;
+        add_box(p, {std::sin(a) * width * 0.41f, height * 0.975f, std::cos(a) * width * 0.41f},
+                {width * 0.12f, height * 0.05f, width * 0.12f});
+    }
     if (style > 1) add_box(m.prim("Wood"), {0, height * 0.5f, width * 0.42f}, {0.4f, 0.7f, 0.1f});
 }
 

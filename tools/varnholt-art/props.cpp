@@ -34,13 +34,50 @@ void register_materials(Scene& s) {
             else if (p.material == "flame") s.material({"flame", {1.0f, 0.6f, 0.2f, 1}, 1.0f, 0.0f, {1.0f, 0.5f, 0.1f}});
 }
 
+// Towers and the wonder are built of separate blocks (courses, merlons,
+// tiers) that share no corner, so that a damaged structure can shed them
+// one by one. Each block reaches 2 cm into the next, leaving no gap.
+constexpr float overlap = 0.02f;
+
 void tower(Maker& m, float h, float r) {
-    add_cylinder(m.prim("stone"), {0, 0, 0}, h, r, r * 0.85f, 12);
+    constexpr int courses = 4;
+    for (int i = 0; i < courses; ++i) {
+        const float y0 = h * static_cast<float>(i) / courses, y1 = h * static_cast<float>(i + 1) / courses;
+        const float r0 = r * (1.0f - 0.15f * y0 / h), r1 = r * (1.0f - 0.15f * y1 / h);
+        add_cylinder(m.prim("stone"), {0, y0, 0}, y1 - y0 + (i + 1 < courses ? overlap : 0.0f), r0, r1, 12);
+    }
     for (int i = 0; i < 8; ++i) {
         float a = 2 * pi * static_cast<float>(i) / 8;
-        add_box(m.prim("stone"), {std::sin(a) * r * 0.85f, h + 0.3f, std::cos(a) * r * 0.85f}, {0.5f, 0.6f, 0.5f});
+        add_box(m.prim("stone"), {std::sin(a) * r * 0.85f, h + 0.3f - overlap, std::cos(a) * r * 0.85f}, {0.5f, 0.6f, 0.5f});
     }
     add_cone(m.prim("roof"), {0, h + 0.6f, 0}, r * 1.4f, r * 1.05f, 12);
+}
+
+void wonder(Maker& m) {
+    // m.prim may add a primitive and move the others, so every block asks
+    // for its own.
+    // The base tier: three by three blocks of an 8 m square, 2 m high.
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const float x = (static_cast<float>(i) - 1) * 8.0f / 3, z = (static_cast<float>(k) - 1) * 8.0f / 3;
+            add_box(m.prim("stone"), {x, 1.0f, z}, {8.0f / 3 + overlap, 2.0f, 8.0f / 3 + overlap});
+        }
+    // The second tier: two by two blocks of a 6 m square.
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k)
+            add_box(m.prim("stone"), {(static_cast<float>(i) - 0.5f) * 3, 3.0f, (static_cast<float>(k) - 0.5f) * 3},
+                    {3.0f + overlap, 2.0f, 3.0f + overlap});
+    // Pinnacles on the base tier's corners and steps before its sides.
+    for (int i = 0; i < 4; ++i) {
+        const float sx = i % 2 == 0 ? -1.0f : 1.0f, sz = i < 2 ? -1.0f : 1.0f;
+        add_box(m.prim("dark_stone"), {sx * 3.5f, 2.6f - overlap, sz * 3.5f}, {0.8f, 1.2f, 0.8f});
+        const float a = pi * 0.5f * static_cast<float>(i);
+        add_box(m.prim("stone"), {std::sin(a) * 4.5f, 0.25f, std::cos(a) * 4.5f}, {std::abs(std::cos(a)) * 2 + 1.0f, 0.5f, std::abs(std::sin(a)) * 2 + 1.0f});
+    }
+    // The gold spire in two pieces, and the crystal above it.
+    add_cylinder(m.prim("gold"), {0, 4.0f, 0}, 2.5f + overlap, 2.5f, 1.25f, 4);
+    add_cone(m.prim("gold"), {0, 6.5f, 0}, 2.5f, 1.25f, 4);
+    add_sphere(m.prim("crystal"), {0, 9.6f, 0}, {0.6f, 0.8f, 0.6f}, 8, 5);
 }
 
 void small_prop(Maker& m, const std::string& n) {
@@ -116,12 +153,8 @@ Scene build_prop(const std::string& folder, const std::string& n) {
     Maker m(folder + "/" + n + ".glb");
     auto starts = [&](const char* p) { return n.rfind(p, 0) == 0; };
     if (n == "tower") tower(m, 7.0f, 1.6f);
-    else if (n == "wonder") {
-        add_box(m.prim("stone"), {0, 1.0f, 0}, {8, 2, 8});
-        add_box(m.prim("stone"), {0, 3.0f, 0}, {6, 2, 6});
-        add_cone(m.prim("gold"), {0, 4.0f, 0}, 5.0f, 2.5f, 4);
-        add_sphere(m.prim("crystal"), {0, 9.6f, 0}, {0.6f, 0.8f, 0.6f}, 8, 5);
-    } else if (n == "gate_post") add_box(m.prim("stone"), {0, 1.6f, 0}, {1.2f, 3.2f, 1.2f});
+    else if (n == "wonder") wonder(m);
+    else if (n == "gate_post") add_box(m.prim("stone"), {0, 1.6f, 0}, {1.2f, 3.2f, 1.2f});
     else if (n == "gate_tower") tower(m, 5.0f, 1.5f);
     else if (n == "gate_leaf_l" || n == "gate_leaf_r") {
         // A leaf hangs from its hinge at the origin and reaches inwards.

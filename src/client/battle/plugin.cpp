@@ -61,6 +61,7 @@ namespace {
 std::vector<wiring::SystemEntry> update_systems() {
     std::vector<wiring::SystemEntry> out = wiring::unit_systems();
     for (auto& e : wiring::world_systems()) out.push_back(std::move(e));
+    for (auto& e : wiring::breaking_systems()) out.push_back(std::move(e));
     return out;
 }
 
@@ -150,6 +151,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(healthbars::prepare));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(auras::reset));
     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(spawnfx::reset));
+    wiring::add_breaking_records(app);
 
     std::vector<wiring::SystemEntry> systems = update_systems();
     const auto orders = wiring::all_orders();

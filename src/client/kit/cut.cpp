@@ -84,8 +84,8 @@ bool cut(std::vector<Part>& parts, Mask mask, Foot foot, engine::Assets<render::
         lists.reserve(shells->size());
         for (const battle::dissect::Shell& shell : *shells) {
             Points points;
-            points.reserve(shell.size() * 3);
-            for (const battle::dissect::Triangle& tri : shell)
+            points.reserve(shell.triangles.size() * 3);
+            for (const battle::dissect::Triangle& tri : shell.triangles)
                 for (std::uint32_t i : tri) {
                     // Shells name vertices of this very mesh; one that does
                     // not means the mesh cannot be cut.
@@ -98,7 +98,7 @@ bool cut(std::vector<Part>& parts, Mask mask, Foot foot, engine::Assets<render::
         std::vector<battle::dissect::Triangle> triangles;
         for (std::size_t s = 0; s < shells->size(); ++s) {
             if (s >= flags.size() || !flags[s]) continue;
-            triangles.insert(triangles.end(), (*shells)[s].begin(), (*shells)[s].end());
+            triangles.insert(triangles.end(), (*shells)[s].triangles.begin(), (*shells)[s].triangles.end());
             kept.insert(kept.end(), lists[s].begin(), lists[s].end());
         }
         if (triangles.empty()) continue;

@@ -37,7 +37,7 @@ TEST(KitUnpackRandom, RandomFilesGivePartsWithKitMaterialsOnly) {
         std::vector<client::battle::dissect::Shell> out(1 + pick(3));
         const auto bound = static_cast<std::uint32_t>(m.positions.size() + 2);
         for (auto& shell : out)
-            for (std::uint32_t t = pick(4); t > 0; --t) shell.push_back({pick(bound), pick(bound), pick(bound)});
+            for (std::uint32_t t = pick(4); t > 0; --t) shell.triangles.push_back({pick(bound), pick(bound), pick(bound)});
         return out;
     };
     wild.sub_mesh = [&](const render::Mesh& m, std::span<const client::battle::dissect::Triangle>, Vec3) {

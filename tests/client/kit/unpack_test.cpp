@@ -178,7 +178,7 @@ client::kit::Dissector by_triangle() {
     d.shells = [](const render::Mesh& m) {
         std::vector<client::battle::dissect::Shell> out;
         for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
-            out.push_back({{m.indices[i], m.indices[i + 1], m.indices[i + 2]}});
+            out.push_back({{{m.indices[i], m.indices[i + 1], m.indices[i + 2]}}, {}});
         return std::optional(out);
     };
     d.sub_mesh = [](const render::Mesh& m, std::span<const client::battle::dissect::Triangle> tris, Vec3) {
@@ -201,14 +201,23 @@ File barricade() {
     return File{{}, {NodeSpec{"Barricade", at({2, 0, 0}), {piece}, {}}}};
 }
 
-TEST(KitUnpack, DerivedCutsAreAbandonedWhileMeshesCannotBeSplit) {
+TEST(KitUnpack, TheDerivedCutsSplitWithTheStructureBreakingCode) {
     Fixture f;
-    auto whole = f.prepare("Barricade1", barricade());
+    // The plank and the stake share no position: two pieces, of which the
+    // stake alone stays, renumbered from 0.
     auto stake = f.prepare("Barricade1_stake", barricade());
-    ASSERT_EQ(stake.parts.size(), whole.parts.size());
-    EXPECT_EQ(stake.parts[0].transform, whole.parts[0].transform);
-    EXPECT_EQ(f.meshes().get(stake.parts[0].mesh)->indices.size(), 6u);
-    EXPECT_EQ(f.prepare("Banner_pole", barricade()).parts.size(), 1u);
+    ASSERT_EQ(stake.parts.size(), 1u);
+    const render::Mesh* mesh = f.meshes().get(stake.parts[0].mesh);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh->positions[1], (Vec3{0.5f, 1.5f, 0.1f}));
+    EXPECT_EQ(mesh->normals.size(), 3u);
+    near(stake.parts[0].transform.translation, {2 - 7.7f / 3, 0, -0.1f / 3}, "stake origin");
+
+    // The banner's pole: what reaches 0.6 m, here the stake again.
+    auto pole = f.prepare("Banner_pole", barricade());
+    ASSERT_EQ(pole.parts.size(), 1u);
+    EXPECT_EQ(f.meshes().get(pole.parts[0].mesh)->indices, (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
 TEST(KitUnpack, TheStakeKeepsTheMostUprightPieceWithItsFootAtTheOrigin) {

@@ -1,17 +1,18 @@
 #pragma once
 
-// The mark on a standing side of a gate: which gate tower, if any, that
-// side shows and how damaged it was when the gate was built, so that the
-// breaking of structures can tell the side's pieces apart.
+// The mark on a child piece of a building that stands for another
+// structure (a gate's flanking towers): the breaking of structures cuts
+// such a piece for that structure's damage alone, and the walk over a
+// building's pieces stops there.
 
 #include <cstdint>
+#include <optional>
 
 namespace client::battle::dissect {
 
 struct Bastion {
-    bool present = false;  // a gate tower stands at that side
-    std::uint32_t id = 0;  // its structure
-    std::uint8_t damage = 0;
+    std::optional<std::uint32_t> structure;  // none: never carved
+    std::uint64_t stage = 0;                 // that structure's damage stage
     friend bool operator==(const Bastion&, const Bastion&) = default;
 };
 

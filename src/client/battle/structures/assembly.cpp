@@ -64,7 +64,7 @@ engine::Quat banner_turn(float mirror) {
 
 engine::Entity spawn_bastion(Builder& b, engine::Entity root, const Building& record, std::size_t index, float x) {
     const auto& side = record.grade.sides[index];
-    const dissect::Bastion mark = side ? dissect::Bastion{true, side->id.value, side->damage} : dissect::Bastion{};
+    const dissect::Bastion mark = side ? dissect::Bastion{side->id.value, side->damage} : dissect::Bastion{};
     return b.commands
         .spawn(mark, wear::Wear{side ? side->damage : 0u}, engine::Transform::from_translation({x, 0, 0}),
                engine::Visibility::inherited)

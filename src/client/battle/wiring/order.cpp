@@ -95,7 +95,9 @@ std::vector<Row> build() {
                      {"fade::remeasure", "fade::measure"},
                      {"units::sync", "fade::mark_units"},
                      {"fade::measure", "fade::update"},
-                     {"fade::mark_units", "fade::update"}}});
+                     {"fade::mark_units", "fade::update"},
+                     // A new building stands on the ground in the frame it is built.
+                     {"structures::sync", "structures::settle"}}});
     rows.push_back({23,
                     {"ramparts::raise", "ruins::wear", "ruins::fall", "ruins::crumble", "xpring::glow",
                      "xpring::tint_glyphs"},

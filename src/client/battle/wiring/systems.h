@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app.h"
 #include "engine/system.h"
 
 namespace client::battle::wiring {
@@ -22,5 +23,10 @@ std::vector<SystemEntry> unit_systems();
 // Sight fading, x-ray copies, buildings, turrets, walls, ruins, hangings and
 // shafts, slams and shakes, sigils and spawn portals.
 std::vector<SystemEntry> world_systems();
+
+// The breaking of structures and the fall of an eliminated seat's realm.
+std::vector<SystemEntry> breaking_systems();
+// Their records, and the resets on entering a match.
+void add_breaking_records(engine::App& app);
 
 }  // namespace client::battle::wiring

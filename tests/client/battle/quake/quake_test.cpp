@@ -195,8 +195,11 @@ TEST(QuakeSystems, ShocksHeaveEveryTerrainAndThrowTheirRocksOneFrameApart) {
     std::map<std::string, int> models;
     for (const auto& [name, tf] : rocks) {
         ++models[name];
-        // On the flat land at 1.5 m, a hand's breadth up, within the zone.
-        EXPECT_FLOAT_EQ(tf.translation.y, 1.6f);
+        // Thrown up from a hand's breadth above the flat land at 1.5 m,
+        // within the zone; the tumbling of debris has moved the first ones
+        // up for one frame at most.
+        EXPECT_GE(tf.translation.y, 1.6f);
+        EXPECT_LT(tf.translation.y, 2.6f);
         EXPECT_LE(std::hypot(tf.translation.x - c.x, tf.translation.z - c.z), quake::radius(game) * 0.96f);
         EXPECT_GE(tf.scale.x, 0.18f);
         EXPECT_LE(tf.scale.x, 0.38f);

@@ -177,7 +177,7 @@ TEST_F(Gates, AFallenGateTowerLeavesRubbleBesideTheStandingSide) {
     auto& w = t.app.world();
     const auto bastions = t.below<client::battle::dissect::Bastion>(g.entity);
     ASSERT_EQ(bastions.size(), 1u);
-    EXPECT_EQ(*w.get<client::battle::dissect::Bastion>(bastions[0]), (client::battle::dissect::Bastion{true, 12, 0}));
+    EXPECT_EQ(*w.get<client::battle::dissect::Bastion>(bastions[0]), (client::battle::dissect::Bastion{12u, 0}));
 
     const float width = structures::gate_width(*battle_test::game().world);
     const float setback = structures::gate_setback(*battle_test::game().world);
