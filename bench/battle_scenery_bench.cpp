@@ -14,9 +14,13 @@
 #include "client/battle/basekit/pieces.h"
 #include "client/battle/camps/camps.h"
 #include "client/battle/flow/flow.h"
+#include "client/battle/fogbanks/cycle.h"
 #include "client/battle/jungle/jungle.h"
 #include "client/battle/land/land.h"
+#include "client/battle/life/life.h"
 #include "client/battle/plaza/plaza.h"
+#include "client/battle/ponds/ponds.h"
+#include "client/battle/rainbows/rainbows.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/shade/shade.h"
@@ -29,6 +33,7 @@
 #include "client/states/app_state.h"
 #include "engine/state.h"
 #include "logging/logging.h"
+#include "render/particles/components.h"
 
 namespace {
 
@@ -303,3 +308,198 @@ void BM_WaterRippleAndFlow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WaterRippleAndFlow)->Unit(benchmark::kMicrosecond);
+
+// The water's dressing, the mist's sites and the critters on the default
+// map: the pond records and every piece's mesh and entity, the bank sites
+// over the forest's trees with the water sites, and the life emitters
+// (goal: under 60 ms together).
+void BM_PondsMistAndLife(benchmark::State& state) {
+    const battle::land::Sampler sampler(battle_test::game().world->data(), view());
+    std::vector<engine::Vec3> trees;
+    logging::set_level(logging::Level::error);
+    for (const auto& p : battle::jungle::props(land(), sampler))
+        if (p.model.starts_with("Tree")) trees.push_back(p.transform.translation);
+    logging::set_level(logging::Level::info);
+    const battle::fogbanks::GroundHeight ground = [](float x, float z) { return land().ground(x, z); };
+    std::size_t pieces = 0, sites = 0, emitters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<engine::World>();
+        engine::Assets<render::Mesh> meshes;
+        engine::Assets<render::StandardMaterial> materials;
+        battle::scenery::Stores stores;
+        stores.meshes = &meshes;
+        stores.materials = &materials;
+        engine::CommandQueue queue;
+        engine::Commands commands(*w, queue);
+        state.ResumeTiming();
+        pieces = battle::ponds::spawn(commands, stores, battle_test::game(), view(), land());
+        const auto forest = battle::fogbanks::forest_spots(trees, ground, 12);
+        sites = forest.size() + battle::fogbanks::mist_spots(battle_test::game(), view(), land()).size();
+        emitters = battle::life::spots(land(), sampler, {0, 0, 0}).size();
+        queue.apply(*w);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pond_pieces"] = static_cast<double>(pieces);
+    state.counters["mist_sites"] = static_cast<double>(sites);
+    state.counters["life_emitters"] = static_cast<double>(emitters);
+}
+BENCHMARK(BM_PondsMistAndLife)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One frame of the mist's cycle and breathing with four banks holding and
+// fourteen breathing mists, at 60 frames a second (goal: under 0.02 ms a
+// frame; `writes` counts the hand-overs a frame, none while no density
+// moves past its threshold).
+void BM_FogCycleAndBreathe(benchmark::State& state) {
+    namespace rp = render::particles;
+    namespace fog = battle::fogbanks;
+    engine::World w;
+    engine::ManualSource clock;
+    w.insert_resource(engine::Time(clock.source()));
+    fog::FogSites sites = fog::FogSites::fresh();
+    sites.forest = {{0, 0, 0}, {40, 0, 0}, {80, 0, 0}, {120, 0, 0}, {160, 0, 0}};
+    sites.surveyed = true;
+    w.insert_resource(sites);
+    auto puffs = [&](engine::Entity parent, int n) {
+        for (int i = 0; i < n; ++i)
+            w.set_parent(w.spawn(fog::Puff{fog::bank_cloud}, rp::EffectProperties{}, rp::SpawnerState{}), parent);
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        fog::Bank b;
+        b.phase = fog::Phase::Hold;
+        b.spot = i;
+        b.span = 1e6f;
+        b.density = b.fed = 1;
+        puffs(w.spawn(b, engine::Transform{}), 2);
+    }
+    for (int i = 0; i < 14; ++i) puffs(w.spawn(fog::WaterMist{1.9f * static_cast<float>(i), -1}, engine::Transform{}), 1);
+    engine::Schedule frame("bench");
+    frame.add(ENGINE_SYSTEM(fog::cycle));
+    frame.add(ENGINE_SYSTEM(fog::breathe));
+    if (!frame.build()) {
+        state.SkipWithError("the frame did not build");
+        return;
+    }
+    auto writes = [&] {
+        std::uint64_t n = 0;
+        for (auto [p] : w.query<const rp::EffectProperties>()) n += p.values.size();
+        return n;
+    };
+    // The first frame hands every mist its density.
+    clock.advance(std::chrono::milliseconds(16));
+    w.resource_mut<engine::Time>()->advance();
+    frame.run(w);
+    std::uint64_t fed = 0;
+    for (auto _ : state) {
+        clock.advance(std::chrono::microseconds(16667));
+        w.resource_mut<engine::Time>()->advance();
+        // A hand-over rewrites "tint": count them by clearing the marks.
+        for (auto [p] : w.query<rp::EffectProperties>()) p->values.clear();
+        frame.run(w);
+        fed += writes();
+    }
+    state.counters["writes"] = benchmark::Counter(static_cast<double>(fed), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FogCycleAndBreathe)->Unit(benchmark::kMicrosecond);
+
+// One frame of the fish and the pads: 150 of each (goal: under 0.05 ms).
+void BM_PondMotion(benchmark::State& state) {
+    engine::World w;
+    engine::ManualSource clock;
+    w.insert_resource(engine::Time(clock.source()));
+    for (int i = 0; i < 150; ++i) {
+        const float f = static_cast<float>(i);
+        w.spawn(battle::ponds::Swim{f, -0.67f, 0, 0.5f + 0.01f * f, 0.4f, f}, engine::Transform{});
+        w.spawn(battle::ponds::Drift{f, -0.438f, 3, f, 0.3f * f}, engine::Transform{});
+    }
+    engine::Schedule frame("bench");
+    frame.add(ENGINE_SYSTEM(battle::ponds::swim));
+    frame.add(ENGINE_SYSTEM(battle::ponds::float_pads));
+    if (!frame.build()) {
+        state.SkipWithError("the frame did not build");
+        return;
+    }
+    for (auto _ : state) {
+        clock.advance(std::chrono::microseconds(16667));
+        w.resource_mut<engine::Time>()->advance();
+        frame.run(w);
+    }
+}
+BENCHMARK(BM_PondMotion)->Unit(benchmark::kMicrosecond);
+
+// One frame of the rainbows between their rebuilds: three bows, one held
+// at full strength, two hidden, one camera (goal: under 0.01 ms).
+void BM_RainbowShine(benchmark::State& state) {
+    namespace rb = battle::rainbows;
+    engine::World w;
+    engine::ManualSource clock;
+    w.insert_resource(engine::Time(clock.source()));
+    w.insert_resource(rb::ForceBows{});
+    w.insert_resource(engine::Assets<render::Mesh>{});
+    for (std::size_t i = 0; i < 3; ++i) {
+        render::Mesh m;
+        rb::arc(m, 0);
+        const auto h = w.resource_mut<engine::Assets<render::Mesh>>()->add(std::move(m));
+        w.spawn(rb::Bow{h, rb::offset_of(i), 0}, engine::Transform::from_translation({20.0f * static_cast<float>(i), -0.45f, 0}),
+                engine::Visibility::hidden);
+    }
+    engine::GlobalTransform eye;
+    eye.translation = {0, 30, 40};
+    w.spawn(client::battle::camera::RtsCamera{}, eye);
+    engine::Schedule frame("bench");
+    frame.add(ENGINE_SYSTEM(rb::shine));
+    if (!frame.build()) {
+        state.SkipWithError("the frame did not build");
+        return;
+    }
+    // 0 s on the clock: the first bow is at full strength (c = 11), built once.
+    w.resource_mut<engine::Time>()->advance();
+    frame.run(w);
+    for (auto _ : state) {
+        clock.advance(std::chrono::microseconds(100));
+        w.resource_mut<engine::Time>()->advance();
+        frame.run(w);
+    }
+}
+BENCHMARK(BM_RainbowShine)->Unit(benchmark::kMicrosecond);
+
+// A minute of mist at 60 steps a second with four banks up: each a cloud
+// and its wisps at full density and a wide radius, stepped as the particle
+// system steps them. Reports the live particles at the end and the mean
+// step of all eight emitters.
+void BM_MistParticlesOverAMinute(benchmark::State& state) {
+    namespace rp = render::particles;
+    namespace fog = battle::fogbanks;
+    const rp::Effect cloud = fog::cloud_sized(6, false, 5, 9, rp::Spawner::steady(6)), wisps = fog::wisps();
+    std::size_t live = 0;
+    double step_s = 0;
+    for (auto _ : state) {
+        struct Puffing {
+            const rp::Effect* effect;
+            rp::EffectProperties props;
+            rp::SpawnerState spawner;
+            rp::Pool pool{7};
+            engine::GlobalTransform at;
+        };
+        std::vector<Puffing> puffs;
+        for (int b = 0; b < 4; ++b)
+            for (const rp::Effect* e : {&cloud, &wisps}) {
+                Puffing p{e};
+                p.props.set("tint", rp::Float4{0.8f, 0.9f, 0.9f, 0.2f});
+                p.props.set("radius", 12.0f);
+                p.at.translation = {40.0f * static_cast<float>(b), 0, 0};
+                puffs.push_back(std::move(p));
+            }
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < 3600; ++f)
+            for (auto& p : puffs) rp::step(*p.effect, p.at, &p.props, p.spawner, p.pool, 1.0f / 60);
+        step_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 3600;
+        live = 0;
+        for (const auto& p : puffs) live += p.pool.size();
+    }
+    state.counters["live_particles"] = static_cast<double>(live);
+    state.counters["step_us"] = step_s * 1e6;
+}
+BENCHMARK(BM_MistParticlesOverAMinute)->Unit(benchmark::kMillisecond)->Iterations(2);

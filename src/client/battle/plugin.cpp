@@ -8,6 +8,7 @@
 #include "client/battle/marker/marker.h"
 #include "client/battle/auras/shells.h"
 #include "client/battle/bolts/bolts.h"
+#include "client/battle/fogbanks/plugin.h"
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/groups/groups.h"
 #include "client/battle/hammers/hammers.h"
@@ -21,6 +22,7 @@
 #include "client/battle/recolour/recolour.h"
 #include "client/battle/gear/gear.h"
 #include "client/battle/models/models.h"
+#include "client/battle/rainbows/rainbows.h"
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
 #include "client/battle/scene/scene.h"
@@ -101,6 +103,7 @@ void BattlePlugin::build(engine::App& app) {
     insert_absent<hammers::Hammering>(app);
     insert_absent<healthbars::BarParts>(app);
     insert_absent<shrine::Sunk>(app);
+    insert_absent<rainbows::ForceBows>(app);
     app.add_message<hud::notice::Denied>();
     // The match events the shocks and slams read (the network adds them too).
     app.add_message<net::GameEvent>();
@@ -120,6 +123,7 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(spells::SpellsPlugin{});
     app.add_plugin(xpring::XpRingPlugin{});
     app.add_plugin(water::WaterPlugin{});
+    app.add_plugin(fogbanks::FogBankPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(bolts::prepare));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(trails::prepare));

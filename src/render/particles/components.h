@@ -46,6 +46,10 @@ struct EffectProperties {
 };
 
 struct SpawnerState {
+    // Off, the spawner releases nothing (a steady one carries no fraction
+    // over); the particles alive live out their lives.
+    bool active = true;
+
     // Starts the spawner over: a burst or periodic effect emits at the next
     // step, a steady one loses its carried fraction.
     void restart() { restarts_ += 1; }

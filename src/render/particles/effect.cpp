@@ -96,6 +96,13 @@ BirthRule velocity(Vec3 base, Vec3 spread) {
     return [=](Particle& p, Birth& b) { p.velocity = base + (b.rand3() - Vec3{0.5f, 0.5f, 0.5f}) * (spread * 2.0f); };
 }
 
+BirthRule stirred(Vec3 spread, Vec3 along, float lo, float hi) {
+    return [=](Particle& p, Birth& b) {
+        const Vec3 q = b.rand3() * 2.0f - Vec3{1, 1, 1};
+        p.velocity = q * spread + along * b.rand(lo, hi);
+    };
+}
+
 BirthRule tangential(float lo, float hi) {
     return [=](Particle& p, Birth& b) {
         const float speed = b.rand(lo, hi);

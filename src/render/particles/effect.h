@@ -213,6 +213,9 @@ BirthRule on_disc(float radius, Vec3 centre = {}, std::string reach = {});
 BirthRule on_circle(float radius, Vec3 centre = {}, std::string reach = {});
 // base + (rand3 - 0.5) x 2 spread: up to +-spread on each axis.
 BirthRule velocity(Vec3 base, Vec3 spread);
+// (rand3 x 2 - 1) x spread + along x uniform(lo, hi): a random stir plus a
+// drift of random speed along one direction.
+BirthRule stirred(Vec3 spread, Vec3 along, float lo, float hi);
 // Tangential about the vertical axis through the origin, speed uniform in
 // [lo, hi] (nothing at the axis itself).
 BirthRule tangential(float lo, float hi);

@@ -61,6 +61,13 @@ std::uint32_t spawn_count(const Spawner& spawner, SpawnerState& state, float dt)
     state.served_ = state.restarts_;
     const bool first = !state.started_;
     state.started_ = true;
+    if (!state.active) {
+        // Nothing is owed for the time off, and a restart asked for while
+        // off is spent.
+        state.carry_ = 0;
+        state.timer_s_ = 0;
+        return 0;
+    }
     std::uint32_t n = 0;
     switch (spawner.kind) {
         case Spawner::Kind::rate: {

@@ -7,7 +7,9 @@
 
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
+#include "client/battle/fogbanks/sites.h"
 #include "client/battle/plugin.h"
+#include "client/battle/rainbows/rainbows.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/bodies.h"
 #include "client/battle/units/selection.h"
@@ -135,6 +137,32 @@ TEST(BattleWiring, ASecondMatchRunsTheSetUpAgainAndClearsOnlyThePickedUnits) {
     EXPECT_EQ(sel.watched_unit, sim::ids::UnitId{9});
     EXPECT_EQ(sel.building, sim::ids::StructureId{2});
     EXPECT_EQ(sel.pillars, (std::set<std::uint64_t>{1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The ambient pieces the battle plugin brings: the rainbows' switch off,
+// the mist's record reseeded on entering a match, and the pond and rainbow
+// systems in the frame.
+TEST(BattleWiring, TheMistAndTheRainbowsAreWiredIn) {
+    engine::App app;
+    battle_app(app);
+    ASSERT_TRUE(app.finish());
+    EXPECT_FALSE(app.world().resource<client::battle::rainbows::ForceBows>().on);
+    EXPECT_EQ(app.world().resource<client::battle::fogbanks::FogSites>().seed, 0u);
+    const auto order = app.schedule(engine::Update)->order();
+    for (const char* name : {"client::battle::ponds::swim", "client::battle::ponds::float_pads",
+                             "client::battle::rainbows::shine", "client::battle::fogbanks::survey",
+                             "client::battle::fogbanks::cycle", "client::battle::fogbanks::breathe"})
+        EXPECT_NE(std::find(order.begin(), order.end(), name), order.end()) << name;
+    app.update();
+    enter(app, AppState::InGame);
+    EXPECT_EQ(app.world().resource<client::battle::fogbanks::FogSites>().seed, client::battle::fogbanks::battle_seed);
+    // No asset-pack battlefield here: the survey waits.
+    app.update();
+    EXPECT_FALSE(app.world().resource<client::battle::fogbanks::FogSites>().surveyed);
 }
 
 }  // namespace

@@ -78,6 +78,62 @@ TEST(ParticleSpawners, RestartsAreServedOnceAndPooledParticlesLiveOn) {
     EXPECT_EQ(r.pool.size(), 20u);
 }
 
+// Switched off, a spawner owes nothing, not even for the time it was off,
+// while the particles alive live out their lives; on again, it resumes.
+TEST(ParticleSpawners, ASpawnerSwitchedOffLetsTheLivingFinish) {
+    Emitting r{plain(Spawner::steady(10))};
+    r.effect.birth = {birth::lifetime(0.5f, 0.5f)};
+    r.frames(10, 0.1f);
+    const std::size_t alive = r.pool.size();
+    EXPECT_GE(alive, 4u);
+    r.spawner.active = false;
+    r.frames(1, 0.1f);
+    EXPECT_GT(r.pool.size(), 0u);
+    EXPECT_LT(r.pool.size(), alive);
+    r.frames(5, 0.1f);
+    EXPECT_EQ(r.pool.size(), 0u);
+    // A burst asked for while off is spent, not kept for later.
+    Emitting b{plain(Spawner::burst(7))};
+    b.spawner.active = false;
+    b.spawner.restart();
+    b.frames(2, 0.05f);
+    EXPECT_EQ(b.pool.size(), 0u);
+    b.spawner.active = true;
+    b.frames(2, 0.05f);
+    EXPECT_EQ(b.pool.size(), 0u);
+    b.spawner.restart();
+    b.frames(1, 0.05f);
+    EXPECT_EQ(b.pool.size(), 7u);
+    r.spawner.active = true;
+    r.frames(10, 0.1f);
+    EXPECT_GE(r.pool.size(), 4u);
+}
+
+// A stir within the spread on each axis plus a drift along one direction
+// at a speed within its range.
+TEST(ParticleRules, AStirredVelocityKeepsToItsSpreadAndDrift) {
+    const std::vector<Property> none;
+    Random rng(5);
+    Birth b(rng, none, nullptr);
+    const Vec3 along{0.91f, 0, 0.41f};
+    const BirthRule rule = birth::stirred({0.12f, 0.2f, 0.12f}, along, 0.12f, 0.32f);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 2000; ++i) {
+        Particle p;
+        rule(p, b);
+        EXPECT_LE(std::fabs(p.velocity.y), 0.2f);
+        // Across the drift only the stir is left.
+        const float across = p.velocity.x * 0.41f - p.velocity.z * 0.91f;
+        EXPECT_LE(std::fabs(across), 0.12f * (0.41f + 0.91f) + 1e-5f);
+        const float forward = p.velocity.x * 0.91f + p.velocity.z * 0.41f;
+        lo = std::min(lo, forward);
+        hi = std::max(hi, forward);
+    }
+    EXPECT_GT(lo, 0.12f * 0.9982f - 0.12f * 1.32f - 1e-4f);
+    EXPECT_LT(hi, 0.32f * 0.9962f + 0.12f * 1.32f + 1e-4f);
+    EXPECT_GT(hi - lo, 0.3f);
+}
+
 TEST(ParticleRules, GradientKeysInterpolateLinearly) {
     const Gradient g{{{0, {1, 1, 1, 0}}, {0.12f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.8f}}, {1, {1, 1, 1, 0}}}};
     const std::vector<std::pair<float, float>> alpha{{-1, 0},  {0, 0},      {0.06f, 0.5f}, {0.12f, 1},

@@ -134,20 +134,7 @@ engine::Transform placed(const land::Land& land, const basekit::Piece& piece) {
 }
 
 engine::Quat emitter_rotation(kit::effects::KitEffect kind, engine::Vec3 at, engine::Vec3 centre) {
-    if (kind != kit::effects::KitEffect::Birds) return engine::Quat::identity();
-    const float dx = centre.x - at.x, dz = centre.z - at.z;
-    const float l = std::hypot(dx, dz);
-    // A spot on the centre has no heading to turn to.
-    if (!(l > 0)) return engine::Quat::identity();
-    const engine::Vec3 from{0.955779f, 0, 0.2940858f};
-    const engine::Vec3 to{dx / l, 0, dz / l};
-    const float d = from.x * to.x + from.z * to.z;
-    if (d < -0.999999f) return engine::Quat::from_axis_angle({0, 1, 0}, 3.14159265f);
-    // The shortest arc: (cross, 1 + dot), normalised.
-    const engine::Vec3 c{from.y * to.z - from.z * to.y, from.z * to.x - from.x * to.z, from.x * to.y - from.y * to.x};
-    const float w = 1 + d;
-    const float n = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z + w * w);
-    return {c.x / n, c.y / n, c.z / n, w / n};
+    return life::heading(kind, at, centre);
 }
 
 std::string effect_name(kit::effects::KitEffect kind) {
@@ -323,7 +310,7 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     // 28, 29.
     const std::size_t puddles = water::puddles(commands, stores, field, puddle_spots);
     logging::info(log_target, fmt::format("kit scenery: {} puddles", puddles));
-    logging::info(log_target, fmt::format("kit scenery: {} pond dressings", ponds::spawn(commands, stores, *game, field)));
+    logging::info(log_target, fmt::format("kit scenery: {} pond dressings", ponds::spawn(commands, stores, *game, view, field)));
     std::size_t bows = 0;
     if (materials) bows = rainbows::spawn(commands, meshes.get(), materials.get(), *game, view, field);
     logging::info(log_target, fmt::format("kit scenery: {} rainbows over the mist", bows));

@@ -48,7 +48,8 @@ std::vector<Row> build() {
                     {{"auras::notice", "auras::attach"}, {"units::sync", "auras::mark"}, {"auras::mark", "auras::glow"}}});
     rows.push_back({6, {"sigils::aim", "sigils::bloom", "sigils::fade"}, {}});
     rows.push_back({7, {"spells::cast", "spells::release", "spells::light"}, {}});
-    rows.push_back({8, {"tapestry::hang", "ponds::swim", "ponds::float", "rainbows::shine"}, {}});
+    // The pads' system is `float_pads`: `float` is a keyword.
+    rows.push_back({8, {"tapestry::hang", "ponds::swim", "ponds::float_pads", "rainbows::shine"}, {}});
     rows.push_back({9, {"turrets::track", "turrets::animate", "turrets::nock"},
                     chain({"turrets::track", "turrets::animate", "turrets::nock"})});
     rows.push_back({10, {"shafts::stretch"}, {}});

@@ -7,6 +7,8 @@
 #include "client/battle/hammers/hammers.h"
 #include "client/battle/healthbars/bars.h"
 #include "client/battle/mine/mine.h"
+#include "client/battle/ponds/motion.h"
+#include "client/battle/rainbows/rainbows.h"
 #include "client/battle/overload/overload.h"
 #include "client/battle/ramparts/ramparts.h"
 #include "client/battle/ruins/ruins.h"
@@ -54,6 +56,9 @@ std::vector<SystemEntry> world_systems() {
         {"ruins::fall", ENGINE_SYSTEM(ruins::fall)},
         {"ruins::crumble", ENGINE_SYSTEM(ruins::crumble)},
         {"tapestry::hang", ENGINE_SYSTEM(tapestry::hang)},
+        {"ponds::swim", ENGINE_SYSTEM(ponds::swim)},
+        {"ponds::float_pads", ENGINE_SYSTEM(ponds::float_pads)},
+        {"rainbows::shine", ENGINE_SYSTEM(rainbows::shine)},
         {"shafts::stretch", ENGINE_SYSTEM(shafts::stretch)},
         {"smash::smash", ENGINE_SYSTEM(smash::smash)},
         {"smash::rumble", ENGINE_SYSTEM(smash::rumble)},

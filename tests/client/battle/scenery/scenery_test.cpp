@@ -4,6 +4,7 @@
 // ground layers or the ground material are missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include "client/battle/details/pending.h"
 #include "client/battle/fade/marks.h"
 #include "client/battle/fog/fog.h"
+#include "client/battle/fogbanks/sites.h"
 #include "client/battle/overload/overload.h"
+#include "client/battle/ponds/spots.h"
 #include "client/battle/recolour/marks.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/shrine/shrine.h"
@@ -276,8 +279,14 @@ TEST(SceneryBuild, FiltersMarksAndLogsTheBattlefield) {
     EXPECT_EQ(cascades, 2 * bases);
     EXPECT_EQ(mists, bases);
     EXPECT_EQ(lines[0], "kit scenery: " + std::to_string(puddles) + " puddles");
-    EXPECT_EQ(lines[1], "kit scenery: 0 pond dressings");
-    EXPECT_EQ(lines[2], "kit scenery: 0 rainbows over the mist");
+    const auto& rot = w.resource<client::view::ViewRotation>();
+    const std::size_t dressings = client::battle::ponds::spots(land).size() +
+                                  client::battle::ponds::pool_spots(battle_test::game(), rot, land).size();
+    const std::size_t bows =
+        std::min<std::size_t>(3, client::battle::fogbanks::mist_spots(battle_test::game(), rot, land).size());
+    EXPECT_GT(dressings, 0u);
+    EXPECT_EQ(lines[1], "kit scenery: " + std::to_string(dressings) + " pond dressings");
+    EXPECT_EQ(lines[2], "kit scenery: " + std::to_string(bows) + " rainbows over the mist");
     EXPECT_EQ(lines[3], "kit scenery: 2 life emitters");
     EXPECT_TRUE(std::regex_match(lines[4], std::regex(R"(kit scenery: 2 props, \d+ base pieces, land (\d+)x\1 in \d+\.\d\d s)")))
         << lines[4];
