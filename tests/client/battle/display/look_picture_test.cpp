@@ -76,6 +76,7 @@ TEST(LookPicture, GrassGroundAndStoneLanes) {
     app->add_plugin(look::LookPlugin{});
     ASSERT_TRUE(display_test::run_until(*app, [&] { return look_ready(*app); }, [&] { app->update(); }));
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     // The strategy camera over the middle of seat 0's gate path.
     const auto& game = battle_test::game();
     const auto& layout = game.world->data().map.layout;
