@@ -84,16 +84,49 @@ float path_dirt(float reach_m, float wob) {
     return smoothstep_unit(d);
 }
 
+void Shapes::bound() {
+    const auto box_of = [](const std::vector<Vec2>& points, float margin) {
+        Box b{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+              std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+        for (const Vec2 v : points) {
+            b.x0 = std::min(b.x0, v.x - margin), b.y0 = std::min(b.y0, v.y - margin);
+            b.x1 = std::max(b.x1, v.x + margin), b.y1 = std::max(b.y1, v.y + margin);
+        }
+        return b;
+    };
+    stroke_boxes.clear();
+    courtyard_boxes.clear();
+    // Beyond 2.7 m past the edge (1.4 + the wobble's 1.3) no dirt; 3 m keeps
+    // clear of rounding.
+    for (const auto& s : strokes) {
+        const float margin = s.half_width_m + 3.0f;
+        // A width that is not a finite number is tested everywhere.
+        stroke_boxes.push_back(std::isfinite(margin) ? box_of(s.line, margin)
+                                                     : Box{std::numeric_limits<float>::lowest(),
+                                                           std::numeric_limits<float>::lowest(),
+                                                           std::numeric_limits<float>::max(),
+                                                           std::numeric_limits<float>::max()});
+    }
+    for (const auto& c : courtyards) courtyard_boxes.push_back(box_of(c, 0.0f));
+}
+
 Layers layers_at(Vec2 p, const Shapes& shapes, float base) {
+    const bool boxed_yards = shapes.courtyard_boxes.size() == shapes.courtyards.size();
+    const bool boxed_strokes = shapes.stroke_boxes.size() == shapes.strokes.size();
     float courtyard = 0;
-    for (const auto& polygon : shapes.courtyards) {
+    for (std::size_t i = 0; i < shapes.courtyards.size(); ++i) {
+        const auto& polygon = shapes.courtyards[i];
+        if (boxed_yards && !shapes.courtyard_boxes[i].contains(p)) continue;
         if (!geometry::point_in_polygon(p, polygon)) continue;
         courtyard = (noise(0.6f * p.x, 0.6f * p.y, 5) * 0.25f + 0.75f) * 0.85f;
         break;
     }
     float reach = std::numeric_limits<float>::lowest();
-    for (const auto& s : shapes.strokes)
+    for (std::size_t i = 0; i < shapes.strokes.size(); ++i) {
+        if (boxed_strokes && !shapes.stroke_boxes[i].contains(p)) continue;
+        const auto& s = shapes.strokes[i];
         reach = core::num::fmax(reach, s.half_width_m - geometry::distance_to_polyline(p, s.line));
+    }
     const float from_centre = geometry::length(p - shapes.centre);
     const float stone = std::max(plaza_stone(shapes.plaza_m, from_centre, wobble(p.x, p.y, 3)), courtyard);
     const float dirt = path_dirt(reach, wobble(p.x, p.y, 11)) * (1.0f - stone);
@@ -135,6 +168,7 @@ Shapes shapes_of(const sim::map::MapGeometry& map, const data::model::world::Map
     shapes.courtyards.reserve(map.bases.size());
     for (const auto& base : map.bases) shapes.courtyards.push_back(base.courtyard);
     shapes.centre = map.centre;
+    shapes.bound();
     return shapes;
 }
 

@@ -37,6 +37,18 @@ struct Shapes {
     std::vector<std::vector<sim::Vec2>> courtyards;  // one per base, turned for its seat
     sim::Vec2 centre;
     float plaza_m = ground::plaza_m;
+
+    // A rectangle in match coordinates.
+    struct Box {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool contains(sim::Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    };
+    // Where each stroke can lay dirt and each courtyard stone, by index
+    // (`bound` makes them; left empty, every point tests every shape). A
+    // point outside a stroke's box lies over 2.7 m beyond its edge, where
+    // no wobble brings dirt, so skipping the stroke there changes nothing.
+    std::vector<Box> stroke_boxes, courtyard_boxes;
+    void bound();
 };
 
 struct Layers {

@@ -148,6 +148,24 @@ TEST(GroundStrokes, FourQuartersOfEachSeatStroke) {
     EXPECT_GT(ground::layers_at(mid, ground::shapes_of(map, open.map), 0).dirt, 0.0f);
 }
 
+TEST(GroundStrokes, TheShapesBoundsChangeNoWeight) {
+    const auto& map = battle_test::game().world->map();
+    const auto bounded = ground::shapes_of(map, battle_test::game().world->data().map);
+    ASSERT_EQ(bounded.stroke_boxes.size(), bounded.strokes.size());
+    ASSERT_EQ(bounded.courtyard_boxes.size(), bounded.courtyards.size());
+    auto plain = bounded;
+    plain.stroke_boxes.clear();
+    plain.courtyard_boxes.clear();
+    std::size_t dirty = 0;
+    for (float x = 0.25f; x < map.size_m; x += 0.85f)
+        for (float y = 0.4f; y < map.size_m; y += 1.35f) {
+            const auto a = ground::layers_at({x, y}, bounded, 0.5f), b = ground::layers_at({x, y}, plain, 0.5f);
+            ASSERT_EQ(a, b) << x << "," << y;
+            dirty += a.dirt > 0;
+        }
+    EXPECT_GT(dirty, 1000u);
+}
+
 Grid grid_of(std::uint32_t side, Kind fill) {
     return *Grid::from_cells(std::vector<Terrain>(side * side, Terrain{fill, 0}), side, 1.0f);
 }
