@@ -134,7 +134,7 @@ TEST(TownWalls, AShortRunStillGetsOnePiece) {
     map.bases[0].wall = {Vec2{50, 50}, Vec2{60, 50}};
     map.bases[0].gate = {55, 50};
     const auto game = with(map, 12.0f);
-    const auto pieces = dressing::walls(game, {"wall", std::nullopt, 3.6f});
+    const auto pieces = dressing::walls(game, {"town_wall", std::nullopt, 9.0f});
     ASSERT_EQ(pieces.size(), 2u);
     for (const auto& p : pieces) {
         EXPECT_NEAR(p.length, 4.3f + 0.3f, 1e-4f);

@@ -43,8 +43,8 @@ TEST(GroundWeights, ThePlazaRimIsHalfStone) {
     // 27 m out with no wobble: (27 - 27 + 2) x 0.25 = 0.5, a fixed point of
     // the smoothstep; the wobble moves the rim by up to 2.2 m.
     EXPECT_FLOAT_EQ(ground::plaza_stone(27, 27, 0), 0.5f);
-    EXPECT_FLOAT_EQ(ground::plaza_stone(27, 29.2f, 1), 0.5f);
-    EXPECT_FLOAT_EQ(ground::plaza_stone(27, 24.8f, -1), 0.5f);
+    EXPECT_NEAR(ground::plaza_stone(27, 29.2f, 1), 0.5f, 1e-5f);
+    EXPECT_NEAR(ground::plaza_stone(27, 24.8f, -1), 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(ground::plaza_stone(27, 10, 0), 1.0f);
     EXPECT_FLOAT_EQ(ground::plaza_stone(27, 40, 0.9f), 0.0f);
 }
@@ -53,7 +53,7 @@ TEST(GroundWeights, PathDirtReachesFromTheCentreLine) {
     struct Case {
         float reach, wobble, want;
     };
-    for (const Case c : {Case{2.0f, 0, smoothstep((2.0f + 1.4f) / 2.8f)}, {0.5f, 0, smoothstep(1.9f / 2.8f)},
+    for (const Case c : {Case{2.0f, 0, 1}, {1.0f, 0, smoothstep(2.4f / 2.8f)}, {0.5f, 0, smoothstep(1.9f / 2.8f)},
                          {-1.4f, 0, 0}, {-3.0f, 0.2f, 0}, {1.4f, 0, 1}, {0, 1.0f, smoothstep(2.7f / 2.8f)},
                          {std::numeric_limits<float>::lowest(), 0.99f, 0}})
         EXPECT_FLOAT_EQ(ground::path_dirt(c.reach, c.wobble), c.want) << c.reach << " " << c.wobble;

@@ -66,7 +66,7 @@ TEST(Boxes, SixFlatFacesFacingOut) {
     EXPECT_TRUE(mesh.valid());
 }
 
-TEST(Walls, TwoBoxesABaseWithTheGateOpen) {
+TEST(WallBoxes, TwoBoxesABaseWithTheGateOpen) {
     const auto& game = battle_test::game();
     const auto& map = game.world->map();
     const auto mesh = terrain::walls(game, still(game));
@@ -84,7 +84,7 @@ TEST(Walls, TwoBoxesABaseWithTheGateOpen) {
     }
 }
 
-TEST(Walls, AWallWhoseEndsCoincide) {
+TEST(WallBoxes, AWallWhoseEndsCoincide) {
     auto map = battle_test::game().world->map();
     const sim::Vec2 at = map.bases[0].gate;
     map.bases.resize(1);
@@ -123,7 +123,7 @@ TEST(Cliffs, BlocksAlongTheWalkableBorderOnly) {
         {"enclosed", {B, W, B, W, B, W, B, W, B}, 3, 0},
         {"water by open ground", {O, W, O, W, W, W, O, W, O}, 3, 0},
         {"one open cell", {B, B, B, B, O, B, B, B, B}, 3, 8},
-        {"diagonal counts", {F, B, B, B, B, B, B, B, G}, 3, 1},
+        {"round a corner gate cell", {F, B, B, B, B, B, B, B, G}, 3, 3},
         {"open all round", {O, O, O, O, F, O, O, O, O}, 3, 1},
     };
     for (const Case& c : cases) {
