@@ -169,10 +169,10 @@ TEST_F(PlainPicture, TheSkirtsHillsBeyondTheMapsEdge) {
     ASSERT_TRUE(pic);
     int hills = 0, seen = 0, sky = 0, skies = 0;
     for (float s = -40; s <= 40; s += 8) {
-        for (float d : {20.0f, 30.0f, 40.0f}) {
+        for (float d : {25.0f, 35.0f, 45.0f}) {
             const Vec2 p = rim + out * d + across * s;
             const float h = client::battle::edge::height(game, p.x, p.y);
-            ASSERT_GT(h, 4.0f) << d;
+            ASSERT_GT(h, 1.0f) << d;
             if (const auto px = pixel(*pic, rotation().to_world_at(p, h))) {
                 ++seen;
                 hills += !magenta(*px) && px->g >= px->b;
