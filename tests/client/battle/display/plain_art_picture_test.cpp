@@ -59,14 +59,15 @@ protected:
         for (engine::Entity e : veils) w().despawn(e);
     }
 
-    void look_down_at(Vec3 focus, float distance) {
+    void look_at(Vec3 focus, float distance, float pitch) {
         for (auto [cam] : w().query<client::battle::camera::RtsCamera>()) {
             cam.get().focus = focus;
             cam.get().unbounded = true;
             cam.get().distance = distance;
-            cam.get().pitch = 1.5f;
+            cam.get().pitch = pitch;
         }
     }
+    void look_down_at(Vec3 focus, float distance) { look_at(focus, distance, 1.5f); }
 
     std::optional<Picture> shoot(const char* name) {
         const auto file = std::filesystem::path(VARNHOLT_TEST_OUTPUT) / name;
@@ -104,19 +105,19 @@ TEST_F(PlainArtPicture, DirtAlongALaneAndStoneOnThePlaza) {
     const auto& game = battle_test::game();
     const auto& map = game.world->map();
     const auto& layout = game.world->data().map.layout;
-    // The main corridor halfway along, away from the plaza and the walls.
-    ASSERT_GE(layout.main_corridor.size(), 2u);
-    const auto& line = layout.main_corridor;
-    const std::size_t k = line.size() / 2;
-    const Vec2 lane{(line[k - 1][0] + line[k][0]) / 2, (line[k - 1][1] + line[k][1]) / 2};
+    // The first den's path halfway along: dirt, where no lane ribbon lies.
+    ASSERT_FALSE(layout.dens.empty());
+    const auto& path = layout.dens[0].path;
+    ASSERT_GE(path.size(), 2u);
+    const Vec2 lane{(path[0][0] + path[1][0]) / 2, (path[0][1] + path[1][1]) / 2};
     look_down_at(rotation().to_world(lane), 26);
     const auto lane_pic = shoot("plain_art_lane.png");
     ASSERT_TRUE(lane_pic);
     const auto dirt = patch(*lane_pic, rotation().to_world_at(lane, 0.02f));
     ASSERT_TRUE(dirt);
-    // Brown: red over blue, not the grass's green.
-    EXPECT_GT(dirt->r, dirt->b + 10) << text(*dirt);
-    EXPECT_GE(dirt->r + 4, dirt->g) << text(*dirt);
+    // Brown: red over green over blue, not the grass's green.
+    EXPECT_GT(dirt->r, dirt->g + 6) << text(*dirt);
+    EXPECT_GT(dirt->g, dirt->b) << text(*dirt);
 
     // The plaza 15 m from the centre, away from the shrine and the crystal.
     const Vec2 plaza = map.centre + Vec2{15, 3};
@@ -137,38 +138,56 @@ TEST_F(PlainArtPicture, CanopyOverTheWoodsAndTheOwnBannersBlue) {
     // The banners either side of the own wonder.
     const Vec2 d = sim::map::geometry::unit_or_zero(base.wonder - base.gate);
     const Vec2 across{-d.y, d.x};
-    look_down_at(rotation().to_world(base.wonder), 30);
+    look_at(rotation().to_world(base.wonder), 22, 0.6f);
     const auto pic = shoot("plain_art_banners.png");
     ASSERT_TRUE(pic);
     int blue = 0;
     for (const Vec2 at : {base.wonder + across * 4.2f, base.wonder - across * 4.2f}) {
         bool found = false;
-        for (float h = 0.5f; h <= 4.0f && !found; h += 0.25f)
-            for (float s = -0.6f; s <= 0.6f && !found; s += 0.3f) {
-                const auto p = screen(rotation().to_world_at(at + d * s, h));
-                if (!p) continue;
-                const Px px = display_test::at(*pic, int(p->first), int(p->second));
-                found = px.b > px.r + 25 && px.b > px.g + 10;
-            }
+        for (float h = 0.5f; h <= 4.0f && !found; h += 0.5f) {
+            const auto p = screen(rotation().to_world_at(at, h));
+            if (!p) continue;
+            for (int dy = -12; dy <= 12 && !found; dy += 2)
+                for (int dx = -12; dx <= 12 && !found; dx += 2) {
+                    const int x = int(p->first) + dx, y = int(p->second) + dy;
+                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                    const Px px = display_test::at(*pic, x, y);
+                    found = px.b > px.r + 30 && px.b > px.g + 15;
+                }
+        }
         blue += found;
     }
     EXPECT_EQ(blue, 2) << "the own banners show the own blue";
 
     // Woods cells a little way out from the own base's wall, seen from above:
     // mostly canopy green over the brown forest floor.
-    const Vec2 wall_mid = (base.wall[0] + base.wall[1]) * 0.5f;
-    const Vec2 out = sim::map::geometry::unit_or_zero(wall_mid - base.wonder);
-    Vec2 woods = wall_mid + out * 14.0f;
-    for (float step = 14; step < 40 && map.grid.terrain(woods).kind != Kind::Woods; step += 2) {
-        woods = wall_mid + out * step;
-    }
-    ASSERT_EQ(map.grid.terrain(woods).kind, Kind::Woods);
+    // The wooded cell nearest the own wonder whose 9 x 9 cells round it are
+    // all woods.
+    const auto& grid = map.grid;
+    const auto side = static_cast<std::int32_t>(grid.side());
+    std::optional<Vec2> found;
+    float best = 1e9f;
+    for (std::int32_t r = 4; r < side - 4; r += 2)
+        for (std::int32_t c = 4; c < side - 4; c += 2) {
+            bool all = true;
+            for (std::int32_t dr = -4; dr <= 4 && all; ++dr)
+                for (std::int32_t dc = -4; dc <= 4 && all; ++dc) all = grid.terrain_at(c + dc, r + dr).kind == Kind::Woods;
+            if (!all) continue;
+            const Vec2 p = grid.centre_of({c, r});
+            const float d = sim::map::geometry::length(p - base.wonder);
+            if (d < best) {
+                best = d;
+                found = p;
+            }
+        }
+    ASSERT_TRUE(found) << "no wooded stretch";
+    const Vec2 woods = *found;
     look_down_at(rotation().to_world(woods), 30);
     const auto forest = shoot("plain_art_canopy.png");
     ASSERT_TRUE(forest);
     int green = 0, seen = 0;
-    for (float dx = -6; dx <= 6; dx += 1.5f)
-        for (float dy = -6; dy <= 6; dy += 1.5f) {
+    for (float dx = -3.5f; dx <= 3.5f; dx += 0.7f)
+        for (float dy = -3.5f; dy <= 3.5f; dy += 0.7f) {
             const Vec2 p = woods + Vec2{dx, dy};
             if (map.grid.terrain(p).kind != Kind::Woods) continue;
             const auto at = screen(rotation().to_world(p));
