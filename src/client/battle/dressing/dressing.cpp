@@ -40,12 +40,27 @@ bool fades(const std::string& name) {
     return name.size() > 4 && (name.starts_with("tree_") || name.starts_with("pine_") || name.starts_with("town_"));
 }
 
-// Spawns what is there, keeps what is loading and drops what never comes.
-void spawn_ready(engine::Commands& commands, std::vector<Placement>& waiting, const art::Art& art,
-                 const art::GltfStore& gltfs, const engine::AssetServer* server, const view::ViewRotation& rotation) {
+// Spawns what is there, keeps what is loading and drops what never comes
+// or would not fit the view's budget.
+void spawn_ready(engine::Commands& commands, Waiting& work, const art::Art& art, const art::GltfStore& gltfs,
+                 const engine::AssetServer* server, const view::ViewRotation& rotation) {
     std::vector<Placement> still;
-    for (auto& p : waiting) {
+    // In list order: once one waits for its model, the rest wait behind it,
+    // so that what comes first in the list is first in the budget too.
+    bool blocked = false;
+    for (auto& p : work.placements) {
+        if (blocked) {
+            still.push_back(std::move(p));
+            continue;
+        }
         if (const auto prop = art.prop(p.name, gltfs)) {
+            const auto* model = gltfs.get(prop->first.gltf);
+            const std::size_t parts = model ? parts_of(*model, prop->first.index) : 0;
+            if (work.parts + parts > part_budget) {
+                ++work.left_out;
+                continue;
+            }
+            work.parts += parts;
             place(commands, p, prop->first, prop->second[0], rotation);
             continue;
         }
@@ -53,9 +68,10 @@ void spawn_ready(engine::Commands& commands, std::vector<Placement>& waiting, co
             logging::warn("client::battle::dressing", fmt::format("prop {} did not load: left out of the battlefield", p.name));
             continue;
         }
+        blocked = true;
         still.push_back(std::move(p));
     }
-    waiting = std::move(still);
+    work.placements = std::move(still);
 }
 
 bool landmarks_settled(const art::Art& art, const art::GltfStore& gltfs, const engine::AssetServer* server) {
@@ -146,6 +162,24 @@ std::vector<Placement> walls(const config::Game& game, const WallKit& kit) {
     return out;
 }
 
+std::size_t parts_of(const ::render::gltf::Gltf& model, std::uint32_t scene) {
+    if (scene >= model.scenes.size()) return 0;
+    std::size_t parts = 0;
+    std::vector<std::uint32_t> todo(model.scenes[scene].roots.begin(), model.scenes[scene].roots.end());
+    // A node list that loops is walked at most once a node.
+    std::vector<bool> seen(model.nodes.size());
+    while (!todo.empty()) {
+        const std::uint32_t n = todo.back();
+        todo.pop_back();
+        if (n >= model.nodes.size() || seen[n]) continue;
+        seen[n] = true;
+        const auto& node = model.nodes[n];
+        if (node.mesh && *node.mesh < model.meshes.size()) parts += model.meshes[*node.mesh].primitives.size();
+        for (const std::uint32_t c : node.children) todo.push_back(c);
+    }
+    return parts;
+}
+
 Model model_state(const art::Art& art, const art::GltfStore& gltfs, const engine::AssetServer* server,
                   const std::string& name) {
     const auto it = art.props.find(name);
@@ -199,9 +233,9 @@ void spawn(engine::Commands commands, engine::ResMut<Dressed> dressed, engine::R
         work.started = true;
         if (!kit_land) {
             const auto rocks = art->prop_names("rock_"), bushes = art->prop_names("bush_");
-            work.placements = forest(*game, trees, rocks, bushes);
-            for (auto& p : edge::trees(*game, art->prop_names("tree_"), art->prop_names("pine_")))
-                work.placements.push_back(std::move(p));
+            // The far edge trees (without shadows) after the near ones.
+            auto rim = edge::trees(*game, art->prop_names("tree_"), art->prop_names("pine_"));
+            std::stable_partition(rim.begin(), rim.end(), [](const Placement& p) { return p.shadows; });
             // The wall kit by what the library holds (its models may still
             // be loading: their pieces wait for them).
             const auto holds = [&](const char* name) { return model_state(*art, *gltfs, assets, name) != Model::missing; };
@@ -211,20 +245,31 @@ void spawn(engine::Commands commands, engine::ResMut<Dressed> dressed, engine::R
             } else if (holds("wall")) {
                 kit = WallKit{"wall", std::nullopt, 3.6f};
             }
-            if (kit)
-                for (auto& p : walls(*game, *kit)) work.placements.push_back(std::move(p));
+            // The walls first and the forest next, so that the budget's
+            // cut falls on the trees beyond the map's edge.
+            if (kit) work.placements = walls(*game, *kit);
+            for (auto& p : forest(*game, trees, rocks, bushes)) work.placements.push_back(std::move(p));
+            for (auto& p : rim) work.placements.push_back(std::move(p));
             work.landmarks = true;
         }
         logging::debug("client::battle::dressing", fmt::format("dressing {} props", work.placements.size()));
     }
-    spawn_ready(commands, work.placements, *art, *gltfs, assets, *rotation);
+    const std::size_t left_before = work.left_out;
+    spawn_ready(commands, work, *art, *gltfs, assets, *rotation);
+    if (work.left_out > 0 && left_before == 0)
+        logging::warn("client::battle::dressing",
+                      fmt::format("the battlefield's dressing is over {} mesh parts: props left out", part_budget));
     // The landmarks go in once each of their models has arrived or failed,
     // so that none is left out for a model still on its way.
     if (work.landmarks && landmarks_settled(*art, *gltfs, assets)) {
         landmarks::spawn(commands, *art, *gltfs, *game, *rotation, info->seat);
         work.landmarks = false;
     }
-    if (work.placements.empty() && !work.landmarks) dressed->finished = true;
+    if (work.placements.empty() && !work.landmarks) {
+        dressed->finished = true;
+        logging::info("client::battle::dressing",
+                      fmt::format("dressing: {} mesh parts, {} props left out", work.parts, work.left_out));
+    }
 }
 
 void drop_shadows(const ::render::gltf::SceneInstanceReady& ready, engine::World& w) {

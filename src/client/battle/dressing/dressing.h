@@ -36,13 +36,27 @@ struct WallKit {
     float spacing_m = 9.0f;
 };
 
+// The most mesh parts the dressing puts into the battle's view. The
+// renderer writes a whole view's draws at once into a command stream that
+// holds about 4000 parts, and the units, buildings and ground need their
+// share; past it the drawing fails. Placements beyond it are left out: the
+// far edge trees first, then the near ones, then the forest, never a wall
+// before them.
+inline constexpr std::size_t part_budget = 2400;
+
 // The dressing's work still to do this battle: placements whose models are
-// loading, and whether the landmarks wait for theirs.
+// loading, and whether the landmarks wait for theirs; the mesh parts spawned
+// so far and the placements left out over the budget.
 struct Waiting {
     bool started = false;
     std::vector<Placement> placements;
     bool landmarks = false;
+    std::size_t parts = 0;
+    std::size_t left_out = 0;
 };
+
+// The mesh parts (primitives) a scene of a model spawns.
+std::size_t parts_of(const ::render::gltf::Gltf& model, std::uint32_t scene);
 
 // The forest over the map's unwalkable, dry cells on a jittered 3.2 m
 // lattice; rocks and bushes only where open ground lies within 2 m.

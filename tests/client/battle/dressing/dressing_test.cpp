@@ -223,17 +223,19 @@ TEST(DressingSpawn, APlacementWaitsForItsModel) {
     d.prop("tree_01", true);
     const auto wall = d.prop("town_wall", false, {4.5f, 2, 1});
     d.app.update();
-    // The forest is there; the wall pieces wait for their model.
-    EXPECT_GT(d.spawned(), 0u);
+    // The wall pieces wait for their model, and the trees behind them in
+    // the list wait their turn; nothing is dropped.
     EXPECT_EQ(d.spawned(wall), 0u);
     EXPECT_FALSE(d.finished());
     const auto pieces = dressing::walls(battle_test::game(), {"town_wall", std::nullopt, 9.0f});
-    EXPECT_EQ(d.w().resource<dressing::Waiting>().placements.size(), pieces.size());
+    const std::size_t waiting = d.w().resource<dressing::Waiting>().placements.size();
+    EXPECT_GT(waiting, pieces.size());
     d.app.update();
     EXPECT_FALSE(d.finished());
     d.arrive(wall);
     d.app.update();
     EXPECT_EQ(d.spawned(wall), pieces.size());
+    EXPECT_EQ(d.spawned(), waiting);
     EXPECT_TRUE(d.finished());
     // Fitted by the side file's x: length / 4.5.
     for (auto [root, t] : d.w().query<const render::gltf::SceneRoot, const engine::Transform>()) {
@@ -263,6 +265,35 @@ TEST(DressingSpawn, FadesTreesAndWallsAndDropsFarShadows) {
     EXPECT_EQ(rocks_faded, 0u);
     // The edge trees beyond 12 m cast no shadow.
     EXPECT_GT(shadowless, 10u);
+}
+
+TEST(DressingSpawn, StaysWithinTheViewsPartBudgetLeavingOutEdgeTreesFirst) {
+    Dressing d;
+    // A tree of three mesh parts, a wall piece of one.
+    const auto model = [](std::size_t parts) {
+        render::gltf::Gltf g;
+        g.scenes.push_back({"", {0}});
+        g.nodes.push_back({"root", {}, 0, std::nullopt, {1}});
+        g.nodes.push_back({"child", {}, 1, std::nullopt, {}});
+        g.meshes.push_back({"a", std::vector<render::gltf::Primitive>(parts - 1)});
+        g.meshes.push_back({"b", std::vector<render::gltf::Primitive>(1)});
+        return g;
+    };
+    EXPECT_EQ(dressing::parts_of(model(3), 0), 3u);
+    EXPECT_EQ(dressing::parts_of(model(3), 1), 0u);
+    auto& store = d.w().resource_mut<client::art::GltfStore>().get();
+    const auto tree = store.add(model(3));
+    const auto wall = store.add(model(2));
+    d.art().props["tree_01"] = {tree, {1, 1, 1}};
+    d.art().props["town_wall"] = {wall, {1, 1, 1}};
+    d.app.update();
+    ASSERT_TRUE(d.finished());
+    const auto& work = d.w().resource<dressing::Waiting>();
+    EXPECT_LE(work.parts, dressing::part_budget);
+    EXPECT_GT(work.parts, dressing::part_budget - 3);
+    EXPECT_GT(work.left_out, 0u);
+    // Every wall piece is there; the trees fill the rest.
+    EXPECT_EQ(d.spawned(wall), dressing::walls(battle_test::game(), {"town_wall", std::nullopt, 9.0f}).size());
 }
 
 TEST(DressingSpawn, AFailedModelIsLeftOutAndTheDressingFinishes) {
