@@ -36,6 +36,22 @@ const std::string* pick(const std::vector<std::string>& names, float h) {
     return &names[i % names.size()];
 }
 
+// The list in a fixed scattered order (by a hash of each index), so that a
+// cut at the budget thins it evenly instead of clearing one end of the map.
+void scatter(std::vector<Placement>& list) {
+    std::vector<std::pair<std::uint32_t, std::size_t>> keys;
+    keys.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto k = static_cast<std::uint32_t>(i);
+        keys.push_back({(k * 2654435761u) ^ ((k * 2654435761u) >> 15), i});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Placement> out;
+    out.reserve(list.size());
+    for (const auto& key : keys) out.push_back(std::move(list[key.second]));
+    list = std::move(out);
+}
+
 bool fades(const std::string& name) {
     return name.size() > 4 && (name.starts_with("tree_") || name.starts_with("pine_") || name.starts_with("town_"));
 }
@@ -235,6 +251,7 @@ void spawn(engine::Commands commands, engine::ResMut<Dressed> dressed, engine::R
             const auto rocks = art->prop_names("rock_"), bushes = art->prop_names("bush_");
             // The far edge trees (without shadows) after the near ones.
             auto rim = edge::trees(*game, art->prop_names("tree_"), art->prop_names("pine_"));
+            scatter(rim);
             std::stable_partition(rim.begin(), rim.end(), [](const Placement& p) { return p.shadows; });
             // The wall kit by what the library holds (its models may still
             // be loading: their pieces wait for them).
@@ -248,7 +265,9 @@ void spawn(engine::Commands commands, engine::ResMut<Dressed> dressed, engine::R
             // The walls first and the forest next, so that the budget's
             // cut falls on the trees beyond the map's edge.
             if (kit) work.placements = walls(*game, *kit);
-            for (auto& p : forest(*game, trees, rocks, bushes)) work.placements.push_back(std::move(p));
+            auto wild = forest(*game, trees, rocks, bushes);
+            scatter(wild);
+            for (auto& p : wild) work.placements.push_back(std::move(p));
             for (auto& p : rim) work.placements.push_back(std::move(p));
             work.landmarks = true;
         }

@@ -41,8 +41,9 @@ struct WallKit {
 // holds about 4000 parts, and the units, buildings and ground need their
 // share; past it the drawing fails. Placements beyond it are left out: the
 // far edge trees first, then the near ones, then the forest, never a wall
-// before them.
-inline constexpr std::size_t part_budget = 2400;
+// before them; each group is taken in a scattered order, so that a cut thins
+// it evenly over the map.
+inline constexpr std::size_t part_budget = 2000;
 
 // The dressing's work still to do this battle: placements whose models are
 // loading, and whether the landmarks wait for theirs; the mesh parts spawned

@@ -292,8 +292,13 @@ TEST(DressingSpawn, StaysWithinTheViewsPartBudgetLeavingOutEdgeTreesFirst) {
     EXPECT_LE(work.parts, dressing::part_budget);
     EXPECT_GT(work.parts, dressing::part_budget - 3);
     EXPECT_GT(work.left_out, 0u);
-    // Every wall piece is there; the trees fill the rest.
+    // Every wall piece is there; the trees fill the rest, thinned evenly
+    // over the map, not cut off at one end of it.
     EXPECT_EQ(d.spawned(wall), dressing::walls(battle_test::game(), {"town_wall", std::nullopt, 9.0f}).size());
+    int quarters[4] = {0, 0, 0, 0};
+    for (auto [root, t] : d.w().query<const render::gltf::SceneRoot, const engine::Transform>())
+        if (root.scene.gltf == tree) ++quarters[(t.translation.x > 0 ? 1 : 0) + (t.translation.z > 0 ? 2 : 0)];
+    for (int q : quarters) EXPECT_GT(q, 60) << q;
 }
 
 TEST(DressingSpawn, AFailedModelIsLeftOutAndTheDressingFinishes) {
