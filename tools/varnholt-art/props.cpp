@@ -22,6 +22,8 @@ void register_materials(Scene& s) {
         colour("stone", 0.62f, 0.6f, 0.56f), colour("dark_stone", 0.36f, 0.35f, 0.34f), colour("wood", 0.45f, 0.3f, 0.17f),
         colour("roof", 0.5f, 0.2f, 0.15f),   colour("metal", 0.55f, 0.55f, 0.58f, 0.4f, 0.8f), colour("gold", 0.8f, 0.62f, 0.2f, 0.35f, 0.9f),
         colour("leaves", 0.27f, 0.48f, 0.2f), colour("bark", 0.35f, 0.24f, 0.15f), colour("cloth", 0.7f, 0.62f, 0.48f),
+        // Green-keyed, so that the team dye paints a banner in its seat's colour.
+        colour("team_cloth", 0.22f, 0.6f, 0.24f),
         colour("food", 0.75f, 0.35f, 0.15f), colour("glass", 0.5f, 0.75f, 0.7f, 0.15f),
     };
     for (const Node& nd : s.nodes)
@@ -187,7 +189,7 @@ Scene build_prop(const std::string& folder, const std::string& n) {
         else add_cylinder(m.prim("dark_stone"), {1.4f, 3.0f, 0.8f}, 1.6f, 0.25f, 0.2f, 8);  // chimney
     } else if (n == "banner") {
         add_cylinder(m.prim("wood"), {0, 0, 0}, 3.0f, 0.05f, 0.04f, 6);
-        add_box(m.prim("cloth"), {0, 2.3f, 0.4f}, {0.04f, 1.2f, 0.75f});
+        add_box(m.prim("team_cloth"), {0, 2.3f, 0.4f}, {0.04f, 1.2f, 0.75f});
     } else if (n == "lamp_post") {
         add_cylinder(m.prim("metal"), {0, 0, 0}, 2.4f, 0.06f, 0.05f, 6);
         add_sphere(m.prim("flame"), {0, 2.5f, 0}, {0.14f, 0.16f, 0.14f}, 6, 4);

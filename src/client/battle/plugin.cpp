@@ -28,7 +28,8 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
-#include "client/battle/dressing/dressed.h"
+#include "client/battle/dressing/dressing.h"
+#include "client/battle/ground/ground.h"
 #include "client/battle/shards/shards.h"
 #include "client/battle/shrine/shrine.h"
 #include "client/battle/streaks/streaks.h"
@@ -84,6 +85,7 @@ void BattlePlugin::build(engine::App& app) {
     using states::AppState;
     insert_absent<scene::Scene>(app);
     insert_absent<dressing::Dressed>(app);
+    insert_absent<dressing::Waiting>(app);
     insert_absent<units::Looks>(app);
     insert_absent<units::Selection>(app);
     insert_absent<camera::VirtualCursor>(app);
@@ -124,6 +126,8 @@ void BattlePlugin::build(engine::App& app) {
     app.add_plugin(xpring::XpRingPlugin{});
     app.add_plugin(water::WaterPlugin{});
     app.add_plugin(fogbanks::FogBankPlugin{});
+    app.add_plugin(ground::GroundPlugin{});
+    app.add_plugin(dressing::DressingPlugin{});
     app.add_systems(engine::Startup, ENGINE_SYSTEM(turrets::prepare));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(bolts::prepare));
     app.add_systems(engine::Startup, ENGINE_SYSTEM(trails::prepare));

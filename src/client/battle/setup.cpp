@@ -5,7 +5,7 @@
 #include "core/num.h"
 
 #include "client/battle/camera/camera.h"
-#include "client/battle/dressing/dressed.h"
+#include "client/battle/dressing/dressing.h"
 #include "client/battle/edge/edge.h"
 #include "client/battle/fog/fog.h"
 #include "client/battle/fogpass/fogpass.h"
@@ -55,14 +55,19 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
            engine::OptRes<look::Look> look, engine::OptRes<art::Art> art,
            engine::OptRes<scenery::Fires> fires,
-           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives) {
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives,
+           engine::OptResMut<engine::Assets<ground::GroundMaterial>> grounds) {
     // 1. The asset-pack battlefield counts only when its build left its
     //    marker: a terrain file whose build failed still gets the plain ground.
     const bool pack = root && scenery::available(*root);
     const bool kit = pack && static_cast<bool>(kit_land);
-    // Nothing dresses the battlefield yet: it is ready for the loading veil
-    // as soon as it is set up.
-    commands.insert_resource(dressing::Dressed{true});
+    // The plain battlefield is dressed with the art library's props once
+    // its first tree has loaded; a library without trees leaves nothing to
+    // dress, and the asset-pack battlefield is dressed by its own build.
+    const art::Art* library = art ? &*art : nullptr;
+    const bool trees = art_has_props(library, "tree_") || art_has_props(library, "pine_");
+    commands.insert_resource(dressing::Dressed{kit || !trees});
+    commands.insert_resource(dressing::Waiting{});
     // 2. A new match starts with nothing picked.
     if (!selection.read().picked.empty()) selection->picked.clear();
     auto& mesh_store = meshes.get();
@@ -72,23 +77,26 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     if (lives) shrine::spawn(commands, *game, *rotation, mesh_store, lives.get());
     // 5. The ground plane.
     const float size = game->world ? game->world->map().size_m : 220.0f;
-    // 6. The layered ground, 7. the plain ground.
-    auto splat = ground::splat_image(*game, *rotation);
-    auto layered = ground::material(*game, splat);
+    // 6. The layered ground, 7. the plain ground with the terrain picture.
+    //    The asset-pack battlefield brings its own ground and needs neither.
     if (!kit) {
-        render::StandardMaterial plain;
-        if (layered) {
-            plain = *layered;
-        } else {
-            // Without grass the look's ground material shows the terrain
-            // picture; until that exists, one texel of the open-ground colour.
-            (void)terrain::ground_image(*game, *rotation);
-            auto fallback = images->add(open_ground_image());
-            plain = look::ground_material(look ? *look : look::Look{}, *game, std::move(fallback));
+        std::optional<ground::GroundMaterial> layered;
+        if (grounds && look) {
+            if (auto splat = ground::splat_image(*game, *rotation))
+                layered = ground::material(*game, *look, images->add(std::move(*splat)));
         }
-        commands.spawn(render::Mesh3d{mesh_store.add(shapes::plane(size / 2.0f))},
-                       render::MeshMaterial<render::StandardMaterial>{material_store.add(plain)}, engine::Transform{},
-                       on_exit());
+        const auto plane = mesh_store.add(shapes::plane(size / 2.0f));
+        if (layered) {
+            commands.spawn(render::Mesh3d{plane}, render::MeshMaterial<ground::GroundMaterial>{grounds->add(std::move(*layered))},
+                           engine::Transform{}, on_exit());
+        } else {
+            auto picture = terrain::ground_image(*game, *rotation);
+            auto fallback = images->add(picture && picture->width > 0 ? std::move(*picture) : open_ground_image());
+            commands.spawn(render::Mesh3d{plane},
+                           render::MeshMaterial<render::StandardMaterial>{material_store.add(
+                               look::ground_material(look ? *look : look::Look{}, *game, std::move(fallback)))},
+                           engine::Transform{}, on_exit());
+        }
     }
     // The lane ribbons, in the look's stone where it has one.
     if (!kit) {
@@ -102,7 +110,6 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         spawn_mesh(commands, mesh_store, material_store, look::paths(*game, *rotation), stone);
     }
     // 8. Cliffs where the art library has no trees.
-    const art::Art* library = art ? &*art : nullptr;
     if (!kit && !art_has_props(library, "tree_")) {
         render::StandardMaterial m;
         m.base_color = render::Color::srgb(0.13f, 0.20f, 0.11f);

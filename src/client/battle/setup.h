@@ -11,6 +11,7 @@
 
 #include "client/art/art.h"
 #include "client/art/root.h"
+#include "client/battle/ground/ground.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/units/selection.h"
 #include "client/config/game.h"
@@ -33,7 +34,7 @@ inline constexpr render::Color open_ground{0.36f, 0.50f, 0.27f, 1.0f};
 inline constexpr render::Color lane_stone{0.62f, 0.58f, 0.50f, 1.0f};
 
 // One texel of the open-ground colour (sRGB bytes): the plain ground's
-// picture until the terrain picture takes its place.
+// picture where the map gives no terrain picture.
 render::Image open_ground_image();
 
 // The sun and the sky light. The shadow biases of the sun are the
@@ -59,6 +60,7 @@ void setup(engine::Commands commands, engine::Res<config::Game> game, engine::Re
            engine::OptRes<art::ArtRoot> root, engine::OptRes<scenery::KitLand> kit_land,
            engine::OptRes<look::Look> look, engine::OptRes<art::Art> art,
            engine::OptRes<scenery::Fires> fires,
-           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives);
+           engine::OptResMut<engine::Assets<live::LiveMaterial>> lives,
+           engine::OptResMut<engine::Assets<ground::GroundMaterial>> grounds);
 
 }  // namespace client::battle

@@ -2,6 +2,7 @@
 // and a terrain file whose build left no asset-pack battlefield.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,10 @@
 #include "client/battle/fogpass/fogpass.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/setup.h"
+#include "client/battle/terrain/terrain.h"
+#include "client/battle/dressing/dressed.h"
+#include "client/battle/edge/edge.h"
+#include "client/battle/ground/ground.h"
 #include "client/battle/zones/zones.h"
 #include "engine/state.h"
 #include "render/components.h"
@@ -38,9 +43,8 @@ Inventory take(engine::App& app) {
     auto& w = app.world();
     const auto& mats = w.resource<engine::Assets<render::StandardMaterial>>();
     const auto& images = w.resource<engine::Assets<render::Image>>();
-    // Without the look's grass the plain ground shows one texel of the
-    // open-ground colour.
-    const auto want = client::battle::open_ground_image().levels;
+    // Without the look's grass the plain ground shows the terrain picture.
+    const auto want = client::battle::terrain::ground_image(game(), w.resource<client::view::ViewRotation>())->levels;
     for (auto [mesh, mat] : w.query<const render::Mesh3d, const render::MeshMaterial<render::StandardMaterial>>())
         if (const auto* m = mats.get(mat.handle); m && m->base_color_texture)
             if (const auto* img = images.get(m->base_color_texture); img && img->levels == want) ++inv.grounds;
@@ -110,6 +114,56 @@ TEST_F(SetUp, ThePlainBattlefield) {
         EXPECT_NEAR(dir.y, want.y, 1e-4);
         EXPECT_NEAR(dir.z, want.z, 1e-4);
     }
+}
+
+// The plain battlefield's procedural parts: the wall boxes, the cliff
+// blocks and the skirt, each one mesh, where the art library has nothing.
+TEST_F(SetUp, BoxesCliffsAndSkirtOnThePlainBattlefield) {
+    engine::App app;
+    battle_app(app);
+    app.update();
+    enter(app, AppState::InGame);
+    auto& w = app.world();
+    const auto& rotation = w.resource<client::view::ViewRotation>();
+    const std::size_t sizes[] = {client::battle::terrain::walls(game(), rotation).positions.size(),
+                                 client::battle::terrain::cliffs(game(), rotation, 1.0f).positions.size(),
+                                 client::battle::edge::skirt(game(), rotation).positions.size()};
+    const auto& meshes = w.resource<engine::Assets<render::Mesh>>();
+    for (const std::size_t want : sizes) {
+        ASSERT_GT(want, 0u);
+        std::size_t found = 0;
+        for (auto [mesh] : w.query<const render::Mesh3d>())
+            if (const auto* m = meshes.get(mesh.handle); m && m->positions.size() == want) ++found;
+        EXPECT_EQ(found, 1u) << want;
+    }
+    // Nothing to dress it with: the dressing is done at once.
+    EXPECT_TRUE(w.resource<client::battle::dressing::Dressed>().finished);
+}
+
+TEST_F(SetUp, TheLayeredGroundWhereTheLookHasGrassAndStone) {
+    engine::App app;
+    battle_app(app);
+    auto& w = app.world();
+    client::look::Look look;
+    auto& images = w.resource_mut<engine::Assets<render::Image>>().get();
+    look.grass = images.add(render::Image::solid(90, 140, 60, 255));
+    look.stone = images.add(render::Image::solid(150, 150, 150, 255));
+    app.insert_resource(look);
+    app.update();
+    enter(app, AppState::InGame);
+    EXPECT_EQ(take(app).grounds, 0u);
+    std::size_t layered = 0;
+    const auto& grounds = w.resource<engine::Assets<client::battle::ground::GroundMaterial>>();
+    for (auto [mat] : w.query<const render::MeshMaterial<client::battle::ground::GroundMaterial>>()) {
+        const auto* m = grounds.get(mat.handle);
+        ASSERT_TRUE(m);
+        // Its weight image is stored, two texels a metre.
+        const auto* splat = w.resource<engine::Assets<render::Image>>().get(m->extension.splat);
+        ASSERT_TRUE(splat);
+        EXPECT_EQ(splat->width, static_cast<std::uint32_t>(2 * game().world->map().size_m));
+        ++layered;
+    }
+    EXPECT_EQ(layered, 1u);
 }
 
 // The lane ribbons lie on the plain battlefield only, in the stone colour

@@ -1,6 +1,8 @@
 #include "client/battle/wiring/systems.h"
 
 #include "client/battle/details/pending.h"
+#include "client/battle/dressing/dressing.h"
+#include "client/battle/landmarks/landmarks.h"
 #include "client/battle/fade/measure.h"
 #include "client/battle/fade/plugin.h"
 #include "client/battle/fade/update.h"
@@ -80,6 +82,8 @@ std::vector<SystemEntry> world_systems() {
         {"mine::dig", ENGINE_SYSTEM(mine::dig)},
         {"water::ripple", ENGINE_SYSTEM(water::ripple)},
         {"spring::flow", ENGINE_SYSTEM(spring::flow)},
+        {"dressing::spawn", ENGINE_SYSTEM(dressing::spawn)},
+        {"landmarks::animate", ENGINE_SYSTEM(landmarks::animate)},
     };
 }
 

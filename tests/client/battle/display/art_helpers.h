@@ -3,6 +3,8 @@
 // dressing and the kit, added as the windowed client adds them.
 #pragma once
 
+#include "client/battle/dressing/dressed.h"
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -45,6 +47,13 @@ inline std::unique_ptr<engine::App> art_battle_app(render::WindowDescription d) 
     app->add_plugin(client::kit::KitPlugin{});
     plain_battlefield(*app);
     return app;
+}
+
+// Keeps the plain battlefield free of the dressing's forest, town walls and
+// landmarks, for pictures of what stands on it: call right after entering
+// the match, before its first frame.
+inline void keep_undressed(engine::App& app) {
+    app.world().resource_mut<client::battle::dressing::Dressed>()->finished = true;
 }
 
 // Runs drawn frames until `done` holds, for at most `limit`; whether it did.

@@ -80,6 +80,7 @@ std::unique_ptr<engine::App> plain_island() {
     app->add_plugin(client::veil::VeilPlugin{});
     app->update();
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     opening(*app);
     return app;
 }
@@ -185,6 +186,7 @@ TEST(IslandPicture, WithThePlaceholderPackTheOwnAvatarStandsBlueAndNoPlainSeaSho
     display_test::plain_ground(*app);
     ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }));
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     for (int i = 0; i < 20; ++i) {
         opening(*app);
         app->update();
@@ -228,6 +230,7 @@ std::unique_ptr<engine::App> kit_island() {
     if (!display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }))
         return nullptr;
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     for (int i = 0; i < 4; ++i) {
         opening(*app);
         app->update();
@@ -337,6 +340,7 @@ TEST(IslandPicture, WithThePackTheDressingReplacesTheShopBoxesAndBreaksTheCleanE
     }
     app->world().resource_mut<engine::Time>()->pause();
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
 
     const auto& data = battle_test::game().world->data();
     const float span = data.map.island.island_distance_m + data.map.island.island_radius_m;
@@ -442,6 +446,7 @@ TEST(IslandPicture, AnEmptyArtFolderBringsThePlainSeaBack) {
     app->add_plugin(client::veil::VeilPlugin{});
     app->update();
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     opening(*app);
     auto pic = display_test::shoot(*app, output("island_empty_art.png"), std::nullopt, 6);
     std::filesystem::remove_all(root);

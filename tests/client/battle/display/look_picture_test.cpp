@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "art_helpers.h"
+#include "client/battle/ground/ground.h"
 #include "battle_helpers.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/orders/picking.h"
@@ -74,8 +75,12 @@ TEST(LookPicture, GrassGroundAndStoneLanes) {
     ASSERT_TRUE(app);
     app->insert_resource(client::render::RenderLook{});
     app->add_plugin(look::LookPlugin{});
+    // The look's own plain ground, not the layered ground drawn over it
+    // (that one has its pictures of its own).
+    app->world().remove_resource<engine::Assets<client::battle::ground::GroundMaterial>>();
     ASSERT_TRUE(display_test::run_until(*app, [&] { return look_ready(*app); }, [&] { app->update(); }));
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     // The strategy camera over the middle of seat 0's gate path.
     const auto& game = battle_test::game();
     const auto& layout = game.world->data().map.layout;

@@ -52,6 +52,7 @@ TEST(PoolPicture, DISABLED_TheOwnPoolShowsWaterAndItsSpring) {
     app->update();
     ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, step));
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     ASSERT_TRUE(w.has<client::battle::scenery::KitLand>()) << "the asset-pack battlefield was not built";
 
     const auto& view = w.resource<client::view::ViewRotation>();

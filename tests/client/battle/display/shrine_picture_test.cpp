@@ -52,6 +52,7 @@ protected:
         ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { step(); }))
             << "the art pack never finished loading";
         battle_test::enter(*app, client::states::AppState::InGame);
+        display_test::keep_undressed(*app);
         centre = w().resource<client::view::ViewRotation>().to_world(battle_test::game().world->map().centre);
         for (auto [cam, pass] : w().query<client::battle::camera::RtsCamera, client::battle::fogpass::FogPass>()) {
             cam.get().focus = centre;

@@ -61,6 +61,7 @@ inline std::unique_ptr<Stage> open(int width, int height) {
         return nullptr;
     }
     battle_test::enter(*stage->app, client::states::AppState::InGame);
+    display_test::keep_undressed(*stage->app);
 
     const auto& game = battle_test::game();
     stage->kind = battle_test::kind_where([](const auto& d) { return !d.neutral && !d.riderless; });

@@ -40,6 +40,15 @@ TEST(WaterDepth, GroundAboveTheLevelGivesNoWaterAnywhere) {
     EXPECT_EQ(img.sampler.mag, render::Filter::linear);
 }
 
+TEST(WaterDepth, GroundUnderTheSurfaceGivesItsDepth) {
+    // Ground at -1.2 m under the -0.45 m surface: 0.75 m of water.
+    Land land = Land::flat(-20, -20, 81, -1.2f);
+    const render::Image img = water::depth_image(land, water::surface_m, 16);
+    const auto want = water::depth_texel(0.75f, 0.0f)[0];
+    EXPECT_EQ(want, 159);  // 0.75 / 1.2 of 255
+    for (std::size_t i = 0; i < img.levels[0].size(); i += 4) ASSERT_EQ(img.levels[0][i], want) << i;
+}
+
 TEST(WaterDepth, TheChamferLooksOnlyInsideTheGrid) {
     // Wholly wet: nothing inside is dry, so every texel keeps the sentinel
     // (reading outside the grid as dry would make the edge 1).

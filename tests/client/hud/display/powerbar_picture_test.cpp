@@ -61,6 +61,7 @@ TEST(PowerBarPicture, FourSlotsALockedThreeAndARefusal) {
     app->update();
     ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }));
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
 
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
     ASSERT_TRUE(match);

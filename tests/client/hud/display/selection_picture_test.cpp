@@ -52,6 +52,7 @@ TEST(SelectionPicture, PickedArchersShowTheirNameBarAndPortraitAndATowerItsCrown
     app->update();
     ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { app->update(); }));
     battle_test::enter(*app, client::states::AppState::InGame);
+    display_test::keep_undressed(*app);
     w.resource_mut<client::net::MatchInfo>()->lineup = {
         {0, "Viewer", {}, false}, {1, "Bot 1", {}, true}, {2, "Bot 2", {}, true}, {3, "Bot 3", {}, true}};
     ASSERT_FALSE(only<hud::selection::SelectionPanel>(w).is_null()) << "the panel is built on entering the match";
