@@ -55,6 +55,11 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
                                         "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "InputCheckPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin",
                                         "WarmPlugin", "VeilPlugin", "OutlinePlugin", "ThemePlugin"}));
 
+    // The studio orders its systems against these two by their names.
+    const auto& names = app.plugin_order();
+    for (const char* name : {"render::RenderPlugin", "client::battle::BattlePlugin"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+
     const auto& clear = app.world().resource<::render::ClearColor>().color;
     EXPECT_NEAR(::render::linear_to_srgb(clear.r), 0.04f, 1e-4f);
     EXPECT_NEAR(::render::linear_to_srgb(clear.g), 0.06f, 1e-4f);
