@@ -31,6 +31,7 @@
 #include "client/screens/pause.h"
 #include "client/screens/plugin.h"
 #include "client/standin.h"
+#include "client/studio/plugin.h"
 #include "client/theme/plugin.h"
 #include "client/theme/shaders.h"
 #include "client/veil/veil.h"
@@ -119,6 +120,7 @@ Assembly windowed_parts() {
     };
     parts.plugins["InputCheckPlugin"] = [](engine::App& app) { app.add_plugin(inputcheck::InputCheckPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
+    parts.plugins["StudioPlugin"] = [](engine::App& app) { app.add_plugin(studio::StudioPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["WarmPlugin"] = [](engine::App& app) { app.add_plugin(screens::warm::WarmPlugin{}); };
     parts.plugins["VeilPlugin"] = [](engine::App& app) { app.add_plugin(veil::VeilPlugin{}); };

@@ -33,8 +33,9 @@ void start_match(engine::Commands commands, engine::ResMut<Standin> standin, eng
                  engine::Res<config::Game> game, engine::ResMut<net::MatchInfo> info,
                  engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
                  engine::Res<engine::Time> time, engine::MessageWriter<engine::AppExit> exit) {
-    // The input check starts its own match when its script says so.
-    if (!launch->local || launch->input_check || standin.read().started) return;
+    // The input check starts its own match when its script says so, and
+    // the studio a second after start-up.
+    if (!launch->local || launch->input_check || launch->studio || standin.read().started) return;
     standin->started = true;
     screens::reset_for_match(info.get(), view.get());
     // The match the command line asked for is all this run is for: without

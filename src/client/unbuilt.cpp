@@ -15,7 +15,7 @@ struct Unbuilt {
 
 // Read from what each option reaches today. The automation modes that need
 // a match start the local match and then do nothing of their own (no
-// screenshots, files or exit); --studio also freezes nothing it shoots.
+// screenshots, files or exit).
 const std::vector<Unbuilt>& table() {
     static const std::vector<Unbuilt> all{
         {"--capture", [](const CommandLine& c) { return c.capture.has_value(); }},
@@ -29,9 +29,6 @@ const std::vector<Unbuilt>& table() {
         {"--bench", [](const CommandLine& c) { return c.bench.has_value(); }},
         {"--sound-check", [](const CommandLine& c) { return c.sound_check.has_value(); }},
         {"--demo-scene", [](const CommandLine& c) { return c.demo_scene.has_value(); }},
-        {"--studio", [](const CommandLine& c) { return c.studio.has_value(); }},
-        {"--studio-warm-up", [](const CommandLine& c) { return c.studio_warm_up != CommandLine{}.studio_warm_up; }},
-        {"--studio-opening", [](const CommandLine& c) { return c.studio_opening; }},
         {"--sheet-only", [](const CommandLine& c) { return !c.sheet_only.empty(); }},
         {"--kit-sheet", [](const CommandLine& c) { return c.kit_sheet.has_value(); }},
         {"--demo-look", [](const CommandLine& c) { return !c.demo_look.empty(); }},

@@ -31,7 +31,7 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
     const std::vector<std::string> want{
         "--capture",    "--capture-online", "--camera-sheet",   "--look-sheet", "--map-sheet",
         "--gear-sheet",   "--pose-sheet", "--pose-lineup",    "--bench",      "--sound-check",
-        "--demo-scene",   "--studio",         "--studio-warm-up", "--studio-opening",
+        "--demo-scene",
         "--sheet-only",   "--kit-sheet",  "--demo-look",      "--demo-only"};
     EXPECT_EQ(client::unbuilt_options(cl), want);
 

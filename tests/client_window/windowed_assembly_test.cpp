@@ -45,15 +45,20 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     for (std::string_view slot : client::plugin_slots)
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
     EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin",
-                                               "HudPlugin", "IslandPlugin", "InputCheckPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin", "WarmPlugin", "VeilPlugin", "OutlinePlugin",
+                                               "HudPlugin", "IslandPlugin", "InputCheckPlugin", "KitPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin", "WarmPlugin", "VeilPlugin", "OutlinePlugin",
                                                "ThemePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
                                         "ChainPlugin", "PaintedPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "LedgerPlugin", "AlmanacPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin", "AurasPlugin",
-                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "InputCheckPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "HeroGearPlugin", "LivePlugin",
+                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "InputCheckPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin",
                                         "WarmPlugin", "VeilPlugin", "OutlinePlugin", "ThemePlugin"}));
+
+    // The studio orders its systems against these two by their names.
+    const auto& names = app.plugin_order();
+    for (const char* name : {"render::RenderPlugin", "client::battle::BattlePlugin"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
     EXPECT_NEAR(::render::linear_to_srgb(clear.r), 0.04f, 1e-4f);

@@ -43,6 +43,7 @@
 #include "client/battle/water/material.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/wear/wear.h"
+#include "client/battle/scene/patches.h"
 #include "client/battle/wiring/order.h"
 #include "client/battle/wiring/systems.h"
 #include "client/battle/xray/copies.h"
@@ -174,6 +175,8 @@ void BattlePlugin::build(engine::App& app) {
             if (wiring::SystemEntry* first = find(o.first)) e.config.after(first->config);
         }
         e.config.run_if(engine::in_state(AppState::InGame));
+        // Whatever patches the refreshed scene does so before it is read.
+        if (e.name != "scene::refresh") e.config.after(engine::set_label<scene::Patches>());
         // The constraints whose later end the particles plugin registers.
         if (e.name == "blades::track" || e.name == "hammers::strike") e.config.before(ENGINE_SYSTEM(particles::detect));
         if (e.name == "trails::start") e.config.after(ENGINE_SYSTEM(particles::detect));
@@ -184,6 +187,7 @@ void BattlePlugin::build(engine::App& app) {
         if (std::find(gated.begin(), gated.end(), e.name) != gated.end()) e.config.run_if(menu_closed);
     }
     app.configure_sets(engine::Update, engine::set<screens::settings::SettingsSystems>());
+    app.configure_sets(engine::Update, engine::set<scene::Patches>());
     for (auto& e : systems) app.add_systems(engine::Update, e.config);
     app.add_plugin(marker::MarkerPlugin{});
 }
