@@ -17,6 +17,7 @@
 #include "client/art/dress.h"
 #include "client/audio/plugin.h"
 #include "client/battle/plugin.h"
+#include "client/capture/plugin.h"
 #include "client/herogear/gear.h"
 #include "client/hud/gauge/shaders.h"
 #include "client/hud/frame/shader.h"
@@ -118,6 +119,7 @@ Assembly windowed_parts() {
         app.add_plugin(island::IslandPlugin{});
         island::looks::add(app);
     };
+    parts.plugins["CapturePlugin"] = [](engine::App& app) { app.add_plugin(capture::CapturePlugin{}); };
     parts.plugins["InputCheckPlugin"] = [](engine::App& app) { app.add_plugin(inputcheck::InputCheckPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["StudioPlugin"] = [](engine::App& app) { app.add_plugin(studio::StudioPlugin{}); };

@@ -5,7 +5,8 @@
 // line every 5 s in a match. It plays the local seat with the scripted
 // client's simple orders only in a run a program drives (Launch::unattended:
 // an automation output is given); a person's match is left to the person,
-// who walks the hero avatar onto a pedestal with a click on the island.
+// who walks the hero avatar onto a pedestal with a click on the island. The
+// input check and the capture tour start and play their matches themselves.
 //
 //   app.add_plugin(client::standin::StandinPlugin{});
 #pragma once

@@ -18,8 +18,6 @@ struct Unbuilt {
 // screenshots, files or exit).
 const std::vector<Unbuilt>& table() {
     static const std::vector<Unbuilt> all{
-        {"--capture", [](const CommandLine& c) { return c.capture.has_value(); }},
-        {"--capture-online", [](const CommandLine& c) { return c.capture_online; }},
         {"--camera-sheet", [](const CommandLine& c) { return c.camera_sheet.has_value(); }},
         {"--look-sheet", [](const CommandLine& c) { return c.look_sheet.has_value(); }},
         {"--map-sheet", [](const CommandLine& c) { return c.map_sheet.has_value(); }},

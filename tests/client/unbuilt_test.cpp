@@ -29,7 +29,7 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
                             "ks", "--demo-look", "l1.json", "--demo-only", "A-1.0", "--scale-factor", "2",
                             "--input-check", "ic", "--assets", "art"});
     const std::vector<std::string> want{
-        "--capture",    "--capture-online", "--camera-sheet",   "--look-sheet", "--map-sheet",
+        "--camera-sheet",   "--look-sheet", "--map-sheet",
         "--gear-sheet",   "--pose-sheet", "--pose-lineup",    "--bench",      "--sound-check",
         "--demo-scene",
         "--sheet-only",   "--kit-sheet",  "--demo-look",      "--demo-only"};
@@ -39,8 +39,8 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
     client::warn_unbuilt(cl);
     const auto warnings = log.at(logging::Level::warn, "client");
     ASSERT_EQ(warnings.size(), want.size());
-    EXPECT_EQ(warnings[8].message, "--bench is not available in this build");
-    EXPECT_EQ(warnings[8].field("option"), "--bench");
+    EXPECT_EQ(warnings[6].message, "--bench is not available in this build");
+    EXPECT_EQ(warnings[6].field("option"), "--bench");
 }
 
 TEST(Unbuilt, TheOptionsThatWorkAndTheDefaultsNameNothing) {

@@ -56,11 +56,17 @@ TEST(Standin, PlaysTheLocalSeatOnlyWhenAProgramDrivesTheRun) {
     EXPECT_EQ(kinds(orders_sent(person)), std::vector<std::size_t>{})
         << "the stand-in gave a person's seat orders of its own";
 
+    // A run a program drives, whose mode has no orders of its own.
+    client::config::Launch scripted;
+    scripted.local = true;
+    scripted.unattended = true;
+    EXPECT_TRUE(client::standin::plays_seat(scripted));
+    // The capture tour gives its own orders.
     auto cl = client::Args().parse({"--capture", "shots"}, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
     ASSERT_TRUE(cl);
-    const client::config::Launch scripted = client::config::from_command_line(*cl);
-    EXPECT_TRUE(scripted.unattended);
-    EXPECT_TRUE(client::standin::plays_seat(scripted));
+    const client::config::Launch tour = client::config::from_command_line(*cl);
+    EXPECT_TRUE(tour.unattended && tour.local);
+    EXPECT_FALSE(client::standin::plays_seat(tour));
     EXPECT_EQ(kinds(orders_sent(scripted)),
               (std::vector<std::size_t>{card.value.index(), walk.value.index(), attack.value.index()}));
 }

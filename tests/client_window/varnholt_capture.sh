@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The local capture tour as a person runs it to look at the screens (under a
+# virtual display, see scripts/with-display): on the default data with the
+# short-match override at --speed 10 it ends with status 0 and writes
+# exactly the tour's pictures, each a PNG of the window's size, the opening
+# and the island view clearly different. Without the override the match is
+# not over in time: status 1, the warning and the missing results picture
+# named.
+# Usage: varnholt_capture.sh PROGRAM FIXTURES_DIR DATA_DIR
+set -u
+tool="$1"
+fixtures="$2"
+data="$3"
+# shellcheck source=../tools/cli_expect.sh
+source "$(dirname "$0")/../tools/cli_expect.sh"
+unset VARNHOLT_DATA VARNHOLT_LOBBY APPDATA XDG_CONFIG_HOME VARNHOLT_BACKEND
+export HOME="$scratch/home"
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+# A small window: a software renderer's cost is in pixels.
+width=960
+height=540
+mkdir -p "$scratch/profile"
+printf '{"volume": 0.0, "resolution": [%d, %d]}\n' "$width" "$height" >"$scratch/profile/profile.json"
+
+shots="01-menu 01a-play 01b-profile 01c-collection 01d-almanac 01d2-almanac-unit 01d3-almanac-ability
+01d4-almanac-faction 01f-how-to-play 01g-store 01h-settings 01i-credits 01j-home 01e-loading 02-opening
+03-spawning-and-rally 04-island 05-order-marker 06-armory 06b-tower-tooltip 07-centre-power 07b-level-ready
+08-level-up-choice 08b-hero-choice 09-held-on-island 10-new-power-and-debug 11-results"
+
+out="$scratch/tour"
+timeout 900 "$tool" --data "$data" --override "$fixtures/short_match.toml" --profile "$scratch/profile" \
+    --capture "$out" --speed 10 >"$scratch/tour.out" 2>"$scratch/tour.err"
+status=$?
+[ "$status" -eq 0 ] || fail "the short match: status 0, got $status: $(grep -E 'capture' "$scratch/tour.err" | tail -3)"
+want=$(for s in $shots; do echo "$s.png"; done | sort)
+got=$(cd "$out" 2>/dev/null && ls -A | sort)
+[ "$got" = "$want" ] || fail "the short match: exactly the tour's pictures: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
+for s in $shots; do
+    [ -s "$out/$s.png" ] || continue
+    size=$(identify -format '%m %w %h' "$out/$s.png" 2>/dev/null)
+    [ "$size" = "PNG $width $height" ] || fail "$s.png: a PNG of $width x $height, got '$size'"
+done
+# The battle at the opening and the island seen from above share little:
+# more than a third of their pixels differ by more than a tenth.
+if [ -s "$out/02-opening.png" ] && [ -s "$out/04-island.png" ]; then
+    differ=$(compare -metric AE -fuzz 10% "$out/02-opening.png" "$out/04-island.png" null: 2>&1 | cut -d' ' -f1)
+    [ "${differ%.*}" -gt $((width * height / 3)) ] 2>/dev/null ||
+        fail "02-opening and 04-island clearly different: $differ pixels differ"
+fi
+grep -Eq 'warn(ing)?\]? client::capture' "$scratch/tour.err" &&
+    fail "the short match: no capture warning: $(grep 'client::capture' "$scratch/tour.err" | head -3)"
+
+if [ "${VARNHOLT_CAPTURE_LONG:-1}" = 1 ]; then
+    long="$scratch/long"
+    timeout 900 "$tool" --data "$data" --profile "$scratch/profile" --capture "$long" --speed 10 \
+        >"$scratch/long.out" 2>"$scratch/long.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "a whole match: status 1, got $status"
+    grep -q 'client::capture: no results screen after 2[0-9] s; run the tour with --speed 10 to reach it' \
+        "$scratch/long.err" || fail "a whole match: the warning: $(grep 'client::capture' "$scratch/long.err" | tail -3)"
+    grep -q 'client::capture: missing pictures: 11-results$' "$scratch/long.err" ||
+        fail "a whole match: the missing picture named: $(grep 'missing pictures' "$scratch/long.err")"
+    [ ! -e "$long/11-results.png" ] || fail "a whole match: no results picture"
+fi
+[ "$failures" -eq 0 ] && echo "ok   capture tour"
+[ "$failures" -eq 0 ]
