@@ -16,6 +16,7 @@
 #include "client/art/art.h"
 #include "client/art/dress.h"
 #include "client/audio/plugin.h"
+#include "client/bench/bench.h"
 #include "client/battle/plugin.h"
 #include "client/herogear/gear.h"
 #include "client/hud/gauge/shaders.h"
@@ -30,6 +31,8 @@
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
 #include "client/screens/plugin.h"
+#include "client/sheet/sheet.h"
+#include "client/soundcheck/soundcheck.h"
 #include "client/standin.h"
 #include "client/theme/plugin.h"
 #include "client/theme/shaders.h"
@@ -117,7 +120,10 @@ Assembly windowed_parts() {
         app.add_plugin(island::IslandPlugin{});
         island::looks::add(app);
     };
+    parts.plugins["CameraSheetPlugin"] = [](engine::App& app) { app.add_plugin(sheet::CameraSheetPlugin{}); };
     parts.plugins["InputCheckPlugin"] = [](engine::App& app) { app.add_plugin(inputcheck::InputCheckPlugin{}); };
+    parts.plugins["BenchPlugin"] = [](engine::App& app) { app.add_plugin(bench::BenchPlugin{}); };
+    parts.plugins["SoundCheckPlugin"] = [](engine::App& app) { app.add_plugin(soundcheck::SoundCheckPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["WarmPlugin"] = [](engine::App& app) { app.add_plugin(screens::warm::WarmPlugin{}); };

@@ -33,8 +33,8 @@ void start_match(engine::Commands commands, engine::ResMut<Standin> standin, eng
                  engine::Res<config::Game> game, engine::ResMut<net::MatchInfo> info,
                  engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
                  engine::Res<engine::Time> time, engine::MessageWriter<engine::AppExit> exit) {
-    // The input check starts its own match when its script says so.
-    if (!launch->local || launch->input_check || standin.read().started) return;
+    // Those modes start their own match when their script says so.
+    if (!launch->local || stages_own_match(*launch) || standin.read().started) return;
     standin->started = true;
     screens::reset_for_match(info.get(), view.get());
     // The match the command line asked for is all this run is for: without
@@ -95,9 +95,15 @@ void report_loaded(engine::ResMut<Standin> standin, engine::OptResMut<net::GameL
 
 }  // namespace
 
-// The input check plays the local seat with its own clicks.
+// The input check plays the local seat with its own clicks, the sheets,
+// the bench and the sound check with their own fixed orders.
 bool plays_seat(const config::Launch& launch) {
-    return launch.local && launch.unattended && !launch.input_check;
+    return launch.local && launch.unattended && !stages_own_match(launch);
+}
+
+bool stages_own_match(const config::Launch& launch) {
+    return launch.input_check || launch.camera_sheet || launch.look_sheet || launch.map_sheet || launch.bench ||
+           launch.sound_check;
 }
 
 const char* state_name(AppState s) {
