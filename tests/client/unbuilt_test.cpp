@@ -29,18 +29,17 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
                             "ks", "--demo-look", "l1.json", "--demo-only", "A-1.0", "--scale-factor", "2",
                             "--input-check", "ic", "--assets", "art"});
     const std::vector<std::string> want{
-        "--capture",    "--capture-online", "--camera-sheet",   "--look-sheet", "--map-sheet",
-        "--gear-sheet",   "--pose-sheet", "--pose-lineup",    "--bench",      "--sound-check",
+        "--capture",      "--capture-online", "--gear-sheet",     "--pose-sheet",      "--pose-lineup",
         "--demo-scene",   "--studio",         "--studio-warm-up", "--studio-opening",
-        "--sheet-only",   "--kit-sheet",  "--demo-look",      "--demo-only"};
+        "--kit-sheet",    "--demo-look",      "--demo-only"};
     EXPECT_EQ(client::unbuilt_options(cl), want);
 
     logging::Capture log;
     client::warn_unbuilt(cl);
     const auto warnings = log.at(logging::Level::warn, "client");
     ASSERT_EQ(warnings.size(), want.size());
-    EXPECT_EQ(warnings[8].message, "--bench is not available in this build");
-    EXPECT_EQ(warnings[8].field("option"), "--bench");
+    EXPECT_EQ(warnings[2].message, "--gear-sheet is not available in this build");
+    EXPECT_EQ(warnings[2].field("option"), "--gear-sheet");
 }
 
 TEST(Unbuilt, TheOptionsThatWorkAndTheDefaultsNameNothing) {
