@@ -218,8 +218,14 @@ void run(engine::World& world) {
         const std::size_t k = (steps.step - 5) / 2;
         const Shot& shot = s.shots[k];
         if ((steps.step - 5) % 2 == 0) {
-            place(world, shot);
-            steps.advance(now);
+            // A picture is read back with the first frame the renderer
+            // draws after its request, and a busy renderer skips frames:
+            // the camera moves on only once the last picture is in, or it
+            // would show the next shot.
+            if (s.outputs.settled() || steps.overdue(now, pictures_s)) {
+                place(world, shot);
+                steps.advance(now);
+            }
         } else if (waited > settle_seconds(shot)) {
             const std::filesystem::path path = s.folder / shot.file();
             s.outputs.expect(path);
