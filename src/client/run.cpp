@@ -16,6 +16,7 @@
 #include "client/art/art.h"
 #include "client/art/dress.h"
 #include "client/audio/plugin.h"
+#include "client/bench/bench.h"
 #include "client/battle/plugin.h"
 #include "client/capture/plugin.h"
 #include "client/herogear/gear.h"
@@ -31,6 +32,8 @@
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
 #include "client/screens/plugin.h"
+#include "client/sheet/sheet.h"
+#include "client/soundcheck/soundcheck.h"
 #include "client/standin.h"
 #include "client/studio/plugin.h"
 #include "client/theme/plugin.h"
@@ -120,7 +123,10 @@ Assembly windowed_parts() {
         island::looks::add(app);
     };
     parts.plugins["CapturePlugin"] = [](engine::App& app) { app.add_plugin(capture::CapturePlugin{}); };
+    parts.plugins["CameraSheetPlugin"] = [](engine::App& app) { app.add_plugin(sheet::CameraSheetPlugin{}); };
     parts.plugins["InputCheckPlugin"] = [](engine::App& app) { app.add_plugin(inputcheck::InputCheckPlugin{}); };
+    parts.plugins["BenchPlugin"] = [](engine::App& app) { app.add_plugin(bench::BenchPlugin{}); };
+    parts.plugins["SoundCheckPlugin"] = [](engine::App& app) { app.add_plugin(soundcheck::SoundCheckPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["StudioPlugin"] = [](engine::App& app) { app.add_plugin(studio::StudioPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };

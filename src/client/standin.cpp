@@ -33,9 +33,9 @@ void start_match(engine::Commands commands, engine::ResMut<Standin> standin, eng
                  engine::Res<config::Game> game, engine::ResMut<net::MatchInfo> info,
                  engine::ResMut<net::LobbyView> view, engine::NextState<AppState>& next,
                  engine::Res<engine::Time> time, engine::MessageWriter<engine::AppExit> exit) {
-    // The input check and the capture tour start their own match when their
-    // scripts say so, and the studio a second after start-up.
-    if (!launch->local || launch->input_check || launch->capture || launch->studio || standin.read().started) return;
+    // Those modes start their own match when their script says so, and the
+    // studio a second after start-up.
+    if (!launch->local || stages_own_match(*launch) || launch->studio || standin.read().started) return;
     standin->started = true;
     screens::reset_for_match(info.get(), view.get());
     // The match the command line asked for is all this run is for: without
@@ -97,9 +97,14 @@ void report_loaded(engine::ResMut<Standin> standin, engine::OptResMut<net::GameL
 }  // namespace
 
 // The input check plays the local seat with its own clicks, the capture
-// tour with its own orders.
+// tour, the sheets, the bench and the sound check with their own orders.
 bool plays_seat(const config::Launch& launch) {
-    return launch.local && launch.unattended && !launch.input_check && !launch.capture;
+    return launch.local && launch.unattended && !stages_own_match(launch);
+}
+
+bool stages_own_match(const config::Launch& launch) {
+    return launch.input_check || launch.capture || launch.camera_sheet || launch.look_sheet || launch.map_sheet ||
+           launch.bench || launch.sound_check;
 }
 
 const char* state_name(AppState s) {

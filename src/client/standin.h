@@ -45,6 +45,11 @@ struct Standin {
 // Whether the stand-in gives the local seat all its scripted orders.
 bool plays_seat(const config::Launch& launch);
 
+// The modes that start their own match and give the local seat their own
+// orders (the input check, the sheets, the bench, the sound check): the
+// stand-in neither starts a match for them nor plays their seat.
+bool stages_own_match(const config::Launch& launch);
+
 // "Menu", "HeroSelect", "Connecting", "InGame", "Results".
 const char* state_name(states::AppState s);
 

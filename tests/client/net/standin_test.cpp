@@ -71,6 +71,25 @@ TEST(Standin, PlaysTheLocalSeatOnlyWhenAProgramDrivesTheRun) {
               (std::vector<std::size_t>{card.value.index(), walk.value.index(), attack.value.index()}));
 }
 
+TEST(Standin, LeavesTheModesThatStageTheirOwnMatchAlone) {
+    const struct {
+        std::vector<std::string> args;
+        bool own;
+    } cases[] = {
+        {{"--bench", "b.txt"}, true},       {{"--sound-check", "s.txt"}, true}, {{"--camera-sheet", "c"}, true},
+        {{"--look-sheet", "l"}, true},      {{"--map-sheet", "m"}, true},       {{"--input-check", "i"}, true},
+        {{"--capture", "shots"}, false},    {{"--local"}, false},
+    };
+    for (const auto& c : cases) {
+        auto cl = client::Args().parse(c.args, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
+        ASSERT_TRUE(cl) << c.args[0];
+        const client::config::Launch launch = client::config::from_command_line(*cl);
+        EXPECT_TRUE(launch.local) << c.args[0];
+        EXPECT_EQ(client::standin::stages_own_match(launch), c.own) << c.args[0];
+        if (c.own) EXPECT_FALSE(client::standin::plays_seat(launch)) << c.args[0];
+    }
+}
+
 TEST(Standin, ALocalMatchThatCannotStartEndsTheProgramWithStatusOne) {
     const struct {
         const char* name;
