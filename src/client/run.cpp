@@ -17,6 +17,7 @@
 #include "client/art/dress.h"
 #include "client/audio/plugin.h"
 #include "client/battle/plugin.h"
+#include "client/gearsheet/gearsheet.h"
 #include "client/herogear/gear.h"
 #include "client/hud/gauge/shaders.h"
 #include "client/hud/frame/shader.h"
@@ -26,6 +27,7 @@
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
+#include "client/posesheet/posesheet.h"
 #include "client/look/look.h"
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
@@ -119,6 +121,8 @@ Assembly windowed_parts() {
     };
     parts.plugins["InputCheckPlugin"] = [](engine::App& app) { app.add_plugin(inputcheck::InputCheckPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
+    parts.plugins["GearSheetPlugin"] = [](engine::App& app) { app.add_plugin(gearsheet::GearSheetPlugin{}); };
+    parts.plugins["PoseSheetPlugin"] = [](engine::App& app) { app.add_plugin(posesheet::PoseSheetPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["WarmPlugin"] = [](engine::App& app) { app.add_plugin(screens::warm::WarmPlugin{}); };
     parts.plugins["VeilPlugin"] = [](engine::App& app) { app.add_plugin(veil::VeilPlugin{}); };

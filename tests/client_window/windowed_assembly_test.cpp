@@ -45,14 +45,14 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
     for (std::string_view slot : client::plugin_slots)
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
     EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin",
-                                               "HudPlugin", "IslandPlugin", "InputCheckPlugin", "KitPlugin", "HeroGearPlugin", "LivePlugin", "WarmPlugin", "VeilPlugin", "OutlinePlugin",
+                                               "HudPlugin", "IslandPlugin", "InputCheckPlugin", "GearSheetPlugin", "KitPlugin", "PoseSheetPlugin", "HeroGearPlugin", "LivePlugin", "WarmPlugin", "VeilPlugin", "OutlinePlugin",
                                                "ThemePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
                                         "ChainPlugin", "PaintedPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "LedgerPlugin", "AlmanacPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin", "AurasPlugin",
-                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "InputCheckPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "HeroGearPlugin", "LivePlugin",
+                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "InputCheckPlugin", "GearSheetPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "DemoPlugin", "CatalogPlugin", "PoseSheetPlugin", "HeroGearPlugin", "LivePlugin",
                                         "WarmPlugin", "VeilPlugin", "OutlinePlugin", "ThemePlugin"}));
 
     const auto& clear = app.world().resource<::render::ClearColor>().color;
