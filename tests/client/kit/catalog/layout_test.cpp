@@ -47,7 +47,7 @@ TEST(KitSheetLayout, FramingFromTheBox) {
     // The unrecorded box: 2 m from (-1, 0, -1), centred 1 m up.
     const Shot plain = frame({9, 0, 6009}, ModelInfo{}, "Banner");
     const engine::Vec3 centre{9, 1, 6009};
-    EXPECT_NEAR(length(plain.transform.translation - centre), 3.7f, 1e-4f);
+    EXPECT_NEAR(length(plain.transform.translation - centre), 3.7f, 1e-3f);  // at z = 6009, in floats
     EXPECT_EQ(plain.name, "Banner");
     // It looks back at the centre.
     const engine::Vec3 look = plain.transform.rotation.rotate({0, 0, -1});
