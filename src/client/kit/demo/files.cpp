@@ -65,6 +65,12 @@ json::Read<T> from_text(std::string_view text, F read_value) {
 
 }  // namespace
 
+const Glow* glow_of(std::string_view kind) {
+    for (const Glow& g : glows)
+        if (g.kind == kind) return &g;
+    return nullptr;
+}
+
 json::Read<SceneFile> read_scene(const json::Value& v) {
     static constexpr std::array<json::Key, 1> keys{{{"placements", true}}};
     SceneFile s;

@@ -43,6 +43,20 @@ struct Sample {
 // Path name to its samples in file order; a name given twice is refused.
 using Paths = std::map<std::string, std::vector<Sample>>;
 
+// The glow lights of placements, by their kind (exact text).
+struct Glow {
+    std::string_view kind;
+    float r, g, b;  // sRGB
+    float factor;
+    float range_m;
+};
+inline constexpr Glow glows[] = {
+    {"Campfire", 1, 0.39f, 0, 1, 5.32f},
+    {"Lantern1", 1, 0.69f, 0.49f, 0.5f, 6},
+    {"Fire_and_Light", 1, 0.6f, 0.35f, 0.55f, 3},
+};
+const Glow* glow_of(std::string_view kind);
+
 data::json::Read<SceneFile> read_scene(const data::json::Value& v);
 data::json::Read<Paths> read_paths(const data::json::Value& v);
 

@@ -81,12 +81,6 @@ void exit_with(engine::World& w, int status) {
 
 }  // namespace
 
-const Glow* glow_of(std::string_view kind) {
-    for (const Glow& g : glows)
-        if (g.kind == kind) return &g;
-    return nullptr;
-}
-
 void begin(engine::World& w) {
     const auto* launch = w.get_resource<config::Launch>();
     if (!launch || !launch->demo_scene) return;

@@ -27,18 +27,6 @@ struct DemoGlow {
     friend bool operator==(const DemoGlow&, const DemoGlow&) = default;
 };
 
-struct Glow {
-    std::string_view kind;
-    float r, g, b;  // sRGB
-    float factor;
-    float range_m;
-};
-inline constexpr Glow glows[] = {
-    {"Campfire", 1, 0.39f, 0, 1, 5.32f},
-    {"Lantern1", 1, 0.69f, 0.49f, 0.5f, 6},
-    {"Fire_and_Light", 1, 0.6f, 0.35f, 0.55f, 3},
-};
-const Glow* glow_of(std::string_view kind);
 
 struct Demo {
     std::filesystem::path folder;
