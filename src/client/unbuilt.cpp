@@ -23,19 +23,11 @@ const std::vector<Unbuilt>& table() {
         {"--camera-sheet", [](const CommandLine& c) { return c.camera_sheet.has_value(); }},
         {"--look-sheet", [](const CommandLine& c) { return c.look_sheet.has_value(); }},
         {"--map-sheet", [](const CommandLine& c) { return c.map_sheet.has_value(); }},
-        {"--gear-sheet", [](const CommandLine& c) { return c.gear_sheet.has_value(); }},
-        {"--pose-sheet", [](const CommandLine& c) { return c.pose_sheet.has_value(); }},
-        {"--pose-lineup", [](const CommandLine& c) { return c.pose_lineup; }},
         {"--bench", [](const CommandLine& c) { return c.bench.has_value(); }},
         {"--sound-check", [](const CommandLine& c) { return c.sound_check.has_value(); }},
-        {"--demo-scene", [](const CommandLine& c) { return c.demo_scene.has_value(); }},
         {"--studio", [](const CommandLine& c) { return c.studio.has_value(); }},
         {"--studio-warm-up", [](const CommandLine& c) { return c.studio_warm_up != CommandLine{}.studio_warm_up; }},
         {"--studio-opening", [](const CommandLine& c) { return c.studio_opening; }},
-        {"--sheet-only", [](const CommandLine& c) { return !c.sheet_only.empty(); }},
-        {"--kit-sheet", [](const CommandLine& c) { return c.kit_sheet.has_value(); }},
-        {"--demo-look", [](const CommandLine& c) { return !c.demo_look.empty(); }},
-        {"--demo-only", [](const CommandLine& c) { return !c.demo_only.empty(); }},
     };
     return all;
 }

@@ -28,19 +28,17 @@ TEST(Unbuilt, EveryUnbuiltOptionGivenIsNamedOnceInTheHelpsOrder) {
                             "--studio-warm-up", "1.5", "--studio-opening", "--sheet-only", "Centre", "--kit-sheet",
                             "ks", "--demo-look", "l1.json", "--demo-only", "A-1.0", "--scale-factor", "2",
                             "--input-check", "ic", "--assets", "art"});
-    const std::vector<std::string> want{
-        "--capture",    "--capture-online", "--camera-sheet",   "--look-sheet", "--map-sheet",
-        "--gear-sheet",   "--pose-sheet", "--pose-lineup",    "--bench",      "--sound-check",
-        "--demo-scene",   "--studio",         "--studio-warm-up", "--studio-opening",
-        "--sheet-only",   "--kit-sheet",  "--demo-look",      "--demo-only"};
+    const std::vector<std::string> want{"--capture",    "--capture-online", "--camera-sheet",   "--look-sheet",
+                                        "--map-sheet",  "--bench",          "--sound-check",    "--studio",
+                                        "--studio-warm-up", "--studio-opening"};
     EXPECT_EQ(client::unbuilt_options(cl), want);
 
     logging::Capture log;
     client::warn_unbuilt(cl);
     const auto warnings = log.at(logging::Level::warn, "client");
     ASSERT_EQ(warnings.size(), want.size());
-    EXPECT_EQ(warnings[8].message, "--bench is not available in this build");
-    EXPECT_EQ(warnings[8].field("option"), "--bench");
+    EXPECT_EQ(warnings[5].message, "--bench is not available in this build");
+    EXPECT_EQ(warnings[5].field("option"), "--bench");
 }
 
 TEST(Unbuilt, TheOptionsThatWorkAndTheDefaultsNameNothing) {
