@@ -4,6 +4,7 @@
 
 #include "client/art/art.h"
 #include "client/art/outfit.h"
+#include "client/automation/finish.h"
 #include "client/automation/folder.h"
 #include "client/config/game.h"
 #include "client/config/launch.h"
@@ -143,6 +144,7 @@ void run(engine::World& w) {
         case 1:
             if (age > 4.0) {
                 ::render::request_screenshot(w, {sheet.image, sheet.folder / "gear.png"});
+                sheet.outputs.expect(sheet.folder / "gear.png");
                 logging::info(target, "gear sheet rows and columns",
                               {{"rows", listed(sheet.units)}, {"columns", "0,1,2,3,6,10"}});
                 sheet.step = 2;
@@ -150,18 +152,25 @@ void run(engine::World& w) {
             }
             break;
         case 2:
-            if (age > 2.0) {
-                w.write_message(engine::AppExit::success());
-                sheet.step = 3;
-                sheet.last = now;
-            }
+            // The picture is on disk (or failed) before the program ends.
+            if (age > 2.0)
+                if (auto status = automation::finish_status(sheet.outputs, age, 2.0 + write_limit_s, target)) {
+                    w.write_message(*status == 0 ? engine::AppExit::success() : engine::AppExit::error(*status));
+                    sheet.step = 3;
+                    sheet.last = now;
+                }
             break;
         default: break;
     }
     w.insert_resource(std::move(sheet));
 }
 
+void written(const ::render::ScreenshotDone& done, engine::World& w) {
+    if (auto s = w.get_resource_mut<GearSheet>()) s->outputs.settle(done.path, done.ok, done.message);
+}
+
 void GearSheetPlugin::build(engine::App& app) {
+    ENGINE_OBSERVE(app.world(), ::render::ScreenshotDone, written);
     app.add_systems(engine::Startup, ENGINE_SYSTEM(begin));
     app.add_systems(engine::Update, ENGINE_SYSTEM(run).run_if(engine::resource_exists<GearSheet>()));
 }

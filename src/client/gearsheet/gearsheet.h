@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "client/automation/outputs.h"
 #include "client/gearsheet/plan.h"
 #include "engine/engine.h"
 #include "render/image.h"
+#include "render/screenshot.h"
 
 namespace client::gearsheet {
 
@@ -26,7 +28,11 @@ struct GearSheet {
     engine::Handle<::render::Image> image;
     double last = 0;
     std::uint8_t step = 0;  // 0 build, 1 picture, 2 quit, 3 done
+    automation::Outputs outputs;
 };
+
+// How long the picture may take to reach the disk after the quit's wait.
+inline constexpr double write_limit_s = 60.0;
 
 // The candidates of the game data with the art's model of each.
 std::vector<Candidate> candidates(const engine::World& w);
@@ -39,6 +45,8 @@ engine::Entity spawn_model(engine::World& w, const std::string& model, std::uint
 
 void begin(engine::World& w);
 void run(engine::World& w);
+// Notes the sheet's picture once the renderer has written it (or failed to).
+void written(const ::render::ScreenshotDone& done, engine::World& w);
 
 struct GearSheetPlugin : engine::Plugin {
     void build(engine::App& app) override;

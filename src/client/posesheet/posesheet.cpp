@@ -6,6 +6,7 @@
 
 #include "client/art/clips.h"
 #include "client/art/outfit.h"
+#include "client/automation/finish.h"
 #include "client/automation/folder.h"
 #include "client/config/game.h"
 #include "client/config/launch.h"
@@ -146,6 +147,7 @@ void run(engine::World& w) {
         case 2:
             if (age > 3.0) {
                 ::render::request_screenshot(w, {sheet.image, sheet.folder / "poses.png"});
+                sheet.outputs.expect(sheet.folder / "poses.png");
                 logging::info(target, "pose sheet rows (each kind's clips top to bottom) and columns (clip start to end)",
                               {{"kinds", listed(names)}, {"clips", "idle,walk,run,attack,death"}, {"frames", 6}});
                 sheet.step = 3;
@@ -153,11 +155,13 @@ void run(engine::World& w) {
             }
             break;
         case 3:
-            if (age > 2.0) {
-                w.write_message(engine::AppExit::success());
-                sheet.step = 4;
-                sheet.last = now;
-            }
+            // The picture is on disk (or failed) before the program ends.
+            if (age > 2.0)
+                if (auto status = automation::finish_status(sheet.outputs, age, 2.0 + write_limit_s, target)) {
+                    w.write_message(*status == 0 ? engine::AppExit::success() : engine::AppExit::error(*status));
+                    sheet.step = 4;
+                    sheet.last = now;
+                }
             break;
         default: break;
     }
@@ -184,7 +188,12 @@ void hold(engine::World& w) {
     }
 }
 
+void written(const ::render::ScreenshotDone& done, engine::World& w) {
+    if (auto s = w.get_resource_mut<PoseSheet>()) s->outputs.settle(done.path, done.ok, done.message);
+}
+
 void PoseSheetPlugin::build(engine::App& app) {
+    ENGINE_OBSERVE(app.world(), ::render::ScreenshotDone, written);
     app.add_systems(engine::Startup, ENGINE_SYSTEM(begin));
     app.add_systems(engine::Update, engine::group(ENGINE_SYSTEM(run), ENGINE_SYSTEM(hold))
                                         .chain()

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "client/art/art.h"
+#include "client/automation/outputs.h"
 #include "client/posesheet/plan.h"
 #include "engine/engine.h"
 #include "render/image.h"
+#include "render/screenshot.h"
 
 namespace client::posesheet {
 
@@ -23,7 +25,11 @@ struct PoseSheet {
     std::uint32_t columns = 6, rows = 5;
     double last = 0;
     std::uint8_t step = 0;  // 0 build, 1 wait for the poses, 2 picture, 3 quit, 4 done
+    automation::Outputs outputs;
 };
+
+// How long the picture may take to reach the disk after the quit's wait.
+inline constexpr double write_limit_s = 60.0;
 
 struct Pose {
     float fraction = 0;
@@ -45,6 +51,8 @@ std::optional<std::string> model_for(const engine::World& w, const std::string& 
 void begin(engine::World& w);
 void run(engine::World& w);
 void hold(engine::World& w);
+// Notes the sheet's picture once the renderer has written it (or failed to).
+void written(const ::render::ScreenshotDone& done, engine::World& w);
 
 struct PoseSheetPlugin : engine::Plugin {
     void build(engine::App& app) override;

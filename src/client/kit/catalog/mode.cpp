@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/art/root.h"
+#include "client/automation/finish.h"
 #include "client/automation/folder.h"
 #include "client/config/launch.h"
 #include "client/kit/components.h"
@@ -140,7 +141,11 @@ void run(engine::World& w) {
     }
     const std::uint64_t k = c.step - 1;
     if (k >= 2 * c.shots.size()) {
-        if (now - c.last >= exit_after_s) exit_with(w, c.incomplete ? 1 : 0);
+        // The last pictures are on disk (or failed) before the program ends.
+        if (!c.ended && now - c.last >= exit_after_s)
+            if (auto status = automation::finish_status(c.outputs, now - c.last, exit_after_s + write_limit_s, target))
+                c.ended = c.incomplete ? 1 : *status;
+        if (c.ended) exit_with(w, *c.ended);
         return finish();
     }
     const Shot& shot = c.shots[k / 2];
@@ -154,12 +159,18 @@ void run(engine::World& w) {
     }
     if (now - c.last < picture_settle_s) return finish();
     ::render::request_screenshot(w, {c.target, c.folder / (shot.name + ".png")});
+    c.outputs.expect(c.folder / (shot.name + ".png"));
     c.step += 1;
     c.last = now;
     finish();
 }
 
+void written(const ::render::ScreenshotDone& done, engine::World& w) {
+    if (auto c = w.get_resource_mut<Catalog>()) c->outputs.settle(done.path, done.ok, done.message);
+}
+
 void CatalogPlugin::build(engine::App& app) {
+    ENGINE_OBSERVE(app.world(), ::render::ScreenshotDone, written);
     app.add_systems(engine::Startup, ENGINE_SYSTEM(begin));
     app.add_systems(engine::Update, ENGINE_SYSTEM(run).run_if(engine::resource_exists<Catalog>()));
 }

@@ -11,9 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "client/automation/outputs.h"
 #include "client/kit/catalog/layout.h"
 #include "engine/engine.h"
 #include "render/image.h"
+#include "render/screenshot.h"
 
 namespace client::kit::catalog {
 
@@ -22,6 +24,8 @@ inline constexpr double picture_settle_s = 0.35;
 inline constexpr double exit_after_s = 2.0;
 // How long the kit may take to dress every model.
 inline constexpr double ready_limit_s = 120.0;
+// How long the last pictures may take to reach the disk.
+inline constexpr double write_limit_s = 60.0;
 
 struct Catalog {
     std::filesystem::path folder;
@@ -32,10 +36,15 @@ struct Catalog {
     std::optional<double> waiting_since;
     // Some models never dressed and were left out: the sheet ends with 1.
     bool incomplete = false;
+    // The pictures ordered and those reported written.
+    automation::Outputs outputs;
+    std::optional<int> ended;  // the status once the sheet has ended
 };
 
 void begin(engine::World& w);
 void run(engine::World& w);
+// Notes a picture of the sheet the renderer has written (or failed to).
+void written(const ::render::ScreenshotDone& done, engine::World& w);
 
 struct CatalogPlugin : engine::Plugin {
     void build(engine::App& app) override;

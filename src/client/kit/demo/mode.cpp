@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/art/root.h"
+#include "client/automation/finish.h"
 #include "client/automation/folder.h"
 #include "client/config/launch.h"
 #include "client/kit/components.h"
@@ -187,19 +188,26 @@ void run(engine::World& w) {
         case Action::Kind::shoot: {
             const std::string& name = demo.plan[a.entry].shot.name;
             ::render::request_screenshot(w, {demo.target, demo.folder / (name + ".png")});
+            demo.outputs.expect(demo.folder / (name + ".png"));
             demo.gallery.push_back(name);
             break;
         }
         case Action::Kind::finish: {
+            // The pictures reach the disk first, so the page never shows a
+            // missing one unannounced.
+            const auto status = automation::finish_status(demo.outputs, now - demo.machine.step_time,
+                                                          exit_after_s + write_limit_s, target);
+            if (!status) break;
+            demo.machine.done = true;
             const std::filesystem::path page = demo.folder / "index.html";
             const std::string body = gallery_page(demo.gallery);
-            auto written = data::file::write_whole(page, [&](std::ostream& out) { out << body; });
-            if (!written) {
+            auto page_written = data::file::write_whole(page, [&](std::ostream& out) { out << body; });
+            if (!page_written) {
                 // A run whose page is missing has not done its work.
-                logging::error(target, fmt::format("cannot write the demo gallery: {}", written.error()));
+                logging::error(target, fmt::format("cannot write the demo gallery: {}", page_written.error()));
                 exit_with(w, 1);
             } else {
-                exit_with(w, 0);
+                exit_with(w, *status);
             }
             break;
         }
@@ -216,7 +224,12 @@ void run(engine::World& w) {
     w.insert_resource(std::move(demo));
 }
 
+void written(const ::render::ScreenshotDone& done, engine::World& w) {
+    if (auto d = w.get_resource_mut<Demo>()) d->outputs.settle(done.path, done.ok, done.message);
+}
+
 void DemoPlugin::build(engine::App& app) {
+    ENGINE_OBSERVE(app.world(), ::render::ScreenshotDone, written);
     app.add_systems(engine::Startup, ENGINE_SYSTEM(begin));
     app.add_systems(engine::Update, ENGINE_SYSTEM(run).run_if(engine::resource_exists<Demo>()));
 }

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "client/automation/outputs.h"
 #include "client/kit/demo/dressing.h"
 #include "client/kit/demo/look.h"
 #include "client/kit/demo/plan.h"
 #include "client/kit/demo/steps.h"
 #include "engine/engine.h"
 #include "render/image.h"
+#include "render/screenshot.h"
 
 namespace client::kit::demo {
 
@@ -35,7 +37,12 @@ struct Demo {
     std::vector<std::string> gallery;  // the pictures requested, in order
     engine::Handle<::render::Image> target;
     Machine machine;
+    // The pictures ordered and those reported written.
+    automation::Outputs outputs;
 };
+
+// How long the last pictures may take to reach the disk.
+inline constexpr double write_limit_s = 60.0;
 
 // Start-up: builds the scene and inserts Demo (nothing without the option,
 // or without either file).
@@ -45,6 +52,8 @@ void run(engine::World& w);
 // The running scene's camera, sun, glow lights and painted light under
 // another look.
 void apply_look(engine::World& w, const DemoLook& look);
+// Notes a picture of the scene the renderer has written (or failed to).
+void written(const ::render::ScreenshotDone& done, engine::World& w);
 
 struct DemoPlugin : engine::Plugin {
     void build(engine::App& app) override;

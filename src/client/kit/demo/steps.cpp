@@ -21,8 +21,9 @@ Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan) 
         // Straight on with the set-up of the first entry (or the finish).
     }
     if (m.step >= 2 * len + 1) {
+        // Offered every frame until the mode has finished (its pictures may
+        // still be on their way to the disk).
         if (m.done || now - m.step_time < exit_after_s) return {};
-        m.done = true;
         return {Action::Kind::finish};
     }
     const std::size_t k = static_cast<std::size_t>((m.step - 1) / 2);

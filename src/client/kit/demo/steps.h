@@ -29,7 +29,7 @@ struct Machine {
     double step_time = 0;  // real seconds the machine waits from
     std::size_t current_look = 0;
     std::optional<double> waiting_since;  // the first frame of step 0
-    bool done = false;  // the finish has been acted on
+    bool done = false;  // the mode has finished (set by the mode, or by giving up)
     friend bool operator==(const Machine&, const Machine&) = default;
 };
 
@@ -38,7 +38,7 @@ struct Action {
         none,
         set_up,    // place the camera for `entry`; with `look`, apply that look first
         shoot,     // the picture of `entry`
-        finish,    // write the gallery and exit
+        finish,    // write the gallery and exit (offered each frame until done)
         give_up,   // the scene never became ready
     };
     Kind kind = Kind::none;

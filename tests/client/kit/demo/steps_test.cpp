@@ -22,6 +22,8 @@ std::vector<std::pair<double, Action>> drive(Machine& m, const std::vector<Entry
         const double now = from + 0.05 * i;
         if (now > until) break;
         const Action a = step(m, now, now >= ready_at, plan);
+        // The mode finishes as soon as it is offered to.
+        if (a.kind == Kind::finish) m.done = true;
         if (a.kind != Kind::none) got.emplace_back(now, a);
     }
     return got;
@@ -44,7 +46,7 @@ TEST(DemoSteps, WaitsShootsAndFinishes) {
     EXPECT_EQ(got[4].second, (Action{Kind::set_up, 2, std::size_t{1}}));
     EXPECT_EQ(got[5].second.kind, Kind::shoot);
     EXPECT_NEAR(got[5].first - got[4].first, 5.6, 0.051);
-    // The gallery 2 s after the last picture, once.
+    // The gallery 2 s after the last picture.
     EXPECT_EQ(got[6].second.kind, Kind::finish);
     EXPECT_NEAR(got[6].first - got[5].first, 2.0, 0.051);
 }
@@ -57,6 +59,17 @@ TEST(DemoSteps, ABreakInReadinessStartsTheWaitAgain) {
     EXPECT_EQ(step(m, 4.0, false, plan).kind, Kind::none);
     EXPECT_EQ(step(m, 7.9, true, plan).kind, Kind::none);
     EXPECT_EQ(step(m, 8.0, true, plan).kind, Kind::set_up);
+}
+
+TEST(DemoSteps, TheFinishIsOfferedUntilTheModeIsDone) {
+    Machine m;
+    const std::vector<Entry> none;
+    EXPECT_EQ(step(m, 0, true, none).kind, Kind::none);
+    EXPECT_EQ(step(m, 4, true, none).kind, Kind::none);
+    EXPECT_EQ(step(m, 6, true, none).kind, Kind::finish);
+    EXPECT_EQ(step(m, 6.1, true, none).kind, Kind::finish);
+    m.done = true;
+    EXPECT_EQ(step(m, 6.2, true, none).kind, Kind::none);
 }
 
 TEST(DemoSteps, EmptyPlanWritesAnEmptyGallery) {
