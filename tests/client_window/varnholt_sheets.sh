@@ -57,8 +57,9 @@ if sheet gear 0 --gear-sheet "$scratch/gear" --sheet-only wk_militia,wk_pikeman;
     size_is "$scratch/gear/gear.png" 2400 1500 && {
         problems=$(pixels "$scratch/gear/gear.png" '
 bad = []
-# The ground near the bottom edges and the middle of the bottom is green.
-for x, y in [(30, int(h * 0.92)), (w - 30, int(h * 0.92)), (w // 2, h - 10)]:
+# The ground is green near both side edges and in the middle, below the
+# units (the look's light may cast it towards teal).
+for x, y in [(30, int(h * 0.85)), (w - 30, int(h * 0.85)), (w // 2, int(h * 0.85))]:
     r, g, b = at(x, y)
     if not (g > r and g > b):
         bad.append("no ground green at %d,%d: %s" % (x, y, (r, g, b)))

@@ -51,7 +51,10 @@ struct Scene {
     // At `radius` and `angle` (radians) round the glade's centre, turned
     // `turn` about +y, with that model (empty: none).
     void put(const std::string& model, const std::string& kind, float radius, float angle, float turn, float scale = 1) {
-        const float x = glade_x + radius * std::cos(angle), z = glade_z + radius * std::sin(angle);
+        // Drawn in tighter than written: the demo looks' fog begins 19 m out
+        // and is full at 40 m, and the far side should stay in sight.
+        const float r = radius * 0.7f;
+        const float x = glade_x + r * std::cos(angle), z = glade_z + r * std::sin(angle);
         nlohmann::json p;
         p["model"] = model.empty() ? nlohmann::json(nullptr) : nlohmann::json(model);
         p["kind"] = kind;
@@ -142,19 +145,19 @@ std::string demo_scene(const Pack& pack) {
 std::string demo_cameras(const Pack& pack) {
     const float ground = height(pack, glade_x, glade_z);
     nlohmann::json paths = nlohmann::json::object();
-    // Once round the glade in 20 s.
+    // Once round the glade in 20 s, between the rocks and the trees.
     paths["Orbit"] = path(pack, 20.0f, [&](float u) {
         const float a = u * 2 * pi;
-        return V3{glade_x + 17 * std::cos(a), ground + 6, glade_z + 17 * std::sin(a)};
+        return V3{glade_x + 10 * std::cos(a), ground + 6, glade_z + 10 * std::sin(a)};
     });
     // In from the open side towards the fire, low.
     paths["Camera1"] = path(pack, 10.0f, [&](float u) {
-        const float r = 26 - 16 * u;
+        const float r = 19 - 11 * u;
         return V3{glade_x + r, ground + 2.2f + 1.5f * (1 - u), glade_z - 0.3f * r};
     });
     // Rising over the tents to look down on the glade.
     paths["Camera2"] = path(pack, 12.0f, [&](float u) {
-        return V3{glade_x - 12 + 4 * u, ground + 3 + 17 * u, glade_z + 12 - 4 * u};
+        return V3{glade_x - 9 + 3 * u, ground + 3 + 12 * u, glade_z + 9 - 3 * u};
     });
     return paths.dump(2) + "\n";
 }
