@@ -58,7 +58,7 @@ if sheet gear 0 --gear-sheet "$scratch/gear" --sheet-only wk_militia,wk_pikeman;
         problems=$(pixels "$scratch/gear/gear.png" '
 bad = []
 # The ground is green near both side edges and in the middle, below the
-# units (the look's light may cast it towards teal).
+# units (the light of the look may cast it towards teal).
 for x, y in [(30, int(h * 0.85)), (w - 30, int(h * 0.85)), (w // 2, int(h * 0.85))]:
     r, g, b = at(x, y)
     if not (g > r and g > b):
