@@ -19,7 +19,6 @@
 #include "client/net/local.h"
 #include "client/run.h"
 #include "client/startup.h"
-#include "client/unbuilt.h"
 #include "logging/logging.h"
 #include "netclient/lobby/link.h"
 
@@ -33,7 +32,6 @@ int main(int argc, char** argv) {
     }
     std::istringstream resolved(client::describe(*started));
     for (std::string line; std::getline(resolved, line);) logging::info("client", line);
-    client::warn_unbuilt(started->command_line);
     const int status = client::run(std::move(*started));
     // The local server disconnects its bots' opponents and the lobby hears
     // a close frame; then no thread of ours runs any more.

@@ -19,6 +19,7 @@
 #include "client/bench/bench.h"
 #include "client/battle/plugin.h"
 #include "client/capture/plugin.h"
+#include "client/gearsheet/gearsheet.h"
 #include "client/herogear/gear.h"
 #include "client/hud/gauge/shaders.h"
 #include "client/hud/frame/shader.h"
@@ -28,6 +29,7 @@
 #include "client/island/plugin.h"
 #include "client/kit/plugin.h"
 #include "client/live/live.h"
+#include "client/posesheet/posesheet.h"
 #include "client/look/look.h"
 #include "client/render/render_plugin.h"
 #include "client/screens/pause.h"
@@ -129,6 +131,8 @@ Assembly windowed_parts() {
     parts.plugins["SoundCheckPlugin"] = [](engine::App& app) { app.add_plugin(soundcheck::SoundCheckPlugin{}); };
     parts.plugins["KitPlugin"] = [](engine::App& app) { app.add_plugin(kit::KitPlugin{}); };
     parts.plugins["StudioPlugin"] = [](engine::App& app) { app.add_plugin(studio::StudioPlugin{}); };
+    parts.plugins["GearSheetPlugin"] = [](engine::App& app) { app.add_plugin(gearsheet::GearSheetPlugin{}); };
+    parts.plugins["PoseSheetPlugin"] = [](engine::App& app) { app.add_plugin(posesheet::PoseSheetPlugin{}); };
     parts.plugins["LivePlugin"] = [](engine::App& app) { app.add_plugin(live::LivePlugin{}); };
     parts.plugins["WarmPlugin"] = [](engine::App& app) { app.add_plugin(screens::warm::WarmPlugin{}); };
     parts.plugins["VeilPlugin"] = [](engine::App& app) { app.add_plugin(veil::VeilPlugin{}); };

@@ -14,7 +14,9 @@
 
 namespace render {
 
-enum class Tonemapper { aces_fitted, tony_mcmapface };
+// none: the light clipped to 1 as it is; reinhard: x / (1 + x) on the
+// luminance, hues kept.
+enum class Tonemapper { aces_fitted, tony_mcmapface, none, reinhard };
 
 struct GradeRange {
     float saturation = 1, contrast = 1, gamma = 1, gain = 1, lift = 0;

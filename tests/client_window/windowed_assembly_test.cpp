@@ -46,7 +46,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
         if (client::windowed_parts().plugins.count(slot)) slots.emplace_back(slot);
     EXPECT_EQ(slots, (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "BattlePlugin",
                                                "HudPlugin", "IslandPlugin", "CapturePlugin", "CameraSheetPlugin", "InputCheckPlugin", "BenchPlugin",
-                                               "SoundCheckPlugin", "KitPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin", "WarmPlugin", "VeilPlugin", "OutlinePlugin",
+                                               "SoundCheckPlugin", "GearSheetPlugin", "KitPlugin", "PoseSheetPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin", "WarmPlugin", "VeilPlugin", "OutlinePlugin",
                                                "ThemePlugin"}));
     // The battle's own sub-plugins follow it.
     EXPECT_EQ(client::client_plugin_order(app),
@@ -54,7 +54,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
                                         "ChainPlugin", "PaintedPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "LedgerPlugin", "AlmanacPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin", "AurasPlugin",
                                         "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "CapturePlugin", "CameraSheetPlugin", "InputCheckPlugin",
-                                        "BenchPlugin", "SoundCheckPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin",
+                                        "BenchPlugin", "SoundCheckPlugin", "GearSheetPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "DemoPlugin", "CatalogPlugin", "PoseSheetPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin",
                                         "WarmPlugin", "VeilPlugin", "OutlinePlugin", "ThemePlugin"}));
 
     // The studio orders its systems against these two by their names.

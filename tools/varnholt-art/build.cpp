@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "demo.h"
 #include "icons.h"
 #include "kit.h"
 #include "music.h"
@@ -33,6 +34,8 @@ core::Result<Pack, std::string> build_pack(const data::model::GameData& gd, cons
         if (safe_name(hero.faction)) playable.insert(hero.faction);
     add_textures(pack, options.terrain, {playable.begin(), playable.end()});
     done("textures");
+    // The demo scene stands on the terrain, with the kit's models.
+    add_demo(pack);
     add_ui_images(pack);
     add_icons(pack, gd);
     done("interface");

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include <stb_image.h>
@@ -146,6 +147,29 @@ core::Result<std::monostate, std::string> write_preview(const fs::path& file, co
     return std::monostate{};
 }
 
+// The demo scene's two files: what the glade holds and the camera paths
+// that fly round it (the client's --demo-scene shoots along them).
+std::string gallery_demo(const Pack& pack, const std::string& rel) {
+    auto scene = pack.files.find("moba/demo1.json");
+    auto cameras = pack.files.find("moba/cameras.json");
+    if (scene == pack.files.end() || cameras == pack.files.end()) return "";
+    std::map<std::string, int> kinds;
+    std::string paths;
+    try {
+        for (const auto& p : nlohmann::json::parse(scene->second).at("placements"))
+            ++kinds[p.at("kind").get<std::string>() + (p.at("model").is_null() ? " (effect only)" : "")];
+        for (const auto& [name, samples] : nlohmann::json::parse(cameras->second).items())
+            paths += "<li>" + escape(name) + ": " + std::to_string(samples.size()) + " samples over " +
+                     std::to_string(samples.back().at("time").get<double>()).substr(0, 4) + " s</li>\n";
+    } catch (const std::exception& e) {
+        return "<h2 id=demo>Demo scene</h2>\n<p>does not read: " + escape(e.what()) + "</p>\n";
+    }
+    std::string held;
+    for (const auto& [kind, n] : kinds) held += (held.empty() ? "" : ", ") + escape(kind) + " × " + std::to_string(n);
+    return "<h2 id=demo>Demo scene</h2>\n<p><a href=\"" + escape(rel) + "/moba/demo1.json\">moba/demo1.json</a>: " + held +
+           ".</p>\n<p><a href=\"" + escape(rel) + "/moba/cameras.json\">moba/cameras.json</a>:</p>\n<ul>\n" + paths + "</ul>\n";
+}
+
 }  // namespace
 
 core::Result<std::monostate, std::string> write_gallery(const Pack& pack, const fs::path& dir, const std::string& rel) {
@@ -229,9 +253,10 @@ core::Result<std::monostate, std::string> write_gallery(const Pack& pack, const 
     }
     contents += "</li>\n";
     std::string rest = gallery_icons(pack, "previews/ui_icons.png") + gallery_fonts(pack, rel) + gallery_ui_images(pack, rel) +
-                       gallery_sounds(pack, rel) + gallery_music(pack, rel);
+                       gallery_sounds(pack, rel) + gallery_music(pack, rel) + gallery_demo(pack, rel);
     for (auto [id, title] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"icons", "Icons"}, {"fonts", "Fonts"}, {"pictures", "Interface pictures"}, {"sounds", "Sounds"}, {"music", "Music"}})
+             {"icons", "Icons"}, {"fonts", "Fonts"}, {"pictures", "Interface pictures"}, {"sounds", "Sounds"}, {"music", "Music"},
+             {"demo", "Demo scene"}})
         if (rest.find(std::string("<h2 id=") + id + ">") != std::string::npos)
             contents += std::string("<li><a href=\"#") + id + "\">" + title + "</a></li>\n";
     contents += "</ul>\n";

@@ -1,6 +1,8 @@
 #include "client/kit/plugin.h"
 
+#include "client/kit/catalog/mode.h"
 #include "client/kit/chain.h"
+#include "client/kit/demo/mode.h"
 #include "client/kit/effects/catalogue.h"
 #include "client/kit/materials/materials.h"
 #include "client/kit/terrain/material.h"
@@ -58,6 +60,9 @@ void KitPlugin::build(engine::App& app) {
     app.add_systems(engine::Startup, engine::group(ENGINE_SYSTEM(setup), ENGINE_SYSTEM(effects::prepare)));
     app.add_systems(engine::Update, engine::group(ENGINE_SYSTEM(request), ENGINE_SYSTEM(unpack), ENGINE_SYSTEM(dress)).chain());
     app.add_systems(engine::Update, ENGINE_SYSTEM(effects::light));
+    // The review modes of the pack, idle without their options.
+    app.add_plugin(demo::DemoPlugin{});
+    app.add_plugin(catalog::CatalogPlugin{});
 }
 
 }  // namespace client::kit

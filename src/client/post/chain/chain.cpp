@@ -260,7 +260,11 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 break;
             }
             case Step::tone: {
-                const bool aces = fx && fx->tonemapper == ::render::Tonemapper::aces_fitted;
+                // The curve's number in the tone step.
+                float curve = 1;
+                if (fx && fx->tonemapper == ::render::Tonemapper::aces_fitted) curve = 0;
+                if (fx && fx->tonemapper == ::render::Tonemapper::none) curve = 2;
+                if (fx && fx->tonemapper == ::render::Tonemapper::reinhard) curve = 3;
                 // After the bloom step: its encoded picture, decoded and
                 // scaled back.
                 const bool bloomed = i > 0 && steps[i - 1] == Step::bloom;
@@ -268,7 +272,7 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 if (bloomed) tone_coding[0] = 1;
                 ToneStep t{current,
                            {bloomed ? ::render::pass_light_range : exposure, g.temperature, g.tint, g.post_saturation},
-                           {g.midtones.contrast, g.shadows.lift, aces ? 0.0f : 1.0f, 0},
+                           {g.midtones.contrast, g.shadows.lift, curve, 0},
                            tone_coding};
                 pass = put(w, c.tone, t, pass, e, quad);
                 break;

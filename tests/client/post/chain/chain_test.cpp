@@ -151,6 +151,25 @@ TEST(Chain, ACameraWithEffectsDrawsIntoItsScenePictureAndTheLastStepIntoTheDesti
     for (std::size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(h.quad(passes[i]).step, int(i) + 1);
 }
 
+TEST(Chain, TheToneStepDrawsEachCurveByItsNumber) {
+    const std::pair<render::Tonemapper, float> cases[] = {{render::Tonemapper::aces_fitted, 0},
+                                                          {render::Tonemapper::tony_mcmapface, 1},
+                                                          {render::Tonemapper::none, 2},
+                                                          {render::Tonemapper::reinhard, 3}};
+    for (const auto& [tonemapper, curve] : cases) {
+        Headless h;
+        render::CameraEffects fx = effects(0, false, 0);
+        fx.tonemapper = tonemapper;
+        h.app.world().insert(h.camera, fx);
+        h.app.update();
+        const auto passes = h.passes();
+        ASSERT_EQ(passes.size(), 1u);
+        const auto* tone = h.material<chain::ToneStep>(passes[0]);
+        ASSERT_TRUE(tone);
+        EXPECT_EQ(tone->shape[2], curve) << static_cast<int>(tonemapper);
+    }
+}
+
 TEST(Chain, AFrameWithNothingChangedWritesNoMaterialOrPass) {
     Headless h;
     auto& w = h.app.world();
