@@ -39,10 +39,6 @@ namespace hud = client::hud;
 using hud_picture::only;
 constexpr int width = 1280, height = 720;
 
-bool near(display_test::Px p, int r, int g, int b, int tolerance) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-
 // The minimap's square in picture pixels and the way from view points to it.
 struct Square {
     ui::Rect rect;
@@ -101,7 +97,8 @@ TEST(MinimapPicture, GroundUnitsFrameAndAnAlarmRingOverALiveBattle) {
     EXPECT_GT(square.rect.min.y, height / 2);
     EXPECT_NEAR(square.rect.width(), 220, 1);
     const int all = int((square.rect.width() - 2) * (square.rect.height() - 2));
-    const int ground = square.count(*pic, [](auto p) { return near(p, 91, 127, 68, 30); });
+    // The battlefield's terrain picture: grass, paths and plaza, green above all.
+    const int ground = square.count(*pic, [](auto p) { return p.g > p.r + 15 && p.g > p.b + 15; });
     EXPECT_GT(ground, all / 2) << "the open ground";
     const int blue = square.count(*pic, [](auto p) { return p.b > 170 && p.b > p.r + 90 && p.b > p.g + 50; },
                                   square.pixel_of(own_at), 12);
