@@ -50,6 +50,12 @@ TEST(FogSurvey, NoTreesNoBanksButWaterAndPoolMists) {
     m.app.update();
     EXPECT_FALSE(m.w().resource<fogbanks::FogSites>().surveyed);  // nothing built yet
     EXPECT_EQ(m.w().resource<fogbanks::FogSites>().seed, fogbanks::battle_seed);
+    // The battlefield is built but the particle kit is not there yet.
+    m.w().insert_resource(Land::flat(-20, -30, 81, -1));
+    m.w().insert_resource(client::battle::scenery::KitLand{});
+    m.app.update();
+    EXPECT_FALSE(m.w().resource<fogbanks::FogSites>().surveyed);
+    EXPECT_EQ(m.count<fogbanks::WaterMist>(), 0u);
     m.build(Land::flat(-20, -30, 81, -1));
     m.app.update();
     const auto& sites = m.w().resource<fogbanks::FogSites>();
