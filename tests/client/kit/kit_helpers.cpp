@@ -89,12 +89,14 @@ std::string gltf_json(const File& file) {
                             std::to_string(vs.size()) + ",\"type\":\"VEC3\"}");
         return accessors.size() - 1;
     };
-    auto scalars = [&](const std::vector<std::uint32_t>& is) {
+    auto scalars = [&](const std::vector<std::uint32_t>& is, bool narrow) {
         const std::size_t from = buf.size();
-        for (std::uint32_t i : is) append(buf, i);
+        for (std::uint32_t i : is) narrow ? append(buf, static_cast<std::uint16_t>(i)) : append(buf, i);
         const std::size_t bv = view(from);
-        accessors.push_back("{\"bufferView\":" + std::to_string(bv) + ",\"componentType\":5125,\"count\":" +
-                            std::to_string(is.size()) + ",\"type\":\"SCALAR\"}");
+        while (buf.size() % 4 != 0) buf.push_back(0);  // the next floats stay aligned
+        accessors.push_back("{\"bufferView\":" + std::to_string(bv) + ",\"componentType\":" +
+                            (narrow ? "5123" : "5125") + ",\"count\":" + std::to_string(is.size()) +
+                            ",\"type\":\"SCALAR\"}");
         return accessors.size() - 1;
     };
 
@@ -118,7 +120,7 @@ std::string gltf_json(const File& file) {
                 const Prim& prim = spec.prims[p];
                 mesh << (p ? "," : "") << "{\"attributes\":{\"POSITION\":" << vec3s(prim.positions);
                 if (!prim.normals.empty()) mesh << ",\"NORMAL\":" << vec3s(prim.normals);
-                mesh << "},\"indices\":" << scalars(prim.indices);
+                mesh << "},\"indices\":" << scalars(prim.indices, prim.short_indices);
                 if (prim.material) mesh << ",\"material\":" << *prim.material;
                 mesh << "}";
             }

@@ -19,6 +19,7 @@ struct Prim {
     std::vector<engine::Vec3> normals;
     std::vector<std::uint32_t> indices;
     std::optional<int> material;  // index into File::materials
+    bool short_indices = false;   // written as 16-bit indices
 };
 
 struct NodeSpec {

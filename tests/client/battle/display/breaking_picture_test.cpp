@@ -36,14 +36,19 @@ struct Rect {
     int x0, y0, x1, y1;
 };
 
-// Pixels of little colour, as the stone is against the green ground.
+// Pixels of the tower's masonry against the green ground: not black (the
+// health bar's back), with neither green (the grass, lit or shaded, has
+// about twice as much green as red) nor blue (the dye, the runes) clearly
+// above red. The pack's stone is tinted warm and a worn tower is dark, so
+// grey, brown and dim brown all count.
 std::size_t stone_pixels(const Picture& p, Rect r) {
     std::size_t n = 0;
     for (int y = std::max(r.y0, 0); y < std::min(r.y1, p.height); ++y)
         for (int x = std::max(r.x0, 0); x < std::min(r.x1, p.width); ++x) {
             const auto px = display_test::at(p, x, y);
-            const int hi = std::max({px.r, px.g, px.b}), lo = std::min({px.r, px.g, px.b});
-            if (hi > 50 && hi - lo < 28) ++n;
+            const int hi = std::max({px.r, px.g, px.b});
+            auto not_above_red = [&](int c) { return 100 * c <= 115 * px.r + 200; };
+            if (hi > 14 && not_above_red(px.g) && not_above_red(px.b)) ++n;
         }
     return n;
 }
@@ -169,11 +174,14 @@ TEST_F(BreakingPicture, ADamagedTowerShedsItsTopOntoTheGround) {
     ASSERT_TRUE(broken);
 
     const std::size_t upper_before = stone_pixels(*whole, upper), upper_after = stone_pixels(*broken, upper);
-    EXPECT_LT(double(upper_after), 0.98 * double(upper_before))
+    EXPECT_LT(double(upper_after), 0.75 * double(upper_before))
         << "the tower's upper third kept its pieces: " << upper_before << " -> " << upper_after;
     const auto outside = [&](const Picture& p) { return stone_pixels(p, ground) - stone_pixels(p, {column.x0, ground.y0, column.x1, ground.y1}); };
-    EXPECT_GT(outside(*broken), outside(*whole) + 20)
+    EXPECT_GT(outside(*broken), outside(*whole) + 60)
         << "no stone lies round the tower: " << outside(*whole) << " -> " << outside(*broken);
+    RecordProperty("upper_third", std::to_string(upper_before) + " -> " + std::to_string(upper_after));
+    RecordProperty("round_the_foot", std::to_string(outside(*whole)) + " -> " + std::to_string(outside(*broken)));
+    RecordProperty("thrown", std::to_string(thrown));
 }
 
 }  // namespace

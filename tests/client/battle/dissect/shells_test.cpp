@@ -7,6 +7,7 @@
 
 #include "client/battle/dissect/bastion.h"
 #include "client/battle/dissect/shells.h"
+#include "client/kit/kit_helpers.h"
 #include "engine/engine.h"
 
 namespace {
@@ -109,6 +110,31 @@ TEST(MeshShells, IndexListsAndTheirTails) {
     EXPECT_TRUE(none->empty());
 
     EXPECT_FALSE(dissect::shells_of(Mesh{}));  // no positions: none, not an empty list
+}
+
+// The mesh an art file with these triangles gives, its indices stored 16
+// or 32 bits wide.
+Mesh read_back(const Mesh& m, bool short_indices) {
+    kit_test::Prim prim;
+    prim.positions = m.positions;
+    prim.indices = m.indices;
+    prim.short_indices = short_indices;
+    const std::string text = kit_test::gltf_json({{}, {kit_test::NodeSpec{"Piece", {}, {prim}, {}}}});
+    auto read = render::gltf::read({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, {});
+    EXPECT_TRUE(read) << (read ? "" : read.error());
+    if (!read || read->pending->meshes.size() != 1) return {};
+    return read->pending->meshes[0].second;
+}
+
+TEST(MeshShells, SixteenAndThirtyTwoBitIndicesGiveTheSameShells) {
+    Mesh m = two_boxes(0.002f);
+    EXPECT_FALSE(m.merge(box_at({0, 3, 0})).has_value());
+    const Mesh narrow = read_back(m, true), wide = read_back(m, false);
+    auto from_narrow = dissect::shells_of(narrow);
+    ASSERT_TRUE(from_narrow);
+    EXPECT_EQ(from_narrow->size(), 3u);
+    EXPECT_EQ(from_narrow, dissect::shells_of(wide));
+    EXPECT_EQ(from_narrow, dissect::shells_of(m));
 }
 
 TEST(MeshShells, ALoneWeldedTriangleIsAShellUnlessTouched) {
