@@ -41,6 +41,16 @@ client::config::Game game_at(std::uint32_t hz) {
     return g;
 }
 
+// Counts, per frame, the nodes and texts written.
+struct Writes {
+    std::size_t nodes = 0, texts = 0;
+};
+void count_writes(engine::Query<const ui::Node, engine::Changed<ui::Node>> nodes,
+                  engine::Query<const ui::text::Text, engine::Changed<ui::text::Text>> texts,
+                  engine::ResMut<Writes> writes) {
+    *writes = {nodes.count(), texts.count()};
+}
+
 struct ShopApp : ::testing::Test {
     engine::App app;
     engine::World& w = app.world();
@@ -63,6 +73,10 @@ struct ShopApp : ::testing::Test {
         app.add_systems(engine::Update, ENGINE_SYSTEM(shop::refresh));
         app.add_systems(engine::Update, ENGINE_SYSTEM(shop::progress));
         app.add_systems(engine::Update, ENGINE_SYSTEM(shop::press));
+        app.insert_resource(Writes{});
+        app.add_systems(engine::Update, ENGINE_SYSTEM(count_writes)
+                                            .after(ENGINE_SYSTEM(shop::refresh))
+                                            .after(ENGINE_SYSTEM(shop::progress)));
         w.resource_mut<engine::NextState<AppState>>()->set(AppState::InGame);
         app.update();
     }
@@ -203,6 +217,29 @@ TEST_F(ShopApp, TabsSwitchAndDoubleClicksBuyFromTheOpenShop) {
     step(0.1);
     press(line);
     EXPECT_TRUE(sent->empty()) << "the third press is a new first click";
+}
+
+TEST_F(ShopApp, QuietFramesWriteNothingAndProgressOnlyWhatMoved) {
+    sim::state::PlayerState me;
+    me.gold = 500;
+    sim::state::Research r;
+    r.shop = Shop::Armory;
+    r.line = "armor";
+    r.tier = 1;
+    r.started = 0;
+    r.done_at = 600;
+    me.research["armory.armor"] = r;
+    show(me, 100, 100);
+    open(Shop::Armory);
+    for (int i = 0; i < 3; ++i) app.update();
+    EXPECT_EQ(w.resource<Writes>().nodes, 0u);
+    EXPECT_EQ(w.resource<Writes>().texts, 0u);
+    // A tick on: the bar moves, the clock still reads the same whole second.
+    show(me, 101, 101);
+    EXPECT_EQ(w.resource<Writes>().nodes, 1u) << "the bar alone";
+    EXPECT_EQ(w.resource<Writes>().texts, 0u) << "25 s either way";
+    show(me, 120, 120);
+    EXPECT_EQ(w.resource<Writes>().texts, 1u) << "the clock, 24 s";
 }
 
 struct SlowWorld : ShopApp {
