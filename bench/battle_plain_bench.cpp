@@ -50,11 +50,16 @@ void BM_Placements(benchmark::State& state) {
     const std::vector<std::string> near{"tree_01", "tree_02", "tree_03"}, far{"pine_01", "pine_02"};
     const std::vector<std::string> rocks{"rock_01", "rock_02"}, bushes{"bush_01"};
     const dressing::WallKit kit{"town_wall", std::string("town_tower"), 9.0f};
+    std::size_t forest = 0, rim = 0, walls = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dressing::forest(game(), trees, rocks, bushes));
-        benchmark::DoNotOptimize(client::battle::edge::trees(game(), near, far));
-        benchmark::DoNotOptimize(dressing::walls(game(), kit));
+        forest = dressing::forest(game(), trees, rocks, bushes).size();
+        rim = client::battle::edge::trees(game(), near, far).size();
+        walls = dressing::walls(game(), kit).size();
+        benchmark::DoNotOptimize(forest + rim + walls);
     }
+    state.counters["forest"] = static_cast<double>(forest);
+    state.counters["edge_trees"] = static_cast<double>(rim);
+    state.counters["walls"] = static_cast<double>(walls);
 }
 BENCHMARK(BM_Placements)->Unit(benchmark::kMillisecond);
 

@@ -81,7 +81,9 @@ void spawn_ready(engine::Commands& commands, Waiting& work, const art::Art& art,
             continue;
         }
         if (model_state(art, gltfs, server, p.name) == Model::missing) {
-            logging::warn("client::battle::dressing", fmt::format("prop {} did not load: left out of the battlefield", p.name));
+            if (work.lost.insert(p.name).second)
+                logging::warn("client::battle::dressing",
+                              fmt::format("prop {} did not load: left out of the battlefield", p.name));
             continue;
         }
         blocked = true;
@@ -231,26 +233,37 @@ void spawn(engine::Commands commands, engine::ResMut<Dressed> dressed, engine::R
     const engine::AssetServer* assets = server ? &*server : nullptr;
     Waiting& work = waiting.get();
     if (!work.started) {
-        std::vector<std::string> trees = art->prop_names("tree_");
-        for (auto& name : art->prop_names("pine_")) trees.push_back(std::move(name));
-        // The library's names come before its models: wait for a tree.
-        if (trees.empty()) return;
-        if (!art->prop("tree_01", *gltfs) && !art->prop(trees.front(), *gltfs)) {
-            // Trees that can never load leave nothing to wait for.
-            const bool hopeless = std::all_of(trees.begin(), trees.end(), [&](const std::string& name) {
-                return model_state(*art, *gltfs, assets, name) == Model::missing;
+        // The library's names, less those whose model failed: a broken
+        // file neither holds the dressing back nor leaves holes in the
+        // forest, since the other names take its cells.
+        const auto usable = [&](std::string_view prefix) {
+            std::vector<std::string> names = art->prop_names(prefix);
+            std::erase_if(names, [&](const std::string& name) {
+                if (model_state(*art, *gltfs, assets, name) != Model::missing) return false;
+                if (work.lost.insert(name).second)
+                    logging::warn("client::battle::dressing",
+                                  fmt::format("prop {} did not load: left out of the battlefield", name));
+                return true;
             });
-            if (hopeless) {
-                logging::warn("client::battle::dressing", "no tree model loaded: the battlefield stays undressed");
-                dressed->finished = true;
-            }
+            return names;
+        };
+        // The library's names come before its models: wait for a tree.
+        if (art->prop_names("tree_").empty() && art->prop_names("pine_").empty()) return;
+        const std::vector<std::string> near = usable("tree_"), far = usable("pine_");
+        std::vector<std::string> trees = near;
+        trees.insert(trees.end(), far.begin(), far.end());
+        if (trees.empty()) {
+            // Trees that can never load leave nothing to wait for.
+            logging::warn("client::battle::dressing", "no tree model loaded: the battlefield stays undressed");
+            dressed->finished = true;
             return;
         }
+        if (!art->prop("tree_01", *gltfs) && !art->prop(trees.front(), *gltfs)) return;
         work.started = true;
         if (!kit_land) {
-            const auto rocks = art->prop_names("rock_"), bushes = art->prop_names("bush_");
+            const auto rocks = usable("rock_"), bushes = usable("bush_");
             // The far edge trees (without shadows) after the near ones.
-            auto rim = edge::trees(*game, art->prop_names("tree_"), art->prop_names("pine_"));
+            auto rim = edge::trees(*game, near, far);
             scatter(rim);
             std::stable_partition(rim.begin(), rim.end(), [](const Placement& p) { return p.shadows; });
             // The wall kit by what the library holds (its models may still

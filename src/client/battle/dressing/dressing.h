@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,16 @@ inline constexpr std::size_t part_budget = 2000;
 
 // The dressing's work still to do this battle: placements whose models are
 // loading, and whether the landmarks wait for theirs; the mesh parts spawned
-// so far and the placements left out over the budget.
+// so far, the placements left out over the budget and the props whose model
+// failed (left out too; the others of their kind take a failed tree's or
+// rock's cells).
 struct Waiting {
     bool started = false;
     std::vector<Placement> placements;
     bool landmarks = false;
     std::size_t parts = 0;
     std::size_t left_out = 0;
+    std::set<std::string> lost;  // props whose model failed, told once each
 };
 
 // The mesh parts (primitives) a scene of a model spawns.

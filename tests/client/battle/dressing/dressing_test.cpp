@@ -9,6 +9,7 @@
 
 #include "battle_helpers.h"
 #include "client/battle/dressing/dressing.h"
+#include "client/battle/edge/edge.h"
 #include "client/battle/fade/marks.h"
 #include "client/battle/landmarks/landmarks.h"
 #include "render/components.h"
@@ -198,6 +199,25 @@ TEST(DressingSpawn, TreesThatCanNeverLoadFinishIt) {
     d.app.update();
     EXPECT_TRUE(d.finished());
     EXPECT_EQ(d.spawned(), 0u);
+}
+
+// A first tree whose file is broken can never load: the dressing goes on
+// with the other trees, which take its cells, instead of waiting for it
+// for the whole match.
+TEST(DressingSpawn, ABrokenFirstTreeLeavesTheOthersToGrowTheForest) {
+    Dressing d;
+    const auto broken = d.w().resource_mut<client::art::GltfStore>()->add(render::gltf::Gltf{});
+    d.art().props["tree_01"] = {broken, {1, 1, 1}};
+    const auto second = d.prop("tree_02", true);
+    d.prop("rock_01", true);
+    d.app.update();
+    ASSERT_TRUE(d.finished());
+    EXPECT_EQ(d.spawned(broken), 0u);
+    // Every tree of the forest and the edge is the one that loaded.
+    const auto wild = dressing::forest(battle_test::game(), {"tree_02"}, {"rock_01"}, {});
+    const auto rim = client::battle::edge::trees(battle_test::game(), std::vector<std::string>{"tree_02"}, {});
+    EXPECT_EQ(d.spawned(second), count(wild, "tree_02") + rim.size());
+    EXPECT_EQ(d.w().resource<dressing::Waiting>().lost, (std::set<std::string>{"tree_01"}));
 }
 
 TEST(DressingSpawn, WaitsForTheFirstTreeThenPlacesOnce) {

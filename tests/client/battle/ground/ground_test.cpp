@@ -140,9 +140,10 @@ TEST(GroundStrokes, FourQuartersOfEachSeatStroke) {
     float nearest = std::numeric_limits<float>::infinity();
     for (const auto& s : shapes.strokes)
         nearest = std::min(nearest, sim::map::geometry::distance_to_polyline(mid, s.line) - s.half_width_m);
-    if (nearest > 2.7f) {
-        EXPECT_EQ(ground::layers_at(mid, shapes, 0).dirt, 0.0f);
-    }
+    // Out of every other stroke's reach, so that the corridor's own dirt is
+    // what the open case adds.
+    ASSERT_GT(nearest, 2.7f);
+    EXPECT_EQ(ground::layers_at(mid, shapes, 0).dirt, 0.0f);
     auto open = data;
     open.map.side_corridors_open = true;
     EXPECT_GT(ground::layers_at(mid, ground::shapes_of(map, open.map), 0).dirt, 0.0f);
