@@ -12,6 +12,7 @@
 
 // Battle headers first: they say render:: for the renderer.
 #include "client/battle/camera/camera.h"
+#include "client/battle/scene/scene.h"
 #include "client/battle/fog/fog.h"
 #include "client/battle/fogpass/fogpass.h"
 #include "client/render/look.h"
@@ -113,6 +114,38 @@ TEST(SheetSteps, AnEmptyPlanStillStagesFreezesAndWritesAnEmptyPage) {
     EXPECT_EQ(s.exit(), engine::AppExit::success());
     // The camera was never moved: no shot placed it.
     EXPECT_FALSE(s.cam().unbounded);
+}
+
+// Four own units in the centre zone end the gathering before its 20 s;
+// three, or other seats' units, do not.
+TEST(SheetSteps, FourOwnUnitsInTheCentreZoneEndTheGathering) {
+    const auto& map = sheet_test::game().world->map();
+    const sim::Vec2 c = map.centre;
+    const float r = map.centre_zone_radius_m;
+    auto at = [](std::uint32_t id, std::uint8_t seat, sim::Vec2 p) {
+        client::battle::scene::SceneUnit u;
+        u.id = sim::ids::UnitId{id};
+        u.view.owner = sim::ids::Owner{seat};
+        u.pos = p;
+        return u;
+    };
+    struct Case {
+        std::vector<client::battle::scene::SceneUnit> units;
+        bool early;
+    };
+    const Case cases[] = {
+        {{at(1, 0, c), at(2, 0, {c.x + r, c.y}), at(3, 0, {c.x, c.y - r}), at(4, 0, {c.x - 1, c.y + 1})}, true},
+        {{at(1, 0, c), at(2, 0, c), at(3, 0, c), at(4, 1, c), at(5, 2, c)}, false},
+        {{at(1, 0, c), at(2, 0, c), at(3, 0, c), at(4, 0, {c.x + r + 1, c.y})}, false},
+    };
+    for (const Case& k : cases) {
+        Staged s({}, 3);
+        client::battle::scene::Scene scene;
+        scene.units = k.units;
+        s.app.insert_resource(std::move(scene));
+        s.frames(1'000ms);
+        EXPECT_EQ(s.step(), k.early ? 4u : 3u) << k.units.size();
+    }
 }
 
 TEST(SheetSteps, MapShotsHideTheFogAndEachPictureWaitsForTheLastOne) {
