@@ -2,6 +2,8 @@
 #include "client/battle/camera/camera.h"
 #include "client/sheet/match.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "client/config/game.h"
@@ -63,6 +65,8 @@ std::vector<sim::ids::UnitId> units_of(const battle::scene::Scene& scene, std::u
     std::vector<sim::ids::UnitId> out;
     for (const battle::scene::SceneUnit& u : scene.units)
         if (u.view.owner.seat == seat) out.push_back(u.id);
+    // The scene keeps the frame's order; the orders name the units by id.
+    std::sort(out.begin(), out.end());
     return out;
 }
 

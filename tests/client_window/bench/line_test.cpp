@@ -6,6 +6,10 @@
 #include <limits>
 #include <regex>
 
+#include "client/sheet/match.h"
+#include "engine/app.h"
+#include "render/window.h"
+
 namespace {
 
 using client::bench::line;
@@ -63,6 +67,20 @@ TEST(BenchLine, LineFormatGolden) {
     EXPECT_EQ(line("Painted", "Low", {}, std::pair{8u, 6u}),
               "look Painted              quality Low       0.0 fps median,   0.00 ms median,   0.00 ms at 95%, 0 "
               "frames, 8x6 px");
+}
+
+TEST(BenchLine, TheSizeColumnIsTheOneWindowsPhysicalSize) {
+    engine::App app;
+    auto size = [&] { return client::sheet::match::window_size(app.world()); };
+    EXPECT_EQ(size(), std::nullopt);
+    const engine::Entity first = app.world().spawn();
+    app.world().insert(first, ::render::Window{1280, 720});
+    EXPECT_EQ(size(), (std::pair{1280u, 720u}));
+    const engine::Entity second = app.world().spawn();
+    app.world().insert(second, ::render::Window{640, 360});
+    EXPECT_EQ(size(), std::nullopt);
+    const std::string two = line("Painted", "Low", {16.0}, size());
+    EXPECT_EQ(two.substr(two.size() - 5), " ? px") << two;
 }
 
 TEST(BenchLine, TheFileEndsEveryLineWithALineFeed) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "client/bench/bench.h"
@@ -134,6 +137,62 @@ TEST(ModeFinish, AFolderThatCannotBeMadeLeavesTheSheetOff) {
     EXPECT_EQ(sheet->mode, "look sheet");
     EXPECT_EQ(sheet->shots.size(), 7u);
     EXPECT_EQ(sheet->steps.step, 0u);
+}
+
+// A battle that never begins (no match, no scene) ends each mode after 180 s
+// of real time with its line and status 1, and not before.
+TEST(ModeFinish, ABattleThatNeverBeginsEndsEachModeWithStatusOne) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* line;
+        std::function<void(engine::App&)> add;
+    };
+    const Case cases[] = {
+        {"camera sheet: the battle did not start within 180 s",
+         [](engine::App& app) {
+             app.add_plugin(client::sheet::CameraSheetPlugin{});
+             client::sheet::Sheet s;
+             s.mode = "camera sheet";
+             s.steps.step = 1;
+             app.insert_resource(std::move(s));
+         }},
+        {"bench: the battle did not start within 180 s",
+         [](engine::App& app) {
+             app.add_plugin(client::bench::BenchPlugin{});
+             client::bench::Bench b;
+             b.steps.step = 1;
+             app.insert_resource(std::move(b));
+         }},
+        {"sound check: the battle did not start within 180 s",
+         [](engine::App& app) {
+             app.add_plugin(client::soundcheck::SoundCheckPlugin{});
+             client::soundcheck::SoundCheck c;
+             c.steps.step = 1;
+             app.insert_resource(std::move(c));
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::App app;
+        engine::ManualSource clock;
+        app.world().resource_mut<engine::Time>()->set_source(clock.source());
+        app.insert_resource(sheet_test::game());
+        app.insert_resource(client::config::Launch{});
+        c.add(app);
+        logging::Capture log;
+        std::optional<engine::AppExit> exit;
+        auto frames = [&](int seconds) {
+            for (int i = 0; i < seconds; ++i) {
+                clock.advance(1s);
+                app.update();
+                if (auto e = last_exit(app)) exit = e;
+            }
+        };
+        frames(179);
+        EXPECT_FALSE(exit) << c.line;
+        frames(3);
+        EXPECT_EQ(exit, engine::AppExit::error(1)) << c.line;
+        EXPECT_TRUE(logged(log, c.line)) << c.line;
+    }
 }
 
 }  // namespace
