@@ -53,7 +53,7 @@ TEST(WindowedAssembly, PluginsThatExistInTheirSlotsWithClearColourAndStage) {
               (std::vector<std::string>{"ArtPlugin", "LookPlugin", "RenderPlugin", "DressPlugin", "PostPlugin",
                                         "ChainPlugin", "PaintedPlugin", "AudioPlugin", "NetPlugin", "ScreensPlugin", "LedgerPlugin", "AlmanacPlugin", "StandinPlugin",
                                         "BattlePlugin", "WearPlugin", "GearPlugin", "RecolourPlugin", "FadePlugin", "XrayPlugin", "AurasPlugin",
-                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "CapturePlugin", "CameraSheetPlugin", "InputCheckPlugin",
+                                        "ParticlesPlugin", "SpellsPlugin", "XpRingPlugin", "WaterPlugin", "FogBankPlugin", "GroundPlugin", "DressingPlugin", "FogPassPlugin", "SigilsPlugin", "MarkerPlugin", "HudPlugin", "FramePlugin", "IconPlugin", "KeymapPlugin", "GaugePlugin", "PortraitPlugin", "IslandPlugin", "CapturePlugin", "CameraSheetPlugin", "InputCheckPlugin",
                                         "BenchPlugin", "SoundCheckPlugin", "GearSheetPlugin", "KitPlugin", "MossPlugin", "WindPlugin", "TerrainPlugin", "DemoPlugin", "CatalogPlugin", "PoseSheetPlugin", "HeroGearPlugin", "StudioPlugin", "LivePlugin",
                                         "WarmPlugin", "VeilPlugin", "OutlinePlugin", "ThemePlugin"}));
 
