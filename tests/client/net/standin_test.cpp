@@ -78,7 +78,7 @@ TEST(Standin, LeavesTheModesThatStageTheirOwnMatchAlone) {
     } cases[] = {
         {{"--bench", "b.txt"}, true},       {{"--sound-check", "s.txt"}, true}, {{"--camera-sheet", "c"}, true},
         {{"--look-sheet", "l"}, true},      {{"--map-sheet", "m"}, true},       {{"--input-check", "i"}, true},
-        {{"--capture", "shots"}, false},    {{"--local"}, false},
+        {{"--capture", "shots"}, true},     {{"--local"}, false},
     };
     for (const auto& c : cases) {
         auto cl = client::Args().parse(c.args, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
