@@ -21,6 +21,10 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 width=960
 height=540
 mkdir -p "$scratch/profile"
+# Without art (the client's fallbacks): a software renderer draws the art
+# pack's battlefield so slowly that the in-process server drops the client
+# while its first frames are drawn.
+mkdir -p "$scratch/no-art"
 printf '{"volume": 0.0, "resolution": [%d, %d]}\n' "$width" "$height" >"$scratch/profile/profile.json"
 
 shots="01-menu 01a-play 01b-profile 01c-collection 01d-almanac 01d2-almanac-unit 01d3-almanac-ability
@@ -30,7 +34,7 @@ shots="01-menu 01a-play 01b-profile 01c-collection 01d-almanac 01d2-almanac-unit
 
 out="$scratch/tour"
 timeout 900 "$tool" --data "$data" --override "$fixtures/short_match.toml" --profile "$scratch/profile" \
-    --capture "$out" --speed 10 >"$scratch/tour.out" 2>"$scratch/tour.err"
+    --assets "$scratch/no-art" --capture "$out" --speed 10 >"$scratch/tour.out" 2>"$scratch/tour.err"
 status=$?
 [ "$status" -eq 0 ] || fail "the short match: status 0, got $status: $(grep -E 'capture' "$scratch/tour.err" | tail -3)"
 want=$(for s in $shots; do echo "$s.png"; done | sort)
@@ -53,7 +57,8 @@ grep -Eq 'warn(ing)?\]? client::capture' "$scratch/tour.err" &&
 
 if [ "${VARNHOLT_CAPTURE_LONG:-1}" = 1 ]; then
     long="$scratch/long"
-    timeout 900 "$tool" --data "$data" --profile "$scratch/profile" --capture "$long" --speed 10 \
+    timeout 900 "$tool" --data "$data" --profile "$scratch/profile" --assets "$scratch/no-art" --capture "$long" \
+        --speed 10 \
         >"$scratch/long.out" 2>"$scratch/long.err"
     status=$?
     [ "$status" -eq 1 ] || fail "a whole match: status 1, got $status"
