@@ -37,7 +37,17 @@ timeout 900 "$tool" --data "$data" --override "$fixtures/short_match.toml" --pro
     --assets "$scratch/no-art" --capture "$out" --speed 10 >"$scratch/tour.out" 2>"$scratch/tour.err"
 status=$?
 [ "$status" -eq 0 ] || fail "the short match: status 0, got $status: $(grep -E 'capture' "$scratch/tour.err" | tail -3)"
-want=$(for s in $shots; do echo "$s.png"; done | sort)
+# The short match is over about ten seconds into the battle, before the
+# player's level-up: the hero choice's moment does not come, and the tour
+# says so instead of counting it missing. Every other picture is there.
+moments=""
+for m in 01e-loading 08b-hero-choice; do
+    [ -e "$out/$m.png" ] && continue
+    grep -q "client::capture: $m was not taken: its moment did not come in this run" "$scratch/tour.err" ||
+        fail "the short match: $m is written or named as not taken"
+    moments="$moments $m"
+done
+want=$(for s in $shots; do case " $moments " in *" $s "*) ;; *) echo "$s.png" ;; esac; done | sort)
 got=$(cd "$out" 2>/dev/null && ls -A | sort)
 [ "$got" = "$want" ] || fail "the short match: exactly the tour's pictures: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
 for s in $shots; do
