@@ -473,7 +473,7 @@ void online_step(Tour& tour, Rig& rig, float now) {
             }
             return;
         case 8:
-            if (w > 4.0f && wait_for(rig.state() == AppState::InGame && !rig.veiled(), "match on screen")) {
+            if (w > 4.0f && wait_for(rig.state() == AppState::InGame, "match on screen")) {
                 shoot(tour, rig, "15-in-game");
                 advance(tour, now);
             }

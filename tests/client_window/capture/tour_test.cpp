@@ -212,32 +212,21 @@ TEST(CaptureTour, AWholeLocalTourTakesEveryPictureAndEndsWithSuccess) {
 }
 
 // The loading veil lies over the first seconds of the match: the opening's
-// and the online match's pictures wait until it has lifted.
-TEST(CaptureTour, TheMatchPicturesWaitForTheLoadingVeilToLift) {
-    for (const bool local : {true, false}) {
-        Tour tour = fresh(local);
-        FakeRig rig;
-        Drive d{tour, rig};
-        const std::string shot = local ? "02-opening" : "15-in-game";
-        // The online road: the lobby goes along at once.
-        rig.search = true;
-        rig.found = 2.0;
-        rig.is_accepted = true;
-        d.world = [&, inner = playing(rig)](float now) {
-            if (!local && tour.step >= 5 && tour.step < 7) rig.now_state = AppState::HeroSelect;
-            if (!local && tour.step == 7) rig.now_state = AppState::Connecting;
-            inner(now);
-        };
-        rig.veil = true;
-        d.until([&] { return rig.now_state == AppState::InGame; }, 200);
-        ASSERT_EQ(rig.now_state, AppState::InGame) << local;
-        const float in_game = d.now;
-        d.until([&] { return d.now > in_game + 10; }, 300);
-        EXPECT_EQ(std::count(rig.shots.begin(), rig.shots.end(), shot), 0) << local;
-        rig.veil = false;
-        d.frame();
-        EXPECT_EQ(std::count(rig.shots.begin(), rig.shots.end(), shot), 1) << local;
-    }
+// picture waits until it has lifted.
+TEST(CaptureTour, TheOpeningsPictureWaitsForTheLoadingVeilToLift) {
+    Tour tour = fresh();
+    FakeRig rig;
+    Drive d{tour, rig};
+    d.world = playing(rig);
+    rig.veil = true;
+    d.until([&] { return rig.now_state == AppState::InGame; }, 200);
+    ASSERT_EQ(rig.now_state, AppState::InGame);
+    const float in_game = d.now;
+    d.until([&] { return d.now > in_game + 10; }, 300);
+    EXPECT_EQ(std::count(rig.shots.begin(), rig.shots.end(), "02-opening"), 0);
+    rig.veil = false;
+    d.frame();
+    EXPECT_EQ(std::count(rig.shots.begin(), rig.shots.end(), "02-opening"), 1);
 }
 
 TEST(CaptureTour, PicturesThatFailOrNeverComeAreNamedAndTheRunFails) {
