@@ -21,6 +21,10 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 width=960
 height=540
 mkdir -p "$scratch/profile"
+# Without art (the client's fallbacks): a software renderer draws the art
+# pack's battlefield so slowly that the in-process server drops the client
+# while its first frames are drawn.
+mkdir -p "$scratch/no-art"
 printf '{"volume": 0.0, "resolution": [%d, %d]}\n' "$width" "$height" >"$scratch/profile/profile.json"
 
 shots="01-menu 01a-play 01b-profile 01c-collection 01d-almanac 01d2-almanac-unit 01d3-almanac-ability
@@ -30,10 +34,20 @@ shots="01-menu 01a-play 01b-profile 01c-collection 01d-almanac 01d2-almanac-unit
 
 out="$scratch/tour"
 timeout 900 "$tool" --data "$data" --override "$fixtures/short_match.toml" --profile "$scratch/profile" \
-    --capture "$out" --speed 10 >"$scratch/tour.out" 2>"$scratch/tour.err"
+    --assets "$scratch/no-art" --capture "$out" --speed 10 >"$scratch/tour.out" 2>"$scratch/tour.err"
 status=$?
 [ "$status" -eq 0 ] || fail "the short match: status 0, got $status: $(grep -E 'capture' "$scratch/tour.err" | tail -3)"
-want=$(for s in $shots; do echo "$s.png"; done | sort)
+# The short match is over about ten seconds into the battle, before the
+# player's level-up: the hero choice's moment does not come, and the tour
+# says so instead of counting it missing. Every other picture is there.
+moments=""
+for m in 01e-loading 08b-hero-choice; do
+    [ -e "$out/$m.png" ] && continue
+    grep -q "client::capture: $m was not taken: its moment did not come in this run" "$scratch/tour.err" ||
+        fail "the short match: $m is written or named as not taken"
+    moments="$moments $m"
+done
+want=$(for s in $shots; do case " $moments " in *" $s "*) ;; *) echo "$s.png" ;; esac; done | sort)
 got=$(cd "$out" 2>/dev/null && ls -A | sort)
 [ "$got" = "$want" ] || fail "the short match: exactly the tour's pictures: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
 for s in $shots; do
@@ -53,7 +67,8 @@ grep -Eq 'warn(ing)?\]? client::capture' "$scratch/tour.err" &&
 
 if [ "${VARNHOLT_CAPTURE_LONG:-1}" = 1 ]; then
     long="$scratch/long"
-    timeout 900 "$tool" --data "$data" --profile "$scratch/profile" --capture "$long" --speed 10 \
+    timeout 900 "$tool" --data "$data" --profile "$scratch/profile" --assets "$scratch/no-art" --capture "$long" \
+        --speed 10 \
         >"$scratch/long.out" 2>"$scratch/long.err"
     status=$?
     [ "$status" -eq 1 ] || fail "a whole match: status 1, got $status"

@@ -4,6 +4,7 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/selection.h"
 #include "client/capture/plugin.h"
+#include "client/screens/loading/veil.h"
 
 #include <fmt/format.h>
 
@@ -72,6 +73,7 @@ public:
         return s ? s->get() : AppState::Menu;
     }
     bool menu_built() override { return w_.query<const screens::home::PagePanel>().count() > 0; }
+    bool veiled() override { return w_.query<const screens::loading::LoadingVeil>().count() > 0; }
     bool has_frame() override { return frame() != nullptr; }
     bool battle_started() override {
         const auto* f = frame();

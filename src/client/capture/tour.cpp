@@ -244,7 +244,9 @@ void local_step(Tour& tour, Rig& rig, float now) {
             }
             return;
         case 2:
-            if (w > 3.0f && wait_for(rig.state() == AppState::InGame, "match on screen")) {
+            // The opening's picture shows the battle, not the loading veil
+            // that covers the match's first moments.
+            if (w > 3.0f && wait_for(rig.state() == AppState::InGame && !rig.veiled(), "match on screen")) {
                 shoot(tour, rig, "02-opening");
                 advance(tour, now);
             }

@@ -108,6 +108,9 @@ public:
     // --- observing
     virtual states::AppState state() = 0;
     virtual bool menu_built() = 0;  // the menu's page panels exist
+    // The loading veil still lies over the first moments of the match (the
+    // opening's picture waits for it to lift).
+    virtual bool veiled() { return false; }
     virtual bool has_frame() = 0;
     virtual bool battle_started() = 0;  // a frame past the opening
     virtual bool choice_pending() = 0;  // a hero card choice is open for the local player

@@ -152,7 +152,14 @@ void step(Studio& s, Rig& rig, double now) {
             return;
         }
         const Phase phase = rig.phase();
-        if (phase == Phase::Opening && s.opening) {
+        if (phase == Phase::Other) {
+            // A match over before the battle was reached (a client the
+            // server dropped while its first frames were drawn) never
+            // comes back to it.
+            logging::error(target, "studio: the match ended before the studio was ready");
+            rig.exit(1);
+            s.ended = true;
+        } else if (phase == Phase::Opening && s.opening) {
             go(WarmingUp{});
         } else if (phase == Phase::Battle) {
             rig.walk_to_first_pedestal();

@@ -131,17 +131,35 @@ TEST(StudioMode, WithTheOpeningFlagItIsReadyDuringTheHoldWithoutWalking) {
 }
 
 TEST(StudioMode, AMatchThatNeverComesOnScreenEndsTheRunWithStatusOne) {
-    Scratch f;
-    Studio s = opened(f.dir, 3, false);
-    FakeRig rig;
-    logging::Capture log;
-    double t = run(s, rig, 0, 120.0);
-    EXPECT_TRUE(rig.exits.empty());
-    run(s, rig, t, 122);
-    EXPECT_EQ(rig.exits, std::vector<int>{1});
-    const auto errors = log.at(logging::Level::error, "client::studio");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].message, "studio: no match on screen after 120 s");
+    {
+        Scratch f;
+        Studio s = opened(f.dir, 3, false);
+        FakeRig rig;
+        logging::Capture log;
+        double t = run(s, rig, 0, 120.0);
+        EXPECT_TRUE(rig.exits.empty());
+        run(s, rig, t, 122);
+        EXPECT_EQ(rig.exits, std::vector<int>{1});
+        const auto errors = log.at(logging::Level::error, "client::studio");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].message, "studio: no match on screen after 120 s");
+    }
+    {  // On screen, but already over: it will never reach the battle.
+        Scratch f;
+        Studio s = opened(f.dir, 3, false);
+        FakeRig rig;
+        logging::Capture log;
+        double t = run(s, rig, 0, 2.0);
+        rig.on_screen = true;
+        rig.now_phase = Phase::Other;
+        run(s, rig, t, 4.0);
+        EXPECT_EQ(rig.exits, std::vector<int>{1});
+        EXPECT_EQ(rig.walks, 0);
+        EXPECT_FALSE(f.has("ready"));
+        const auto errors = log.at(logging::Level::error, "client::studio");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].message, "studio: the match ended before the studio was ready");
+    }
 }
 
 TEST(StudioMode, RequestsAreTakenInPathOrderOneAtATime) {

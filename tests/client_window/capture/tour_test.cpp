@@ -27,6 +27,7 @@ struct FakeRig final : Rig {
     std::optional<sim::Vec2> base = sim::Vec2{40, 40};
     std::vector<sim::ids::UnitId> army{sim::ids::UnitId{3}, sim::ids::UnitId{5}};
     bool search = false, is_accepted = false, button = true;
+    bool veil = false;  // the loading veil over the match
     std::optional<double> found;
 
     // What the script did.
@@ -38,6 +39,7 @@ struct FakeRig final : Rig {
 
     AppState state() override { return now_state; }
     bool menu_built() override { return built; }
+    bool veiled() override { return veil; }
     bool has_frame() override { return frame; }
     bool battle_started() override { return started; }
     bool choice_pending() override { return pending; }
@@ -207,6 +209,24 @@ TEST(CaptureTour, AWholeLocalTourTakesEveryPictureAndEndsWithSuccess) {
     for (const char* act : {"unpin", "island overview", "island close", "shop", "no shop", "structure 7",
                             "no structure", "debug", "preview", "look 110,110", "look 40,40"})
         EXPECT_TRUE(rig.did(act)) << act;
+}
+
+// The loading veil lies over the first seconds of the match: the opening's
+// picture waits until it has lifted.
+TEST(CaptureTour, TheOpeningsPictureWaitsForTheLoadingVeilToLift) {
+    Tour tour = fresh();
+    FakeRig rig;
+    Drive d{tour, rig};
+    d.world = playing(rig);
+    rig.veil = true;
+    d.until([&] { return rig.now_state == AppState::InGame; }, 200);
+    ASSERT_EQ(rig.now_state, AppState::InGame);
+    const float in_game = d.now;
+    d.until([&] { return d.now > in_game + 10; }, 300);
+    EXPECT_EQ(std::count(rig.shots.begin(), rig.shots.end(), "02-opening"), 0);
+    rig.veil = false;
+    d.frame();
+    EXPECT_EQ(std::count(rig.shots.begin(), rig.shots.end(), "02-opening"), 1);
 }
 
 TEST(CaptureTour, PicturesThatFailOrNeverComeAreNamedAndTheRunFails) {
