@@ -152,9 +152,10 @@ void run(engine::World& w) {
     if (k % 2 == 0) {
         // A picture is read from the target in the first frame drawn after
         // its request, frames later when the renderer falls behind: the
-        // camera stays until the last one is in, or it would show the next
-        // model under the last one's name.
-        if (!c.outputs.settled() && now - c.last < write_limit_s) return finish();
+        // camera stays until the last one has been read (or written), or it
+        // would show the next model under the last one's name.
+        const bool unread = ::render::screenshots_unread(w) && !c.outputs.settled();
+        if (unread && now - c.last < write_limit_s) return finish();
         std::vector<engine::Entity> cameras;
         for (auto [e] : w.query<engine::Entity>().with<demo::DemoCamera>()) cameras.push_back(e);
         if (cameras.size() == 1) w.insert(cameras[0], shot.transform);

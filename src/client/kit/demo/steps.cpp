@@ -30,7 +30,7 @@ Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan, 
     if (m.step % 2 == 1) {
         // A picture is read from the target in the first frame drawn after
         // its request, frames later when the renderer falls behind: the
-        // camera stays until the last one is in, or it would show the next
+        // camera stays until the last one has been read, or it would show the next
         // view under the last one's name.
         if (k > 0 && picture_out && now - m.step_time < picture_wait_s) return {};
         Action a{Action::Kind::set_up, k, std::nullopt};

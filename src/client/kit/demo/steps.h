@@ -52,7 +52,7 @@ struct Action {
 
 // One frame at `now`; `ready` when every prop is dressed and the kit has a
 // prepared model; `picture_out` while the last picture ordered has not been
-// reported written (the set-up of the next entry waits for it, at most
+// read from the target (the set-up of the next entry waits for it, at most
 // picture_wait_s). Mutates the machine as the frame's step demands.
 Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan, bool picture_out = false);
 
