@@ -59,6 +59,11 @@ bool screenshots_pending(const World& w) {
     return s && (!s->queued.empty() || !s->in_flight.empty());
 }
 
+bool screenshots_unread(const World& w) {
+    const auto* s = w.get_resource<Screenshots>();
+    return s && !s->queued.empty();
+}
+
 namespace {
 
 // The bytes go to a hidden file beside the target, renamed over it once

@@ -31,5 +31,8 @@ struct ScreenshotDone {
 void request_screenshot(engine::World& w, ScreenshotRequest request);
 // Whether requests are still waiting to be read or written.
 bool screenshots_pending(const engine::World& w);
+// Whether requests still wait for a drawn frame to read them. Once read, a
+// picture shows that frame, whatever moves after it.
+bool screenshots_unread(const engine::World& w);
 
 }  // namespace render

@@ -303,9 +303,13 @@ TEST(ArtKit, EveryModelIsListedWithItsBoundsAndKnownMaterials) {
         SCOPED_TRACE(name);
         tinygltf::Model m = gltf("moba/models/" + name + ".glb");
         ASSERT_TRUE(sizes.contains(name));
-        art::Vec3 size = art::scene_bounds(art::build_kit_model(name)).size();
-        for (std::size_t i = 0; i < 3; ++i)
+        const art::Bounds box = art::scene_bounds(art::build_kit_model(name));
+        art::Vec3 size = box.size();
+        // The kit sheet frames a model by its box: its size and its lowest corner.
+        for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_NEAR(sizes[name]["size"][i].get<float>(), (&size.x)[i], 0.001f);
+            EXPECT_NEAR(sizes[name]["low"][i].get<float>(), (&box.lo.x)[i], 0.001f);
+        }
         for (const auto& mesh : m.meshes)
             for (const auto& p : mesh.primitives)
                 EXPECT_TRUE(materials.contains(m.materials[static_cast<std::size_t>(p.material)].name));

@@ -84,6 +84,16 @@ print("\n".join(bad))
     }
 fi
 
+# Thirteen kinds: twelve a picture, the thirteenth in a second one.
+kinds13=wk_militia,wk_pikeman,wk_bowman,wk_knight,wk_halberdier,wk_paladin,wk_chaplain,wk_royal_guard
+kinds13=$kinds13,wk_man_at_arms,wk_battle_mage,wk_crossbow_rider,wk_peasant,or_grunt
+if sheet gear_pages 0 --gear-sheet "$scratch/gear13" --sheet-only "$kinds13"; then
+    for f in gear gear-2; do size_is "$scratch/gear13/$f.png" 2400 1500; done
+    n=$(find "$scratch/gear13" -name '*.png' | wc -l)
+    [ "$n" -eq 2 ] || fail "gear_pages: $n pictures, wanted 2"
+    grep -q 'rows=or_grunt columns' "$scratch/gear_pages.err" || fail "gear_pages: the second picture does not hold or_grunt alone"
+fi
+
 # Pose sheet: one kind, five clips of six frames.
 if sheet poses 0 --pose-sheet "$scratch/poses" --sheet-only wk_militia; then
     size_is "$scratch/poses/poses.png" 2400 1700

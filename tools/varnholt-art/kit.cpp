@@ -466,10 +466,9 @@ std::string kit_materials() {
 }
 
 namespace {
-nlohmann::json size_json(const Bounds& b) {
-    Vec3 s = b.size();
-    auto r = [](float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; };
-    return nlohmann::json::array({r(s.x), r(s.y), r(s.z)});
+nlohmann::json triple(Vec3 v) {
+    auto r = [](float x) { return std::round(static_cast<double>(x) * 10000.0) / 10000.0; };
+    return nlohmann::json::array({r(v.x), r(v.y), r(v.z)});
 }
 }  // namespace
 
@@ -478,7 +477,10 @@ void add_kit(Pack& pack) {
     for (const std::string& name : kit_names()) {
         Scene s = build_kit_model(name);
         pack.put("moba/models/" + name + ".glb", write_glb(s));
-        sizes[name] = {{"size", size_json(scene_bounds(s))}};
+        // The box's lowest corner too: the kit sheet frames each model by
+        // its box, and few models are centred on their origin.
+        const Bounds b = scene_bounds(s);
+        sizes[name] = {{"size", triple(b.size())}, {"low", triple(b.lo)}};
     }
     pack.put("moba/models.json", sizes.dump(2) + "\n");
     pack.put("moba/materials.json", kit_materials());

@@ -45,12 +45,13 @@ std::vector<Candidate> candidates(const engine::World& w) {
     return out;
 }
 
-void spawn_stage(engine::World& w, const Stage& st, engine::Handle<::render::Image> image) {
+std::vector<engine::Entity> spawn_stage(engine::World& w, const Stage& st, engine::Handle<::render::Image> image) {
+    std::vector<engine::Entity> out;
     ::render::Camera3d camera;
     camera.projection = ::render::Perspective{st.fov_y, 0.1f, 1000.0f};
     camera.target = ::render::ImageTarget{image, 1.0f};
     camera.ev100 = sheet_ev100;
-    w.spawn(camera, st.camera, stage::OwnTarget{});
+    out.push_back(w.spawn(camera, st.camera, stage::OwnTarget{}));
 
     auto meshes = w.get_resource_mut<engine::Assets<::render::Mesh>>();
     auto materials = w.get_resource_mut<engine::Assets<::render::StandardMaterial>>();
@@ -58,14 +59,17 @@ void spawn_stage(engine::World& w, const Stage& st, engine::Handle<::render::Ima
         ::render::StandardMaterial ground;
         ground.base_color = ::render::Color::srgb(0.42f, 0.5f, 0.36f, 1);
         ground.perceptual_roughness = 1.0f;
-        w.spawn(::render::Mesh3d{meshes->add(::render::Mesh::plane(1))},
-                ::render::MeshMaterial<::render::StandardMaterial>{materials->add(ground)},
-                engine::Transform{st.centre, {}, {st.ground_x, 1, st.ground_z}}, engine::Visibility::inherited);
+        out.push_back(w.spawn(::render::Mesh3d{meshes->add(::render::Mesh::plane(1))},
+                              ::render::MeshMaterial<::render::StandardMaterial>{materials->add(ground)},
+                              engine::Transform{st.centre, {}, {st.ground_x, 1, st.ground_z}},
+                              engine::Visibility::inherited));
     }
     ::render::SunShadows shadows;
     shadows.depth_bias = 0.02f;
     shadows.normal_bias = 1.8f;
-    w.spawn(::render::DirectionalLight{::render::Color::white(), 10000.0f, true}, shadows, engine::Transform{});
+    out.push_back(
+        w.spawn(::render::DirectionalLight{::render::Color::white(), 10000.0f, true}, shadows, engine::Transform{}));
+    return out;
 }
 
 engine::Entity spawn_model(engine::World& w, const std::string& model, std::uint8_t finish, const engine::Transform& place) {
@@ -78,6 +82,32 @@ engine::Entity spawn_model(engine::World& w, const std::string& model, std::uint
     const engine::Entity root = w.spawn(::render::gltf::SceneRoot{*scene}, engine::Transform{}, engine::Visibility::inherited);
     w.set_parent(root, body);
     return body;
+}
+
+void build_page(engine::World& w, GearSheet& sheet) {
+    const auto* game = w.get_resource<config::Game>();
+    const std::size_t first = sheet.page * rows_per_page;
+    const std::size_t rows = std::min(rows_per_page, sheet.chosen.size() - std::min(first, sheet.chosen.size()));
+    sheet.shown.clear();
+    sheet.units.clear();
+    // Spaced for the widest body of the picture's own kinds.
+    float widest = 0;
+    for (std::size_t k = 0; k < rows; ++k)
+        if (game && game->world) widest = std::max(widest, game->world->unit_radius(sheet.chosen[first + k].kind));
+    sheet.spacing = spacing(widest);
+    for (std::size_t k = 0; k < rows; ++k) {
+        const Unit& unit = sheet.chosen[first + k];
+        const auto* def = game && game->world ? game->world->unit_def(unit.kind) : nullptr;
+        for (std::size_t c = 0; c < levels.size(); ++c) {
+            const engine::Entity e = spawn_model(w, unit.model, finish(levels[c]), cell(k, c, sheet.spacing));
+            if (e.is_null()) continue;
+            w.insert(e, art::Outfit{levels[c], levels[c]});
+            if (def && def->riderless) w.insert(e, art::Riderless{});
+            sheet.shown.push_back(e);
+        }
+        sheet.units.push_back(unit.kind);
+    }
+    for (engine::Entity e : spawn_stage(w, stage(sheet.spacing, rows), sheet.image)) sheet.shown.push_back(e);
 }
 
 void begin(engine::World& w) {
@@ -100,7 +130,6 @@ void run(engine::World& w) {
     if (!w.has<GearSheet>()) return;
     const auto* time = w.get_resource<engine::Time>();
     const auto* launch = w.get_resource<config::Launch>();
-    const auto* game = w.get_resource<config::Game>();
     if (!time || !launch) return;
     const double now = time->real().elapsed_secs();
     GearSheet sheet = w.resource<GearSheet>();
@@ -121,34 +150,37 @@ void run(engine::World& w) {
                 }
                 break;
             }
-            float widest = 0;
-            for (const Unit& u : units)
-                if (game && game->world) widest = std::max(widest, game->world->unit_radius(u.kind));
-            const Spacing s = spacing(widest);
-            for (std::size_t k = 0; k < units.size(); ++k) {
-                const auto* def = game && game->world ? game->world->unit_def(units[k].kind) : nullptr;
-                for (std::size_t c = 0; c < levels.size(); ++c) {
-                    const engine::Entity e = spawn_model(w, units[k].model, finish(levels[c]), cell(k, c, s));
-                    if (e.is_null()) continue;
-                    w.insert(e, art::Outfit{levels[c], levels[c]});
-                    if (def && def->riderless) w.insert(e, art::Riderless{});
-                }
-            }
-            spawn_stage(w, stage(s, units.size()), sheet.image);
-            sheet.units.clear();
-            for (const Unit& u : units) sheet.units.push_back(u.kind);
+            sheet.chosen = units;
+            sheet.page = 0;
+            build_page(w, sheet);
             sheet.step = 1;
             sheet.last = now;
             break;
         }
         case 1:
-            if (age > 4.0) {
-                ::render::request_screenshot(w, {sheet.image, sheet.folder / "gear.png"});
-                sheet.outputs.expect(sheet.folder / "gear.png");
-                logging::info(target, "gear sheet rows and columns",
-                              {{"rows", listed(sheet.units)}, {"columns", "0,1,2,3,6,10"}});
-                sheet.step = 2;
+            if (sheet.ordered) {
+                // The page stands until its picture has been read from the
+                // image; then the next page takes its place.
+                const bool unread = ::render::screenshots_unread(w) && !sheet.outputs.settled();
+                if (unread && age < write_limit_s) break;
+                for (engine::Entity e : sheet.shown) w.despawn(e);
+                ++sheet.page;
+                build_page(w, sheet);
+                sheet.ordered = false;
                 sheet.last = now;
+                break;
+            }
+            if (age > 4.0) {
+                const std::filesystem::path picture = sheet.folder / picture_name(sheet.page);
+                ::render::request_screenshot(w, {sheet.image, picture});
+                sheet.outputs.expect(picture);
+                logging::info(target, "gear sheet rows and columns",
+                              {{"rows", listed(sheet.units)}, {"columns", "0,1,2,3,6,10"}, {"picture", picture.string()}});
+                sheet.last = now;
+                if (sheet.page + 1 < pages(sheet.chosen.size()))
+                    sheet.ordered = true;
+                else
+                    sheet.step = 2;
             }
             break;
         case 2:

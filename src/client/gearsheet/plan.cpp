@@ -35,6 +35,10 @@ std::vector<Unit> choose(const std::vector<Candidate>& candidates, const std::ve
     return out;
 }
 
+std::size_t pages(std::size_t rows) { return std::max<std::size_t>(1, (rows + rows_per_page - 1) / rows_per_page); }
+
+std::string picture_name(std::size_t page) { return page == 0 ? "gear.png" : "gear-" + std::to_string(page + 1) + ".png"; }
+
 Spacing spacing(float widest_radius) {
     const float w = 3.5f * widest_radius;
     return {std::fmax(w, 2.6f), std::fmax(w, 3.2f)};

@@ -23,6 +23,16 @@ inline constexpr std::array<std::uint32_t, 6> levels{0, 1, 2, 3, 6, 10};
 inline constexpr float stage_z = 900;
 // How long the models may take to load, from start-up.
 inline constexpr double load_limit_s = 30.0;
+// The rows of one picture. The renderer copies every drawn part's settings
+// into a command stream of fixed size each frame, and a sheet of every kind
+// of the game data (some 4,400 parts) overflows it; the rows past a page go
+// to further pictures of the same size.
+inline constexpr std::size_t rows_per_page = 12;
+
+// The pictures n rows take (at least one), and the file of page p (from 0):
+// "gear.png", then "gear-2.png", "gear-3.png" ...
+std::size_t pages(std::size_t rows);
+std::string picture_name(std::size_t page);
 
 // The gear finish of an armory level: 0; 1-2: 2; 3-5: 3; 6-8: 4; 9: 5;
 // 10 and more: 6 (no level gives finish 1).

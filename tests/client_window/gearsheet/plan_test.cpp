@@ -35,6 +35,14 @@ TEST(GearSheetPlan, ChoosingUnits) {
     EXPECT_TRUE(choose(all, {"nobody"}).empty());
 }
 
+TEST(GearSheetPlan, TwelveRowsAPicture) {
+    const std::pair<std::size_t, std::size_t> cases[] = {{0, 1}, {1, 1}, {12, 1}, {13, 2}, {24, 2}, {25, 3}, {61, 6}};
+    for (const auto& [rows, want] : cases) EXPECT_EQ(pages(rows), want) << rows;
+    EXPECT_EQ(picture_name(0), "gear.png");
+    EXPECT_EQ(picture_name(1), "gear-2.png");
+    EXPECT_EQ(picture_name(11), "gear-12.png");
+}
+
 TEST(GearSheetPlan, SpacingFollowsTheWidestBody) {
     EXPECT_EQ(spacing(0.5f), (Spacing{2.6f, 3.2f}));
     EXPECT_EQ(spacing(0), (Spacing{2.6f, 3.2f}));

@@ -58,7 +58,7 @@ void begin(engine::World& w) {
     for (std::string& name : select(*models, launch->sheet_only)) {
         // The name becomes the picture's file name.
         if (!demo::plain_file_name(name)) {
-            logging::warn(target, "kit model skipped: its name is not a plain file name");
+            logging::warn(target, "kit model skipped: its name is not a plain file name", {{"model", demo::shown(name)}});
             continue;
         }
         names.push_back(std::move(name));
@@ -150,6 +150,12 @@ void run(engine::World& w) {
     }
     const Shot& shot = c.shots[k / 2];
     if (k % 2 == 0) {
+        // A picture is read from the target in the first frame drawn after
+        // its request, frames later when the renderer falls behind: the
+        // camera stays until the last one has been read (or written), or it
+        // would show the next model under the last one's name.
+        const bool unread = ::render::screenshots_unread(w) && !c.outputs.settled();
+        if (unread && now - c.last < write_limit_s) return finish();
         std::vector<engine::Entity> cameras;
         for (auto [e] : w.query<engine::Entity>().with<demo::DemoCamera>()) cameras.push_back(e);
         if (cameras.size() == 1) w.insert(cameras[0], shot.transform);

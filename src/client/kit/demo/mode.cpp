@@ -175,7 +175,8 @@ void run(engine::World& w) {
     const double now = time->real().elapsed_secs();
     const bool ready = scene_ready(w);
     Demo demo = w.resource<Demo>();
-    const Action a = step(demo.machine, now, ready, demo.plan);
+    const bool unread = ::render::screenshots_unread(w) && !demo.outputs.settled();
+    const Action a = step(demo.machine, now, ready, demo.plan, unread);
     switch (a.kind) {
         case Action::Kind::none: break;
         case Action::Kind::set_up: {

@@ -45,15 +45,14 @@ engine::Quat from_columns(engine::Vec3 x, engine::Vec3 y, engine::Vec3 z) {
     return {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
 }
 
-// A name for a log line: control characters (NUL among them) as "?".
+}  // namespace
+
 std::string shown(std::string_view name) {
     std::string out(name);
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;
 }
-
-}  // namespace
 
 std::string time_text(float seconds) { return fmt::format("{:04.1f}", seconds); }
 

@@ -36,6 +36,8 @@ std::string time_text(float seconds);
 // Whether a name may become a file name as it is: not empty, no "/" or
 // "\", no NUL, not "." or "..", not starting with a dot.
 bool plain_file_name(std::string_view name);
+// A name for a log line: control characters (NUL among them) as "?".
+std::string shown(std::string_view name);
 
 // The rotation that looks along forward with up as up (the camera's local
 // -z along forward); none for a zero or parallel pair.

@@ -2,7 +2,7 @@
 
 namespace client::kit::demo {
 
-Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan) {
+Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan, bool picture_out) {
     const std::uint64_t len = plan.size();
     if (m.step == 0) {
         if (!m.waiting_since) m.waiting_since = now;
@@ -28,6 +28,11 @@ Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan) 
     }
     const std::size_t k = static_cast<std::size_t>((m.step - 1) / 2);
     if (m.step % 2 == 1) {
+        // A picture is read from the target in the first frame drawn after
+        // its request, frames later when the renderer falls behind: the
+        // camera stays until the last one has been read, or it would show the next
+        // view under the last one's name.
+        if (k > 0 && picture_out && now - m.step_time < picture_wait_s) return {};
         Action a{Action::Kind::set_up, k, std::nullopt};
         if (plan[k].look != m.current_look) {
             a.look = plan[k].look;

@@ -23,6 +23,9 @@ inline constexpr double shot_settle_s = 0.6;
 inline constexpr double exit_after_s = 2.0;
 // How long the scene may stay unready (a model that never loads).
 inline constexpr double ready_limit_s = 120.0;
+// How long the camera waits for the last picture to be in before it moves
+// on all the same.
+inline constexpr double picture_wait_s = 60.0;
 
 struct Machine {
     std::uint64_t step = 0;
@@ -48,7 +51,9 @@ struct Action {
 };
 
 // One frame at `now`; `ready` when every prop is dressed and the kit has a
-// prepared model. Mutates the machine as the frame's step demands.
-Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan);
+// prepared model; `picture_out` while the last picture ordered has not been
+// read from the target (the set-up of the next entry waits for it, at most
+// picture_wait_s). Mutates the machine as the frame's step demands.
+Action step(Machine& m, double now, bool ready, const std::vector<Entry>& plan, bool picture_out = false);
 
 }  // namespace client::kit::demo

@@ -272,7 +272,8 @@ void follow_one(engine::World& w, engine::Entity e, const std::vector<Step>& ste
                 if (bloomed) tone_coding[0] = 1;
                 ToneStep t{current,
                            {bloomed ? ::render::pass_light_range : exposure, g.temperature, g.tint, g.post_saturation},
-                           {g.midtones.contrast, g.shadows.lift, curve, 0},
+                           {g.midtones.contrast, g.shadows.lift, curve, g.midtones.gamma},
+                           {g.hue, g.shadows.saturation, g.highlights.saturation, g.highlights.gain},
                            tone_coding};
                 pass = put(w, c.tone, t, pass, e, quad);
                 break;

@@ -41,6 +41,7 @@ void ToneStep::write(::render::MaterialWriter& w) const {
     w.texture("picture", picture, ::render::DefaultTexture::black);
     w.set_vec4("grading", grading);
     w.set_vec4("shape", shape);
+    w.set_vec4("ranges", ranges);
     w.set_vec4("coding", coding);
 }
 

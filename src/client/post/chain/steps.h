@@ -47,8 +47,12 @@ struct ToneStep {
     engine::Handle<::render::Image> picture;
     // (exposure factor, temperature, tint, saturation after the curve)
     std::array<float, 4> grading{1, 0, 0, 1};
-    // (contrast, shadow lift, curve: 0 fitted ACES, 1 neutral, unused)
-    std::array<float, 4> shape{1, 0, 0, 0};
+    // (contrast, shadow lift, curve: 0 fitted ACES, 1 neutral, 2 none, 3
+    // Reinhard, midtone gamma)
+    std::array<float, 4> shape{1, 0, 0, 1};
+    // (hue rotation in radians, shadow saturation, highlight saturation,
+    // highlight gain)
+    std::array<float, 4> ranges{0, 1, 1, 1};
     Coding coding{};
     ::render::MaterialSource source() const;
     void write(::render::MaterialWriter& w) const;

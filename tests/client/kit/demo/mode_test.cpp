@@ -8,15 +8,20 @@
 #include <fstream>
 #include <optional>
 
+#include <chrono>
+
 #include "client/art/root.h"
 #include "client/config/launch.h"
 #include "client/kit/catalog/mode.h"
+#include "client/kit/components.h"
 #include "client/kit/demo/mode.h"
+#include "client/kit/kit.h"
 #include "logging/logging.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("varnholt_review_modes_" + std::to_string(::getpid()));
@@ -83,6 +88,86 @@ TEST(DemoMode, AFolderThatCannotBeMadeLeavesTheModeOff) {
     const auto errors = log.at(logging::Level::error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].message.rfind("cannot create the demo folder: ", 0), 0u) << errors[0].message;
+}
+
+// The demo mode past its set-up, with an empty plan, on a clock driven by
+// hand.
+struct Running {
+    explicit Running(const fs::path& folder) {
+        app.world().resource_mut<engine::Time>()->set_source(clock.source());
+        app.add_plugin(client::kit::demo::DemoPlugin{});
+        app.update();
+        client::kit::demo::Demo demo;
+        demo.folder = folder;
+        demo.looks = {client::kit::demo::DemoLook{}};
+        app.world().insert_resource(std::move(demo));
+        app.world().insert_resource(client::kit::Kit{});
+    }
+    void frames(engine::Duration total) {
+        for (engine::Duration t{0}; t < total; t += 250ms) {
+            clock.advance(250ms);
+            app.update();
+            const auto& m = app.world().resource<engine::Messages<engine::AppExit>>();
+            for (std::uint64_t n = std::max(seen, m.oldest()); n < m.next_sequence(); ++n) exits.push_back(m.at(n).code);
+            seen = m.next_sequence();
+        }
+    }
+    engine::App app;
+    engine::ManualSource clock;
+    std::uint64_t seen = 0;
+    std::vector<int> exits;
+};
+
+TEST(DemoMode, AnEmptyPlanWritesAnEmptyGalleryOrFailsWithoutIt) {
+    TempDir dir;
+    dir.put("file", "x");
+    struct Case {
+        fs::path folder;
+        int status;
+    };
+    // A folder that is a file: the page cannot be written.
+    const Case cases[] = {{dir.path, 0}, {dir.path / "file", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        logging::Capture log;
+        Running r(c.folder);
+        r.app.world().resource_mut<client::kit::Kit>()->prepared["Rock_01"] = {};
+        // Ready for 4 s, then 2 s to the page.
+        r.frames(5750ms);
+        EXPECT_TRUE(r.exits.empty());
+        r.frames(500ms);
+        EXPECT_EQ(r.exits, std::vector<int>{c.status});
+        const auto errors = log.at(logging::Level::error);
+        if (c.status == 0) {
+            EXPECT_TRUE(errors.empty());
+            std::ifstream in(c.folder / "index.html");
+            const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(page.find("<div class=\"g\"></div>"), std::string::npos) << page;
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].message.rfind("cannot write the demo gallery: ", 0), 0u) << errors[0].message;
+        }
+        // Once only.
+        r.frames(2s);
+        EXPECT_EQ(r.exits.size(), 1u);
+    }
+}
+
+TEST(DemoMode, PropsThatNeverDressGiveUpAfterTwoMinutes) {
+    TempDir dir;
+    logging::Capture log;
+    Running r(dir.path);
+    r.app.world().resource_mut<client::kit::Kit>()->prepared["Rock_01"] = {};
+    r.app.world().spawn(client::kit::KitProp{"Tree_Missing"});
+    r.frames(119s);
+    EXPECT_TRUE(r.exits.empty());
+    r.frames(2s);
+    EXPECT_EQ(r.exits, std::vector<int>{1});
+    const auto errors = log.at(logging::Level::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "demo scene: the kit props did not load in time");
+    EXPECT_NE(log.lines().back().find("Tree_Missing"), std::string::npos) << log.lines().back();
+    EXPECT_FALSE(fs::exists(dir.path / "index.html"));
 }
 
 TEST(KitSheetMode, NothingSelectedEndsAtOnceWithStatusOne) {

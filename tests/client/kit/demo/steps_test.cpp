@@ -51,6 +51,28 @@ TEST(DemoSteps, WaitsShootsAndFinishes) {
     EXPECT_NEAR(got[6].first - got[5].first, 2.0, 0.051);
 }
 
+TEST(DemoSteps, TheCameraStaysUntilTheLastPictureIsIn) {
+    Machine m;
+    const auto plan = entries({0, 0});
+    EXPECT_EQ(step(m, 0, true, plan).kind, Kind::none);
+    EXPECT_EQ(step(m, 4, true, plan).kind, Kind::set_up);
+    EXPECT_EQ(step(m, 4.65, true, plan).kind, Kind::shoot);
+    // Its picture is not in yet: the next set-up waits.
+    EXPECT_EQ(step(m, 4.7, true, plan, true).kind, Kind::none);
+    EXPECT_EQ(step(m, 9.0, true, plan, true).kind, Kind::none);
+    const Action a = step(m, 9.1, true, plan, false);
+    EXPECT_EQ(a, (Action{Kind::set_up, 1, std::nullopt}));
+    // A picture never reported holds the camera a minute at most.
+    EXPECT_EQ(step(m, 9.75, true, plan).kind, Kind::shoot);
+    Machine n = m;
+    EXPECT_EQ(step(n, 9.75 + picture_wait_s - 0.1, true, entries({0, 0, 0}), true).kind, Kind::none);
+    EXPECT_EQ(step(n, 9.75 + picture_wait_s, true, entries({0, 0, 0}), true).kind, Kind::set_up);
+    // The first set-up has no picture before it to wait for.
+    Machine f;
+    EXPECT_EQ(step(f, 0, true, plan, true).kind, Kind::none);
+    EXPECT_EQ(step(f, 4, true, plan, true).kind, Kind::set_up);
+}
+
 TEST(DemoSteps, ABreakInReadinessStartsTheWaitAgain) {
     Machine m;
     const auto plan = entries({0});

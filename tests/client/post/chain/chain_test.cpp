@@ -170,6 +170,30 @@ TEST(Chain, TheToneStepDrawsEachCurveByItsNumber) {
     }
 }
 
+TEST(Chain, TheToneStepCarriesTheTonalRangesAndTheHue) {
+    Headless h;
+    render::CameraEffects fx = effects(0, false, 0);
+    h.app.world().insert(h.camera, fx);
+    h.app.update();
+    const auto* plain = h.material<chain::ToneStep>(h.passes()[0]);
+    ASSERT_TRUE(plain);
+    // Untouched ranges draw as before: the shader skips them.
+    EXPECT_EQ(plain->ranges, (std::array<float, 4>{0, 1, 1, 1}));
+    EXPECT_EQ(plain->shape[3], 1.0f);
+
+    fx.grading.hue = 0.5f;
+    fx.grading.shadows.saturation = 0.8f;
+    fx.grading.highlights.saturation = 1.2f;
+    fx.grading.highlights.gain = 1.1f;
+    fx.grading.midtones.gamma = 0.9f;
+    h.app.world().insert(h.camera, fx);
+    h.app.update();
+    const auto* tone = h.material<chain::ToneStep>(h.passes()[0]);
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->ranges, (std::array<float, 4>{0.5f, 0.8f, 1.2f, 1.1f}));
+    EXPECT_EQ(tone->shape[3], 0.9f);
+}
+
 TEST(Chain, AFrameWithNothingChangedWritesNoMaterialOrPass) {
     Headless h;
     auto& w = h.app.world();
