@@ -1,5 +1,6 @@
 #include "render/sync.h"
 
+#include "render/budget.h"
 #include "render/first_draws.h"
 
 #include "render/gpu.h"
@@ -129,16 +130,18 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
     using filament::VertexAttribute;
     using filament::VertexBuffer;
     if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
+    const bool skinned = m.skinned();
+    const std::uint8_t colour_buffer = skinned ? 5 : 3;
+    const bool second_uv = !m.uvs2.empty();
+    const std::uint8_t uv2_buffer = colour_buffer + 1;
+    const std::uint8_t buffers = second_uv ? uv2_buffer + 1 : colour_buffer + 1;
+    if (!handle_room(rs, mesh_handles(buffers))) return false;
     const std::size_t n = m.positions.size();
     Arrays a = arrays_of(m);
     filament::Engine* e = rs.engine;
-    const bool skinned = m.skinned();
-    const std::uint8_t colour_buffer = skinned ? 5 : 3;
     auto vb = VertexBuffer::Builder();
-    const bool second_uv = !m.uvs2.empty();
-    const std::uint8_t uv2_buffer = colour_buffer + 1;
     vb.vertexCount(static_cast<std::uint32_t>(n))
-        .bufferCount(second_uv ? uv2_buffer + 1 : colour_buffer + 1)
+        .bufferCount(buffers)
         .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
         .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
         .normalized(VertexAttribute::TANGENTS)
@@ -158,6 +161,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
                         .build(*e)};
     g.vertex_capacity = n;
     g.index_capacity = m.indices.size();
+    g.handles = mesh_handles(buffers);
     fill(e, g, m, std::move(a));
     if (stats) ++stats->buffers_made;
     return true;
@@ -184,6 +188,7 @@ gpu::Mesh* mesh_for(World& w, RenderState& rs, AssetId id) {
     SyncStats* s = sync_stats(w);
     if (!upload_mesh(rs, g, *m, s)) return nullptr;
     if (s) ++s->meshes_uploaded;
+    rs.mesh_handles += g.handles;
     return &(rs.meshes[id] = std::move(g));
 }
 
@@ -271,6 +276,7 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     const SkinPose* pose = w.get<SkinPose>(e);
     const std::size_t bones = gm->skinned && pose && pose->joints ? pose->joints->size() : 0;
     if (gm->skinned && bones == 0) return false;
+    if (!handle_room(rs, 1)) return false;
     if (rs.renderables.size() <= e.index) rs.renderables.resize(e.index + 1);
     auto r = std::make_unique<gpu::Renderable>();
     r->entity = e;
@@ -365,6 +371,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
                     // The renderables are pointed at the new buffers below,
                     // before the old ones go at the end of this pass.
                     std::swap(rs->meshes[e->id], fresh);
+                    rs->mesh_handles = rs->mesh_handles + rs->meshes[e->id].handles - fresh.handles;
                     rs->meshes_replaced.insert(e->id);
                     if (stats) ++stats->meshes_uploaded;
                     rs->retired_meshes.push_back(std::move(fresh));
@@ -443,21 +450,29 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         }
         rs->meshes_replaced.clear();
         rs->instances_replaced.clear();
-        for (AssetId id : mesh_gone) rs->meshes.erase(id);
+        for (AssetId id : mesh_gone) {
+            if (auto it = rs->meshes.find(id); it != rs->meshes.end()) {
+                rs->mesh_handles -= it->second.handles;
+                rs->meshes.erase(it);
+            }
+        }
     }
     rs->retired_meshes.clear();
     rs->retired_instances.clear();
     rs->retired_textures.clear();
     rs->retired_images.clear();
 
-    // Those that waited for a mesh or a material.
+    // Those that waited for a mesh, a material or room in the budget. Once
+    // the budget refuses one the rest keep waiting untried: tens of
+    // thousands may wait on a big battlefield, and a frame should not pay
+    // for each of them.
     if (!rs->pending.empty()) {
         std::vector<Entity> waiting = std::exchange(rs->pending, {});
         for (Entity e : waiting) {
             if (!w.alive(e) || !w.contains<Mesh3d>(e)) continue;
             if (e.index < rs->renderables.size() && rs->renderables[e.index] && rs->renderables[e.index]->entity == e)
                 continue;
-            if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
+            if (rs->budget_refused || !create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
         }
         std::sort(rs->pending.begin(), rs->pending.end(),
                   [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
@@ -516,6 +531,9 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         stats && (stats->renderables_created != created_before || stats->renderables_destroyed != destroyed_before);
     if (churned && rs->syncs_since_frame > 0) rs->engine->flushAndWait();
     ++rs->syncs_since_frame;
+    // Warn again when the budget next refuses something, once nothing waits.
+    if (rs->pending.empty()) rs->budget_warned = false;
+    rs->budget_refused = false;
     if (auto* first = w.get_resource<FirstDraws>()) first->count->store(rs->fresh_materials, std::memory_order_relaxed);
     rs->fresh_materials = 0;
     *last_run = now;
