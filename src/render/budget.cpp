@@ -17,9 +17,11 @@ bool handle_room(RenderState& rs, std::size_t more) {
     rs.budget_refused = true;
     if (!rs.budget_warned) {
         rs.budget_warned = true;
-        logging::warn("render", fmt::format("the renderer holds {} driver objects, its budget of {}: further "
-                                            "objects are not drawn until some are freed",
-                                            held, handle_budget));
+        logging::warn("render", fmt::format("the renderer holds {} driver objects, its budget of {} ({} renderables, "
+                                            "{} meshes, {} material instances, {} textures): further objects are "
+                                            "not drawn until some are freed",
+                                            held, handle_budget, rs.renderable_count, rs.meshes.size(),
+                                            rs.instances.size(), rs.images.size() + rs.arrays.size()));
     }
     return false;
 }
