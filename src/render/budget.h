@@ -17,15 +17,16 @@ namespace render {
 // Measured on this backend (a window under xvfb, boxes with a standard
 // material): the driver crashed at about 9,750 to 10,000 live renderables
 // sharing one mesh, and at about 1,500 to 1,750 renderables with a mesh
-// each (a renderable, a vertex buffer with 4 to 6 buffer objects and an
-// index buffer: 7 to 9 objects a box, 12,000 or more). Counting each driver
-// object as one, the lower of the two is the limit; the budget keeps about
-// a quarter of it free for what the renderer does not count (the views,
-// passes, overlay, lines and particle buffers).
-inline constexpr std::size_t handle_budget = 7000;
+// each when a mesh was a vertex buffer of 4 buffer objects and an index
+// buffer (7 objects a box: 10,500 to 12,250). Counting each driver object
+// as one, both runs out near 10,000. The budget keeps a fifth of that free
+// for what the renderer does not count (the views, passes, overlay, lines,
+// particle buffers and the interface).
+inline constexpr std::size_t handle_budget = 8000;
 
 // The driver objects of one uploaded mesh: its vertex buffer, one buffer
-// object per vertex attribute buffer, and its index buffer.
+// object per vertex attribute buffer (the sync interleaves all attributes
+// in one), and its index buffer.
 constexpr std::size_t mesh_handles(std::size_t attribute_buffers) { return 2 + attribute_buffers; }
 
 // What the renderer holds against the budget (renderables, meshes, material

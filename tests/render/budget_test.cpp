@@ -45,7 +45,7 @@ TEST(HandleBudget, ObjectsPastTheBudgetWaitAndComeInWhenRoomIsFreed) {
         bool own_meshes;
     };
     for (const Case c : {Case{"shared mesh", render::handle_budget + 500, false},
-                         Case{"a mesh each", render::handle_budget / 4, true}}) {
+                         Case{"a mesh each", render::handle_budget / 2, true}}) {
         SCOPED_TRACE(c.name);
         Scene s;
         std::vector<Entity> all = s.spawn(c.count, c.own_meshes);
