@@ -19,8 +19,9 @@
 
 namespace client::battle::scenery {
 
-// The most mesh parts the scenery's props and pieces put into the view.
-inline constexpr std::size_t part_budget = 2500;
+// The most mesh parts the scenery's props and pieces put into the view:
+// half the stream, as the plain battlefield's dressing takes.
+inline constexpr std::size_t part_budget = 2000;
 
 // The mesh parts a binary glTF spawns as a prop: one per primitive of the
 // mesh of each node; nullopt for bytes that are not a readable binary glTF.
