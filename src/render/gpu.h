@@ -115,6 +115,8 @@ struct Mesh {
     // What the buffers hold room for; a changed mesh that fits is written
     // into them.
     std::size_t vertex_capacity = 0, index_capacity = 0;
+    // Driver objects it holds (render/budget.h).
+    std::size_t handles = 0;
 };
 
 struct Image {
@@ -360,6 +362,11 @@ struct RenderState {
     std::vector<std::unique_ptr<gpu::Renderable>> renderables;  // by entity index
     std::vector<engine::Entity> pending;  // waiting for a mesh or a material
     std::size_t renderable_count = 0;
+    // Driver objects held by the meshes in `meshes`, and whether the budget
+    // has refused something since nothing last waited for room.
+    std::size_t mesh_handles = 0;
+    bool budget_warned = false;
+    bool budget_refused = false;  // in the present sync
     std::vector<gpu::Light> lights;
     std::vector<gpu::Lamp> lamps;
     std::vector<gpu::Camera> cameras;
@@ -386,6 +393,12 @@ struct RenderState {
 
     ~RenderState();
 };
+
+// The driver objects the renderer holds against its budget, and whether
+// `more` still fit; a refusal is remembered for the sync and warned about
+// once while something waits for room.
+std::size_t handles_held(const RenderState& rs);
+bool handle_room(RenderState& rs, std::size_t more);
 
 // The bytes of a compiled material as a Filament material (made once).
 const filament::Material* material_for(RenderState& rs, const MaterialSource& source);

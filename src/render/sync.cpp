@@ -1,5 +1,6 @@
 #include "render/sync.h"
 
+#include "render/budget.h"
 #include "render/first_draws.h"
 
 #include "render/gpu.h"
@@ -96,59 +97,85 @@ Arrays arrays_of(const Mesh& m) {
     return a;
 }
 
+// Where each attribute sits in a vertex: every attribute of a mesh is
+// interleaved in one buffer, since each buffer is a driver object of its
+// own and the driver has room for only so many (render/budget.h).
+struct Layout {
+    std::uint32_t pos = 0, frames = 12, uv = 20, colour = 28, joints = 0, weights = 0, uv2 = 0, stride = 44;
+};
+
+Layout layout_of(bool skinned, bool second_uv) {
+    Layout l;
+    std::uint32_t at = l.stride;
+    if (skinned) {
+        l.joints = at;
+        l.weights = at + 8;
+        at += 24;
+    }
+    if (second_uv) {
+        l.uv2 = at;
+        at += 8;
+    }
+    l.stride = at;
+    return l;
+}
+
 // Writes the arrays and indices into the buffers from their start; the
 // buffers may be larger than what is written.
 void fill(filament::Engine* e, gpu::Mesh& g, const Mesh& m, Arrays&& a) {
     using filament::IndexBuffer;
-    using filament::VertexBuffer;
     const std::size_t n = m.positions.size();
-    const std::uint8_t colour_buffer = g.skinned ? 5 : 3;
-    g.vertices->setBufferAt(*e, 0, hand_over(std::move(a.pos)));
-    g.vertices->setBufferAt(*e, 1, hand_over(std::move(a.frames)));
-    g.vertices->setBufferAt(*e, 2, hand_over(std::move(a.uv)));
-    if (g.skinned) {
-        g.vertices->setBufferAt(*e, 3, VertexBuffer::BufferDescriptor(copy_out(m.joints), n * 8, free_buffer));
-        g.vertices->setBufferAt(*e, 4, VertexBuffer::BufferDescriptor(copy_out(m.weights), n * 16, free_buffer));
+    const Layout l = layout_of(g.skinned, g.second_uv);
+    std::vector<std::uint8_t> bytes(n * l.stride);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t* v = bytes.data() + i * l.stride;
+        std::memcpy(v + l.pos, &a.pos[i], sizeof(fm::float3));
+        std::memcpy(v + l.frames, &a.frames[i], sizeof(fm::short4));
+        std::memcpy(v + l.uv, &a.uv[i], sizeof(fm::float2));
+        std::memcpy(v + l.colour, &a.colours[i], sizeof(fm::float4));
+        if (g.skinned && i < m.joints.size()) std::memcpy(v + l.joints, m.joints[i].data(), 8);
+        if (g.skinned && i < m.weights.size()) std::memcpy(v + l.weights, m.weights[i].data(), 16);
+        if (g.second_uv && i < m.uvs2.size()) std::memcpy(v + l.uv2, m.uvs2[i].data(), 8);
     }
-    g.vertices->setBufferAt(*e, colour_buffer, hand_over(std::move(a.colours)));
-    if (g.second_uv)
-        g.vertices->setBufferAt(*e, colour_buffer + 1,
-                                VertexBuffer::BufferDescriptor(copy_out(m.uvs2), n * sizeof(fm::float2), free_buffer));
+    g.vertices->setBufferAt(*e, 0, hand_over(std::move(bytes)));
     g.indices->setBuffer(*e, IndexBuffer::BufferDescriptor(copy_out(m.indices), m.indices.size() * 4, free_buffer));
     const Bounds bb = *m.bounds();
     g.box = filament::Box().set(fm::float3{bb.min.x, bb.min.y, bb.min.z}, fm::float3{bb.max.x, bb.max.y, bb.max.z});
     g.index_count = static_cast<std::uint32_t>(m.indices.size());
 }
 
-// One vertex buffer (position, tangent frame, uv, colour, the joints of a
-// skinned mesh, and the second uv of a mesh that has one) and one index buffer. Every mesh carries a colour, white
-// when it has none, so that a material may multiply by it without a variant
-// per mesh layout.
+// One vertex buffer of interleaved attributes (position, tangent frame,
+// uv, colour, the joints of a skinned mesh, and the second uv of a mesh
+// that has one) and one index buffer. Every mesh carries a colour, white
+// when it has none, so that a material may multiply by it without a
+// variant per mesh layout.
 bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats) {
     using filament::IndexBuffer;
     using filament::VertexAttribute;
     using filament::VertexBuffer;
+    using Type = VertexBuffer::AttributeType;
     if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
+    const bool skinned = m.skinned();
+    const bool second_uv = !m.uvs2.empty();
+    if (!handle_room(rs, mesh_handles(1))) return false;
     const std::size_t n = m.positions.size();
     Arrays a = arrays_of(m);
     filament::Engine* e = rs.engine;
-    const bool skinned = m.skinned();
-    const std::uint8_t colour_buffer = skinned ? 5 : 3;
+    const Layout l = layout_of(skinned, second_uv);
+    const auto stride = static_cast<std::uint8_t>(l.stride);
     auto vb = VertexBuffer::Builder();
-    const bool second_uv = !m.uvs2.empty();
-    const std::uint8_t uv2_buffer = colour_buffer + 1;
     vb.vertexCount(static_cast<std::uint32_t>(n))
-        .bufferCount(second_uv ? uv2_buffer + 1 : colour_buffer + 1)
-        .attribute(VertexAttribute::POSITION, 0, VertexBuffer::AttributeType::FLOAT3)
-        .attribute(VertexAttribute::TANGENTS, 1, VertexBuffer::AttributeType::SHORT4)
+        .bufferCount(1)
+        .attribute(VertexAttribute::POSITION, 0, Type::FLOAT3, l.pos, stride)
+        .attribute(VertexAttribute::TANGENTS, 0, Type::SHORT4, l.frames, stride)
         .normalized(VertexAttribute::TANGENTS)
-        .attribute(VertexAttribute::UV0, 2, VertexBuffer::AttributeType::FLOAT2);
+        .attribute(VertexAttribute::UV0, 0, Type::FLOAT2, l.uv, stride)
+        .attribute(VertexAttribute::COLOR, 0, Type::FLOAT4, l.colour, stride);
     if (skinned) {
-        vb.attribute(VertexAttribute::BONE_INDICES, 3, VertexBuffer::AttributeType::USHORT4)
-            .attribute(VertexAttribute::BONE_WEIGHTS, 4, VertexBuffer::AttributeType::FLOAT4);
+        vb.attribute(VertexAttribute::BONE_INDICES, 0, Type::USHORT4, l.joints, stride)
+            .attribute(VertexAttribute::BONE_WEIGHTS, 0, Type::FLOAT4, l.weights, stride);
     }
-    vb.attribute(VertexAttribute::COLOR, colour_buffer, VertexBuffer::AttributeType::FLOAT4);
-    if (second_uv) vb.attribute(VertexAttribute::UV1, uv2_buffer, VertexBuffer::AttributeType::FLOAT2);
+    if (second_uv) vb.attribute(VertexAttribute::UV1, 0, Type::FLOAT2, l.uv2, stride);
     g.vertices = {e, vb.build(*e)};
     g.skinned = skinned;
     g.second_uv = second_uv;
@@ -158,6 +185,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
                         .build(*e)};
     g.vertex_capacity = n;
     g.index_capacity = m.indices.size();
+    g.handles = mesh_handles(1);
     fill(e, g, m, std::move(a));
     if (stats) ++stats->buffers_made;
     return true;
@@ -184,6 +212,7 @@ gpu::Mesh* mesh_for(World& w, RenderState& rs, AssetId id) {
     SyncStats* s = sync_stats(w);
     if (!upload_mesh(rs, g, *m, s)) return nullptr;
     if (s) ++s->meshes_uploaded;
+    rs.mesh_handles += g.handles;
     return &(rs.meshes[id] = std::move(g));
 }
 
@@ -271,6 +300,7 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     const SkinPose* pose = w.get<SkinPose>(e);
     const std::size_t bones = gm->skinned && pose && pose->joints ? pose->joints->size() : 0;
     if (gm->skinned && bones == 0) return false;
+    if (!handle_room(rs, 1)) return false;
     if (rs.renderables.size() <= e.index) rs.renderables.resize(e.index + 1);
     auto r = std::make_unique<gpu::Renderable>();
     r->entity = e;
@@ -365,6 +395,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
                     // The renderables are pointed at the new buffers below,
                     // before the old ones go at the end of this pass.
                     std::swap(rs->meshes[e->id], fresh);
+                    rs->mesh_handles = rs->mesh_handles + rs->meshes[e->id].handles - fresh.handles;
                     rs->meshes_replaced.insert(e->id);
                     if (stats) ++stats->meshes_uploaded;
                     rs->retired_meshes.push_back(std::move(fresh));
@@ -443,21 +474,29 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         }
         rs->meshes_replaced.clear();
         rs->instances_replaced.clear();
-        for (AssetId id : mesh_gone) rs->meshes.erase(id);
+        for (AssetId id : mesh_gone) {
+            if (auto it = rs->meshes.find(id); it != rs->meshes.end()) {
+                rs->mesh_handles -= it->second.handles;
+                rs->meshes.erase(it);
+            }
+        }
     }
     rs->retired_meshes.clear();
     rs->retired_instances.clear();
     rs->retired_textures.clear();
     rs->retired_images.clear();
 
-    // Those that waited for a mesh or a material.
+    // Those that waited for a mesh, a material or room in the budget. Once
+    // the budget refuses one the rest keep waiting untried: tens of
+    // thousands may wait on a big battlefield, and a frame should not pay
+    // for each of them.
     if (!rs->pending.empty()) {
         std::vector<Entity> waiting = std::exchange(rs->pending, {});
         for (Entity e : waiting) {
             if (!w.alive(e) || !w.contains<Mesh3d>(e)) continue;
             if (e.index < rs->renderables.size() && rs->renderables[e.index] && rs->renderables[e.index]->entity == e)
                 continue;
-            if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
+            if (rs->budget_refused || !create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
         }
         std::sort(rs->pending.begin(), rs->pending.end(),
                   [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
@@ -516,6 +555,9 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         stats && (stats->renderables_created != created_before || stats->renderables_destroyed != destroyed_before);
     if (churned && rs->syncs_since_frame > 0) rs->engine->flushAndWait();
     ++rs->syncs_since_frame;
+    // Warn again when the budget next refuses something, once nothing waits.
+    if (rs->pending.empty()) rs->budget_warned = false;
+    rs->budget_refused = false;
     if (auto* first = w.get_resource<FirstDraws>()) first->count->store(rs->fresh_materials, std::memory_order_relaxed);
     rs->fresh_materials = 0;
     *last_run = now;

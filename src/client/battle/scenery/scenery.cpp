@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "client/battle/basekit/pieces.h"
+#include "client/battle/scenery/budget.h"
 #include "client/battle/camps/camps.h"
 #include "client/battle/details/pending.h"
 #include "client/battle/fade/marks.h"
@@ -46,6 +47,44 @@ sim::Vec2 ground(const engine::Vec3& v) { return {v.x, v.z}; }
 std::string point_text(engine::Vec3 v) {
     return "(" + core::numtext::debug_f32(v.x) + ", " + core::numtext::debug_f32(v.y) + ", " +
            core::numtext::debug_f32(v.z) + ")";
+}
+
+// Leaves out what does not fit the scenery's part budget (budget.h): the
+// pieces that are not vegetation first, then the vegetation and the props.
+void thin(std::vector<basekit::Piece>& pieces, std::vector<jungle::Prop>& props, const std::filesystem::path& root) {
+    PartCounts count(root);
+    std::vector<std::size_t> parts;
+    std::vector<bool> first;
+    parts.reserve(pieces.size() + props.size());
+    for (const auto& p : pieces) {
+        parts.push_back(count(p.model));
+        first.push_back(!vegetation(p.model));
+    }
+    for (const auto& p : props) parts.push_back(count(p.model));
+    const Selection pick = within_budget(parts, first, part_budget);
+    if (pick.left_out == 0) {
+        logging::debug(log_target, fmt::format("kit scenery: {} mesh parts, within the budget of {}", pick.parts, part_budget));
+        return;
+    }
+    // The kept ones stay in their order: the pieces' order is the order
+    // they are spawned and named in.
+    const std::size_t pieces_before = pieces.size(), props_before = props.size();
+    std::size_t i = 0;
+    auto keep = [&](auto& list) {
+        std::size_t to = 0;
+        for (std::size_t at = 0; at < list.size(); ++at, ++i)
+            if (pick.kept[i]) {
+                if (to != at) list[to] = std::move(list[at]);
+                ++to;
+            }
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(to), list.end());
+    };
+    keep(pieces);
+    keep(props);
+    const std::size_t pieces_out = pieces_before - pieces.size(), props_out = props_before - props.size();
+    logging::warn(log_target, fmt::format("kit scenery: over the budget of {} mesh parts: {} props and {} pieces left "
+                                          "out, {} parts kept",
+                                          part_budget, props_out, pieces_out, pick.parts));
 }
 
 }  // namespace
@@ -206,6 +245,9 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     pieces = cleared(std::move(pieces), gates, jars);
     for (auto extra : {plaza::pieces(data, view), make.camps(data, view)})
         pieces.insert(pieces.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
+    // Within the view's share of mesh parts, before anything is drawn from
+    // them: the shade, the glows and the fires follow what stands.
+    thin(pieces, props, root->path);
     // 14. The fires stand even when the ground cannot be made.
     commands.insert_resource(fires_of(pieces));
     // 15. The town walls as they stand at the start, for the shade alone.
