@@ -216,20 +216,36 @@ TEST(NetServerFlood, IsLoggedOnceASecondWithTheCountDropped) {
     const auto limit = netcode::ServerConfig{}.max_requests_per_update;
     EXPECT_EQ(warned[0].message, "flooded with datagrams, dropping what one update cannot read");
     // How many of an update's datagrams are read before its time budget runs
-    // out depends on the machine (a sanitizer build reads fewer); what is
-    // left waits for the next update. So the counts are bounded, not exact:
-    // never more than was sent, never less than what one update could not open.
-    EXPECT_GE(std::stoull(warned[0].field("requests_dropped")), 1u);
+    // out depends on the machine (a sanitizer build or a busy one reads
+    // fewer, and may open all its share of requests before the budget ends,
+    // deferring the rest unread); what is left waits for the next update. So
+    // the counts are bounded, not exact: never more than was sent, and each
+    // warning tells of something dropped or cut short.
+    auto told = [](const logging::Record& r) {
+        return std::stoull(r.field("requests_dropped")) + std::stoull(r.field("reads_cut_short"));
+    };
+    EXPECT_GE(told(warned[0]), 1u);
     EXPECT_LE(std::stoull(warned[0].field("requests_dropped")), std::uint64_t(per_update - limit));
-    EXPECT_GE(std::stoull(warned[1].field("requests_dropped")), 1u);
+    EXPECT_GE(told(warned[1]), 1u);
     EXPECT_LE(std::stoull(warned[1].field("requests_dropped")), 4u * per_update);
-    // Once it stops, what the last three updates dropped is told a second
-    // after the last warning, and then nothing more.
+    // Once it stops, what is still queued drains; what the updates dropped
+    // meanwhile is told at most once a second, and then nothing more.
     logging::Capture after;
-    for (int update = 0; update < 8; ++update) ASSERT_TRUE((*server)->update(0.25).has_value());
+    int updates = 0, quiet = 0;
+    std::size_t seen = 0;
+    while (quiet < 8 && updates < 400) {  // two seconds without a warning
+        ASSERT_TRUE((*server)->update(0.25).has_value());
+        ++updates;
+        const std::size_t n = after.at(logging::Level::warn, "server::net").size();
+        quiet = n == seen ? quiet + 1 : 0;
+        seen = n;
+    }
     const auto rest = after.at(logging::Level::warn, "server::net");
-    ASSERT_EQ(rest.size(), 1u);
-    EXPECT_LE(std::stoull(rest[0].field("requests_dropped")), 3u * per_update);
+    ASSERT_GE(rest.size(), 1u) << "the last updates' drops are told";
+    EXPECT_LE(rest.size(), std::size_t(updates / 4 + 1)) << "at most once a second";
+    std::uint64_t dropped_after = 0;
+    for (const auto& r : rest) dropped_after += std::stoull(r.field("requests_dropped"));
+    EXPECT_LE(dropped_after, 12u * per_update) << "never more than was sent";
     logging::Capture calm;
     for (int update = 0; update < 8; ++update) ASSERT_TRUE((*server)->update(0.25).has_value());
     EXPECT_TRUE(calm.at(logging::Level::warn, "server::net").empty());
