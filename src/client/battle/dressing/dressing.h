@@ -39,16 +39,12 @@ struct WallKit {
 
 // The most mesh parts the dressing puts into the battle's view. The
 // renderer writes a whole view's draws at once into a command stream that
-// holds about 4000 parts; and its OpenGL driver has a fixed supply of about
-// 10,000 handles, of which every part takes two (its primitive and its
-// uniform buffer), every mesh five to seven and every material instance
-// two or more. The units, buildings, ground and island need their share,
-// and a battle of a few hundred units a few thousand parts; past either
-// limit the drawing fails or the driver crashes. Placements beyond it are
-// left out: the far edge trees first, then the near ones, then the forest,
-// never a wall before them; each group is taken in a scattered order, so
-// that a cut thins it evenly over the map.
-inline constexpr std::size_t part_budget = 1000;
+// holds about 4000 parts, and the units, buildings and ground need their
+// share; past it the drawing fails. Placements beyond it are left out: the
+// far edge trees first, then the near ones, then the forest, never a wall
+// before them; each group is taken in a scattered order, so that a cut thins
+// it evenly over the map.
+inline constexpr std::size_t part_budget = 2000;
 
 // The dressing's work still to do this battle: placements whose models are
 // loading, and whether the landmarks wait for theirs; the mesh parts spawned
