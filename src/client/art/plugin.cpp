@@ -1,6 +1,7 @@
 #include "client/art/art.h"
 
 #include "client/art/root.h"
+#include "client/art/share.h"
 #include "logging/logging.h"
 
 namespace client::art {
@@ -17,8 +18,10 @@ void ArtPlugin::build(engine::App& app) {
     // The glTF stores and loader; the renderer added later draws what they hold.
     if (!app.world().has<GltfStore>()) app.add_plugin(::render::gltf::GltfPlugin{});
     app.world().init_resource<Art>();
+    app.world().init_resource<MeshShare>();
     app.add_systems(engine::Startup, ENGINE_SYSTEM(startup));
     app.add_systems(engine::Update, ENGINE_SYSTEM(prepare));
+    app.add_systems(engine::Update, ENGINE_SYSTEM(share_meshes));
 }
 
 }  // namespace client::art

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/art/outfit.h"
+#include "client/art/share.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/shapes/shapes.h"
 #include "client/kit/materials/materials.h"
@@ -59,9 +60,19 @@ struct Builder {
     engine::Assets<render::StandardMaterial>& materials;
     const Palette& palette;
     ArtView art;
+    // The meshes shown so far by content: a hundred pedestals are one
+    // cylinder, not a hundred uploads of it.
+    std::unordered_map<std::uint64_t, std::vector<engine::Handle<render::Mesh>>> shown = {};
+
+    engine::Handle<render::Mesh> mesh_of(render::Mesh mesh) {
+        auto& same = shown[art::mesh_hash(mesh)];
+        for (const auto& h : same)
+            if (const render::Mesh* m = meshes.get(h); m && art::same_mesh(*m, mesh)) return h;
+        return same.emplace_back(meshes.add(std::move(mesh)));
+    }
 
     void show(render::Mesh mesh, MaterialHandle material, engine::Transform tf) {
-        commands.spawn(render::Mesh3d{meshes.add(std::move(mesh))}, render::MeshMaterial<render::StandardMaterial>{material},
+        commands.spawn(render::Mesh3d{mesh_of(std::move(mesh))}, render::MeshMaterial<render::StandardMaterial>{material},
                        tf, on_exit());
     }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <set>
 
@@ -91,6 +92,37 @@ TEST(IslandScenery, TheDefaultIslandInventory) {
     // Leaving the match removes it all.
     battle_test::enter(app, client::states::AppState::Menu);
     EXPECT_EQ(app.world().query<const client::island::Label>().count(), 0u);
+}
+
+TEST(IslandScenery, RepeatedPiecesShareOneMeshEach) {
+    // Every pedestal is the same cylinder and many bridges are the same
+    // box: each distinct piece is one mesh, however often it stands, since
+    // every mesh the renderer holds costs it handles of a fixed supply.
+    engine::App app;
+    battle_test::battle_app(app, 0);
+    app.add_plugin(client::island::IslandPlugin{});
+    battle_test::enter(app, client::states::AppState::InGame);
+    const auto& meshes = app.world().resource<engine::Assets<render::Mesh>>();
+    std::map<std::pair<std::size_t, std::size_t>, std::set<engine::AssetId>> by_size;
+    std::size_t shown = 0;
+    std::set<engine::AssetId> ids;
+    for (auto [m] : app.world().query<const render::Mesh3d>()) {
+        const render::Mesh* mesh = meshes.get(m.handle);
+        if (!mesh) continue;
+        ++shown;
+        ids.insert(m.handle.id());
+        by_size[{mesh->positions.size(), mesh->indices.size()}].insert(m.handle.id());
+    }
+    std::size_t pedestals = 0;
+    const auto& data = game().world->data();
+    const std::uint64_t per = sim::map::island::per_island(data);
+    for (const auto& [key, level] : data.levels)
+        for (const auto& isl : level.islands) pedestals += std::min<std::size_t>(per, isl.units.size());
+    ASSERT_GT(pedestals, 10u);
+    // The pedestal cylinder (24 sides: 102 vertices) is one mesh.
+    const std::pair<std::size_t, std::size_t> pedestal{102, 288};
+    EXPECT_EQ(by_size[pedestal].size(), 1u);
+    EXPECT_LT(ids.size() + pedestals / 2, shown) << "pieces shown more than once share their mesh";
 }
 
 TEST(IslandScenery, BridgesAndShops) {

@@ -170,12 +170,9 @@ void post_gate(Builder& b, const Building& record, const StructureView& v, engin
             .set_parent(root);
     }
     if (!v.standing) return;
-    render::StandardMaterial wood;
-    wood.base_color = render::Color::srgb(0.42f, 0.29f, 0.18f);
-    wood.perceptual_roughness = 0.9f;
     b.commands
-        .spawn(render::Mesh3d{b.meshes.add(shapes::box(w, 3.2f, 0.7f))},
-               render::MeshMaterial<render::StandardMaterial>{b.materials.add(std::move(wood))},
+        .spawn(render::Mesh3d{b.shape_mesh(false, {w, 3.2f, 0.7f})},
+               render::MeshMaterial<render::StandardMaterial>{b.standard({0.42f, 0.29f, 0.18f, 1.0f}, false, false, 0.9f)},
                engine::Transform::from_translation({0, 1.6f, 0}), engine::Visibility::inherited)
         .set_parent(root);
 }

@@ -43,10 +43,7 @@ engine::Vec3 tower_scale(float target) {
     return {0.85f * m, m, 0.85f * m};
 }
 
-engine::Handle<render::Mesh> plain_mesh(Builder& b, const Plain& p) {
-    render::Mesh mesh = p.cylinder ? shapes::cylinder(p.size.x, p.size.y) : shapes::box(p.size.x, p.size.y, p.size.z);
-    return b.meshes.add(std::move(mesh));
-}
+engine::Handle<render::Mesh> plain_mesh(Builder& b, const Plain& p) { return b.shape_mesh(p.cylinder, p.size); }
 
 void spawn_scene(Builder& b, engine::Entity parent, const PropModel& prop, engine::Vec3 at, float scale) {
     b.commands
@@ -83,7 +80,7 @@ void wonder_children(Builder& b, engine::Entity root, const StructureView& v, fl
     ring.a = 0.62f;
     const float outer = 1.6f * r;
     b.commands
-        .spawn(render::Mesh3d{b.meshes.add(shapes::annulus(outer - ring_width_m, outer, ring_segments))},
+        .spawn(render::Mesh3d{b.ring_mesh(outer - ring_width_m, outer, ring_segments)},
                render::MeshMaterial<render::StandardMaterial>{clear_material(b, ring, true)},
                engine::Transform{{0, 0.06f, 0},
                                  engine::Quat::from_axis_angle({1, 0, 0}, -std::numbers::pi_v<float> / 2.0f),
@@ -103,12 +100,33 @@ std::optional<PropModel> Builder::prop(std::string_view name) const {
     return PropModel{render::gltf::SceneRef{it->second.gltf, 0}, it->second.size};
 }
 
+engine::Handle<render::Mesh> Builder::shape_mesh(bool cylinder, engine::Vec3 size) {
+    auto make = [&] { return cylinder ? shapes::cylinder(size.x, size.y) : shapes::box(size.x, size.y, size.z); };
+    if (!shared) return meshes.add(make());
+    return shared->shapes.get({cylinder ? 1 : 0, size.x, size.y, cylinder ? size.x : size.z}, meshes, make);
+}
+
+engine::Handle<render::Mesh> Builder::ring_mesh(float inner, float outer, std::uint32_t segments) {
+    auto make = [&] { return shapes::annulus(inner, outer, segments); };
+    if (!shared) return meshes.add(make());
+    return shared->rings.get({inner, outer, segments}, meshes, make);
+}
+
+engine::Handle<render::StandardMaterial> Builder::standard(render::Color srgb, bool blend, bool unlit, float roughness) {
+    auto make = [&] {
+        render::StandardMaterial m;
+        m.base_color = render::Color::srgb(srgb.r, srgb.g, srgb.b, srgb.a);
+        if (blend) m.alpha_mode = render::AlphaMode::blend;
+        m.unlit = unlit;
+        m.perceptual_roughness = roughness;
+        return m;
+    };
+    if (!shared) return materials.add(make());
+    return shared->materials.get({srgb.r, srgb.g, srgb.b, srgb.a, unlit, blend, roughness}, materials, make);
+}
+
 engine::Handle<render::StandardMaterial> clear_material(Builder& b, render::Color srgb, bool unlit) {
-    render::StandardMaterial m;
-    m.base_color = render::Color::srgb(srgb.r, srgb.g, srgb.b, srgb.a);
-    m.alpha_mode = render::AlphaMode::blend;
-    m.unlit = unlit;
-    return b.materials.add(std::move(m));
+    return b.standard(srgb, true, unlit, render::StandardMaterial{}.perceptual_roughness);
 }
 
 engine::Entity spawn_root(Builder& b, const Building& record, engine::Vec3 place, engine::Quat turn) {
@@ -178,6 +196,7 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
     const grades::Context at = context_of(sc, *game);
 
     // 1. The buildings there are: kept, or despawned to be built anew.
+    state->shared.forget_dropped();
     std::vector<sim::ids::StructureId>& current = state->current;
     current.clear();
     for (auto [entity, b, tf] : buildings) {
@@ -208,7 +227,7 @@ void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Re
     // 2. New buildings, ascending id.
     std::sort(current.begin(), current.end());
     Builder builder{commands, sc, *game, *rotation, info->seat, art ? &*art : nullptr, gltfs ? &*gltfs : nullptr,
-                    kit, looks.get(), meshes.get(), materials.get(), now};
+                    kit, looks.get(), meshes.get(), materials.get(), now, &state->shared};
     for (const auto& [id, v] : sc.structures.entries()) {
         if (v.kind != StructureKind::Tower && v.kind != StructureKind::Gate && v.kind != StructureKind::Wonder)
             continue;

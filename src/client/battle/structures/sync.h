@@ -20,6 +20,7 @@
 #include "client/battle/scene/scene.h"
 #include "client/battle/scenery/scenery.h"
 #include "client/battle/structures/building.h"
+#include "client/battle/structures/shared.h"
 #include "client/battle/units/looks.h"
 #include "client/battle/units/selection.h"
 #include "client/config/game.h"
@@ -52,6 +53,15 @@ struct Builder {
     engine::Assets<render::Mesh>& meshes;
     engine::Assets<render::StandardMaterial>& materials;
     float now = 0;  // game time, seconds
+    SharedParts* shared = nullptr;  // absent: every part is made anew
+
+    // The mesh of a plain shape, shared with the buildings that show the
+    // same one.
+    engine::Handle<render::Mesh> shape_mesh(bool cylinder, engine::Vec3 size);
+    // A flat ring lying in its xy plane, shared likewise.
+    engine::Handle<render::Mesh> ring_mesh(float inner, float outer, std::uint32_t segments);
+    // A plain standard material of an sRGB colour, shared likewise.
+    engine::Handle<render::StandardMaterial> standard(render::Color srgb, bool blend, bool unlit, float roughness);
 
     // The art library's prop of that name once its model is loaded.
     std::optional<PropModel> prop(std::string_view name) const;
@@ -75,6 +85,7 @@ void build(Builder& b, sim::ids::StructureId id, const protocol::frame::Structur
 // every frame.
 struct SyncState {
     std::vector<sim::ids::StructureId> current;
+    SharedParts shared;
 };
 
 void sync(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Res<config::Game> game,

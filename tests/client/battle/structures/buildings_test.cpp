@@ -69,10 +69,15 @@ TEST(Buildings, AGradeChangeRebuildsAndTheOldMaterialGoesWithIt) {
     auto damaged = structure(StructureKind::Tower, 1, spot, true, false);
     damaged.hp = 500;
     t.put(3, damaged);
+    const std::size_t materials_before = store.size();
     t.step();
     t.step();
     EXPECT_EQ(t.buildings()[3].building.grade.damage, 1);
-    EXPECT_EQ(store.get(unseen), nullptr) << "the translucent material of the old building is freed";
+    // The rebuilt outline may show the same shared material; any other is
+    // freed with the old building.
+    const auto shown = t.app.world().get<render::MeshMaterial<render::StandardMaterial>>(t.buildings()[3].entity)->handle.id();
+    if (shown != unseen) EXPECT_EQ(store.get(unseen), nullptr) << "the translucent material of the old building is freed";
+    EXPECT_LE(store.size(), materials_before) << "no material outlives its building";
 }
 
 TEST(Buildings, ARisingCrownRebuildsTheTowerAtEachStageOnly) {
