@@ -286,12 +286,26 @@ void note_drawn(RenderState& rs, const filament::MaterialInstance* mi) {
     if (rs.drawn_materials.insert(mi->getMaterial()).second) ++rs.fresh_materials;
 }
 
+void note_bounds(World& w, Entity e, const Mesh3d& mesh) {
+    if (w.contains<Aabb>(e)) return;
+    const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh.handle.id());
+    if (m && m->bounds()) w.insert(e, Aabb{m->bounds()->center(), m->bounds()->half_extents()});
+}
+
 // Makes the renderable of e, or leaves it for a later frame when its mesh
-// or material is not there yet.
+// or material is not there yet. One that is hidden (or on no layer) gets
+// none until it is first shown: a battle keeps many such copies (shells,
+// see-through doubles) that most units never show, and each renderable
+// takes one of the driver's few thousand objects. True when nothing is left
+// to wait for.
 bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     const Mesh3d* mesh = w.get<Mesh3d>(e);
     const auto* binding = w.get<detail::MaterialBinding>(e);
     if (!mesh || !binding) return false;
+    if (desired_of(w, e).mask == 0) {
+        note_bounds(w, e, *mesh);
+        return true;
+    }
     gpu::Mesh* gm = mesh_for(w, rs, mesh->handle.id());
     filament::MaterialInstance* mi = instance_of(rs, *binding);
     if (!gm || !mi) return false;
@@ -336,10 +350,7 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     rs.renderables[e.index] = std::move(r);
     ++rs.renderable_count;
     if (stats) ++stats->renderables_created;
-    if (!w.contains<Aabb>(e)) {
-        const Mesh* m = w.resource<engine::Assets<Mesh>>().get(mesh->handle.id());
-        if (m && m->bounds()) w.insert(e, Aabb{m->bounds()->center(), m->bounds()->half_extents()});
-    }
+    note_bounds(w, e, *mesh);
     return true;
 }
 
@@ -445,6 +456,19 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
             note_drawn(*rs, mi);
             if (stats) ++stats->bindings_written;
         }
+    }
+
+    // Shown or put on a layer for the first time: those hidden so far have
+    // no renderable yet.
+    todo.clear();
+    for (auto [e, v] : Query<Entity, const InheritedVisibility, With<Mesh3d>, Changed<InheritedVisibility>>(w, last, now))
+        if (v.visible) todo.push_back(e);
+    for (auto [e, l] : Query<Entity, const RenderLayers, With<Mesh3d>, Changed<RenderLayers>>(w, last, now))
+        if (l.mask != 0) todo.push_back(e);
+    for (Entity e : todo) {
+        auto* slot = e.index < rs->renderables.size() ? &rs->renderables[e.index] : nullptr;
+        if (slot && *slot && (*slot)->entity == e) continue;
+        if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
     }
 
     // Instances or meshes replaced: every renderable showing them.

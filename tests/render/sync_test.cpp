@@ -154,15 +154,25 @@ TEST_F(Sync, AnEntityWaitsForItsMaterialAndHiddenParentsHideChildren) {
     w.set_parent(child, parent);
     Entity late = w.spawn(Transform{}, Mesh3d{box});
     app->update();
-    EXPECT_EQ(render::renderable_count(w), 1u);
+    // The hidden child gets no renderable until it is shown: the driver has
+    // few objects to spare for copies that may never show.
+    EXPECT_EQ(render::renderable_count(w), 0u);
     ASSERT_NE(w.get<render::InheritedVisibility>(child), nullptr);
     EXPECT_FALSE(w.get<render::InheritedVisibility>(child)->visible);
     w.insert(late, MeshMaterial<StandardMaterial>{add_asset(*app, StandardMaterial{})});
     app->update();
-    EXPECT_EQ(render::renderable_count(w), 2u);
+    EXPECT_EQ(render::renderable_count(w), 1u);
     w.insert(parent, render::Visibility::inherited);
     app->update();
     EXPECT_TRUE(w.get<render::InheritedVisibility>(child)->visible);
+    app->update();
+    EXPECT_EQ(render::renderable_count(w), 2u) << "shown, the child is drawn";
+    // Hidden again it keeps its renderable, on no layer, so that a copy
+    // shown and hidden often is not made anew each time.
+    w.insert(parent, render::Visibility::hidden);
+    app->update();
+    app->update();
+    EXPECT_EQ(render::renderable_count(w), 2u);
 }
 
 TEST(SyncLifetime, NoFilamentObjectOutlivesTheApp) {
