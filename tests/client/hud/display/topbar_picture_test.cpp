@@ -115,6 +115,13 @@ TEST(TopBarPicture, TheCrestGaugesAndTheHeraldOverALiveBattle) {
         1);
     EXPECT_EQ(told.title, "BOT 1 HAS BEEN CONQUERED");
     EXPECT_EQ(told.sub, "by your army");
+    // The figure leaves for the gold counter 0.9 s after it shows; on a busy
+    // machine taking the picture can outlast that, so it is held where it
+    // waits while the picture is taken.
+    std::vector<engine::Entity> flights;
+    for (auto [e, f] : w.query<engine::Entity, const hud::conquest::GoldFlight>()) flights.push_back(e);
+    EXPECT_EQ(flights.size(), 1u) << "the spoils fly";
+    for (engine::Entity e : flights) w.get_mut<hud::conquest::GoldFlight>(e)->start += 60.0f;
     auto fallen = display_test::shoot(*app, dir / "herald.png");
     ASSERT_TRUE(fallen);
     // The band's padding, left of its texts, darkens what lay there before.
