@@ -5,7 +5,7 @@
 # exactly the tour's pictures, each a PNG of the window's size, the opening
 # and the island view clearly different. Without the override the match is
 # not over in time: status 1, the warning and the missing results picture
-# named.
+# named (unless the tour's own seat falls first, and the tour is whole).
 # Usage: varnholt_capture.sh PROGRAM FIXTURES_DIR DATA_DIR
 set -u
 tool="$1"
@@ -71,12 +71,19 @@ if [ "${VARNHOLT_CAPTURE_LONG:-1}" = 1 ]; then
         --speed 10 \
         >"$scratch/long.out" 2>"$scratch/long.err"
     status=$?
-    [ "$status" -eq 1 ] || fail "a whole match: status 1, got $status"
-    grep -q 'client::capture: no results screen after 2[0-9] s; run the tour with --speed 10 to reach it' \
-        "$scratch/long.err" || fail "a whole match: the warning: $(grep 'client::capture' "$scratch/long.err" | tail -3)"
-    grep -q 'client::capture: missing pictures: 11-results$' "$scratch/long.err" ||
-        fail "a whole match: the missing picture named: $(grep 'missing pictures' "$scratch/long.err")"
-    [ ! -e "$long/11-results.png" ] || fail "a whole match: no results picture"
+    # The results come only if the tour's own seat falls within the wait
+    # (on a slow machine its army is led less well): then the tour is whole.
+    if [ -e "$long/11-results.png" ]; then
+        [ "$status" -eq 0 ] || fail "a whole match with its results: status 0, got $status"
+        grep -q 'client::capture: missing pictures' "$scratch/long.err" &&
+            fail "a whole match with its results: nothing missing: $(grep 'missing pictures' "$scratch/long.err")"
+    else
+        [ "$status" -eq 1 ] || fail "a whole match: status 1, got $status"
+        grep -q 'client::capture: no results screen after 2[0-9] s; run the tour with --speed 10 to reach it' \
+            "$scratch/long.err" || fail "a whole match: the warning: $(grep 'client::capture' "$scratch/long.err" | tail -3)"
+        grep -q 'client::capture: missing pictures: 11-results$' "$scratch/long.err" ||
+            fail "a whole match: the missing picture named: $(grep 'missing pictures' "$scratch/long.err")"
+    fi
 fi
 [ "$failures" -eq 0 ] && echo "ok   capture tour"
 [ "$failures" -eq 0 ]
