@@ -134,7 +134,10 @@ TEST(PowerBarPicture, FourSlotsALockedThreeAndARefusal) {
     }();
     ASSERT_FALSE(line.is_null());
     EXPECT_EQ(w.get<ui::text::Text>(line)->text, data.powers.at(starter).name + " is not ready");
-    EXPECT_EQ(w.get<ui::text::Text>(part<hud::abilities::SlotSeconds>(w, 0))->text, "30");
+    // 30 s from the frame's tick; the bar counts from the shown time, which
+    // may lag that tick by a frame, so a second more may still be rounded up.
+    const std::string seconds = w.get<ui::text::Text>(part<hud::abilities::SlotSeconds>(w, 0))->text;
+    EXPECT_TRUE(seconds == "30" || seconds == "31") << seconds;
     const Box row = box_of(w, line);
     auto denied = display_test::shoot(*app, dir / "powerbar_denied.png");
     ASSERT_TRUE(denied);
