@@ -2,8 +2,8 @@
 # The local capture tour as a person runs it to look at the screens (under a
 # virtual display, see scripts/with-display): on the default data with the
 # short-match override at --speed 10 it ends with status 0 and writes
-# exactly the tour's pictures, each a PNG of the window's size, the opening
-# and the island view clearly different. Without the override the match is
+# exactly the tour's pictures, each a PNG of the window's size, the menu and
+# the match's first picture clearly different. Without the override the match is
 # not over in time: status 1, the warning and the missing results picture
 # named (unless the tour's own seat falls first, and the tour is whole).
 # Usage: varnholt_capture.sh PROGRAM FIXTURES_DIR DATA_DIR
@@ -55,12 +55,14 @@ for s in $shots; do
     size=$(identify -format '%m %w %h' "$out/$s.png" 2>/dev/null)
     [ "$size" = "PNG $width $height" ] || fail "$s.png: a PNG of $width x $height, got '$size'"
 done
-# The battle at the opening and the island seen from above share little:
-# more than a third of their pixels differ by more than a tenth.
-if [ -s "$out/02-opening.png" ] && [ -s "$out/04-island.png" ]; then
-    differ=$(compare -metric AE -fuzz 10% "$out/02-opening.png" "$out/04-island.png" null: 2>&1 | cut -d' ' -f1)
+# The menu and the match's first picture share little: more than a third of
+# their pixels differ by more than a tenth. (The short match can be over
+# before the opening is pictured, so the opening and the island view may
+# both show the results screen.)
+if [ -s "$out/01-menu.png" ] && [ -s "$out/02-opening.png" ]; then
+    differ=$(compare -metric AE -fuzz 10% "$out/01-menu.png" "$out/02-opening.png" null: 2>&1 | cut -d' ' -f1)
     [ "${differ%.*}" -gt $((width * height / 3)) ] 2>/dev/null ||
-        fail "02-opening and 04-island clearly different: $differ pixels differ"
+        fail "01-menu and 02-opening clearly different: $differ pixels differ"
 fi
 grep -Eq 'warn(ing)?\]? client::capture' "$scratch/tour.err" &&
     fail "the short match: no capture warning: $(grep 'client::capture' "$scratch/tour.err" | head -3)"
