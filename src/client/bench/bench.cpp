@@ -4,13 +4,10 @@
 #include "client/render/preset.h"
 #include "client/bench/bench.h"
 
-#include <fmt/format.h>
 
 #include "client/bench/line.h"
-#include "data/file.h"
 #include "engine/schedule.h"
 #include "engine/system.h"
-#include "logging/logging.h"
 
 namespace client::bench {
 
@@ -47,15 +44,7 @@ void begin(engine::Commands commands, engine::Res<config::Launch> launch) {
 }
 
 void finish(engine::World& world, Bench& bench) {
-    const std::string text = file_text(bench.lines);
-    auto written = data::file::write_whole(bench.path, [&](std::ostream& out) { out << text; });
-    if (!written) {
-        logging::error(target, fmt::format("cannot write the bench file: {}", written.error()));
-        match::exit(world, 1);
-        return;
-    }
-    logging::info(target, fmt::format("bench written to {}\n{}", bench.path.string(), text));
-    match::exit(world, 0);
+    match::write_and_exit(world, target, bench.path, file_text(bench.lines), "bench file", "bench");
 }
 
 void run(engine::World& world) {

@@ -16,6 +16,7 @@
 #include "client/states/app_state.h"
 #include "client/theme/plugin.h"
 #include "client/view/rotation.h"
+#include "data/file.h"
 #include "engine/app.h"
 #include "engine/messages.h"
 #include "engine/query.h"
@@ -117,6 +118,18 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size(engine::World
 
 void exit(engine::World& world, int status) {
     world.write_message(status == 0 ? engine::AppExit::success() : engine::AppExit::error(status));
+}
+
+void write_and_exit(engine::World& world, std::string_view target, const std::filesystem::path& path,
+                    const std::string& text, std::string_view noun, std::string_view done) {
+    auto written = data::file::write_whole(path, [&](std::ostream& out) { out << text; });
+    if (!written) {
+        logging::error(target, fmt::format("cannot write the {}: {}", noun, written.error()));
+        exit(world, 1);
+        return;
+    }
+    logging::info(target, fmt::format("{} written to {}\n{}", done, path.string(), text));
+    exit(world, 0);
 }
 
 }  // namespace client::sheet::match

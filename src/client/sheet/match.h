@@ -8,6 +8,10 @@
 //       return match::give_up(world, "bench");  // logs and ends with status 1
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -59,5 +63,11 @@ void look_at(engine::World& world, sim::Vec2 point);
 std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size(engine::World& world);
 
 void exit(engine::World& world, int status);
+
+// Writes a mode's report whole and ends the program: status 0 with
+// "{done} written to PATH" and the text logged, or status 1 with
+// "cannot write the {noun}: ..." when it cannot be written.
+void write_and_exit(engine::World& world, std::string_view target, const std::filesystem::path& path,
+                    const std::string& text, std::string_view noun, std::string_view done);
 
 }  // namespace client::sheet::match

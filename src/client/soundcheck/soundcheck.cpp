@@ -1,13 +1,10 @@
 #include "client/soundcheck/soundcheck.h"
 
-#include <fmt/format.h>
 
 #include "client/audio/battle/loudness.h"
 #include "client/sheet/match.h"
-#include "data/file.h"
 #include "engine/schedule.h"
 #include "engine/system.h"
-#include "logging/logging.h"
 
 namespace client::soundcheck {
 
@@ -64,15 +61,8 @@ void begin(engine::Commands commands, engine::Res<config::Launch> launch) {
 }
 
 void finish(engine::World& world, SoundCheck& check) {
-    const std::string text = report(check.samples, skipped(world), check.skipped_at_start);
-    auto written = data::file::write_whole(check.path, [&](std::ostream& out) { out << text; });
-    if (!written) {
-        logging::error(target, fmt::format("cannot write the sound check: {}", written.error()));
-        match::exit(world, 1);
-        return;
-    }
-    logging::info(target, fmt::format("sound check written to {}\n{}", check.path.string(), text));
-    match::exit(world, 0);
+    match::write_and_exit(world, target, check.path, report(check.samples, skipped(world), check.skipped_at_start),
+                          "sound check", "sound check");
 }
 
 void run(engine::World& world) {
