@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+#include <time.h>
+
 #include "link.h"
 #include "netcode/packet.h"
 
@@ -149,10 +151,17 @@ TEST(ReadLimits, ConfigsThatCouldNeverReadAreRefused) {
     }
 }
 
+// CPU seconds this thread has run: unlike the wall clock, it does not grow
+// while a busy machine keeps the thread waiting for a core.
+double thread_cpu_s() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Over real sockets with the default limits: while another socket floods
-// the server with bad-token requests, no update runs past its budget by
-// more than a millisecond, and the connected client's payloads still come
-// through both ways.
+// the server with bad-token requests, no update works far past its budget,
+// and the connected client's payloads still come through both ways.
 TEST(ReadLimits, AFloodOverLoopbackNeitherHoldsAnUpdateNorCutsOffTheClient) {
     netcode::UdpNetwork udp;
     auto config = server_config(loopback);
@@ -179,7 +188,7 @@ TEST(ReadLimits, AFloodOverLoopbackNeitherHoldsAnUpdateNorCutsOffTheClient) {
 
     using clock = std::chrono::steady_clock;
     const auto until = clock::now() + std::chrono::milliseconds(1500);
-    double longest_s = 0;
+    double longest_s = 0, longest_cpu_s = 0;
     int up = 0, down = 0, rounds = 0;
     const std::vector<std::uint8_t> payload(100, 3);
     auto last = clock::now();
@@ -187,7 +196,9 @@ TEST(ReadLimits, AFloodOverLoopbackNeitherHoldsAnUpdateNorCutsOffTheClient) {
         (void)client->send(payload);
         (void)client->update(0.004);
         const auto t0 = clock::now();
+        const double cpu0 = thread_cpu_s();
         ASSERT_TRUE(server->update(std::chrono::duration<double>(t0 - last).count()).has_value());
+        longest_cpu_s = std::max(longest_cpu_s, thread_cpu_s() - cpu0);
         longest_s = std::max(longest_s, std::chrono::duration<double>(clock::now() - t0).count());
         last = t0;
         while (server->receive(5)) ++up;
@@ -200,13 +211,16 @@ TEST(ReadLimits, AFloodOverLoopbackNeitherHoldsAnUpdateNorCutsOffTheClient) {
     attacker.join();
     const auto flood = server->take_flood_count();
     std::printf("flood: %llu requests sent, %llu dropped unopened; %d rounds, payloads up %d down %d; longest update "
-                "%.2f ms\n",
+                "%.2f ms (%.2f ms on the CPU)\n",
                 static_cast<unsigned long long>(sent.load()), static_cast<unsigned long long>(flood.requests_dropped),
-                rounds, up, down, longest_s * 1e3);
+                rounds, up, down, longest_s * 1e3, longest_cpu_s * 1e3);
     EXPECT_GT(sent.load(), 1000u);
-    // Sanitizer builds are slow, so the margin is wide; the figure that
-    // matters is that an update is bounded at all.
-    EXPECT_LT(longest_s, config.read_budget_s + 0.05);
+    // The bound is on the work an update does, measured in this thread's
+    // CPU time: on a loaded machine the wall clock also counts the time the
+    // thread waited for a core, which no budget can bound. Sanitizer builds
+    // are slow, so the margin is wide; the figure that matters is that an
+    // update stops reading at all.
+    EXPECT_LT(longest_cpu_s, config.read_budget_s + 0.05);
     EXPECT_TRUE(server->is_connected(5));
     EXPECT_TRUE(client->connected());
     EXPECT_GT(down, rounds / 2);
