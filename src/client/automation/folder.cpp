@@ -32,4 +32,9 @@ core::Result<Made, std::string> make_folder(const fs::path& dir, Access access) 
     return made;
 }
 
+std::string unmade_reason(const std::string& error) {
+    constexpr std::string_view lead = "cannot create ";
+    return error.starts_with(lead) ? error.substr(lead.size()) : error;
+}
+
 }  // namespace client::automation

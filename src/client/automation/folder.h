@@ -33,4 +33,9 @@ struct Made {
 // when `dir` cannot be made or exists and is not a folder.
 core::Result<Made, std::string> make_folder(const std::filesystem::path& dir, Access access = Access::Shared);
 
+// `make_folder`'s error without its opening "cannot create ", for a mode
+// that names its folder in its own words: "cannot create the gear sheet
+// folder: " + unmade_reason(made.error()).
+std::string unmade_reason(const std::string& error);
+
 }  // namespace client::automation

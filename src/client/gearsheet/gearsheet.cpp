@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/ranges.h>
+
 #include "client/art/art.h"
 #include "client/art/outfit.h"
 #include "client/automation/finish.h"
@@ -21,17 +23,6 @@ namespace client::gearsheet {
 namespace {
 
 constexpr std::string_view target = "client::gearsheet";
-
-std::string why_not(const std::string& error) {
-    constexpr std::string_view lead = "cannot create ";
-    return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : error;
-}
-
-std::string listed(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
-    return out;
-}
 
 }  // namespace
 
@@ -115,7 +106,7 @@ void begin(engine::World& w) {
     if (!launch || !launch->gear_sheet) return;
     auto made = automation::make_folder(*launch->gear_sheet);
     if (!made) {
-        logging::error(target, fmt::format("cannot create the gear sheet folder: {}", why_not(made.error())));
+        logging::error(target, "cannot create the gear sheet folder: " + automation::unmade_reason(made.error()));
         return;
     }
     auto images = w.get_resource_mut<engine::Assets<::render::Image>>();
@@ -175,7 +166,9 @@ void run(engine::World& w) {
                 ::render::request_screenshot(w, {sheet.image, picture});
                 sheet.outputs.expect(picture);
                 logging::info(target, "gear sheet rows and columns",
-                              {{"rows", listed(sheet.units)}, {"columns", "0,1,2,3,6,10"}, {"picture", picture.string()}});
+                              {{"rows", fmt::format("{}", fmt::join(sheet.units, ","))},
+                               {"columns", "0,1,2,3,6,10"},
+                               {"picture", picture.string()}});
                 sheet.last = now;
                 if (sheet.page + 1 < pages(sheet.chosen.size()))
                     sheet.ordered = true;

@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include <fmt/ranges.h>
+
 #include "client/art/clips.h"
 #include "client/art/outfit.h"
 #include "client/automation/finish.h"
@@ -20,17 +22,6 @@ namespace client::posesheet {
 namespace {
 
 constexpr std::string_view target = "client::posesheet";
-
-std::string why_not(const std::string& error) {
-    constexpr std::string_view lead = "cannot create ";
-    return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : error;
-}
-
-std::string listed(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
-    return out;
-}
 
 Body body_of(const engine::World& w, const std::string& name) {
     Body b;
@@ -65,7 +56,7 @@ void begin(engine::World& w) {
     if (!launch || !launch->pose_sheet) return;
     auto made = automation::make_folder(*launch->pose_sheet);
     if (!made) {
-        logging::error(target, fmt::format("cannot create the pose sheet folder: {}", why_not(made.error())));
+        logging::error(target, "cannot create the pose sheet folder: " + automation::unmade_reason(made.error()));
         return;
     }
     auto images = w.get_resource_mut<engine::Assets<::render::Image>>();
@@ -149,7 +140,9 @@ void run(engine::World& w) {
                 ::render::request_screenshot(w, {sheet.image, sheet.folder / "poses.png"});
                 sheet.outputs.expect(sheet.folder / "poses.png");
                 logging::info(target, "pose sheet rows (each kind's clips top to bottom) and columns (clip start to end)",
-                              {{"kinds", listed(names)}, {"clips", "idle,walk,run,attack,death"}, {"frames", 6}});
+                              {{"kinds", fmt::format("{}", fmt::join(names, ","))},
+                               {"clips", "idle,walk,run,attack,death"},
+                               {"frames", 6}});
                 sheet.step = 3;
                 sheet.last = now;
             }

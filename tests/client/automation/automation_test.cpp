@@ -56,7 +56,10 @@ TEST(AutomationFolder, APathThatCannotBeAFolderFailsWithItsName) {
         auto made = client::automation::make_folder(p);
         ASSERT_FALSE(made) << p;
         EXPECT_EQ(made.error().rfind("cannot create " + p.string() + ": ", 0), 0u) << made.error();
+        // A mode that names its folder in its own words keeps the path and the reason.
+        EXPECT_EQ(client::automation::unmade_reason(made.error()), made.error().substr(14));
     }
+    EXPECT_EQ(client::automation::unmade_reason("disk full"), "disk full");
 }
 
 TEST(AutomationSteps, WaitsAreCountedFromTheLastAdvance) {

@@ -22,11 +22,6 @@ namespace {
 
 constexpr std::string_view target = "client::kit::catalog";
 
-std::string why_not(const std::string& error) {
-    constexpr std::string_view lead = "cannot create ";
-    return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : error;
-}
-
 void exit_with(engine::World& w, int status) {
     w.write_message(status == 0 ? engine::AppExit::success() : engine::AppExit::error(status));
 }
@@ -46,7 +41,7 @@ void begin(engine::World& w) {
     const std::filesystem::path folder = *launch->kit_sheet;
     auto made = automation::make_folder(folder);
     if (!made) {
-        logging::error(target, fmt::format("cannot create the kit sheet folder: {}", why_not(made.error())));
+        logging::error(target, "cannot create the kit sheet folder: " + automation::unmade_reason(made.error()));
         return;
     }
     const auto* root = w.get_resource<art::ArtRoot>();

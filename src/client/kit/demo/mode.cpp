@@ -31,12 +31,6 @@ engine::Quat rotation_of(const std::array<float, 4>& r) {
 
 engine::Vec3 vec(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
 
-// "cannot create {dir}: {why}" without its opening words, for the mode's own.
-std::string why_not(const std::string& error) {
-    constexpr std::string_view lead = "cannot create ";
-    return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : error;
-}
-
 // Every prop dressed and at least one kit model prepared.
 bool scene_ready(engine::World& w) {
     const auto* kit = w.get_resource<Kit>();
@@ -88,7 +82,7 @@ void begin(engine::World& w) {
     const std::filesystem::path folder = *launch->demo_scene;
     auto made = automation::make_folder(folder);
     if (!made) {
-        logging::error(target, fmt::format("cannot create the demo folder: {}", why_not(made.error())));
+        logging::error(target, "cannot create the demo folder: " + automation::unmade_reason(made.error()));
         return;
     }
     const auto* root = w.get_resource<art::ArtRoot>();
