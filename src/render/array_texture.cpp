@@ -114,7 +114,7 @@ gpu::ImageArray* array_for(engine::World& w, RenderState& rs, std::span<const en
     a.texture = upload(rs, s.image);
     Sampler sampler = s.image.sampler;
     if (s.image.encoding == Encoding::float32) sampler.mag = sampler.min = Filter::nearest, sampler.mipmaps = false;
-    a.sampler = sampler_of(sampler, s.image.levels.size() > 1);
+    a.sampler = sampler_of(sampler, s.image.levels.size() > 1, rs.device);
     rs.arrays_fresh.insert(key);
     if (SyncStats* stats = sync_stats(w)) ++stats->images_uploaded;
     return &a;

@@ -26,6 +26,23 @@ bool handle_room(RenderState& rs, std::size_t more) {
     return false;
 }
 
+bool decoration_room(RenderState& rs, std::size_t more) {
+    const std::size_t held = handles_held(rs);
+    if (held + more <= decoration_budget) return true;
+    if (!rs.decoration_warned) {
+        rs.decoration_warned = true;
+        logging::warn("render", fmt::format("the renderer holds {} driver objects: scenery past {} waits undrawn, "
+                                            "to keep room for the battle",
+                                            held, decoration_budget));
+    }
+    return false;
+}
+
+std::size_t decorations_waiting(const engine::World& w) {
+    const RenderState* rs = render_state(w);
+    return rs ? rs->decorations_waiting.size() : 0;
+}
+
 std::size_t handles_held(const engine::World& w) {
     const RenderState* rs = render_state(w);
     return rs ? handles_held(*rs) : 0;

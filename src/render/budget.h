@@ -24,6 +24,12 @@ namespace render {
 // particle buffers and the interface).
 inline constexpr std::size_t handle_budget = 8000;
 
+// What decorations may fill: the rest of the budget is kept for the
+// objects of play (units, buildings, effects and the interface), which a
+// battle makes after its scenery. About 3,000 parts of moving units fit
+// in what is kept.
+inline constexpr std::size_t decoration_budget = handle_budget - 3500;
+
 // The driver objects of one uploaded mesh: its vertex buffer, one buffer
 // object per vertex attribute buffer (the sync interleaves all attributes
 // in one), and its index buffer.
@@ -34,6 +40,8 @@ constexpr std::size_t mesh_handles(std::size_t attribute_buffers) { return 2 + a
 // are refused; a texture or a material instance is always made, since what
 // needs it would otherwise be drawn wrong rather than later.
 std::size_t handles_held(const engine::World& w);
+// Decorations waiting for room to spare.
+std::size_t decorations_waiting(const engine::World& w);
 // Drawable entities waiting for a renderable: for a mesh or a material to
 // arrive, or for room in the budget.
 std::size_t renderables_waiting(const engine::World& w);

@@ -123,6 +123,11 @@ struct InheritedVisibility {
 struct NotShadowCaster {};
 struct NotShadowReceiver {};
 
+// Marks dressing: this entity and everything below it are drawn only while
+// the renderer has room to spare (see render/budget.h), so that however
+// much scenery a battlefield holds, the objects of play find room.
+struct Decoration {};
+
 // Which of the renderer's eight layers an entity is on (bit i = layer i);
 // a camera with RenderLayers sees only those layers. Default: layer 0.
 struct RenderLayers {

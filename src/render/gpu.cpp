@@ -134,6 +134,12 @@ gpu::Owned<filament::Texture> solid_texture(filament::Engine* e, std::uint8_t r,
 RenderWorld create_render_world(Backend backend, void* native_window, std::uint32_t width, std::uint32_t height) {
     auto rs = std::make_unique<RenderState>();
     rs->backend = backend;
+    if (backend == Backend::opengl) {
+        rs->device = limits_for(probe_gl_renderer());
+        if (rs->device.software)
+            logging::info("render", "the renderer draws in software: anisotropic filtering is off",
+                          {{"renderer", rs->device.renderer}});
+    }
     rs->engine = filament::Engine::create(to_filament(backend));
     if (!rs->engine) return RenderWorld();
     gpu::count_made();
@@ -180,7 +186,7 @@ filament::Texture* default_texture(RenderState& rs, DefaultTexture d) {
     return rs.white.get();
 }
 
-filament::TextureSampler sampler_of(const Sampler& s, bool has_mips) {
+filament::TextureSampler sampler_of(const Sampler& s, bool has_mips, const DeviceLimits& device) {
     using TS = filament::TextureSampler;
     auto wrap = [](Wrap w) {
         switch (w) {
@@ -197,7 +203,7 @@ filament::TextureSampler sampler_of(const Sampler& s, bool has_mips) {
     out.setWrapModeS(wrap(s.wrap_u));
     out.setWrapModeT(wrap(s.wrap_v));
     out.setWrapModeR(wrap(s.wrap_w));
-    if (s.anisotropy > 1) out.setAnisotropy(float(s.anisotropy));
+    if (const std::uint8_t a = granted_anisotropy(s.anisotropy, device); a > 1) out.setAnisotropy(float(a));
     return out;
 }
 
@@ -262,7 +268,7 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
                            .texture(filament::RenderTarget::AttachmentPoint::COLOR, g.color.get())
                            .texture(filament::RenderTarget::AttachmentPoint::DEPTH, g.depth.get())
                            .build(*e)};
-        g.sampler = sampler_of(img.sampler, false);
+        g.sampler = sampler_of(img.sampler, false, rs.device);
         return;
     }
     const auto levels = static_cast<std::uint8_t>(std::max<std::size_t>(img.levels.size(), 1));
@@ -282,7 +288,7 @@ static void upload_image(RenderState& rs, gpu::Image& g, const Image& img) {
     // Float data is read texel by texel: never filtered between values.
     Sampler sampler = img.sampler;
     if (img.encoding == Encoding::float32) sampler.mag = sampler.min = Filter::nearest, sampler.mipmaps = false;
-    g.sampler = sampler_of(sampler, img.levels.size() > 1);
+    g.sampler = sampler_of(sampler, img.levels.size() > 1, rs.device);
 }
 
 void stream_wrote(RenderState& rs, std::size_t bytes) {

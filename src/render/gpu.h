@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "render/backend.h"
 #include "render/components.h"
+#include "render/device.h"
 #include "render/effects.h"
 #include "render/material.h"
 #include "render/window.h"
@@ -294,6 +295,7 @@ struct RenderState {
     } holder;
     filament::Engine* engine = nullptr;
     Backend backend = Backend::opengl;
+    DeviceLimits device;
     filament::Renderer* renderer = nullptr;  // destroyed by the holder's cleanup
     filament::SwapChain* swap_chain = nullptr;
     void* native_window = nullptr;
@@ -361,6 +363,10 @@ struct RenderState {
 
     std::vector<std::unique_ptr<gpu::Renderable>> renderables;  // by entity index
     std::vector<engine::Entity> pending;  // waiting for a mesh or a material
+    // Decorations waiting for room to spare; tried again only when there is.
+    std::vector<engine::Entity> decorations_waiting;
+    std::size_t decorations_sorted = 0;  // the list's length when last made unique
+    bool decoration_warned = false;
     std::size_t renderable_count = 0;
     // Driver objects held by the meshes in `meshes`, and whether the budget
     // has refused something since nothing last waited for room.
@@ -399,6 +405,8 @@ struct RenderState {
 // once while something waits for room.
 std::size_t handles_held(const RenderState& rs);
 bool handle_room(RenderState& rs, std::size_t more);
+// Whether a decoration may take `more` objects (below decoration_budget).
+bool decoration_room(RenderState& rs, std::size_t more);
 
 // The bytes of a compiled material as a Filament material (made once).
 const filament::Material* material_for(RenderState& rs, const MaterialSource& source);
@@ -406,8 +414,9 @@ const filament::Material* material_for(RenderState& rs, const MaterialSource& so
 // needed; null while the asset is absent.
 gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id);
 filament::Texture* default_texture(RenderState& rs, DefaultTexture d);
-// Filament's sampler for our settings (mipmapped filtering only with mips).
-filament::TextureSampler sampler_of(const Sampler& s, bool has_mips);
+// Filament's sampler for our settings (mipmapped filtering only with mips),
+// with no more anisotropy than the device affords.
+filament::TextureSampler sampler_of(const Sampler& s, bool has_mips, const DeviceLimits& device);
 // The array texture of these images once all have settled (loaded, failed
 // or empty), made once and shared; null while one is still loading.
 // `name` is the parameter, for the warnings.

@@ -170,7 +170,12 @@ void sync_material_kind(engine::World& w, engine::Local<KindState> state) {
     for (AssetId id : materials_waiting_on_images(w, kind)) dirty.push_back(id);
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
-    for (AssetId id : dirty) write_one(id);
+    // Only materials something is drawn with get an instance: each holds
+    // driver objects, and a store can hold many that nothing shows (every
+    // material of every model loaded, copies waiting for their entity).
+    // One that is bound later is written then, as it stands.
+    for (AssetId id : dirty)
+        if (has_material(w, kind, id)) write_one(id);
 
     std::vector<std::pair<Entity, MaterialBinding>> bind;
     for (auto [e, mm] : Query<Entity, const MeshMaterial<K>, Changed<MeshMaterial<K>>>(w, state->last_run, w.tick())) {

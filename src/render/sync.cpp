@@ -256,6 +256,17 @@ struct Stores {
 
 Desired desired_of(World& w, Entity e) { return Stores(w).desired(e.index); }
 
+// The entity or one of its ancestors is marked as dressing.
+bool is_decoration(World& w, Entity e) {
+    for (int depth = 0; depth < 32; ++depth) {
+        if (w.contains<Decoration>(e)) return true;
+        const auto* parent = w.get<engine::Parent>(e);
+        if (!parent) return false;
+        e = parent->entity;
+    }
+    return false;
+}
+
 void destroy_renderable(RenderState& rs, std::unique_ptr<gpu::Renderable>& slot, SyncStats* stats) {
     if (!slot) return;
     rs.scene->remove(slot->fe.get());
@@ -304,6 +315,11 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     if (!mesh || !binding) return false;
     if (desired_of(w, e).mask == 0) {
         note_bounds(w, e, *mesh);
+        return true;
+    }
+    // Dressing past its share waits apart, before its mesh takes room.
+    if (is_decoration(w, e) && !decoration_room(rs, 1 + (rs.meshes.count(mesh->handle.id()) ? 0 : mesh_handles(1)))) {
+        rs.decorations_waiting.push_back(e);
         return true;
     }
     gpu::Mesh* gm = mesh_for(w, rs, mesh->handle.id());
@@ -526,6 +542,32 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
                   [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
         rs->pending.erase(std::unique(rs->pending.begin(), rs->pending.end()), rs->pending.end());
     }
+
+    // Decorations, while there is room to spare: each frame tries only
+    // until the first that does not fit.
+    if (!rs->decorations_waiting.empty() && handles_held(*rs) < decoration_budget) {
+        std::vector<Entity> waiting = std::exchange(rs->decorations_waiting, {});
+        std::size_t i = 0;
+        for (; i < waiting.size() && rs->decorations_waiting.empty(); ++i) {
+            const Entity e = waiting[i];
+            if (!w.alive(e) || !w.contains<Mesh3d>(e)) continue;
+            if (e.index < rs->renderables.size() && rs->renderables[e.index] && rs->renderables[e.index]->entity == e)
+                continue;
+            if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
+        }
+        rs->decorations_waiting.insert(rs->decorations_waiting.end(), waiting.begin() + i, waiting.end());
+        rs->decorations_sorted = rs->decorations_waiting.size();
+    }
+    // The same decoration can be turned away again (shown, hidden, given a
+    // new mesh): the list holds each once.
+    if (rs->decorations_waiting.size() > rs->decorations_sorted) {
+        auto& list = rs->decorations_waiting;
+        std::sort(list.begin(), list.end(),
+                  [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        rs->decorations_sorted = list.size();
+    }
+    if (rs->decorations_waiting.empty()) rs->decoration_warned = false;
 
     // Moved entities.
     for (auto [e, g] : Query<Entity, const GlobalTransform, With<Mesh3d>, Changed<GlobalTransform>>(w, last, now)) {

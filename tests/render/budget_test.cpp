@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +30,14 @@ struct Scene {
             out.push_back(app->world().spawn(Transform{}, Mesh3d{mesh}, MeshMaterial<StandardMaterial>{mat}));
         }
         return out;
+    }
+    // n boxes on one mesh below one parent marked as dressing.
+    std::pair<Entity, std::vector<Entity>> spawn_dressing(std::size_t n) {
+        auto& w = app->world();
+        const Entity root = w.spawn(Transform{}, render::Decoration{});
+        std::vector<Entity> boxes = spawn(n, false);
+        for (Entity e : boxes) w.set_parent(e, root);
+        return {root, boxes};
     }
     std::size_t drawn() const { return render::renderable_count(app->world()); }
     std::size_t held() const { return render::handles_held(app->world()); }
@@ -77,6 +86,51 @@ TEST(HandleBudget, ObjectsPastTheBudgetWaitAndComeInWhenRoomIsFreed) {
         EXPECT_EQ(s.drawn(), 0u);
         EXPECT_EQ(s.waiting(), 0u);
     }
+}
+
+// Dressing takes no more than its share: past it, the rest of the scenery
+// waits apart, and the objects of play made after it are still drawn.
+// Waiting dressing comes in only while the renderer holds less than the
+// share, and nothing waits once the scenery is gone.
+TEST(HandleBudget, DressingLeavesRoomForTheObjectsOfPlay) {
+    Scene s;
+    auto [root, dressing] = s.spawn_dressing(render::handle_budget);
+    s.app->update();
+    s.app->update();
+    EXPECT_LE(s.held(), render::decoration_budget);
+    EXPECT_GT(s.held(), render::decoration_budget - 20);
+    const std::size_t dressed = s.drawn();
+    EXPECT_EQ(dressed + render::decorations_waiting(s.app->world()), dressing.size());
+
+    // Play comes after the scenery and finds its room.
+    std::vector<Entity> play = s.spawn(1000, false);
+    s.app->update();
+    EXPECT_EQ(s.drawn(), dressed + play.size());
+    EXPECT_EQ(s.waiting(), 0u);
+    // A frame later the waiting dressing has not crept into that room.
+    s.app->update();
+    EXPECT_EQ(s.drawn(), dressed + play.size());
+
+    // Freed dressing is not replaced while play holds the room past the
+    // dressing's share; once play goes, waiting dressing fills the share.
+    for (std::size_t i = 0; i < 200; ++i) s.app->world().despawn(dressing[i]);
+    s.app->update();
+    s.app->update();
+    EXPECT_EQ(s.drawn(), dressed - 200 + play.size());
+    for (Entity e : play) s.app->world().despawn(e);
+    s.app->update();
+    s.app->update();
+    EXPECT_EQ(s.drawn(), dressed);
+    EXPECT_LE(s.held(), render::decoration_budget);
+    play = s.spawn(10, false);
+
+    // The whole scenery goes: nothing waits any more.
+    for (Entity e : dressing) s.app->world().despawn(e);
+    s.app->world().despawn(root);
+    s.app->update();
+    s.app->update();
+    EXPECT_EQ(s.drawn(), play.size());
+    EXPECT_EQ(render::decorations_waiting(s.app->world()), 0u);
 }
 
 }  // namespace

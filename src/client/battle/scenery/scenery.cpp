@@ -314,7 +314,8 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
     spring::spawn(commands, stores, field, pools);
     // 26.
     for (const jungle::Prop& p : props) {
-        auto e = commands.spawn(kit::KitProp{p.model}, p.transform, engine::Visibility::inherited, on_exit());
+        auto e = commands.spawn(kit::KitProp{p.model}, p.transform, engine::Visibility::inherited, ::render::Decoration{},
+                                on_exit());
         if (p.fades) e.insert(fade::Fades{});
         if (p.tint) e.insert(kit::KitTint{*p.tint});
         if (p.shadeless) e.insert(kit::Shadeless{});
@@ -327,7 +328,9 @@ void spawn(engine::Commands commands, engine::Res<config::Game> game, engine::Re
         if (details::art_backed(p.model)) e.insert(details::PendingArt{p.model});
         else e.insert(kit::KitProp{p.model});
         if (p.tint) e.insert(kit::KitTint{*p.tint});
+        // The dais crystals answer to play; every other piece is dressing.
         if (auto crystal = shrine::dais_crystal(p.model, tf, centre)) e.insert(*crystal);
+        else e.insert(::render::Decoration{});
         if (p.light) e.insert(kit::Caster{});
         if (p.team) e.insert(recolour::Dyed{seat_dye(*p.team, info->seat)});
         const bool column = p.model == "Column3A";

@@ -270,10 +270,24 @@ TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays)
     const auto sum = [](const Picture::Mean& m) { return m.r + m.g + m.b; };
     EXPECT_LT(sum(dark), 0.85 * sum(beside)) << "dark " << sum(dark) << ", beside " << sum(beside);
     EXPECT_GT(dark.b / std::max(sum(dark), 1.0), beside.b / std::max(sum(beside), 1.0)) << "the shade is not bluer";
-    EXPECT_GT(sum(glow), 1.3 * sum(beside)) << "glow " << sum(glow) << ", beside " << sum(beside);
-    // At intensity 6500 the warm glow fills every channel of the 8-bit
-    // window; warm means red never below blue.
-    EXPECT_GE(glow.r, glow.b) << "the glow is not warm";
+    // The glow is light exposed with the camera: the same view with the
+    // glow switched off tells what it adds. It warms and brightens its
+    // square, leaves the ground beside alone, and does not burn the square
+    // out to white (an unexposed glow of 6500 fills every channel).
+    terrain::TerrainMaterial unglowing = *w.resource<engine::Assets<terrain::TerrainMaterial>>().get(scene->material);
+    unglowing.extension.settings.glow[3] = 0;
+    *w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(scene->material) = unglowing;
+    auto off = display_test::shoot(*scene->app, out / "kit_terrain_layered_unglowing.png", std::nullopt, 2);
+    ASSERT_TRUE(off);
+    auto mean_off = [&](float u0, float v0, float u1, float v1) {
+        return off->mean((140 + u0 * 360) / width, v0, (140 + u1 * 360) / width, v1);
+    };
+    const auto glow_off = mean_off(0.68f, 0.44f, 0.77f, 0.56f);
+    const auto beside_off = mean_off(0.05f, 0.44f, 0.15f, 0.56f);
+    EXPECT_GT(glow.r - glow_off.r, 3.0) << "red with the glow " << glow.r << ", without " << glow_off.r;
+    EXPECT_GE(glow.r - glow_off.r, glow.b - glow_off.b) << "the glow is not warm";
+    EXPECT_NEAR(sum(beside), sum(beside_off), 3.0) << "the glow reached the ground beside its square";
+    EXPECT_LT(std::max({glow.r, glow.g, glow.b}), 245.0) << "the glow burns its square out";
 
     // The same program over a control image of the test's own: grass on the
     // left half, dirt on the right, paving (layer c) along the bottom, with
