@@ -478,8 +478,8 @@ void BM_TerrainFrame(benchmark::State& state) {
     if (const render::Window* win = render::primary_window(w)) state.counters["width"] = win->physical_width;
 }
 
-// Two frames each: a frame of the full look takes the software renderer
-// tens of seconds.
-BENCHMARK(BM_TerrainFrame)->DenseRange(0, 8)->ArgName("case")->Unit(benchmark::kMillisecond)->Iterations(2);
+// Four frames each: a frame of the full look takes a software renderer a
+// quarter of a second or more.
+BENCHMARK(BM_TerrainFrame)->DenseRange(0, 8)->ArgName("case")->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

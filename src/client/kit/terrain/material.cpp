@@ -50,8 +50,8 @@ bool plain(const TerrainSettings& s) {
 }
 
 ::render::MaterialSource TerrainLayers::source(const ::render::StandardMaterial&) const {
-    // Neutral settings ask for the plain weighted mix: its own program, as
-    // the painted one takes a software renderer a minute to compile.
+    // Neutral settings ask for the plain weighted mix: its own program, a
+    // fraction of the painted one's cost a pixel.
     return {plain(settings) ? embedded::kit_terrain() : embedded::kit_terrain_look()};
 }
 
