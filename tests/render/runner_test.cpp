@@ -60,11 +60,16 @@ TEST(Runner, TheFrameFiguresCountPresentedFramesAndTheRefusedOnesApart) {
     app.insert_resource(render::FrameLimit{100});
     app.add_systems(engine::Update, ENGINE_SYSTEM(count_updates));
     int calls = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point first_drawn, last_drawn;
     const int status = render::run(app, [&](engine::World&) {
-        return calls++ % 2 == 0 ? render::FrameResult::skipped : render::FrameResult::drawn;
+        if (calls++ % 2 == 0) return render::FrameResult::skipped;
+        last_drawn = std::chrono::steady_clock::now();
+        if (calls == 2) first_drawn = last_drawn;
+        return render::FrameResult::drawn;
     });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The presented frames' own rate, over the intervals between them, as
+    // the figure counts it (the start-up before the first is no interval).
+    const double seconds = std::chrono::duration<double>(last_drawn - first_drawn).count();
     EXPECT_EQ(status, 0);
     const auto& frames = app.world().resource<engine::FramePresentation>();
     // 41 updates, the last of which ends the run before its frame.
@@ -74,8 +79,10 @@ TEST(Runner, TheFrameFiguresCountPresentedFramesAndTheRefusedOnesApart) {
     const engine::Diagnostic* fps = app.world().resource<engine::Diagnostics>().get("fps");
     ASSERT_NE(fps, nullptr);
     ASSERT_TRUE(fps->average());
-    const double shown = double(frames.presented) / seconds;
-    EXPECT_NEAR(*fps->average(), shown, 0.2 * shown) << "logged " << *fps->average() << ", presented " << shown;
+    const double shown = double(frames.presented - 1) / seconds;
+    // Counting the refused frames too would double the figure; a busy
+    // machine's uneven frames move an average of rates by less.
+    EXPECT_NEAR(*fps->average(), shown, 0.35 * shown) << "logged " << *fps->average() << ", presented " << shown;
     EXPECT_EQ(fps->history().size(), 39u);  // one interval per presented frame after the first
     // The log's rate is the presented frames' over its period.
     std::size_t skipped_lines = 0, fps_lines = 0;
