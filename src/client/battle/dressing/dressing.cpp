@@ -219,8 +219,9 @@ void place(engine::Commands& commands, const Placement& p, const ::render::gltf:
     } else {
         t.scale = {p.scale, p.scale, p.scale};
     }
+    // Dressing: the renderer keeps the rest of its room for play.
     auto e = commands.spawn(::render::gltf::SceneRoot{scene}, t, ::render::Visibility::inherited,
-                            engine::DespawnOnExit<states::AppState>{states::AppState::InGame});
+                            ::render::Decoration{}, engine::DespawnOnExit<states::AppState>{states::AppState::InGame});
     if (fades(p.name)) e.insert(fade::Fades{});
     if (!p.shadows) e.insert(Shadowless{});
 }
