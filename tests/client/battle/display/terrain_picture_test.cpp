@@ -261,12 +261,13 @@ TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays)
     ASSERT_TRUE(pic);
     // Picture x from the terrain's u: the square spans pixels 140 … 500
     // (x = −220 on the left), picture y from v (z = 0 at the top).
-    auto mean = [&](float u0, float v0, float u1, float v1) {
-        return pic->mean((140 + u0 * 360) / width, v0, (140 + u1 * 360) / width, v1);
+    // The three squares, each along v 0.44 … 0.56.
+    auto square = [&](const Picture& p, float u0, float u1) {
+        return p.mean((140 + u0 * 360) / width, 0.44, (140 + u1 * 360) / width, 0.56);
     };
-    const auto dark = mean(0.23f, 0.44f, 0.31f, 0.56f);
-    const auto beside = mean(0.05f, 0.44f, 0.15f, 0.56f);
-    const auto glow = mean(0.68f, 0.44f, 0.77f, 0.56f);
+    const auto dark = square(*pic, 0.23f, 0.31f);
+    const auto beside = square(*pic, 0.05f, 0.15f);
+    const auto glow = square(*pic, 0.68f, 0.77f);
     const auto sum = [](const Picture::Mean& m) { return m.r + m.g + m.b; };
     EXPECT_LT(sum(dark), 0.85 * sum(beside)) << "dark " << sum(dark) << ", beside " << sum(beside);
     EXPECT_GT(dark.b / std::max(sum(dark), 1.0), beside.b / std::max(sum(beside), 1.0)) << "the shade is not bluer";
@@ -279,11 +280,8 @@ TEST(TerrainPicture, TheLayeredLookShadesDarkAndGlowsWarmWhereItsShadeImageSays)
     *w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(scene->material) = unglowing;
     auto off = display_test::shoot(*scene->app, out / "kit_terrain_layered_unglowing.png", std::nullopt, 2);
     ASSERT_TRUE(off);
-    auto mean_off = [&](float u0, float v0, float u1, float v1) {
-        return off->mean((140 + u0 * 360) / width, v0, (140 + u1 * 360) / width, v1);
-    };
-    const auto glow_off = mean_off(0.68f, 0.44f, 0.77f, 0.56f);
-    const auto beside_off = mean_off(0.05f, 0.44f, 0.15f, 0.56f);
+    const auto glow_off = square(*off, 0.68f, 0.77f);
+    const auto beside_off = square(*off, 0.05f, 0.15f);
     EXPECT_GT(glow.r - glow_off.r, 3.0) << "red with the glow " << glow.r << ", without " << glow_off.r;
     EXPECT_GE(glow.r - glow_off.r, glow.b - glow_off.b) << "the glow is not warm";
     EXPECT_NEAR(sum(beside), sum(beside_off), 3.0) << "the glow reached the ground beside its square";
