@@ -267,6 +267,24 @@ bool is_decoration(World& w, Entity e) {
     return false;
 }
 
+// Whether e already has its renderable (a slot may hold an older entity
+// of the same index).
+bool has_renderable(const RenderState& rs, Entity e) {
+    return e.index < rs.renderables.size() && rs.renderables[e.index] && rs.renderables[e.index]->entity == e;
+}
+
+// Still waiting for a renderable: alive, drawable and without one yet.
+bool still_waiting(World& w, const RenderState& rs, Entity e) {
+    return w.alive(e) && w.contains<Mesh3d>(e) && !has_renderable(rs, e);
+}
+
+// Sorts a waiting list and keeps each entity once.
+void make_unique(std::vector<Entity>& list) {
+    std::sort(list.begin(), list.end(),
+              [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 void destroy_renderable(RenderState& rs, std::unique_ptr<gpu::Renderable>& slot, SyncStats* stats) {
     if (!slot) return;
     rs.scene->remove(slot->fe.get());
@@ -481,11 +499,8 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         if (v.visible) todo.push_back(e);
     for (auto [e, l] : Query<Entity, const RenderLayers, With<Mesh3d>, Changed<RenderLayers>>(w, last, now))
         if (l.mask != 0) todo.push_back(e);
-    for (Entity e : todo) {
-        auto* slot = e.index < rs->renderables.size() ? &rs->renderables[e.index] : nullptr;
-        if (slot && *slot && (*slot)->entity == e) continue;
-        if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
-    }
+    for (Entity e : todo)
+        if (!has_renderable(*rs, e) && !create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
 
     // Instances or meshes replaced: every renderable showing them.
     if (!rs->instances_replaced.empty() || !rs->meshes_replaced.empty() || !mesh_gone.empty()) {
@@ -532,15 +547,10 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
     // for each of them.
     if (!rs->pending.empty()) {
         std::vector<Entity> waiting = std::exchange(rs->pending, {});
-        for (Entity e : waiting) {
-            if (!w.alive(e) || !w.contains<Mesh3d>(e)) continue;
-            if (e.index < rs->renderables.size() && rs->renderables[e.index] && rs->renderables[e.index]->entity == e)
-                continue;
-            if (rs->budget_refused || !create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
-        }
-        std::sort(rs->pending.begin(), rs->pending.end(),
-                  [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
-        rs->pending.erase(std::unique(rs->pending.begin(), rs->pending.end()), rs->pending.end());
+        for (Entity e : waiting)
+            if (still_waiting(w, *rs, e) && (rs->budget_refused || !create_renderable(w, *rs, e, stats)))
+                rs->pending.push_back(e);
+        make_unique(rs->pending);
     }
 
     // Decorations, while there is room to spare: each frame tries only
@@ -550,10 +560,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         std::size_t i = 0;
         for (; i < waiting.size() && rs->decorations_waiting.empty(); ++i) {
             const Entity e = waiting[i];
-            if (!w.alive(e) || !w.contains<Mesh3d>(e)) continue;
-            if (e.index < rs->renderables.size() && rs->renderables[e.index] && rs->renderables[e.index]->entity == e)
-                continue;
-            if (!create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
+            if (still_waiting(w, *rs, e) && !create_renderable(w, *rs, e, stats)) rs->pending.push_back(e);
         }
         rs->decorations_waiting.insert(rs->decorations_waiting.end(), waiting.begin() + i, waiting.end());
         rs->decorations_sorted = rs->decorations_waiting.size();
@@ -561,11 +568,8 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
     // The same decoration can be turned away again (shown, hidden, given a
     // new mesh): the list holds each once.
     if (rs->decorations_waiting.size() > rs->decorations_sorted) {
-        auto& list = rs->decorations_waiting;
-        std::sort(list.begin(), list.end(),
-                  [](Entity a, Entity b) { return a.index < b.index || (a.index == b.index && a.generation < b.generation); });
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        rs->decorations_sorted = list.size();
+        make_unique(rs->decorations_waiting);
+        rs->decorations_sorted = rs->decorations_waiting.size();
     }
     if (rs->decorations_waiting.empty()) rs->decoration_warned = false;
 

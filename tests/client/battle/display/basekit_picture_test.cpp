@@ -9,18 +9,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "art_helpers.h"
 #include "client/battle/basekit/courtyard.h"
-#include "client/battle/basekit/pieces.h"
-#include "client/battle/camera/camera.h"
-#include "client/battle/details/pending.h"
-#include "client/battle/fog/fog.h"
-#include "client/battle/land/land.h"
 #include "client/battle/mine/mine.h"
 #include "client/battle/orders/picking.h"
-#include "client/battle/recolour/marks.h"
-#include "client/battle/scenery/scenery.h"
-#include "client/kit/components.h"
+#include "kit_scene_helpers.h"
 
 namespace {
 
@@ -36,13 +28,6 @@ std::string text(const Picture::Mean& m) {
     return o.str();
 }
 
-// A camera turn looking along `f` (unit), upright.
-engine::Quat looking(engine::Vec3 f) {
-    const float yaw = std::atan2(-f.x, -f.z);
-    const float pitch = std::asin(std::clamp(f.y, -1.0f, 1.0f));
-    return engine::Quat::from_axis_angle({0, 1, 0}, yaw) * engine::Quat::from_axis_angle({1, 0, 0}, pitch);
-}
-
 class BasekitPicture : public ::testing::Test {
 protected:
     std::unique_ptr<engine::App> app;
@@ -55,33 +40,17 @@ protected:
         if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
         app = display_test::art_battle_app({.width = width, .height = height});
         ASSERT_TRUE(app);
-        w().resource_mut<engine::Time>()->set_source(clock.source());
-        app->update();
-        ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { step(); }))
-            << "the art pack never finished loading";
-        battle_test::enter(*app, client::states::AppState::InGame);
+        ASSERT_TRUE(display_test::enter_kit_battle(*app, clock, 110));
         const auto& rotation = w().resource<client::view::ViewRotation>();
         const auto& map = battle_test::game().world->map();
         const auto& params = battle_test::game().world->data().map;
-        const engine::Vec3 mid = rotation.to_world(map.centre);
-        w().insert_resource(battle::scenery::KitLand{});
-        w().insert_resource(battle::land::Land::flat(mid.x - 110, mid.z - 110, 441));
-        std::vector<engine::Entity> veils;
-        for (auto [e] : w().query<engine::Entity>().with<battle::fog::Veil>()) veils.push_back(e);
-        for (engine::Entity e : veils) w().despawn(e);
 
         // The own base only, spawned as the battlefield build spawns pieces.
         const battle::basekit::Frame frame{rotation};
         battle::basekit::grounds(frame, map.bases[0], 0, params.layout.gate_bastion_m + 0.5f * params.gate_passage_m,
                                  pieces);
         battle::basekit::courtyard(frame, map.bases[0], pieces);
-        for (const auto& p : pieces) {
-            const engine::Entity e = w().spawn(p.transform, engine::Visibility::inherited);
-            if (battle::details::art_backed(p.model)) w().insert(e, battle::details::PendingArt{p.model});
-            else w().insert(e, client::kit::KitProp{p.model});
-            if (p.tint) w().insert(e, client::kit::KitTint{*p.tint});
-            if (p.team) w().insert(e, battle::recolour::Dyed{battle::scenery::seat_dye(*p.team, 0)});
-        }
+        display_test::spawn_pieces(w(), pieces);
         // From the east, over the wonder toward the mine gate, looking at
         // the gate's doorway.
         const auto gate = std::find_if(pieces.begin(), pieces.end(), [](const auto& p) { return p.model == "Wagon_gate1"; });
@@ -92,13 +61,10 @@ protected:
         const engine::Vec3 eye = target + door * 45.0f + engine::Vec3{0, 14, 0};
         const engine::Vec3 f = target - eye;
         const float l = std::sqrt(engine::dot(f, f));
-        std::vector<engine::Entity> cams;
-        for (auto [e] : w().query<engine::Entity>().with<battle::camera::RtsCamera>()) cams.push_back(e);
-        ASSERT_EQ(cams.size(), 1u);
-        w().remove<battle::camera::RtsCamera>(cams[0]);
-        w().insert(cams[0], engine::Transform{eye, looking(f * (1 / l)), {1, 1, 1}});
-        w().get_mut<render::Camera3d>(cams[0])->projection = render::Perspective{1.25f, 0.1f, 1000.0f};
-        camera = cams[0];
+        camera = display_test::free_camera(w());
+        ASSERT_NE(camera, engine::Entity::null());
+        w().insert(camera, engine::Transform{eye, display_test::looking(f * (1 / l)), {1, 1, 1}});
+        w().get_mut<render::Camera3d>(camera)->projection = render::Perspective{1.25f, 0.1f, 1000.0f};
     }
 
     engine::Entity camera;

@@ -9,16 +9,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "art_helpers.h"
-#include "client/battle/basekit/pieces.h"
-#include "client/battle/camera/camera.h"
-#include "client/battle/details/pending.h"
-#include "client/battle/fog/fog.h"
-#include "client/battle/land/land.h"
 #include "client/battle/orders/picking.h"
-#include "client/battle/recolour/marks.h"
-#include "client/battle/scenery/scenery.h"
-#include "client/kit/components.h"
+#include "kit_scene_helpers.h"
 
 // Last: a header below opens the client's render namespace.
 #include "client/battle/conquest/conquest.h"
@@ -36,12 +28,6 @@ constexpr std::uint8_t fallen_seat = 2, victor = 0;
 // Seat 2's purple, told from the grass, the stone and the sky.
 bool purple(const display_test::Px& p) { return p.b > p.g + 25 && p.r > p.g + 15; }
 
-engine::Quat looking(Vec3 f) {
-    const float yaw = std::atan2(-f.x, -f.z);
-    const float pitch = std::asin(std::clamp(f.y, -1.0f, 1.0f));
-    return engine::Quat::from_axis_angle({0, 1, 0}, yaw) * engine::Quat::from_axis_angle({1, 0, 0}, pitch);
-}
-
 class FallPicture : public ::testing::Test {
 protected:
     std::unique_ptr<engine::App> app;
@@ -56,38 +42,20 @@ protected:
         if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
         app = display_test::art_battle_app({.width = width, .height = height});
         ASSERT_TRUE(app);
-        w().resource_mut<engine::Time>()->set_source(clock.source());
-        app->update();
-        ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { step(); }))
-            << "the art pack never finished loading";
-        battle_test::enter(*app, client::states::AppState::InGame);
+        ASSERT_TRUE(display_test::enter_kit_battle(*app, clock, 160));
         const auto& map = battle_test::game().world->map();
         const auto& params = battle_test::game().world->data().map;
-        const Vec3 mid = rotation().to_world(map.centre);
-        w().insert_resource(battle::scenery::KitLand{});
-        w().insert_resource(battle::land::Land::flat(mid.x - 160, mid.z - 160, 641));
-        std::vector<engine::Entity> veils;
-        for (auto [e] : w().query<engine::Entity>().with<battle::fog::Veil>()) veils.push_back(e);
-        for (engine::Entity e : veils) w().despawn(e);
 
         // Seat 2's wonder grounds, as the battlefield build spawns them.
         std::vector<battle::basekit::Piece> pieces;
         battle::basekit::grounds(battle::basekit::Frame{rotation()}, map.bases[fallen_seat], fallen_seat,
                                  params.layout.gate_bastion_m + 0.5f * params.gate_passage_m, pieces);
-        for (const auto& p : pieces) {
-            const engine::Entity e = w().spawn(p.transform, engine::Visibility::inherited);
-            if (battle::details::art_backed(p.model)) w().insert(e, battle::details::PendingArt{p.model});
-            else w().insert(e, client::kit::KitProp{p.model});
-            if (p.tint) w().insert(e, client::kit::KitTint{*p.tint});
-            if (p.team) w().insert(e, battle::recolour::Dyed{battle::scenery::seat_dye(*p.team, 0)});
-            if (p.model == "Banner") banners.push_back(e);
-        }
+        const std::vector<engine::Entity> spawned = display_test::spawn_pieces(w(), pieces);
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].model == "Banner") banners.push_back(spawned[i]);
 
-        std::vector<engine::Entity> cams;
-        for (auto [e] : w().query<engine::Entity>().with<battle::camera::RtsCamera>()) cams.push_back(e);
-        ASSERT_EQ(cams.size(), 1u);
-        camera = cams[0];
-        w().remove<battle::camera::RtsCamera>(camera);
+        camera = display_test::free_camera(w());
+        ASSERT_NE(camera, engine::Entity::null());
         w().get_mut<render::Camera3d>(camera)->projection = render::Perspective{0.9f, 0.1f, 1000.0f};
     }
 
@@ -108,7 +76,7 @@ protected:
     void aim(Vec3 target, Vec3 from, float back, float up) {
         const Vec3 eye = target + from * back + Vec3{0, up, 0};
         const Vec3 f = target - eye;
-        w().insert(camera, engine::Transform{eye, looking(f * (1 / std::sqrt(engine::dot(f, f)))), {1, 1, 1}});
+        w().insert(camera, engine::Transform{eye, display_test::looking(f * (1 / std::sqrt(engine::dot(f, f)))), {1, 1, 1}});
     }
     std::optional<std::pair<float, float>> screen(Vec3 p) {
         const auto* cam = w().get<render::Camera3d>(camera);

@@ -13,7 +13,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "art_helpers.h"
+#include "kit_scene_helpers.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/fog/fog.h"
 #include "client/battle/land/land.h"
@@ -56,20 +56,11 @@ protected:
         if (!display_test::art_pack_present()) GTEST_SKIP() << "the build wrote no art pack";
         app = display_test::art_battle_app({.width = width, .height = height});
         ASSERT_TRUE(app);
-        w().resource_mut<engine::Time>()->set_source(clock.source());
-        app->update();
-        ASSERT_TRUE(display_test::run_until(*app, [&] { return display_test::art_settled(*app); }, [&] { step(); }))
-            << "the art pack never finished loading";
         // The plain ground is laid on entering; the asset-pack marker and
         // its flat land come after it, so the ground stays under the props.
-        battle_test::enter(*app, client::states::AppState::InGame);
-        w().insert_resource(client::battle::scenery::KitLand{});
+        // Nothing of the seat sees the centre: the veil goes too.
+        ASSERT_TRUE(display_test::enter_kit_battle(*app, clock, 100));
         centre = rotation().to_world(battle_test::game().world->map().centre);
-        w().insert_resource(land::Land::flat(centre.x - 100, centre.z - 100, 401));
-        // Nothing of the seat sees the centre: take the veil away.
-        std::vector<engine::Entity> veils;
-        for (auto [e] : w().query<engine::Entity>().with<client::battle::fog::Veil>()) veils.push_back(e);
-        for (engine::Entity e : veils) w().despawn(e);
 
         const auto& land = w().resource<land::Land>();
         for (const auto& piece : plaza::pieces(battle_test::game().world->data(), rotation())) {
