@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -38,9 +40,16 @@ int listener(std::uint16_t& port) {
     return fd;
 }
 
+// The fuzzer's own timer signal interrupts waits now and then; an interrupted
+// wait goes on for what is left of its time rather than reading as silence.
 bool readable(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, ms) == 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int r = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (r >= 0 || errno != EINTR) return r == 1;
+    }
 }
 
 std::string accept_key(const std::string& key) {
@@ -55,6 +64,7 @@ std::string accept_key(const std::string& key) {
 void write_all(int fd, const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
         const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return;  // the link may hang up early
         p += w;
         n -= static_cast<std::size_t>(w);
@@ -77,13 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
     if (!readable(lobby, 0)) std::abort();  // the link never came
-    const int peer = ::accept(lobby, nullptr, nullptr);
+    int peer = -1;
+    do peer = ::accept(lobby, nullptr, nullptr);
+    while (peer < 0 && errno == EINTR);
     if (peer < 0) std::abort();
 
     std::string request;
     char buf[4096];
     while (request.find("\r\n\r\n") == std::string::npos && readable(peer, 5000)) {
         const ssize_t n = ::recv(peer, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         request.append(buf, static_cast<std::size_t>(n));
     }
