@@ -1,5 +1,6 @@
 #include "match_helpers.h"
 
+#include "client/net/local.h"
 #include "client/net/resources.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,11 @@ std::unique_ptr<LoopbackMatch> LoopbackMatch::start(float speed, sim::Vec2 viewe
         ADD_FAILURE() << net.error().message();
         return nullptr;
     }
-    auto token = protocol::ticket::seat_token({(*net)->address(), match_id, 0, 0x43, 120, 10}, key);
+    // The game's own connection timeout: a software renderer's first frames of
+    // a battle, drawn beside other pictures, can keep the viewer silent for
+    // longer than a shorter one.
+    auto token = protocol::ticket::seat_token(
+        {(*net)->address(), match_id, 0, 0x43, 120, client::net::local::token_timeout_s}, key);
     if (!token) {
         ADD_FAILURE() << token.error();
         return nullptr;

@@ -69,6 +69,19 @@ bool run_until(engine::App& app, Done done, Step step, std::chrono::milliseconds
     return true;
 }
 
+// Runs drawn frames until `done` holds, for at most `steps` of them; whether
+// it did. For what only the driven clock moves on, which a slow renderer must
+// not cut short by the wall clock.
+template <class Done, class Step>
+bool run_steps_until(engine::App& app, Done done, Step step, int steps) {
+    for (int i = 0; !done(); ++i) {
+        if (i == steps) return false;
+        step();
+        render::draw_frame(app.world());
+    }
+    return true;
+}
+
 // Whether every model and prop of the art library has loaded or failed.
 inline bool art_settled(engine::App& app) {
     const auto& w = app.world();

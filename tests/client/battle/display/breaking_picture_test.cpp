@@ -167,7 +167,8 @@ TEST_F(BreakingPicture, ADamagedTowerShedsItsTopOntoTheGround) {
     std::size_t thrown = 0;
     for (auto [d] : w().query<const dissect::Debris>()) thrown += 1;
     EXPECT_GE(thrown, 4u) << "too few pieces were thrown";
-    ASSERT_TRUE(display_test::run_until(*app, [&] { return debris_resting(); }, [&] { step(); }, 15s))
+    // 15 s of the driven clock.
+    ASSERT_TRUE(display_test::run_steps_until(*app, [&] { return debris_resting(); }, [&] { step(); }, 750))
         << "the debris never came to rest";
     for (int i = 0; i < 5; ++i) step();
     const auto broken = shoot("breaking_broken.png");
