@@ -168,11 +168,12 @@ TEST(TerrainPicture, AShockMovesTheSilhouetteWithinItsRadiusOnly) {
     const auto dir = fs::path(VARNHOLT_TEST_OUTPUT);
     fs::create_directories(dir);
     auto shoot_pair = [&](float centre_x, const std::string& name) {
-        // A strong wave of 6 s, looked at 1.5 s in, when its envelope is
-        // about half, and a little later.
+        // A strong wave of 60 s, started 15 s ago: looked at 1.5 s later,
+        // when its envelope is past half and still rising, and a little
+        // later. Frames slowed down by a busy machine still see it strong.
         const float now = w.resource<render::ShaderClock>().seconds;
         w.resource_mut<engine::Assets<terrain::TerrainMaterial>>()->get_mut(scene->material)->extension.tremor =
-            terrain::Tremor{{centre_x, 110, radius, now}, {1.3f, 8.0f, 6.0f, 2.0f}};
+            terrain::Tremor{{centre_x, 110, radius, now - 15.0f}, {1.3f, 8.0f, 60.0f, 2.0f}};
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         auto a = display_test::shoot(*scene->app, dir / ("kit_terrain_shock_" + name + "_a.png"), std::nullopt, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
