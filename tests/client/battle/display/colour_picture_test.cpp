@@ -71,6 +71,13 @@ TEST(ColourPicture, GroundInSunAndFogAndTheOwnTeamShowTheirAuthoredColours) {
     app->insert_resource(display_test::Look{});
     app->add_plugin(render::stage::StagePlugin<display_test::Look>{});
     battle_test::battle_in_game(*app, 0);
+    // The look's first frames compile its programs, which a software
+    // renderer on a busy machine takes long for: done before the match
+    // starts sending, so that the viewer is not silent while it plays.
+    for (int i = 0; i < 3; ++i) {
+        app->update();
+        render::draw_frame(app->world());
+    }
     auto match = battle_test::LoopbackMatch::start(1.0f, battle_test::home_point(0));
     ASSERT_TRUE(match);
     auto own_units = [&] { return battle_test::units_of(app->world(), 0).size(); };
