@@ -14,8 +14,8 @@ set -u
 tool="$1"
 data="$2"
 pack="${3:-}"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=../tools/cli_expect.sh
+source "$(dirname "$0")/../tools/cli_expect.sh"
 unset VARNHOLT_DATA VARNHOLT_LOBBY APPDATA XDG_CONFIG_HOME VARNHOLT_BACKEND
 mkdir -p "$scratch/empty"
 
