@@ -537,9 +537,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         }
         rs->meshes_replaced.clear();
         rs->instances_replaced.clear();
-        for (AssetId id : mesh_gone) {
-            rs->meshes.erase(id);
-        }
+        for (AssetId id : mesh_gone) rs->meshes.erase(id);
     }
     rs->retired_meshes.clear();
     rs->retired_instances.clear();

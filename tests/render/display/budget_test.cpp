@@ -46,6 +46,12 @@ TEST(DriverPools, AWindowPastAPoolsLimitDrawsWhatItHasAndTheRestOnceRoomIsFreed)
     auto green = w.resource_mut<engine::Assets<StandardMaterial>>()->add(
         StandardMaterial{render::Color::srgb(0.05f, 0.8f, 0.05f)});
 
+    // A first frame makes what the renderer holds whatever it draws (its
+    // default textures, the overlay's quad, its own materials), which is
+    // never refused: the pool fills after it.
+    app->update();
+    render::draw_frame(w);
+
     // A red box in view, then more renderables than their pool may hold
     // out of view, then a green box in view that finds no room.
     w.spawn(Transform::from_translation({-1.2f, 0, 0}), Mesh3d{box}, MeshMaterial<StandardMaterial>{red});
@@ -54,7 +60,8 @@ TEST(DriverPools, AWindowPastAPoolsLimitDrawsWhatItHasAndTheRestOnceRoomIsFreed)
 
     auto full = display_test::shoot(*app, display_test::temp_file("budget_full.png"));
     ASSERT_TRUE(full);
-    EXPECT_TRUE(render::pool_use(w).held.within(render::pool_limits));
+    const render::Slots held = render::pool_use(w).held;
+    EXPECT_TRUE(held.within(render::pool_limits)) << held.small << " " << held.medium << " " << held.large;
     EXPECT_GT(render::renderables_waiting(w), 300u);
     const auto left = full->mean(0.25, 0.4, 0.4, 0.6), right = full->mean(0.6, 0.4, 0.75, 0.6);
     EXPECT_GT(left.r, 2 * left.g + 20) << "the red box is drawn: " << left.r << " " << left.g << " " << left.b;
