@@ -47,10 +47,11 @@ inline constexpr Slots driver_slots{8192, 10240, 5851};
 // programs each material compiles per variant on first use, the frame
 // graph's textures and targets, Filament's own materials and the sky, and
 // the objects already freed that the driver thread has not yet destroyed.
-// Measured under xvfb before the pools were counted apart, renderables on
-// one mesh ran out at 9,750 to 10,000, that is about 300 to 500 medium
-// slots in use by the rest of a plain scene; a battle's views and
-// materials take more.
+// Measured under xvfb on a plain scene (one view, a sun) with these limits
+// lifted to the pools' sizes: the driver crashed once renderables on one
+// mesh took the count past 10,207 medium slots, and meshes of their own past
+// 8,109 small ones, so the count is within a few dozen slots of the
+// driver's. A battle's views, passes and programs take more of the rest.
 inline constexpr Slots pool_limits{7000, 9000, 5000};
 
 // What decorations may fill of each pool: the rest of the limit is kept for
