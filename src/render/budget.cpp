@@ -10,8 +10,9 @@ namespace render {
 namespace {
 
 // Whether `more` fits within `limit` in every pool it takes from. A pool
-// it does not touch may already be past the limit (textures are never
-// refused) without turning this object away.
+// it does not touch may already be past the limit (by what is never
+// refused: the interface, the overlay, the renderer's own few objects)
+// without turning this object away.
 bool fits(const Slots& held, const Slots& more, const Slots& limit) {
     auto pool = [](std::size_t h, std::size_t m, std::size_t l) { return m == 0 || h + m <= l; };
     return pool(held.small, more.small, limit.small) && pool(held.medium, more.medium, limit.medium) &&
@@ -35,6 +36,14 @@ void refused(RenderState& rs, const char* what, const Slots& limit) {
 }
 
 }  // namespace
+
+bool has_texture_room(const RenderState& rs) { return fits(rs.pools, texture_slots, texture_limits); }
+
+bool texture_room(RenderState& rs, const Slots& more) {
+    if (fits(rs.pools, more, texture_limits)) return true;
+    refused(rs, "texture", texture_limits);
+    return false;
+}
 
 bool has_instance_room(const RenderState& rs, const Slots& more) { return fits(rs.pools, more, instance_limits); }
 
@@ -78,6 +87,11 @@ std::size_t decorations_waiting(const engine::World& w) {
 std::size_t renderables_waiting(const engine::World& w) {
     const RenderState* rs = render_state(w);
     return rs ? rs->pending.size() : 0;
+}
+
+std::size_t textures_waiting(const engine::World& w) {
+    const RenderState* rs = render_state(w);
+    return rs ? rs->images_waiting.size() : 0;
 }
 
 std::size_t instances_waiting(const engine::World& w) {

@@ -64,6 +64,10 @@ inline constexpr Slots decoration_limits{4000, 5000, 3000};
 // materials would otherwise take every slot their renderables need.
 inline constexpr Slots instance_limits{5000, 6000, 5000};
 
+// What textures may fill: materials write theirs before the renderables
+// are made, and the meshes those need take the same pool.
+inline constexpr Slots texture_limits{pool_limits.small, pool_limits.medium, 4000};
+
 // What the driver makes for one object (what each Filament object takes,
 // read from Filament's builders: a vertex buffer is one object and one
 // buffer object per attribute buffer; a renderable one render primitive per
@@ -85,6 +89,7 @@ struct PoolUse {
     Slots limit = pool_limits;
     Slots decoration_limit = decoration_limits;
     Slots instance_limit = instance_limits;
+    Slots texture_limit = texture_limits;
 };
 PoolUse pool_use(const engine::World& w);
 
@@ -93,6 +98,9 @@ std::size_t decorations_waiting(const engine::World& w);
 // Drawable entities waiting for a renderable: for a mesh or a material to
 // arrive, or for room in the pools.
 std::size_t renderables_waiting(const engine::World& w);
+// Images waiting for room in the pools (past texture_limits: what shows one
+// shows its default texture meanwhile).
+std::size_t textures_waiting(const engine::World& w);
 // Material instances waiting for room in the pools; what is drawn with
 // them waits too.
 std::size_t instances_waiting(const engine::World& w);

@@ -404,6 +404,12 @@ gpu::Image* image_for(engine::World& w, RenderState& rs, engine::AssetId id) {
     const Image* img = store ? store->get(id) : nullptr;
     // Layers are uploaded only as the faces of a cube.
     if (!img || !img->valid() || (img->layers != 1 && !img->cube)) return nullptr;
+    // A render target is a colour and a depth texture and the target.
+    const Slots need = img->render_target ? Slots{0, 0, 3} : texture_slots;
+    if (!texture_room(rs, need)) {
+        rs.images_waiting.insert(id);
+        return nullptr;
+    }
     gpu::Image& g = rs.images[id];
     upload_image(rs, g, *img);
     if (SyncStats* stats = sync_stats(w)) ++stats->images_uploaded;

@@ -402,6 +402,9 @@ struct RenderState {
     // Images (re)made this frame and the one before: materials and quads
     // that show them are written again.
     std::set<engine::AssetId> images_replaced;
+    // Images the pools had no room for: what shows them shows its default
+    // until there is, when they count as replaced.
+    std::set<engine::AssetId> images_waiting;
     std::uint64_t last_image_serial = 0;
     std::uint64_t images_epoch = 0;
 
@@ -453,6 +456,11 @@ struct RenderState {
 // remembered for the sync and warned about once while something waits for
 // room. `what` names the object refused, for the warning.
 bool handle_room(RenderState& rs, const Slots& more, const char* what);
+// The same for a texture (within texture_limits), which refuses nothing
+// else in the sync (it waits as if it were still loading); and whether one
+// would fit.
+bool texture_room(RenderState& rs, const Slots& more);
+bool has_texture_room(const RenderState& rs);
 // The same for a material instance (within instance_limits).
 bool instance_room(RenderState& rs, const Slots& more);
 // Whether an instance of `more` would fit, refusing nothing.

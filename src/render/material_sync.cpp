@@ -193,6 +193,12 @@ void sync_images(World& w, engine::Local<std::uint64_t> cursor) {
     if (!rs) return;
     rs->images_replaced.clear();
     rs->arrays_fresh.clear();
+    // Images turned away for room are tried again, by what shows them, once
+    // there may be some.
+    if (!rs->images_waiting.empty() && has_texture_room(*rs)) {
+        rs->images_replaced.merge(rs->images_waiting);
+        rs->images_waiting.clear();
+    }
     if (rs->arrays_waiting) {
         rs->arrays_waiting = false;
         for (const auto& [key, entry] : rs->instances) rs->arrays_waiting = rs->arrays_waiting || entry.waiting;
@@ -205,6 +211,7 @@ void sync_images(World& w, engine::Local<std::uint64_t> cursor) {
             // Nothing shows it any more (the last strong handle went), but a
             // material may still name it: it falls back to its default.
             if (retire_image(*rs, e->id)) rs->images_replaced.insert(e->id);
+            rs->images_waiting.erase(e->id);
         } else if (e->kind == AssetEventKind::modified || rs->images.count(e->id)) {
             reupload_image(w, *rs, e->id);
         } else {

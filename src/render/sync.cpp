@@ -631,7 +631,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
     if (churned && rs->syncs_since_frame > 0) rs->engine->flushAndWait();
     ++rs->syncs_since_frame;
     // Warn again when the budget next refuses something, once nothing waits.
-    if (rs->pending.empty() && rs->instances_waiting.empty()) rs->budget_warned = false;
+    if (rs->pending.empty() && rs->instances_waiting.empty() && rs->images_waiting.empty()) rs->budget_warned = false;
     rs->budget_refused = false;
     rs->instances_refused = false;
     if (auto* first = w.get_resource<FirstDraws>()) first->count->store(rs->fresh_materials, std::memory_order_relaxed);

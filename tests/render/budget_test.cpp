@@ -216,6 +216,42 @@ TEST(DriverPools, InstancesPastTheirShareWaitAndWhatIsDrawnWithThemToo) {
     EXPECT_EQ(s.drawn(), count - count / 2);
 }
 
+// Textures past their share of their pool wait, shown meanwhile as the
+// default, without holding back what is drawn with them (the meshes share
+// the pool); once room is freed every waiting one is made.
+TEST(DriverPools, TexturesPastTheirPoolsLimitWaitWithoutHoldingBackTheirRenderables) {
+    Scene s;
+    logging::Capture log;
+    auto& w = s.app->world();
+    auto shared = add_asset(*s.app, Mesh::box({1, 1, 1}));
+    // Three images a material: more textures than their share, from fewer
+    // instances and renderables than theirs.
+    const std::size_t count = render::texture_limits.large / 3 + 500;
+    std::vector<Entity> all;
+    for (std::size_t i = 0; i < count; ++i) {
+        StandardMaterial m;
+        m.base_color_texture = add_asset(*s.app, render::Image::solid(255, 255, 255, 255));
+        m.emissive_texture = add_asset(*s.app, render::Image::solid(0, 0, 0, 255));
+        m.normal_map = add_asset(*s.app, render::Image::solid(128, 128, 255, 255, render::Encoding::linear));
+        all.push_back(w.spawn(Transform{}, Mesh3d{shared}, MeshMaterial<StandardMaterial>{add_asset(*s.app, m)}));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        s.app->update();
+        EXPECT_TRUE(s.held().within(render::pool_limits)) << frame;
+        // The textures within their share, and the boxes' one mesh.
+        EXPECT_LE(s.held().large, render::texture_limits.large + render::mesh_slots.large) << frame;
+    }
+    EXPECT_GT(render::textures_waiting(w), 0u);
+    EXPECT_EQ(s.drawn(), count);
+    EXPECT_EQ(pool_warnings(log), 1u);
+
+    s.despawn(all, 0, count / 2);
+    for (int frame = 0; frame < 5; ++frame) s.app->update();
+    EXPECT_TRUE(s.held().within(render::pool_limits));
+    EXPECT_EQ(render::textures_waiting(w), 0u);
+    EXPECT_EQ(s.drawn(), count - count / 2);
+}
+
 // Dressing takes no more than its share of each pool: past it, the rest of
 // the scenery waits apart, and the objects of play made after it are still
 // drawn. Waiting dressing comes in only while the pools hold less than the
