@@ -1,0 +1,46 @@
+// The client's battle frame with a crowd of model bodies of the placeholder
+// art pack, the renderer on the NOOP backend (so the time is the main
+// thread's, the GPU left out): 500 and 2,000 units of four seats marching,
+// every battle system of the battle plugin and the renderer's sync and
+// frame. Goals: under 4 ms a frame at 500 units and under 16 ms at 2,000,
+// with every unit's body in the render data and the renderer's driver
+// objects within its budget (the counters say how many it holds and how
+// many renderables wait for room).
+#include <benchmark/benchmark.h>
+
+#include "crowd/crowd_helpers.h"
+#include "render/budget.h"
+#include "render/sync.h"
+
+namespace {
+
+battle_test::Crowd& crowd() {
+    static battle_test::Crowd c;
+    return c;
+}
+
+void CrowdFrame(benchmark::State& state) {
+    auto& c = crowd();
+    if (!c.ready) {
+        state.SkipWithError("the build wrote no art pack, or it did not load");
+        return;
+    }
+    c.fill(static_cast<std::uint32_t>(state.range(0)), 4);
+    // The bodies are spawned, dressed and settled over the first frames.
+    for (int i = 0; i < 15; ++i) c.step();
+    float step = 0.05f;
+    for (auto _ : state) {
+        c.march(step);
+        step = -step;  // back and forth, so the crowd stays on the field
+        c.step(16);
+    }
+    auto& w = c.app.world();
+    state.counters["bodies"] = double(c.bodies());
+    state.counters["bare"] = double(c.bare_bodies());
+    state.counters["renderables"] = double(render::renderable_count(w));
+    state.counters["waiting"] = double(render::renderables_waiting(w));
+    state.counters["handles"] = double(render::handles_held(w));
+}
+BENCHMARK(CrowdFrame)->Arg(500)->Arg(2000)->ArgName("units")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

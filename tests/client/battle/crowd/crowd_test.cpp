@@ -1,0 +1,29 @@
+// A crowd of own model bodies with the renderer on the NOOP backend: every
+// body that stands in the scene has what it shows in the renderer's data,
+// and the renderer's driver objects stay within its budget. A battle used
+// to run out of them at a few dozen units and leave the rest undrawn.
+#include <gtest/gtest.h>
+
+#include "crowd/crowd_helpers.h"
+#include "render/budget.h"
+#include "render/sync.h"
+
+namespace {
+
+TEST(Crowd, FiveHundredOwnModelBodiesAreAllInTheRenderData) {
+    battle_test::Crowd crowd;
+    if (!crowd.ready) GTEST_SKIP() << "the build wrote no art pack, or it did not load";
+    crowd.fill(500, 1);
+    // Bodies are spawned, dressed and given their copies over a few frames.
+    for (int i = 0; i < 12; ++i) crowd.step();
+
+    auto& w = crowd.app.world();
+    EXPECT_EQ(crowd.bodies(), 500u);
+    EXPECT_EQ(crowd.bare_bodies(), 0u) << "bodies that show no part";
+    // Everything shown has its renderable: nothing waits for room.
+    EXPECT_EQ(render::renderables_waiting(w), 0u);
+    EXPECT_GE(render::renderable_count(w), crowd.shown_parts());
+    EXPECT_LE(render::handles_held(w), render::handle_budget);
+}
+
+}  // namespace
