@@ -1,10 +1,12 @@
 // The unit presentation per frame with 500 model bodies of the placeholder
-// art pack, their aura shells and 540 health bars (500 units and 40
-// towers): animation, corpses, shell strengths, bars and blade tips
-// together, with nothing changing (goal: under 1 ms a frame) and with every
-// unit moving and a tenth of them losing health (goal: under 2 ms); and the
-// whole frame in which a research purchase rebuilds 200 bodies, with the
-// frames until their shells are made.
+// art pack, the aura shells of the third of them that are rallied and 540
+// health bars (500 units and 40 towers): animation, corpses, shell
+// strengths, bars and blade tips together, with nothing changing (goal:
+// under 1 ms a frame) and with every unit moving and a tenth of them losing
+// health (goal: under 2 ms); and the whole frame in which a research
+// purchase rebuilds 200 bodies, with the frames until their shells are
+// made. The counters tell the shells that exist and the shell looks made
+// (shared by state, so they do not grow with the crowd).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -121,6 +123,7 @@ struct Field {
         for ([[maybe_unused]] auto [c] : app.world().query<const battle::auras::AuraCopy>()) ++n;
         return n;
     }
+    std::size_t count_looks() { return app.world().resource<engine::Assets<battle::auras::AuraLook>>().size(); }
 };
 
 Field& field() {
@@ -141,6 +144,7 @@ void UnitPresentationSteady(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) f.step();  // ramps settle, walks end
     for (auto _ : state) f.measured();
     state.counters["shells"] = double(f.count_shells());
+    state.counters["looks"] = double(f.count_looks());
 }
 BENCHMARK(UnitPresentationSteady)->Unit(benchmark::kMillisecond);
 
@@ -190,6 +194,7 @@ void ResearchRebuildsBodies(benchmark::State& state) {
     state.counters["purchase_frame_ms"] = first_ms / double(state.iterations());
     state.counters["shells_before"] = double(before);
     state.counters["shells_after"] = double(f.count_shells());
+    state.counters["looks_after"] = double(f.count_looks());
 }
 BENCHMARK(ResearchRebuildsBodies)->Unit(benchmark::kMillisecond)->Iterations(10);
 
