@@ -5,8 +5,9 @@
 // under 1 ms a frame) and with every unit moving and a tenth of them losing
 // health (goal: under 2 ms); and the whole frame in which a research
 // purchase rebuilds 200 bodies, with the frames until their shells are
-// made. The counters tell the shells that exist and the shell looks made
-// (shared by state, so they do not grow with the crowd).
+// made; and the whole frame at rest. The counters tell the shells that
+// exist and the shell looks made (shared by state, so they do not grow with
+// the crowd).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -147,6 +148,19 @@ void UnitPresentationSteady(benchmark::State& state) {
     state.counters["looks"] = double(f.count_looks());
 }
 BENCHMARK(UnitPresentationSteady)->Unit(benchmark::kMillisecond);
+
+// The whole frame at rest, transforms and every other system with it: what
+// the shells, copies and rings that exist cost in entities.
+void WholeFrameAtRest(benchmark::State& state) {
+    if (skip(state)) return;
+    auto& f = field();
+    for (auto& u : f.scene().units) u.moving = false;
+    for (int i = 0; i < 30; ++i) f.step();
+    for (auto _ : state) f.step();
+    state.counters["entities"] = double(f.app.world().entity_count());
+    state.counters["shells"] = double(f.count_shells());
+}
+BENCHMARK(WholeFrameAtRest)->Unit(benchmark::kMillisecond);
 
 void UnitPresentationMovingAndHit(benchmark::State& state) {
     if (skip(state)) return;
