@@ -1,10 +1,7 @@
 #include "client/battle/healthbars/facts.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
-
-#include "core/num.h"
 
 namespace client::battle::healthbars {
 
@@ -16,13 +13,6 @@ bool gate_stands(const scene::Scene& scene, std::uint8_t owner) {
     for (const auto& [id, s] : scene.structures)
         if (s.kind == StructureKind::Gate && s.owner == owner && s.standing) return true;
     return false;
-}
-
-// A share as `bits` bits: 0 below 0 (and NaN), all ones above 1.
-std::uint32_t bits_of(float share, float top) {
-    if (!(share > 0)) return 0;
-    if (share > 1) return static_cast<std::uint32_t>(top);
-    return core::num::sat_cast<std::uint32_t>(core::num::round_half_away(share * top));
 }
 
 std::optional<Facts> unit_facts(const scene::Scene& scene, const config::Game& game, std::uint32_t id) {
@@ -89,9 +79,9 @@ bool exposed(const scene::Scene& scene, const protocol::frame::StructureView& s)
     return s.hp < s.max_hp || !gate_stands(scene, s.owner);
 }
 
-std::uint32_t tag(float shown, float trail, float mana) {
-    const float m = std::clamp(std::isnan(mana) ? 0.0f : mana, 0.0f, 1.0f);
-    return bits_of(shown, 4095) | bits_of(trail, 4095) << 12 | bits_of(m, 255) << 24;
+float drawn_share(float share) {
+    if (!(share > 0)) return 0;
+    return std::fmin(share, 1.0f);
 }
 
 }  // namespace client::battle::healthbars
