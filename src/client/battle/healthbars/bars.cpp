@@ -92,7 +92,7 @@ Quad quad_of(const Frame& f, const HealthBar& bar, const Facts& facts) {
     q.up = f.eye.up;
     q.width = facts.width;
     q.mana_row = facts.mana_row;
-    q.fill = fill_of(facts.neutral, facts.owner, f.local_seat);
+    q.fill = fill_index(facts.neutral, facts.owner, f.local_seat);
     q.shown = drawn_share(bar.shown);
     q.trail = drawn_share(bar.trail);
     q.mana = facts.mana_row ? drawn_share(facts.mana) : 0.0f;
@@ -104,23 +104,34 @@ float depth_of(const Frame& f, engine::Vec3 at) {
     return std::isfinite(d) ? d : 0.0f;
 }
 
-// The bar of `id` this frame, from the one it had (if any): into `next`,
-// and into the sheet when shown. Nothing when its facts are gone.
-void carry(const Frame& f, BarParts& parts, std::uint32_t kind, std::uint32_t id, const HealthBar* had) {
-    const auto facts = read(f.scene, f.game, kind, id);
-    if (!facts) return;
-    HealthBar bar{kind, id, facts->health, facts->health, 0.0f};
+// The old bars, walked in step with the scene's lists, which ascend by id
+// as the bars do.
+struct Walk {
+    const std::vector<HealthBar>& bars;
+    std::size_t at = 0;
+    const HealthBar* take(std::uint32_t kind, std::uint32_t id) {
+        const std::pair key{kind, id};
+        while (at < bars.size() && before(bars[at], key)) ++at;
+        return at < bars.size() && bars[at].kind == kind && bars[at].id == id ? &bars[at] : nullptr;
+    }
+};
+
+// The bar this frame, from the one it had (if any): into `next`, and into
+// the sheet when shown.
+void carry(const Frame& f, BarParts& parts, std::uint32_t kind, std::uint32_t id, const HealthBar* had,
+           const Facts& facts) {
+    HealthBar bar{kind, id, facts.health, facts.health, 0.0f};
     if (had) {
         bar = *had;
-        if (facts->health < bar.shown) bar.hit_at = f.now;
-        bar.shown = facts->health;
-        bar.trail = trail_after(bar.trail, facts->health, f.now - bar.hit_at, f.dt);
+        if (facts.health < bar.shown) bar.hit_at = f.now;
+        bar.shown = facts.health;
+        bar.trail = trail_after(bar.trail, facts.health, f.now - bar.hit_at, f.dt);
     }
-    bar.at = spot(f, *facts);
+    bar.at = spot(f, facts);
     bar.quad = no_quad;
     if (shows(f, bar))
         parts.sheet.entries.push_back(
-            {depth_of(f, bar.at), static_cast<std::uint32_t>(parts.next.size()), quad_of(f, bar, *facts)});
+            {depth_of(f, bar.at), static_cast<std::uint32_t>(parts.next.size()), quad_of(f, bar, facts)});
     parts.next.push_back(bar);
 }
 
@@ -236,12 +247,15 @@ void sync(engine::World& w) {
     parts.next.clear();
     parts.sheet.entries.clear();
     // Both lists ascend by id, so the new list ascends as the old one did.
-    for (const auto& u : scene->units) carry(f, parts, unit_bar, u.id.value, find(parts, unit_bar, u.id.value));
+    Walk old{parts.bars};
+    for (const auto& u : scene->units)
+        carry(f, parts, unit_bar, u.id.value, old.take(unit_bar, u.id.value), read(*game, u));
     for (const auto& [id, s] : scene->structures) {
-        const HealthBar* had = find(parts, structure_bar, id.value);
+        const HealthBar* had = old.take(structure_bar, id.value);
         // A bar once made stays while the structure stands in sight, exposed or not.
         if (!had && (!s.visible || !s.standing || !exposed(*scene, s))) continue;
-        carry(f, parts, structure_bar, id.value, had);
+        if (const auto facts = read(*scene, *game, structure_bar, id.value))
+            carry(f, parts, structure_bar, id.value, had, *facts);
     }
     std::swap(parts.bars, parts.next);
     draw(w, parts);

@@ -15,9 +15,7 @@ bool gate_stands(const scene::Scene& scene, std::uint8_t owner) {
     return false;
 }
 
-std::optional<Facts> unit_facts(const scene::Scene& scene, const config::Game& game, std::uint32_t id) {
-    const scene::SceneUnit* u = scene.unit(sim::ids::UnitId{id});
-    if (!u) return std::nullopt;
+Facts unit_facts(const config::Game& game, const scene::SceneUnit* u) {
     const data::model::unit::UnitDef* def = nullptr;
     if (game.world)
         if (auto name = game.kinds.name(u->view.kind)) def = game.world->unit_def(std::string(*name));
@@ -71,8 +69,13 @@ std::optional<Facts> structure_facts(const scene::Scene& scene, std::uint32_t id
 }  // namespace
 
 std::optional<Facts> read(const scene::Scene& scene, const config::Game& game, std::uint32_t kind, std::uint32_t id) {
-    return kind == unit_bar ? unit_facts(scene, game, id) : structure_facts(scene, id);
+    if (kind != unit_bar) return structure_facts(scene, id);
+    const scene::SceneUnit* u = scene.unit(sim::ids::UnitId{id});
+    if (!u) return std::nullopt;
+    return unit_facts(game, u);
 }
+
+Facts read(const config::Game& game, const scene::SceneUnit& unit) { return unit_facts(game, &unit); }
 
 bool exposed(const scene::Scene& scene, const protocol::frame::StructureView& s) {
     if (s.kind == StructureKind::Tower || s.kind == StructureKind::Gate || s.kind == StructureKind::Wonder) return true;

@@ -35,6 +35,8 @@ struct Facts {
 // that is not standing and seen now, or a spawn pillar or gate tower at
 // full health while a standing gate of its owner exists.
 std::optional<Facts> read(const scene::Scene& scene, const config::Game& game, std::uint32_t kind, std::uint32_t id);
+// The facts of the bar of a unit of the scene.
+Facts read(const config::Game& game, const scene::SceneUnit& unit);
 
 // Whether a structure gets a new bar: towers, gates and wonders always,
 // the others when damaged or when their owner has no standing gate.

@@ -3,7 +3,7 @@
 // the trail holding and then draining after a hit, the bars shown only for
 // the selected and hovered units under "selected", turned with the camera
 // and drawn farthest first, and gone with their unit; a crowd of them is
-// one renderable with one material.
+// one renderable with one material, whatever the seats.
 #include "client/battle/healthbars/bars.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +78,8 @@ struct Bars : ::testing::Test {
     const render::Mesh* mesh() { return app.world().resource<engine::Assets<render::Mesh>>().get(parts().mesh); }
     // The first vertex of the bar's quad.
     std::size_t corner(const HealthBar& bar) { return std::size_t{bar.quad} * 4; }
-    std::array<float, 4> colour(const HealthBar& bar) { return mesh()->colors[corner(bar)]; }
-    float shown_of(const HealthBar& bar) { return mesh()->uvs2[corner(bar)][0]; }
-    float trail_of(const HealthBar& bar) { return mesh()->uvs2[corner(bar)][1]; }
+    float shown_of(const HealthBar& bar) { return mesh()->colors[corner(bar)][0]; }
+    float trail_of(const HealthBar& bar) { return mesh()->colors[corner(bar)][1]; }
     bool visible(const HealthBar* bar) { return bar && bar->quad != healthbars::no_quad; }
     bool drawer_shown() {
         const auto& d = parts().drawer;
@@ -108,25 +107,35 @@ TEST_F(Bars, OneBarPerUnitInItsOwnersColourAboveItsHead) {
                  {mage, render::Color::srgb(0.86f, 0.2f, 0.2f), 1.0f, 0.2f}};
     for (const auto& c : cases) {
         ASSERT_TRUE(visible(c.bar)) << c.bar->id;
-        // All four corners carry the bar's fill, shares and mana.
+        // All four corners carry the bar's shares, mana and fill.
         for (std::size_t v = corner(*c.bar); v < corner(*c.bar) + 4; ++v) {
-            EXPECT_NEAR(mesh()->colors[v][0], c.fill.r, 1e-6f) << c.bar->id;
-            EXPECT_NEAR(mesh()->colors[v][1], c.fill.g, 1e-6f) << c.bar->id;
-            EXPECT_NEAR(mesh()->colors[v][3], c.mana, 1e-6f) << c.bar->id;
-            EXPECT_FLOAT_EQ(mesh()->uvs2[v][0], c.shown) << c.bar->id;
-            EXPECT_FLOAT_EQ(mesh()->uvs2[v][1], c.shown) << c.bar->id;
+            const auto& values = mesh()->colors[v];
+            EXPECT_FLOAT_EQ(values[0], c.shown) << c.bar->id;
+            EXPECT_FLOAT_EQ(values[1], c.shown) << c.bar->id;
+            EXPECT_NEAR(values[2], c.mana, 1e-6f) << c.bar->id;
+            const auto index = static_cast<std::size_t>(values[3]);
+            ASSERT_LT(index, healthbars::fill_count) << c.bar->id;
+            EXPECT_EQ(float(index), values[3]) << c.bar->id;
+            const render::Color fill = healthbars::look().colours.fills[index];
+            EXPECT_NEAR(fill.r, c.fill.r, 1e-6f) << c.bar->id;
+            EXPECT_NEAR(fill.g, c.fill.g, 1e-6f) << c.bar->id;
+            EXPECT_NEAR(fill.b, c.fill.b, 1e-6f) << c.bar->id;
         }
     }
     // A kind the table lacks floats 2 × 0.85 + 0.6 m up, 1.05 m wide plus
-    // the frame; its first coordinates run 0 to 1 inside the frame.
+    // the frame; its second coordinates run 0 to 1 inside the frame.
     EXPECT_NEAR(own->at.y, 2.3f, 1e-5f);
     const std::size_t c = corner(*own);
     EXPECT_NEAR(mesh()->positions[c + 1].x - mesh()->positions[c].x, 1.15f, 1e-5f);
     EXPECT_NEAR(mesh()->positions[c].y - mesh()->positions[c + 3].y, 0.25f, 1e-5f);
-    EXPECT_NEAR(mesh()->uvs[c][0], -0.05f / 1.05f, 1e-6f);
-    EXPECT_NEAR(mesh()->uvs[c][1], -0.05f / 0.15f, 1e-6f);
-    EXPECT_NEAR(mesh()->uvs[c + 2][0], 1 + 0.05f / 1.05f, 1e-6f);
-    EXPECT_NEAR(mesh()->uvs[c + 2][1], 1 + 0.05f / 0.15f, 1e-6f);
+    EXPECT_NEAR(mesh()->uvs2[c][0], -0.05f / 1.05f, 1e-6f);
+    EXPECT_NEAR(mesh()->uvs2[c][1], -0.05f / 0.15f, 1e-6f);
+    EXPECT_NEAR(mesh()->uvs2[c + 2][0], 1 + 0.05f / 1.05f, 1e-6f);
+    EXPECT_NEAR(mesh()->uvs2[c + 2][1], 1 + 0.05f / 0.15f, 1e-6f);
+    // No first coordinates and no normals: the renderer needs no tangent
+    // frame per vertex.
+    EXPECT_TRUE(mesh()->uvs.empty());
+    EXPECT_TRUE(mesh()->normals.empty());
     EXPECT_NEAR(mesh()->positions[corner(*mage)].y - mesh()->positions[corner(*mage) + 3].y, 0.33f, 1e-5f);
     ASSERT_TRUE(parts().drawer);
     EXPECT_NE(app.world().get<render::NotShadowCaster>(*parts().drawer), nullptr);
@@ -317,6 +326,30 @@ TEST_F(CrowdBars, OneRenderableAndOneMaterialForAllBars) {
         EXPECT_EQ(w.resource<engine::Assets<healthbars::BarLook>>().size(), 1u) << units;
         EXPECT_GT(stats().meshes_uploaded, uploads_before) << units;
         EXPECT_EQ(stats().buffers_made, made) << units;
+    }
+}
+
+TEST(HealthBarFills, ByOwnerAndTheLocalSeat) {
+    const struct {
+        bool neutral;
+        std::uint8_t owner, local;
+        render::Color want;
+    } cases[] = {
+        {true, 1, 1, render::Color::srgb(0.6f, 0.6f, 0.6f)},     // camps are grey, even of the local seat's number
+        {false, 1, 1, render::Color::srgb(0.3f, 0.92f, 0.38f)},  // the own green
+        {false, 5, 5, render::Color::srgb(0.3f, 0.92f, 0.38f)},
+        {false, 0, 1, render::Color::srgb(0.86f, 0.2f, 0.2f)},
+        {false, 3, 1, render::Color::srgb(0.95f, 0.55f, 0.15f)},
+        {false, 5, 1, render::Color::srgb(0.25f, 0.7f, 0.3f)},  // seats go by their number modulo 4
+    };
+    const auto look = healthbars::look();
+    for (const auto& c : cases) {
+        const auto index = healthbars::fill_index(c.neutral, c.owner, c.local);
+        ASSERT_LT(index, healthbars::fill_count) << int(c.owner);
+        const render::Color got = look.colours.fills[index];
+        EXPECT_NEAR(got.r, c.want.r, 1e-6f) << int(c.owner) << " " << int(c.local);
+        EXPECT_NEAR(got.g, c.want.g, 1e-6f) << int(c.owner) << " " << int(c.local);
+        EXPECT_NEAR(got.b, c.want.b, 1e-6f) << int(c.owner) << " " << int(c.local);
     }
 }
 
