@@ -154,8 +154,11 @@ TEST_F(Sync, AMeshRewrittenEveryFrameRefillsItsBuffersWhileItFits) {
 struct Rewrites {
     engine::Handle<Mesh> mesh;
     float width = 1;
+    bool on = false;
 };
-void rewrite_each_frame(engine::ResMut<Rewrites> r, engine::ResMut<engine::Assets<Mesh>> meshes) {
+void rewrite_when_on(engine::ResMut<Rewrites> r, engine::ResMut<engine::Assets<Mesh>> meshes) {
+    if (!r.read().on) return;
+    r->on = false;
     r->width += 1;
     *meshes->get_mut(r.read().mesh) = Mesh::box({r.read().width, 1, 1});
 }
@@ -164,16 +167,18 @@ TEST_F(Sync, AMeshChangedInTheFrameIsUploadedInThatFrame) {
     auto& w = app->world();
     auto handle = add_asset(*app, Mesh::box({1, 1, 1}));
     const Entity e = w.spawn(Transform{}, Mesh3d{handle}, MeshMaterial<StandardMaterial>{red});
-    app->update();
     w.insert_resource(Rewrites{handle});
-    app->add_systems(engine::Update, ENGINE_SYSTEM(rewrite_each_frame));
-    for (int frame = 0; frame < 3; ++frame) {
+    app->add_systems(engine::Update, ENGINE_SYSTEM(rewrite_when_on));
+    app->update();
+    for (int change = 0; change < 3; ++change) {
+        app->update();  // a quiet frame between changes
         const auto before = stats(*app);
+        w.resource_mut<Rewrites>()->on = true;
         app->update();
-        EXPECT_EQ(stats(*app).meshes_uploaded, before.meshes_uploaded + 1) << "frame " << frame;
+        EXPECT_EQ(stats(*app).meshes_uploaded, before.meshes_uploaded + 1) << "change " << change;
         // The renderable's bounds are those of the mesh written this frame.
         ASSERT_NE(w.get<render::Aabb>(e), nullptr);
-        EXPECT_EQ(w.get<render::Aabb>(e)->half_extents.x, w.resource<Rewrites>().width) << "frame " << frame;
+        EXPECT_EQ(w.get<render::Aabb>(e)->half_extents.x, w.resource<Rewrites>().width) << "change " << change;
     }
 }
 

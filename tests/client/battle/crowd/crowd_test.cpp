@@ -23,7 +23,13 @@ TEST(Crowd, FiveHundredOwnModelBodiesAreAllInTheRenderData) {
     // Everything shown has its renderable: nothing waits for room.
     EXPECT_EQ(render::renderables_waiting(w), 0u);
     EXPECT_GE(render::renderable_count(w), crowd.shown_parts());
-    EXPECT_LE(render::handles_held(w), render::handle_budget);
+    EXPECT_EQ(render::instances_waiting(w), 0u);
+    // Room is left in every pool of the driver: a quarter of each at least.
+    const render::PoolUse use = render::pool_use(w);
+    const render::Slots three_quarters{render::driver_slots.small * 3 / 4, render::driver_slots.medium * 3 / 4,
+                                       render::driver_slots.large * 3 / 4};
+    EXPECT_TRUE(use.held.within(three_quarters))
+        << use.held.small << " small, " << use.held.medium << " medium, " << use.held.large << " large";
 }
 
 }  // namespace
