@@ -46,7 +46,11 @@ void CrowdFrame(benchmark::State& state) {
     state.counters["parts_shown"] = double(c.shown_parts());
     state.counters["renderables"] = double(render::renderable_count(w));
     state.counters["waiting"] = double(render::renderables_waiting(w));
-    state.counters["handles"] = double(render::handles_held(w));
+    // Each driver pool's use in per cent of its slots.
+    const render::PoolUse use = render::pool_use(w);
+    state.counters["small%"] = 100.0 * double(use.held.small) / double(render::driver_slots.small);
+    state.counters["medium%"] = 100.0 * double(use.held.medium) / double(render::driver_slots.medium);
+    state.counters["large%"] = 100.0 * double(use.held.large) / double(render::driver_slots.large);
 }
 BENCHMARK(CrowdFrame)->Arg(500)->Arg(2000)->ArgName("units")->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

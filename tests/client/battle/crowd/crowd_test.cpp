@@ -27,7 +27,7 @@ TEST(Crowd, FiveHundredOwnModelBodiesAreAllInTheRenderData) {
     // Everything shown has its renderable: nothing waits for room.
     EXPECT_EQ(render::renderables_waiting(w), 0u);
     EXPECT_GE(render::renderable_count(w), crowd.shown_parts());
-    EXPECT_LE(render::handles_held(w), render::handle_budget);
+    EXPECT_TRUE(render::pool_use(w).held.within(render::pool_limits));
 }
 
 }  // namespace
