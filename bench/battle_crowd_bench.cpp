@@ -2,7 +2,7 @@
 // art pack, the renderer on the NOOP backend (so the time is the main
 // thread's, the GPU left out): 500 and 2,000 units of four seats marching,
 // every battle system of the battle plugin and the renderer's sync and
-// frame. Goals: under 4 ms a frame at 500 units and under 16 ms at 2,000,
+// frame, the camera on the middle of the crowd at its widest zoom. Goals: under 4 ms a frame at 500 units and under 16 ms at 2,000,
 // with every unit's body in the render data and the renderer's driver
 // objects within its budget (the counters say how many it holds and how
 // many renderables wait for room).
@@ -26,6 +26,11 @@ void CrowdFrame(benchmark::State& state) {
         return;
     }
     c.fill(static_cast<std::uint32_t>(state.range(0)), 4);
+    // The camera on the fight at the player's widest zoom: the block's
+    // middle, where the most bodies are in view.
+    const sim::Vec2 corner = c.corner();
+    const float rows = float((state.range(0) + 49) / 50);
+    c.look_at({corner.x + 49.0f, corner.y + rows - 1.0f}, 60.0f);
     // The bodies are spawned, dressed and settled over the first frames.
     for (int i = 0; i < 15; ++i) c.step();
     float step = 0.05f;
@@ -36,7 +41,9 @@ void CrowdFrame(benchmark::State& state) {
     }
     auto& w = c.app.world();
     state.counters["bodies"] = double(c.bodies());
+    // Bodies out of the camera's view are bare: they hold no part.
     state.counters["bare"] = double(c.bare_bodies());
+    state.counters["parts_shown"] = double(c.shown_parts());
     state.counters["renderables"] = double(render::renderable_count(w));
     state.counters["waiting"] = double(render::renderables_waiting(w));
     const render::PoolUse use = render::pool_use(w);

@@ -8,7 +8,9 @@
 #include "client/art/art.h"
 #include "client/art/dress.h"
 #include "client/art/root.h"
+#include "client/battle/camera/camera.h"
 #include "client/battle/scene/scene.h"
+#include "client/view/rotation.h"
 #include "client/battle/units/bodies.h"
 #include "engine/state.h"
 #include "render/components.h"
@@ -67,7 +69,6 @@ void Crowd::step(int ms) {
 
 void Crowd::fill(std::uint32_t count, std::uint8_t seats) {
     auto& sc = app.world().resource_mut<battle::scene::Scene>().get();
-    const sim::Vec2 c = game().world->map().centre;
     sc.frame = protocol::frame::Frame{};
     for (std::uint8_t s = 0; s < 4; ++s) {
         protocol::frame::PlayerView p;
@@ -76,13 +77,29 @@ void Crowd::fill(std::uint32_t count, std::uint8_t seats) {
     }
     sc.units.clear();
     // 50 to a row, 2 m apart: 2,000 units stand in a square of 100 m by 80 m.
+    const sim::Vec2 first = corner();
     for (std::uint32_t i = 0; i < count; ++i) {
         battle::scene::SceneUnit u;
         u.id = sim::ids::UnitId{i + 1};
-        u.pos = {c.x - 50 + float(i % 50) * 2, c.y - 40 + float(i / 50) * 2};
+        u.pos = {first.x + float(i % 50) * spacing_m, first.y + float(i / 50) * spacing_m};
         u.view = unit_at(u.pos.x, u.pos.y, int(i % std::max<std::uint8_t>(seats, 1)), kind);
         u.view.hp = u.view.max_hp = 100;
         sc.units.push_back(u);
+    }
+}
+
+sim::Vec2 Crowd::corner() const {
+    const sim::Vec2 c = game().world->map().centre;
+    return {c.x - 50, c.y - 40};
+}
+
+void Crowd::look_at(sim::Vec2 at, float distance) {
+    auto& w = app.world();
+    const engine::Vec3 focus = w.resource<client::view::ViewRotation>().to_world(at);
+    for (auto [cam] : w.query<battle::camera::RtsCamera>()) {
+        cam->focus = focus;
+        cam->distance = distance;
+        cam->unbounded = distance > 60.0f;
     }
 }
 
@@ -116,5 +133,14 @@ std::size_t Crowd::bare_bodies() {
         if (shown_below(w, e) == 0) ++n;
     return n;
 }
+
+std::size_t Crowd::parts_shown(sim::ids::UnitId unit) {
+    auto& w = app.world();
+    for (auto [e, body] : w.query<engine::Entity, const battle::units::UnitBody>())
+        if (body.unit == unit) return shown_below(w, e);
+    return 0;
+}
+
+std::size_t Crowd::parts_shown(engine::Entity e) { return shown_below(app.world(), e); }
 
 }  // namespace battle_test

@@ -1,5 +1,5 @@
 // A crowd of own model bodies with the renderer on the NOOP backend: every
-// body that stands in the scene has what it shows in the renderer's data,
+// body that stands in the camera's view has what it shows in the renderer's data,
 // and the renderer's driver objects stay within its budget. A battle used
 // to run out of them at a few dozen units and leave the rest undrawn.
 #include <gtest/gtest.h>
@@ -14,6 +14,10 @@ TEST(Crowd, FiveHundredOwnModelBodiesAreAllInTheRenderData) {
     battle_test::Crowd crowd;
     if (!crowd.ready) GTEST_SKIP() << "the build wrote no art pack, or it did not load";
     crowd.fill(500, 1);
+    // The camera high over the whole block of 100 m by 20 m, so that no
+    // body is left out of view.
+    const sim::Vec2 corner = crowd.corner();
+    crowd.look_at({corner.x + 49.0f, corner.y + 9.0f}, 110.0f);
     // Bodies are spawned, dressed and given their copies over a few frames.
     for (int i = 0; i < 12; ++i) crowd.step();
 
