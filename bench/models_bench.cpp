@@ -74,6 +74,9 @@ void BM_AnimateThreeHundred(benchmark::State& state) {
     }
     std::uint64_t last = 0;
     for (auto _ : state) {
+        // A new tick each frame, as the app gives: the propagation and the
+        // skins see only changes newer than their last run.
+        w.advance_tick();
         engine::animation::animate(w, 0.001f);
         engine::propagate_transforms(w, last);
         render::gltf::update_skins(w);
