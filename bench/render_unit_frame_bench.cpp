@@ -4,9 +4,11 @@
 // the x-ray copies and aura shells are), a tenth of the roots moving each
 // frame and a few short-lived entities coming and going. Timed: the
 // transform and visibility propagation, the skins and a few queries of the
-// kind the renderer's sync runs. The counters split the frame by step.
+// kind the renderer's sync runs. The counters split the frame by step and
+// count the heap allocations of the timed steps.
 #include "render/components.h"
 #include "render/gltf/gltf.h"
+#include "support/allocations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +76,11 @@ struct Frame {
     std::size_t n = 0;
     double sink = 0;
 
-    Frame() : roots(build(w)) { step(); }
+    // Every unit moves once before the timing starts, so that the frames
+    // timed are the steady state.
+    Frame() : roots(build(w)) {
+        for (int i = 0; i <= units / moving_per_frame; ++i) step();
+    }
 
     void churn() {
         for (int i = 0; i < churn_per_frame; ++i)
@@ -118,11 +124,13 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 void BM_UnitBodiesFrame(benchmark::State& state) {
     Frame f;
     double transforms = 0, visibility = 0, skins = 0, queries = 0;
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
         f.w.advance_tick();
         f.churn();
         f.move();
         ++f.n;
+        const std::uint64_t allocated = bench_support::allocations();
         auto t0 = std::chrono::steady_clock::now();
         engine::propagate_transforms(f.w, f.last);
         transforms += ms_since(t0);
@@ -135,6 +143,7 @@ void BM_UnitBodiesFrame(benchmark::State& state) {
         t0 = std::chrono::steady_clock::now();
         f.queries();
         queries += ms_since(t0);
+        allocations += bench_support::allocations() - allocated;
     }
     benchmark::DoNotOptimize(f.sink);
     const auto avg = benchmark::Counter::kAvgIterations;
@@ -142,6 +151,7 @@ void BM_UnitBodiesFrame(benchmark::State& state) {
     state.counters["visibility_ms"] = benchmark::Counter(visibility, avg);
     state.counters["skins_ms"] = benchmark::Counter(skins, avg);
     state.counters["queries_ms"] = benchmark::Counter(queries, avg);
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations), avg);
     state.counters["entities"] = static_cast<double>(f.w.entity_count());
 }
 BENCHMARK(BM_UnitBodiesFrame)->Unit(benchmark::kMillisecond);
@@ -150,6 +160,7 @@ BENCHMARK(BM_UnitBodiesFrame)->Unit(benchmark::kMillisecond);
 void BM_UnitBodiesAtRest(benchmark::State& state) {
     Frame f;
     f.step();
+    const std::uint64_t allocated = bench_support::allocations();
     for (auto _ : state) {
         f.w.advance_tick();
         engine::propagate_transforms(f.w, f.last);
@@ -158,6 +169,8 @@ void BM_UnitBodiesAtRest(benchmark::State& state) {
         f.queries();
     }
     benchmark::DoNotOptimize(f.sink);
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(bench_support::allocations() - allocated), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UnitBodiesAtRest)->Unit(benchmark::kMillisecond);
 

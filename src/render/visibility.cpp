@@ -61,14 +61,15 @@ void note_if_alive(World& w, std::vector<Entity>& out, std::uint32_t index) {
     if (w.index_alive(index)) out.push_back(w.entity_at(index));
 }
 
-// Entities of a store whose component was added (and, with `or_changed`,
-// written) since `last`.
+enum class Since { added, changed };
+
+// Entities of a store whose component was added, or written (which an
+// addition counts as), since `last`.
 template <class T>
-void note_newer(World& w, engine::detail::Storage<T>* s, std::uint64_t last, bool or_changed,
-                std::vector<Entity>& out) {
+void note_newer(World& w, engine::detail::Storage<T>* s, Since what, std::uint64_t last, std::vector<Entity>& out) {
     if (!s) return;
     for (std::uint32_t slot = 0; slot < s->size(); ++slot)
-        if (s->added_tick(slot) > last || (or_changed && s->changed_tick(slot) > last))
+        if ((what == Since::added ? s->added_tick(slot) : s->changed_tick(slot)) > last)
             out.push_back(w.entity_at(s->index_at(slot)));
 }
 
@@ -149,12 +150,12 @@ void propagate_visibility(World& w) {
     for (std::uint32_t i : p.removed) note_if_alive(w, p.changed, i);
     // Set or replaced parents are written through the store, so they count
     // as added or changed.
-    note_newer(w, &parents, last, true, p.changed);
-    note_newer(w, &own_store, last, true, p.changed);
-    note_newer(w, w.find_storage<InheritedVisibility>(), last, true, p.changed);
-    note_newer(w, w.find_storage<Mesh3d>(), last, false, p.changed);
-    note_newer(w, w.find_storage<OverlayQuad>(), last, false, p.changed);
-    note_newer(w, w.find_storage<PointLight>(), last, false, p.changed);
+    note_newer(w, &parents, Since::changed, last, p.changed);
+    note_newer(w, &own_store, Since::changed, last, p.changed);
+    note_newer(w, w.find_storage<InheritedVisibility>(), Since::changed, last, p.changed);
+    note_newer(w, w.find_storage<Mesh3d>(), Since::added, last, p.changed);
+    note_newer(w, w.find_storage<OverlayQuad>(), Since::added, last, p.changed);
+    note_newer(w, w.find_storage<PointLight>(), Since::added, last, p.changed);
 
     if (!p.changed.empty()) {
         if (p.marks.size() < w.index_bound()) p.marks.resize(w.index_bound(), 0);

@@ -34,7 +34,6 @@ struct Group {
     std::vector<Pose> spares;   // earlier poses, reused once nobody holds them
     std::uint64_t computed = 0; // the tick of the run that worked the pose out
     std::uint64_t visited = 0;  // the run a shown user last came by
-    std::uint64_t kept = 0;     // the run a hidden user last came by
     std::uint32_t missing = 0;  // joints without a global map then
     std::uint32_t serial = 0;   // bumped when the group is dropped
     bool in_use = false;
@@ -172,17 +171,23 @@ void update_skins(World& w) {
     auto* answers = w.find_storage<InheritedVisibility>();
     auto& poses = w.storage<SkinPose>();
     if (s.users.size() < w.index_bound()) s.users.resize(w.index_bound());
-    for (auto [e, sm, mesh] : w.query<Entity, const SkinnedMesh, const GlobalTransform>()) {
-        User& u = s.users[e.index];
+    // Straight over the store: the order does not change any pose, and a
+    // battle holds tens of thousands of hidden users to pass by cheaply.
+    for (std::uint32_t at = 0; at < skinned->size(); ++at) {
+        const std::uint32_t index = skinned->index_at(at);
+        // A hidden user keeps its last pose; a group that only hidden users
+        // had is dropped, and found or made again when one is shown.
+        const InheritedVisibility* answer = answers ? answers->get(index) : nullptr;
+        if (answer && !answer->visible) continue;
+        const GlobalTransform* placed = globals->get(index);
+        if (!placed) continue;
+        const Entity e = w.entity_at(index);
+        const SkinnedMesh& sm = skinned->at_slot(at);
+        const GlobalTransform& mesh = *placed;
+        User& u = s.users[index];
         const bool matched = u.generation == e.generation && u.group != none &&
                              s.groups[u.group].serial == u.serial &&
-                             skinned->changed_tick(skinned->slot(e.index)) <= u.matched;
-        const InheritedVisibility* answer = answers ? answers->get(e.index) : nullptr;
-        if (answer && !answer->visible) {
-            // Kept for when it is shown, but not worked out for it.
-            if (matched) s.groups[u.group].kept = s.run;
-            continue;
-        }
+                             skinned->changed_tick(at) <= u.matched;
         std::uint32_t gi = matched ? u.group : none;
         if (gi != none && !(s.groups[gi].mesh == mesh)) {
             // Its group's pose is for another mesh space: share one made
@@ -199,7 +204,7 @@ void update_skins(World& w) {
             g.visited = s.run;
             if (stale(w, *globals, g, mesh)) compute(w, *globals, g, mesh);
         }
-        const std::uint32_t slot = poses.slot(e.index);
+        const std::uint32_t slot = poses.slot(index);
         if (slot == engine::detail::absent) {
             w.insert(e, SkinPose{g.pose});
         } else if (poses.at_slot(slot).joints != g.pose) {
@@ -208,7 +213,7 @@ void update_skins(World& w) {
         }
     }
     for (std::uint32_t gi = 0; gi < s.groups.size(); ++gi)
-        if (s.groups[gi].in_use && s.groups[gi].visited != s.run && s.groups[gi].kept != s.run) drop(s, gi);
+        if (s.groups[gi].in_use && s.groups[gi].visited != s.run) drop(s, gi);
 }
 
 }  // namespace render::gltf
