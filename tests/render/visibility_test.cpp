@@ -121,6 +121,18 @@ TEST(VisibilityPropagation, AnAnswerWrittenElsewhereIsAnsweredAgain) {
     f.w.get_mut<InheritedVisibility>(mesh)->visible = true;
     render::propagate_visibility(f.w);
     EXPECT_FALSE(f.w.get<InheritedVisibility>(mesh)->visible);
+
+    // Written elsewhere to what it becomes anyway: what hangs below it is
+    // answered again all the same.
+    f.run();
+    const Entity below = f.w.spawn(render::Mesh3d{});
+    f.w.set_parent(below, mesh);
+    f.propagate("a mesh hung below");
+    f.run();
+    f.w.insert(root, Visibility::visible);
+    f.w.get_mut<InheritedVisibility>(mesh)->visible = true;
+    render::propagate_visibility(f.w);
+    EXPECT_TRUE(f.w.get<InheritedVisibility>(below)->visible);
 }
 
 }  // namespace
