@@ -1,10 +1,13 @@
 // The render sync on Filament's NOOP backend (no GPU, no display): 2000
 // renderables over 20 meshes and 20 materials. A frame with nothing
-// changed, one with 10% moved, one with all moved; and creating and
-// destroying all 2000 in one frame. The time is that of the sync systems
+// changed, one with 10% moved, one with all moved; one with 10% and one
+// with all hidden or shown again (a hidden entity gives its renderable
+// back, so each flip frees or makes one); and creating and destroying all
+// 2000 in one frame. The time is that of the sync systems
 // alone (from before the first to after the last), measured inside the
 // frame; the whole frame's time is reported beside it.
 #include "engine/engine.h"
+#include "render/budget.h"
 #include "render/components.h"
 #include "render/material.h"
 #include "render/mesh.h"
@@ -93,11 +96,36 @@ void run_moving(benchmark::State& state, int every) {
     state.counters["sync_ms"] = benchmark::Counter(synced * 1e3 / state.iterations());
     state.counters["frame_ms"] = benchmark::Counter(whole * 1e3 / state.iterations());
     state.counters["renderables"] = double(render::renderable_count(s.app->world()));
+    state.counters["medium_slots"] = double(render::pool_use(s.app->world()).held.medium);
+}
+
+// Every `every`-th entity hidden in one frame and shown in the next.
+void run_flipping(benchmark::State& state, int every) {
+    Scene s = make_scene();
+    spawn_all(s);
+    s.app->update();
+    s.app->update();
+    double whole = 0, synced = 0;
+    bool hide = true;
+    for (auto _ : state) {
+        auto& w = s.app->world();
+        for (std::size_t i = 0; i < s.entities.size(); i += every)
+            w.insert(s.entities[i], hide ? render::Visibility::hidden : render::Visibility::visible);
+        hide = !hide;
+        const double t = frame(s, whole);
+        synced += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["sync_ms"] = benchmark::Counter(synced * 1e3 / state.iterations());
+    state.counters["frame_ms"] = benchmark::Counter(whole * 1e3 / state.iterations());
+    state.counters["flipped"] = double(s.entities.size() / every);
 }
 
 void BM_SyncUnchanged(benchmark::State& state) { run_moving(state, 0); }
 void BM_SyncTenPercentMoved(benchmark::State& state) { run_moving(state, 10); }
 void BM_SyncAllMoved(benchmark::State& state) { run_moving(state, 1); }
+void BM_SyncTenPercentShownOrHidden(benchmark::State& state) { run_flipping(state, 10); }
+void BM_SyncAllShownOrHidden(benchmark::State& state) { run_flipping(state, 1); }
 
 void BM_SyncCreateAndDestroy2000(benchmark::State& state) {
     Scene s = make_scene();
@@ -120,6 +148,8 @@ void BM_SyncCreateAndDestroy2000(benchmark::State& state) {
 BENCHMARK(BM_SyncUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SyncTenPercentMoved)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SyncAllMoved)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyncTenPercentShownOrHidden)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyncAllShownOrHidden)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SyncCreateAndDestroy2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

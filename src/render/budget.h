@@ -1,11 +1,10 @@
 // How many driver objects the renderer may hold at once. Filament 1.9's
-// OpenGL backend keeps its driver objects (render primitives, vertex
-// buffers and their buffer objects, index buffers, uniform buffers and
-// sampler groups, textures) in an arena of fixed size that the API cannot
-// grow; when it runs out the driver writes through a null handle and the
-// process dies. The renderer counts what it holds and makes nothing past a
-// budget well below that: what does not fit stays waiting, cheaply, and is
-// made once something is freed.
+// OpenGL backend keeps its driver objects in an arena of fixed size that the
+// API cannot grow, cut into three pools by the size of the object; a request
+// that finds its pool empty gets a null pointer and the process dies. The
+// renderer counts what it holds in each pool and makes nothing past a limit
+// well below the pool's size: what does not fit stays waiting, cheaply, and
+// is made once something is freed.
 #pragma once
 
 #include <cstddef>
@@ -14,36 +13,87 @@
 
 namespace render {
 
-// Measured on this backend (a window under xvfb, boxes with a standard
-// material): the driver crashed at about 9,750 to 10,000 live renderables
-// sharing one mesh, and at about 1,500 to 1,750 renderables with a mesh
-// each when a mesh was a vertex buffer of 4 buffer objects and an index
-// buffer (7 objects a box: 10,500 to 12,250). Counting each driver object
-// as one, both runs out near 10,000. The budget keeps a fifth of that free
-// for what the renderer does not count (the views, passes, overlay, lines,
-// particle buffers and the interface).
-inline constexpr std::size_t handle_budget = 8000;
+// Slots taken in each of the driver's pools:
+//  small:  buffer objects, sampler groups, index buffers;
+//  medium: render primitives, uniform buffers (a material instance's, a
+//          skin's bones), programs;
+//  large:  textures, vertex buffers, render targets.
+struct Slots {
+    std::size_t small = 0, medium = 0, large = 0;
 
-// What decorations may fill: the rest of the budget is kept for the
-// objects of play (units, buildings, effects and the interface), which a
-// battle makes after its scenery. About 3,000 parts of moving units fit
-// in what is kept.
-inline constexpr std::size_t decoration_budget = handle_budget - 3500;
+    constexpr Slots& operator+=(const Slots& o) {
+        small += o.small, medium += o.medium, large += o.large;
+        return *this;
+    }
+    constexpr Slots& operator-=(const Slots& o) {
+        small -= o.small, medium -= o.medium, large -= o.large;
+        return *this;
+    }
+    friend constexpr Slots operator+(Slots a, const Slots& b) { return a += b; }
+    // Whether every pool of this is within the same pool of `limit`.
+    constexpr bool within(const Slots& limit) const {
+        return small <= limit.small && medium <= limit.medium && large <= limit.large;
+    }
+    constexpr bool empty() const { return small == 0 && medium == 0 && large == 0; }
+    friend constexpr bool operator==(const Slots&, const Slots&) = default;
+};
 
-// The driver objects of one uploaded mesh: its vertex buffer, one buffer
-// object per vertex attribute buffer (the sync interleaves all attributes
-// in one), and its index buffer.
-constexpr std::size_t mesh_handles(std::size_t attribute_buffers) { return 2 + attribute_buffers; }
+// The pools of Filament 1.9.25's OpenGL driver: a 2 MiB arena holding
+// 8,192 objects of up to 16 bytes, 10,240 of up to 64 and 5,851 of up to 208.
+inline constexpr Slots driver_slots{8192, 10240, 5851};
 
-// What the renderer holds against the budget (renderables, meshes, material
-// instances at two objects each, and textures). Only renderables and meshes
-// are refused; a texture or a material instance is always made, since what
-// needs it would otherwise be drawn wrong rather than later.
-std::size_t handles_held(const engine::World& w);
+// What the renderer lets itself hold. The rest of each pool is kept for
+// what it does not count: the views' uniform buffers and sampler groups, the
+// programs each material compiles per variant on first use, the frame
+// graph's textures and targets, Filament's own materials and the sky, and
+// the objects already freed that the driver thread has not yet destroyed.
+// Measured under xvfb before the pools were counted apart, renderables on
+// one mesh ran out at 9,750 to 10,000, that is about 300 to 500 medium
+// slots in use by the rest of a plain scene; a battle's views and
+// materials take more.
+inline constexpr Slots pool_limits{7000, 9000, 5000};
+
+// What decorations may fill of each pool: the rest of the limit is kept for
+// the objects of play (units, buildings, effects), which a battle makes
+// after its scenery.
+inline constexpr Slots decoration_limits{4000, 5000, 3000};
+
+// What material instances may fill: the kinds make them for everything
+// bound, before the renderables that draw with them, so a burst of new
+// materials would otherwise take every slot their renderables need.
+inline constexpr Slots instance_limits{5000, 6000, 5000};
+
+// What the driver makes for one object (what each Filament object takes,
+// read from Filament's builders: a vertex buffer is one object and one
+// buffer object per attribute buffer; a renderable one render primitive per
+// primitive and, when skinned, a uniform buffer of bones; a material
+// instance a uniform buffer and, when its material has samplers, a sampler
+// group).
+constexpr Slots vertex_buffer_slots(std::size_t attribute_buffers) { return {attribute_buffers, 0, 1}; }
+inline constexpr Slots index_buffer_slots{1, 0, 0};
+// One uploaded mesh: every attribute is interleaved in one buffer.
+inline constexpr Slots mesh_slots = vertex_buffer_slots(1) + index_buffer_slots;
+constexpr Slots renderable_slots(std::size_t primitives, bool skinned) { return {0, primitives + (skinned ? 1 : 0), 0}; }
+constexpr Slots instance_slots(bool has_samplers) { return {has_samplers ? 1u : 0u, 1, 0}; }
+inline constexpr Slots texture_slots{0, 0, 1};
+
+// What the renderer holds in each pool, everything it and the interface
+// made counted, against its limits (for the debug overlay and benchmarks).
+struct PoolUse {
+    Slots held;
+    Slots limit = pool_limits;
+    Slots decoration_limit = decoration_limits;
+    Slots instance_limit = instance_limits;
+};
+PoolUse pool_use(const engine::World& w);
+
 // Decorations waiting for room to spare.
 std::size_t decorations_waiting(const engine::World& w);
 // Drawable entities waiting for a renderable: for a mesh or a material to
-// arrive, or for room in the budget.
+// arrive, or for room in the pools.
 std::size_t renderables_waiting(const engine::World& w);
+// Material instances waiting for room in the pools; what is drawn with
+// them waits too.
+std::size_t instances_waiting(const engine::World& w);
 
 }  // namespace render

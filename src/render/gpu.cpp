@@ -5,31 +5,90 @@
 
 #include <utils/EntityManager.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace render {
 
 namespace {
 std::atomic<std::int64_t> live{0};
+
+// The pools of each live engine. Apps may live on several threads at once
+// (tests), each with its engine: the table is shared, each tally is not.
+std::mutex pools_mutex;
+std::vector<std::pair<const filament::Engine*, Slots*>> pools_by_engine;
+
+Slots* pools_of(const filament::Engine* e) {
+    for (auto& [engine, held] : pools_by_engine)
+        if (engine == e) return held;
+    return nullptr;
 }
+}  // namespace
 
 std::int64_t live_filament_objects() { return live.load(); }
 
 namespace gpu {
 
-void count_made() { ++live; }
-void count_freed() { --live; }
+void count_made(const filament::Engine* e, const Slots& slots) {
+    ++live;
+    if (slots.empty()) return;
+    std::lock_guard lock(pools_mutex);
+    if (Slots* held = pools_of(e)) *held += slots;
+}
 
-OwnedEntity::OwnedEntity(filament::Engine* e) : engine_(e), e_(utils::EntityManager::get().create()) { count_made(); }
+void count_freed(const filament::Engine* e, const Slots& slots) {
+    --live;
+    if (slots.empty()) return;
+    std::lock_guard lock(pools_mutex);
+    if (Slots* held = pools_of(e)) *held -= slots;
+}
+
+void track_pools(const filament::Engine* e, Slots* held) {
+    std::lock_guard lock(pools_mutex);
+    pools_by_engine.emplace_back(e, held);
+}
+
+void untrack_pools(const filament::Engine* e) {
+    std::lock_guard lock(pools_mutex);
+    std::erase_if(pools_by_engine, [e](const auto& entry) { return entry.first == e; });
+}
+
+bool has_samplers(const filament::Material& m) {
+    const std::size_t n = m.getParameterCount();
+    std::array<filament::Material::ParameterInfo, 64> few;
+    std::vector<filament::Material::ParameterInfo> many;
+    filament::Material::ParameterInfo* info = few.data();
+    if (n > few.size()) {
+        many.resize(n);
+        info = many.data();
+    }
+    const std::size_t got = m.getParameters(info, n);
+    for (std::size_t i = 0; i < got; ++i)
+        if (info[i].isSampler) return true;
+    return false;
+}
+
+OwnedEntity::OwnedEntity(filament::Engine* e) : engine_(e), e_(utils::EntityManager::get().create()) {
+    count_made(engine_, {});
+}
 
 OwnedEntity& OwnedEntity::operator=(OwnedEntity&& o) noexcept {
     if (this != &o) {
         reset();
         engine_ = o.engine_;
         e_ = std::exchange(o.e_, utils::Entity{});
+        slots_ = std::exchange(o.slots_, Slots{});
     }
     return *this;
+}
+
+void OwnedEntity::charge(const Slots& slots) {
+    if (e_.isNull() || slots.empty()) return;
+    slots_ += slots;
+    std::lock_guard lock(pools_mutex);
+    if (Slots* held = pools_of(engine_)) *held += slots;
 }
 
 void OwnedEntity::reset() {
@@ -37,17 +96,19 @@ void OwnedEntity::reset() {
         engine_->destroyCameraComponent(e_);
         engine_->destroy(e_);
         utils::EntityManager::get().destroy(e_);
-        count_freed();
+        count_freed(engine_, slots_);
     }
     e_ = utils::Entity{};
+    slots_ = {};
 }
 
 }  // namespace gpu
 
 RenderState::EngineHolder::~EngineHolder() {
     if (engine) {
+        gpu::untrack_pools(engine);
         filament::Engine::destroy(&engine);
-        gpu::count_freed();
+        gpu::count_freed(nullptr, {});
     }
 }
 
@@ -71,11 +132,11 @@ RenderState::~RenderState() {
     if (engine) {
         if (renderer) {
             engine->destroy(renderer);
-            gpu::count_freed();
+            gpu::count_freed(engine, {});
         }
         if (swap_chain) {
             engine->destroy(swap_chain);
-            gpu::count_freed();
+            gpu::count_freed(engine, {});
         }
     }
 }
@@ -142,11 +203,12 @@ RenderWorld create_render_world(Backend backend, void* native_window, std::uint3
     }
     rs->engine = filament::Engine::create(to_filament(backend));
     if (!rs->engine) return RenderWorld();
-    gpu::count_made();
+    gpu::count_made(nullptr, {});
     rs->holder.engine = rs->engine;
+    gpu::track_pools(rs->engine, &rs->pools);
     filament::Engine* e = rs->engine;
     rs->renderer = e->createRenderer();
-    gpu::count_made();
+    gpu::count_made(e, {});
     rs->native_window = native_window;
     rs->headless_width = std::max(width, 1u);
     rs->headless_height = std::max(height, 1u);
@@ -155,7 +217,7 @@ RenderWorld create_render_world(Backend backend, void* native_window, std::uint3
         rs->swap_chain = e->createSwapChain(native_window, filament::SwapChain::CONFIG_READABLE);
     else
         rs->swap_chain = e->createSwapChain(rs->headless_width, rs->headless_height, filament::SwapChain::CONFIG_READABLE);
-    gpu::count_made();
+    gpu::count_made(e, {});
     rs->scene = {e, e->createScene()};
     rs->overlay_scene = {e, e->createScene()};
     rs->white = solid_texture(e, 255, 255, 255, 255, true);

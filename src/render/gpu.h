@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "render/backend.h"
+#include "render/budget.h"
 #include "render/components.h"
 #include "render/device.h"
 #include "render/effects.h"
@@ -39,6 +40,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -53,8 +56,40 @@ inline filament::math::mat4f matrix_of(const engine::GlobalTransform& g) {
                      fm::float4(g.translation.x, g.translation.y, g.translation.z, 1));
 }
 
-void count_made();
-void count_freed();
+// Counts a Filament object made or freed, and the driver slots it holds
+// against the pools of its engine (render/budget.h).
+void count_made(const filament::Engine* e, const Slots& slots);
+void count_freed(const filament::Engine* e, const Slots& slots);
+// The slots held by everything made with this engine; the renderer's state
+// keeps them, registered while its engine lives.
+void track_pools(const filament::Engine* e, Slots* held);
+void untrack_pools(const filament::Engine* e);
+
+// Whether a material has a sampler parameter, so that each of its instances
+// holds a sampler group.
+bool has_samplers(const filament::Material& m);
+
+// The driver slots a Filament object holds of itself. Renderables are
+// counted by the entity that holds them (OwnedEntity::charge); views,
+// scenes and the rest hold what the pools' margin is for.
+template <class T>
+Slots slots_of(const T* p) {
+    if constexpr (std::is_same_v<T, filament::VertexBuffer>) {
+        // Every vertex buffer here interleaves its attributes in one buffer.
+        return vertex_buffer_slots(1);
+    } else if constexpr (std::is_same_v<T, filament::IndexBuffer>) {
+        return index_buffer_slots;
+    } else if constexpr (std::is_same_v<T, filament::Texture> || std::is_same_v<T, filament::RenderTarget>) {
+        return texture_slots;
+    } else if constexpr (std::is_same_v<T, filament::MaterialInstance>) {
+        return instance_slots(has_samplers(*p->getMaterial()));
+    } else if constexpr (std::is_same_v<T, filament::Material>) {
+        // Its default instance.
+        return instance_slots(has_samplers(*p));
+    } else {
+        return {};
+    }
+}
 
 // One Filament object, destroyed with the owner.
 template <class T>
@@ -62,14 +97,18 @@ class Owned {
 public:
     Owned() = default;
     Owned(filament::Engine* e, T* p) : engine_(e), p_(p) {
-        if (p_) count_made();
+        if (p_) {
+            slots_ = slots_of<T>(p_);
+            count_made(engine_, slots_);
+        }
     }
-    Owned(Owned&& o) noexcept : engine_(o.engine_), p_(std::exchange(o.p_, nullptr)) {}
+    Owned(Owned&& o) noexcept : engine_(o.engine_), p_(std::exchange(o.p_, nullptr)), slots_(o.slots_) {}
     Owned& operator=(Owned&& o) noexcept {
         if (this != &o) {
             reset();
             engine_ = o.engine_;
             p_ = std::exchange(o.p_, nullptr);
+            slots_ = o.slots_;
         }
         return *this;
     }
@@ -77,7 +116,7 @@ public:
     void reset() {
         if (p_) {
             engine_->destroy(p_);
-            count_freed();
+            count_freed(engine_, slots_);
         }
         p_ = nullptr;
     }
@@ -88,6 +127,7 @@ public:
 private:
     filament::Engine* engine_ = nullptr;
     T* p_ = nullptr;
+    Slots slots_;
 };
 
 // A Filament entity with whatever components it was given.
@@ -95,15 +135,20 @@ class OwnedEntity {
 public:
     OwnedEntity() = default;
     explicit OwnedEntity(filament::Engine* e);
-    OwnedEntity(OwnedEntity&& o) noexcept : engine_(o.engine_), e_(std::exchange(o.e_, utils::Entity{})) {}
+    OwnedEntity(OwnedEntity&& o) noexcept
+        : engine_(o.engine_), e_(std::exchange(o.e_, utils::Entity{})), slots_(std::exchange(o.slots_, Slots{})) {}
     OwnedEntity& operator=(OwnedEntity&& o) noexcept;
     ~OwnedEntity() { reset(); }
     void reset();
     utils::Entity get() const { return e_; }
+    // Counts what the renderable built on it holds in the driver's pools
+    // (renderable_slots), given back when the entity goes.
+    void charge(const Slots& slots);
 
 private:
     filament::Engine* engine_ = nullptr;
     utils::Entity e_;
+    Slots slots_;
 };
 
 struct Mesh {
@@ -116,8 +161,6 @@ struct Mesh {
     // What the buffers hold room for; a changed mesh that fits is written
     // into them.
     std::size_t vertex_capacity = 0, index_capacity = 0;
-    // Driver objects it holds (render/budget.h).
-    std::size_t handles = 0;
 };
 
 struct Image {
@@ -150,6 +193,7 @@ struct ImageArray {
 
 struct MaterialEntry {
     const filament::Material* material = nullptr;
+    // None while it waits for room in the driver's pools.
     Owned<filament::MaterialInstance> instance;
     std::vector<engine::AssetId> images;  // shown by the last write
     std::vector<ArrayKey> arrays;         // array textures it was given
@@ -287,6 +331,9 @@ struct OverlayQuad {
 // Everything the renderer holds, destroyed in reverse order of declaration:
 // the engine (declared first) goes last.
 struct RenderState {
+    // The driver slots held by everything made with the engine, counted by
+    // the owners as they make and free (declared first: it outlives them).
+    Slots pools;
     // The window outlives the engine: Filament's swap chain draws into it.
     NativeWindow window;
     struct EngineHolder {
@@ -349,6 +396,8 @@ struct RenderState {
     std::map<std::pair<std::size_t, engine::AssetId>, gpu::MaterialEntry> instances;
     // Instances made or replaced since the renderables last looked.
     std::set<std::pair<std::size_t, engine::AssetId>> instances_replaced;
+    // Instances the pools had no room for, written again once there is.
+    std::set<std::pair<std::size_t, engine::AssetId>> instances_waiting;
     std::set<engine::AssetId> meshes_replaced;
     // Images (re)made this frame and the one before: materials and quads
     // that show them are written again.
@@ -368,11 +417,11 @@ struct RenderState {
     std::size_t decorations_sorted = 0;  // the list's length when last made unique
     bool decoration_warned = false;
     std::size_t renderable_count = 0;
-    // Driver objects held by the meshes in `meshes`, and whether the budget
-    // has refused something since nothing last waited for room.
-    std::size_t mesh_handles = 0;
+    // Whether the budget has refused something since nothing last waited
+    // for room.
     bool budget_warned = false;
-    bool budget_refused = false;  // in the present sync
+    bool budget_refused = false;     // in the present sync
+    bool instances_refused = false;  // in the present sync
     std::vector<gpu::Light> lights;
     std::vector<gpu::Lamp> lamps;
     std::vector<gpu::Camera> cameras;
@@ -400,13 +449,18 @@ struct RenderState {
     ~RenderState();
 };
 
-// The driver objects the renderer holds against its budget, and whether
-// `more` still fit; a refusal is remembered for the sync and warned about
-// once while something waits for room.
-std::size_t handles_held(const RenderState& rs);
-bool handle_room(RenderState& rs, std::size_t more);
-// Whether a decoration may take `more` objects (below decoration_budget).
-bool decoration_room(RenderState& rs, std::size_t more);
+// Whether `more` driver slots still fit within pool_limits; a refusal is
+// remembered for the sync and warned about once while something waits for
+// room. `what` names the object refused, for the warning.
+bool handle_room(RenderState& rs, const Slots& more, const char* what);
+// The same for a material instance (within instance_limits).
+bool instance_room(RenderState& rs, const Slots& more);
+// Whether an instance of `more` would fit, refusing nothing.
+bool has_instance_room(const RenderState& rs, const Slots& more);
+// Whether a decoration may take `more` slots (within decoration_limits),
+// warning once when not; and the same question with no warning.
+bool decoration_room(RenderState& rs, const Slots& more);
+bool has_decoration_room(const RenderState& rs, const Slots& more);
 
 // The bytes of a compiled material as a Filament material (made once).
 const filament::Material* material_for(RenderState& rs, const MaterialSource& source);

@@ -122,6 +122,7 @@ void grow(RenderState& rs, gpu::LineDrawer& d, std::uint32_t segments, LineStats
             .receiveShadows(false)
             .layerMask(0xff, 0)
             .build(*e, d.fe.get());
+        d.fe.charge(renderable_slots(1, false));
         rs.engine->getTransformManager().create(d.fe.get());
         rs.scene->addEntity(d.fe.get());
     }

@@ -140,7 +140,8 @@ void put_material(engine::World& w, std::size_t kind, engine::AssetId id, const 
 void drop_material(engine::World& w, std::size_t kind, engine::AssetId id);
 bool has_material(const engine::World& w, std::size_t kind, engine::AssetId id);
 // Materials of this kind that showed an image that changed since the last
-// frame's sync; they are written again.
+// frame's sync, or whose instance waited for room in the driver's pools;
+// they are written again.
 std::vector<engine::AssetId> materials_waiting_on_images(engine::World& w, std::size_t kind);
 // Whether the renderer exists (the sync does nothing without it).
 bool renderer_ready(const engine::World& w);

@@ -109,8 +109,18 @@ void put_material(World& w, std::size_t kind, AssetId id, const MaterialSource& 
     if (!m) return;
     auto& entry = rs->instances[{kind, id}];
     if (!entry.instance || entry.material != m) {
-        if (entry.instance) rs->retired_instances.push_back(std::move(entry.instance));
+        if (entry.instance) {
+            rs->retired_instances.push_back(std::move(entry.instance));
+            rs->instances_replaced.insert({kind, id});
+        }
         entry.material = m;
+        // Without room the entry stays, empty: what is drawn with it waits,
+        // and the kind writes it again once there is room.
+        if (rs->instances_refused || !instance_room(*rs, instance_slots(gpu::has_samplers(*m)))) {
+            rs->instances_waiting.insert({kind, id});
+            return;
+        }
+        rs->instances_waiting.erase({kind, id});
         entry.instance = {rs->engine, m->createInstance()};
         rs->instances_replaced.insert({kind, id});
     }
@@ -131,9 +141,10 @@ void drop_material(World& w, std::size_t kind, AssetId id) {
     if (it == rs->instances.end()) return;
     // Renderables still point at it until the renderable sync, which runs
     // next, unbinds them; it is freed after that.
-    rs->retired_instances.push_back(std::move(it->second.instance));
+    if (it->second.instance) rs->retired_instances.push_back(std::move(it->second.instance));
     const bool had_arrays = !it->second.arrays.empty();
     rs->instances.erase(it);
+    rs->instances_waiting.erase({kind, id});
     rs->instances_replaced.insert({kind, id});
     if (had_arrays) drop_unused_arrays(*rs);
 }
@@ -146,9 +157,17 @@ bool has_material(const World& w, std::size_t kind, AssetId id) {
 std::vector<AssetId> materials_waiting_on_images(World& w, std::size_t kind) {
     std::vector<AssetId> out;
     RenderState* rs = render_state(w);
-    if (!rs || (rs->images_replaced.empty() && !rs->arrays_waiting)) return out;
+    if (!rs) return out;
+    // Instances that found no room are tried again while there may be some
+    // (one refused this frame stops the rest until the next).
+    if (!rs->instances_waiting.empty() && !rs->instances_refused && has_instance_room(*rs, instance_slots(true))) {
+        for (auto it = rs->instances_waiting.lower_bound({kind, 0});
+             it != rs->instances_waiting.end() && it->first == kind; ++it)
+            out.push_back(it->second);
+    }
+    if (rs->images_replaced.empty() && !rs->arrays_waiting) return out;
     for (auto& [key, entry] : rs->instances) {
-        if (key.first != kind) continue;
+        if (key.first != kind || !entry.instance) continue;
         // An array whose last image failed to load hears of it from no
         // image event: it is looked at again each frame until all settled.
         if (entry.waiting && array_settled(w, entry.images)) {

@@ -132,6 +132,7 @@ void sync_overlay(World& w) {
                 .castShadows(false)
                 .receiveShadows(false)
                 .build(*rs->engine, q.fe.get());
+            q.fe.charge(renderable_slots(1, false));
             tm.create(q.fe.get());
             rs->overlay_scene->addEntity(q.fe.get());
         }

@@ -70,6 +70,7 @@ gpu::Pass make_pass(RenderState& rs, Entity e, filament::MaterialInstance* mi) {
         .castShadows(false)
         .receiveShadows(false)
         .build(*fe, p.fe.get());
+    p.fe.charge(renderable_slots(1, false));
     fe->getTransformManager().create(p.fe.get());
     p.scene->addEntity(p.fe.get());
     p.instance = mi;

@@ -120,6 +120,17 @@ Layout layout_of(bool skinned, bool second_uv) {
     return l;
 }
 
+// The box a renderable of the mesh is culled by. A skin moves its vertices
+// away from the rest pose, so its box is grown on every side by the rest
+// box's largest extent: a body may swing its weapon, or fall and lie along
+// the ground about its feet, and stay inside.
+filament::Box culling_box(const Bounds& rest, bool skinned) {
+    const engine::Vec3 size = rest.max - rest.min;
+    const float reach = skinned ? std::max({size.x, size.y, size.z}) : 0.0f;
+    return filament::Box().set(fm::float3{rest.min.x - reach, rest.min.y - reach, rest.min.z - reach},
+                               fm::float3{rest.max.x + reach, rest.max.y + reach, rest.max.z + reach});
+}
+
 // Writes the arrays and indices into the buffers from their start; the
 // buffers may be larger than what is written.
 void fill(filament::Engine* e, gpu::Mesh& g, const Mesh& m, Arrays&& a) {
@@ -139,8 +150,7 @@ void fill(filament::Engine* e, gpu::Mesh& g, const Mesh& m, Arrays&& a) {
     }
     g.vertices->setBufferAt(*e, 0, hand_over(std::move(bytes)));
     g.indices->setBuffer(*e, IndexBuffer::BufferDescriptor(copy_out(m.indices), m.indices.size() * 4, free_buffer));
-    const Bounds bb = *m.bounds();
-    g.box = filament::Box().set(fm::float3{bb.min.x, bb.min.y, bb.min.z}, fm::float3{bb.max.x, bb.max.y, bb.max.z});
+    g.box = culling_box(*m.bounds(), g.skinned);
     g.index_count = static_cast<std::uint32_t>(m.indices.size());
 }
 
@@ -157,7 +167,7 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
     if (m.positions.empty() || m.indices.empty() || !m.valid()) return false;
     const bool skinned = m.skinned();
     const bool second_uv = !m.uvs2.empty();
-    if (!handle_room(rs, mesh_handles(1))) return false;
+    if (!handle_room(rs, mesh_slots, "mesh")) return false;
     const std::size_t n = m.positions.size();
     Arrays a = arrays_of(m);
     filament::Engine* e = rs.engine;
@@ -185,7 +195,6 @@ bool upload_mesh(RenderState& rs, gpu::Mesh& g, const Mesh& m, SyncStats* stats)
                         .build(*e)};
     g.vertex_capacity = n;
     g.index_capacity = m.indices.size();
-    g.handles = mesh_handles(1);
     fill(e, g, m, std::move(a));
     if (stats) ++stats->buffers_made;
     return true;
@@ -212,7 +221,6 @@ gpu::Mesh* mesh_for(World& w, RenderState& rs, AssetId id) {
     SyncStats* s = sync_stats(w);
     if (!upload_mesh(rs, g, *m, s)) return nullptr;
     if (s) ++s->meshes_uploaded;
-    rs.mesh_handles += g.handles;
     return &(rs.meshes[id] = std::move(g));
 }
 
@@ -323,10 +331,10 @@ void note_bounds(World& w, Entity e, const Mesh3d& mesh) {
 
 // Makes the renderable of e, or leaves it for a later frame when its mesh
 // or material is not there yet. One that is hidden (or on no layer) gets
-// none until it is first shown: a battle keeps many such copies (shells,
-// see-through doubles) that most units never show, and each renderable
-// takes one of the driver's few thousand objects. True when nothing is left
-// to wait for.
+// none until it is shown: a battle keeps many such copies (shells,
+// see-through doubles) that are seldom shown, and each renderable takes
+// slots of the driver's few thousand. True when nothing is left to wait
+// for.
 bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     const Mesh3d* mesh = w.get<Mesh3d>(e);
     const auto* binding = w.get<detail::MaterialBinding>(e);
@@ -336,7 +344,8 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
         return true;
     }
     // Dressing past its share waits apart, before its mesh takes room.
-    if (is_decoration(w, e) && !decoration_room(rs, 1 + (rs.meshes.count(mesh->handle.id()) ? 0 : mesh_handles(1)))) {
+    if (is_decoration(w, e) &&
+        !decoration_room(rs, renderable_slots(1, false) + (rs.meshes.count(mesh->handle.id()) ? Slots{} : mesh_slots))) {
         rs.decorations_waiting.push_back(e);
         return true;
     }
@@ -348,7 +357,8 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     const SkinPose* pose = w.get<SkinPose>(e);
     const std::size_t bones = gm->skinned && pose && pose->joints ? pose->joints->size() : 0;
     if (gm->skinned && bones == 0) return false;
-    if (!handle_room(rs, 1)) return false;
+    const Slots slots = renderable_slots(1, bones > 0);
+    if (!handle_room(rs, slots, "renderable")) return false;
     if (rs.renderables.size() <= e.index) rs.renderables.resize(e.index + 1);
     auto r = std::make_unique<gpu::Renderable>();
     r->entity = e;
@@ -371,9 +381,9 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
         .layerMask(0xff, d.mask)
         .castShadows(d.cast)
         .receiveShadows(d.receive)
-        // The bounds are the rest pose's; a moving skin may leave them.
-        .culling(bones == 0)
+        .culling(true)
         .build(*rs.engine, r->fe.get());
+    r->fe.charge(slots);
     auto& tm = rs.engine->getTransformManager();
     const auto* g = w.get<GlobalTransform>(e);
     tm.create(r->fe.get(), {}, g ? gpu::matrix_of(*g) : fm::mat4f());
@@ -440,7 +450,6 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
                     // The renderables are pointed at the new buffers below,
                     // before the old ones go at the end of this pass.
                     std::swap(rs->meshes[e->id], fresh);
-                    rs->mesh_handles = rs->mesh_handles + rs->meshes[e->id].handles - fresh.handles;
                     rs->meshes_replaced.insert(e->id);
                     if (stats) ++stats->meshes_uploaded;
                     rs->retired_meshes.push_back(std::move(fresh));
@@ -492,8 +501,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         }
     }
 
-    // Shown or put on a layer for the first time: those hidden so far have
-    // no renderable yet.
+    // Shown or put on a layer: what is hidden holds no renderable.
     todo.clear();
     for (auto [e, v] : Query<Entity, const InheritedVisibility, With<Mesh3d>, Changed<InheritedVisibility>>(w, last, now))
         if (v.visible) todo.push_back(e);
@@ -529,12 +537,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         }
         rs->meshes_replaced.clear();
         rs->instances_replaced.clear();
-        for (AssetId id : mesh_gone) {
-            if (auto it = rs->meshes.find(id); it != rs->meshes.end()) {
-                rs->mesh_handles -= it->second.handles;
-                rs->meshes.erase(it);
-            }
-        }
+        for (AssetId id : mesh_gone) rs->meshes.erase(id);
     }
     rs->retired_meshes.clear();
     rs->retired_instances.clear();
@@ -555,7 +558,7 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
 
     // Decorations, while there is room to spare: each frame tries only
     // until the first that does not fit.
-    if (!rs->decorations_waiting.empty() && handles_held(*rs) < decoration_budget) {
+    if (!rs->decorations_waiting.empty() && has_decoration_room(*rs, renderable_slots(1, false))) {
         std::vector<Entity> waiting = std::exchange(rs->decorations_waiting, {});
         std::size_t i = 0;
         for (; i < waiting.size() && rs->decorations_waiting.empty(); ++i) {
@@ -590,17 +593,19 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
         push_bones(*rs, *slot, pose);
     }
 
-    // Gone, hidden, re-layered or with other shadow settings.
+    // Gone, hidden, re-layered or with other shadow settings. A hidden
+    // entity (or one on no layer) gives its renderable back, to be made
+    // again when it is shown.
     if (rs->renderable_count) {
         const Stores stores(w);
         for (auto& slot : rs->renderables) {
             if (!slot) continue;
             const Entity e = slot->entity;
-            if (!stores.drawable(w, e)) {
+            const Desired d = stores.drawable(w, e) ? stores.desired(e.index) : Desired{0, false, false};
+            if (d.mask == 0) {
                 destroy_renderable(*rs, slot, stats);
                 continue;
             }
-            const Desired d = stores.desired(e.index);
             if (d.mask != slot->layers) {
                 rm.setLayerMask(rm.getInstance(slot->fe.get()), 0xff, d.mask);
                 slot->layers = d.mask;
@@ -626,8 +631,9 @@ void sync_renderables(World& w, engine::Local<std::uint64_t> last_run, engine::L
     if (churned && rs->syncs_since_frame > 0) rs->engine->flushAndWait();
     ++rs->syncs_since_frame;
     // Warn again when the budget next refuses something, once nothing waits.
-    if (rs->pending.empty()) rs->budget_warned = false;
+    if (rs->pending.empty() && rs->instances_waiting.empty()) rs->budget_warned = false;
     rs->budget_refused = false;
+    rs->instances_refused = false;
     if (auto* first = w.get_resource<FirstDraws>()) first->count->store(rs->fresh_materials, std::memory_order_relaxed);
     rs->fresh_materials = 0;
     *last_run = now;

@@ -1,3 +1,4 @@
+#include "render/budget.h"
 #include "render/draw.h"
 #include "render_helpers.h"
 
@@ -46,8 +47,8 @@ TEST_F(Sync, RenderablesFollowTheirEntitiesFromSpawnToDespawn) {
     };
     const Step steps[] = {
         {"moved", [&] { w.get_mut<Transform>(a)->translation = {0, 5, 0}; }, &render::SyncStats::transforms_written, 3},
-        {"hidden", [&] { w.insert(b, render::Visibility::hidden); }, &render::SyncStats::visibility_written, 3},
-        {"shown", [&] { w.insert(b, render::Visibility::visible); }, &render::SyncStats::visibility_written, 3},
+        {"hidden", [&] { w.insert(b, render::Visibility::hidden); }, &render::SyncStats::renderables_destroyed, 2},
+        {"shown", [&] { w.insert(b, render::Visibility::visible); }, &render::SyncStats::renderables_created, 3},
         {"re-layered", [&] { w.insert(c, render::RenderLayers{0x4}); }, &render::SyncStats::visibility_written, 3},
         {"no shadow", [&] { w.insert(c, render::NotShadowCaster{}); }, &render::SyncStats::shadows_written, 3},
         {"other mesh", [&] { w.insert(c, Mesh3d{add_asset(*app, Mesh::plane(3))}); }, &render::SyncStats::geometry_written, 3},
@@ -147,6 +148,40 @@ TEST_F(Sync, AMeshRewrittenEveryFrameRefillsItsBuffersWhileItFits) {
     }
 }
 
+// A mesh rewritten by a system of the frame (as the health bars and the
+// ribbons are) is drawn in that frame, not a frame later: at a few frames a
+// second a frame behind is a bar trailing its unit by a second.
+struct Rewrites {
+    engine::Handle<Mesh> mesh;
+    float width = 1;
+    bool on = false;
+};
+void rewrite_when_on(engine::ResMut<Rewrites> r, engine::ResMut<engine::Assets<Mesh>> meshes) {
+    if (!r.read().on) return;
+    r->on = false;
+    r->width += 1;
+    *meshes->get_mut(r.read().mesh) = Mesh::box({r.read().width, 1, 1});
+}
+
+TEST_F(Sync, AMeshChangedInTheFrameIsUploadedInThatFrame) {
+    auto& w = app->world();
+    auto handle = add_asset(*app, Mesh::box({1, 1, 1}));
+    const Entity e = w.spawn(Transform{}, Mesh3d{handle}, MeshMaterial<StandardMaterial>{red});
+    w.insert_resource(Rewrites{handle});
+    app->add_systems(engine::Update, ENGINE_SYSTEM(rewrite_when_on));
+    app->update();
+    for (int change = 0; change < 3; ++change) {
+        app->update();  // a quiet frame between changes
+        const auto before = stats(*app);
+        w.resource_mut<Rewrites>()->on = true;
+        app->update();
+        EXPECT_EQ(stats(*app).meshes_uploaded, before.meshes_uploaded + 1) << "change " << change;
+        // The renderable's bounds are those of the mesh written this frame.
+        ASSERT_NE(w.get<render::Aabb>(e), nullptr);
+        EXPECT_EQ(w.get<render::Aabb>(e)->half_extents.x, w.resource<Rewrites>().width) << "change " << change;
+    }
+}
+
 TEST_F(Sync, AnEntityWaitsForItsMaterialAndHiddenParentsHideChildren) {
     auto& w = app->world();
     Entity parent = w.spawn(Transform{}, render::Visibility::hidden);
@@ -167,12 +202,46 @@ TEST_F(Sync, AnEntityWaitsForItsMaterialAndHiddenParentsHideChildren) {
     EXPECT_TRUE(w.get<render::InheritedVisibility>(child)->visible);
     app->update();
     EXPECT_EQ(render::renderable_count(w), 2u) << "shown, the child is drawn";
-    // Hidden again it keeps its renderable, on no layer, so that a copy
-    // shown and hidden often is not made anew each time.
+    // Hidden again it gives its renderable back: what is hidden holds none
+    // of the driver's slots.
+    const render::Slots shown = render::pool_use(w).held;
     w.insert(parent, render::Visibility::hidden);
     app->update();
+    EXPECT_EQ(render::renderable_count(w), 1u);
+    EXPECT_EQ(render::pool_use(w).held.medium, shown.medium - 1);
+    w.insert(parent, render::Visibility::inherited);
     app->update();
-    EXPECT_EQ(render::renderable_count(w), 2u);
+    EXPECT_EQ(render::renderable_count(w), 2u) << "shown again, it is drawn again";
+    EXPECT_EQ(render::pool_use(w).held, shown);
+}
+
+// Copies shown and hidden often (fading, x-ray doubles) are made and freed
+// each time, by visibility or by layer, and always drawn where they are
+// shown: the renderables follow, the pools come back to where they were and
+// the frames draw.
+TEST_F(Sync, EntitiesShownAndHiddenEveryFrameAreMadeAndFreedEachTime) {
+    auto& w = app->world();
+    w.spawn(Transform::from_translation({0, 0, 30}), render::Camera3d{});
+    std::vector<Entity> flipping;
+    for (int i = 0; i < 200; ++i) flipping.push_back(spawn_box({float(i % 20), float(i / 20), 0}));
+    for (int i = 0; i < 50; ++i) spawn_box({float(i), -2, 0});  // always shown
+    app->update();
+    const render::Slots all_shown = render::pool_use(w).held;
+    int drawn = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+        const bool hide = frame % 2 == 1;
+        const bool by_layer = (frame - 1) / 2 % 2 == 1;  // hidden and shown again the same way
+        for (std::size_t i = 0; i < flipping.size(); ++i) {
+            if (by_layer) w.insert(flipping[i], render::RenderLayers{std::uint8_t(hide ? 0 : 1)});
+            else w.insert(flipping[i], hide ? render::Visibility::hidden : render::Visibility::visible);
+        }
+        app->update();
+        ASSERT_EQ(render::renderable_count(w), hide ? 50u : 250u) << frame;
+        if (!hide) EXPECT_EQ(render::pool_use(w).held, all_shown) << frame;
+        if (render::draw_frame(w) == render::FrameResult::drawn) ++drawn;
+    }
+    render::finish_gpu(w);
+    EXPECT_GT(drawn, 0);
 }
 
 TEST(SyncLifetime, NoFilamentObjectOutlivesTheApp) {

@@ -156,6 +156,7 @@ void grow(RenderState& rs, State& st, Drawer& d, std::uint32_t particles, Partic
             .receiveShadows(false)
             .layerMask(0xff, 0)
             .build(*e, d.fe.get());
+        d.fe.charge(renderable_slots(1, false));
         e->getTransformManager().create(d.fe.get());
         rs.scene->addEntity(d.fe.get());
     }

@@ -437,6 +437,8 @@ void rebuild(World& w, render::RenderState& rs, UiGpu& g, const DrawList& list) 
         rb.blendOrder(i, static_cast<std::uint16_t>(std::min<std::size_t>(i, 0xffff)));
     }
     rb.build(e, g.renderable.get());
+    // Counted against the renderer's driver pools with everything else.
+    g.renderable.charge(render::renderable_slots(batches.size(), false));
     g.scene->addEntity(g.renderable.get());
 }
 

@@ -1,5 +1,7 @@
-// Past the renderer's budget of driver objects a window keeps drawing what
-// it has, and what waited is drawn once room is freed.
+// Past the renderer's limit of a driver pool a window keeps drawing what it
+// has, and what waited is drawn once room is freed. On the real driver this
+// is also the proof that the room left in the pool for what the renderer
+// does not count (views, programs, the frame's targets) is enough.
 #include "display_helpers.h"
 #include "render/budget.h"
 
@@ -29,7 +31,7 @@ std::vector<Entity> unseen_boxes(engine::World& w, engine::Handle<Mesh> mesh, en
     return out;
 }
 
-TEST(HandleBudget, AWindowPastTheBudgetDrawsWhatItHasAndTheRestOnceRoomIsFreed) {
+TEST(DriverPools, AWindowPastAPoolsLimitDrawsWhatItHasAndTheRestOnceRoomIsFreed) {
     auto app = display_test::window_app({.width = 640, .height = 360});
     ASSERT_TRUE(app);
     app->insert_resource(display_test::Look{});
@@ -44,17 +46,22 @@ TEST(HandleBudget, AWindowPastTheBudgetDrawsWhatItHasAndTheRestOnceRoomIsFreed) 
     auto green = w.resource_mut<engine::Assets<StandardMaterial>>()->add(
         StandardMaterial{render::Color::srgb(0.05f, 0.8f, 0.05f)});
 
-    // A red box in view, then more than the budget out of view, then a
-    // green box in view that finds no room.
+    // A first frame makes what the renderer holds whatever it draws (its
+    // default textures, the overlay's quad, its own materials), which is
+    // never refused: the pool fills after it.
+    app->update();
+    render::draw_frame(w);
+
+    // A red box in view, then more renderables than their pool may hold
+    // out of view, then a green box in view that finds no room.
     w.spawn(Transform::from_translation({-1.2f, 0, 0}), Mesh3d{box}, MeshMaterial<StandardMaterial>{red});
-    std::vector<Entity> unseen = unseen_boxes(w, box, red, render::handle_budget + 300);
+    std::vector<Entity> unseen = unseen_boxes(w, box, red, render::pool_limits.medium + 300);
     w.spawn(Transform::from_translation({1.2f, 0, 0}), Mesh3d{box}, MeshMaterial<StandardMaterial>{green});
 
     auto full = display_test::shoot(*app, display_test::temp_file("budget_full.png"));
     ASSERT_TRUE(full);
-    // Textures and material instances are counted but never refused: the
-    // screenshot's picture may take the count a little past the budget.
-    EXPECT_LE(render::handles_held(w), render::handle_budget + 8);
+    const render::Slots held = render::pool_use(w).held;
+    EXPECT_TRUE(held.within(render::pool_limits)) << held.small << " " << held.medium << " " << held.large;
     EXPECT_GT(render::renderables_waiting(w), 300u);
     const auto left = full->mean(0.25, 0.4, 0.4, 0.6), right = full->mean(0.6, 0.4, 0.75, 0.6);
     EXPECT_GT(left.r, 2 * left.g + 20) << "the red box is drawn: " << left.r << " " << left.g << " " << left.b;
