@@ -88,6 +88,9 @@ void BM_AnimateThreeHundred(benchmark::State& state) {
     }
     std::uint64_t last = 0;
     for (auto _ : state) {
+        // A new tick each frame, as the app gives: the propagation and the
+        // skins see only changes newer than their last run.
+        w.advance_tick();
         engine::animation::animate(w, 0.001f);
         engine::propagate_transforms(w, last);
         render::gltf::update_skins(w);
@@ -138,6 +141,7 @@ void BM_SpawnFiveHundredAndAFrame(benchmark::State& state) {
     const bool merged = state.range(0) != 0;
     std::uint64_t last = 0;
     for (auto _ : state) {
+        w.advance_tick();
         auto bodies = s.bodies(500, merged, match_dresses);
         render::gltf::spawn_scenes(w);
         engine::animation::animate(w, 0.016f);
@@ -159,6 +163,7 @@ void BM_FrameOfFiveHundred(benchmark::State& state) {
     render::gltf::spawn_scenes(w);
     std::uint64_t last = 0;
     for (auto _ : state) {
+        w.advance_tick();
         engine::animation::animate(w, 0.016f);
         engine::propagate_transforms(w, last);
         render::gltf::update_skins(w);
