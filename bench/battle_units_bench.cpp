@@ -1,10 +1,13 @@
 // The unit presentation per frame with 500 model bodies of the placeholder
-// art pack, their aura shells and 540 health bars (500 units and 40
-// towers): animation, corpses, shell strengths, bars and blade tips
-// together, with nothing changing (goal: under 1 ms a frame) and with every
-// unit moving and a tenth of them losing health (goal: under 2 ms); and the
-// whole frame in which a research purchase rebuilds 200 bodies, with the
-// frames until their shells are made.
+// art pack, the aura shells of the third of them that are rallied and 540
+// health bars (500 units and 40 towers): animation, corpses, shell
+// strengths, bars and blade tips together, with nothing changing (goal:
+// under 1 ms a frame) and with every unit moving and a tenth of them losing
+// health (goal: under 2 ms); and the whole frame in which a research
+// purchase rebuilds 200 bodies, with the frames until their shells are
+// made; and the whole frame at rest. The counters tell the shells that
+// exist and the shell looks made (shared by state, so they do not grow with
+// the crowd).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -121,6 +124,7 @@ struct Field {
         for ([[maybe_unused]] auto [c] : app.world().query<const battle::auras::AuraCopy>()) ++n;
         return n;
     }
+    std::size_t count_looks() { return app.world().resource<engine::Assets<battle::auras::AuraLook>>().size(); }
 };
 
 Field& field() {
@@ -141,8 +145,22 @@ void UnitPresentationSteady(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) f.step();  // ramps settle, walks end
     for (auto _ : state) f.measured();
     state.counters["shells"] = double(f.count_shells());
+    state.counters["looks"] = double(f.count_looks());
 }
 BENCHMARK(UnitPresentationSteady)->Unit(benchmark::kMillisecond);
+
+// The whole frame at rest, transforms and every other system with it: what
+// the shells, copies and rings that exist cost in entities.
+void WholeFrameAtRest(benchmark::State& state) {
+    if (skip(state)) return;
+    auto& f = field();
+    for (auto& u : f.scene().units) u.moving = false;
+    for (int i = 0; i < 30; ++i) f.step();
+    for (auto _ : state) f.step();
+    state.counters["entities"] = double(f.app.world().entity_count());
+    state.counters["shells"] = double(f.count_shells());
+}
+BENCHMARK(WholeFrameAtRest)->Unit(benchmark::kMillisecond);
 
 void UnitPresentationMovingAndHit(benchmark::State& state) {
     if (skip(state)) return;
@@ -190,6 +208,7 @@ void ResearchRebuildsBodies(benchmark::State& state) {
     state.counters["purchase_frame_ms"] = first_ms / double(state.iterations());
     state.counters["shells_before"] = double(before);
     state.counters["shells_after"] = double(f.count_shells());
+    state.counters["looks_after"] = double(f.count_looks());
 }
 BENCHMARK(ResearchRebuildsBodies)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -3,7 +3,8 @@
 #include "engine/query.h"
 #include "engine/resource.h"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 #include <cmath>
 
 namespace engine {
@@ -42,72 +43,107 @@ GlobalTransform GlobalTransform::operator*(const GlobalTransform& c) const {
 
 namespace {
 
-// Recomputes e and everything below it from the parent's global map.
-void update_subtree(World& w, detail::Storage<Transform>& locals, detail::Storage<GlobalTransform>& globals,
-                    Entity root, const GlobalTransform& parent_global, std::vector<std::uint8_t>& done,
-                    std::uint64_t tick) {
+// What one propagation keeps for the next, so that a frame allocates
+// nothing once these have grown.
+struct Propagation {
+    // Marks by entity index, all clear between runs: the entity's own
+    // placement is out of date, or one below it is.
+    static constexpr std::uint8_t dirty = 1, dirty_below = 2;
     struct Item {
         Entity e;
         GlobalTransform parent;
+        bool parent_changed;
     };
-    std::vector<Item> stack{{root, parent_global}};
-    while (!stack.empty()) {
-        Item it = stack.back();
-        stack.pop_back();
-        const Transform* t = locals.get(it.e.index);
-        if (!t) continue;  // a child without a transform cuts the chain
-        done[it.e.index] = 1;
-        GlobalTransform g = it.parent * GlobalTransform::from(*t);
-        std::uint32_t slot = globals.slot(it.e.index);
-        globals.at_slot(slot) = g;
-        globals.mark_changed(slot, tick);
-        for (Entity c : w.children(it.e)) stack.push_back({c, g});
+    std::vector<Entity> moved;
+    std::vector<Entity> tops;  // the highest marked entity of each tree
+    std::vector<std::uint8_t> marks;
+    std::vector<Item> stack;
+};
+
+// Marks e dirty and the chain above it dirty below, up to the top of its
+// transform tree (an entity whose parent is missing or has no transform),
+// which is noted once.
+void mark(World& w, const detail::Storage<Transform>& locals, Propagation& p, Entity e) {
+    std::uint8_t& own = p.marks[e.index];
+    const bool chain_marked = own != 0;
+    own |= Propagation::dirty;
+    if (chain_marked) return;
+    for (Entity at = e;;) {
+        const Entity up = w.parent(at);
+        if (up.is_null() || !locals.contains(up.index)) {
+            p.tops.push_back(at);
+            return;
+        }
+        std::uint8_t& above = p.marks[up.index];
+        const bool seen = above != 0;
+        above |= Propagation::dirty_below;
+        if (seen) return;
+        at = up;
+    }
+}
+
+// Walks down from a top along the marks: a dirty entity, or one whose
+// parent's global map changed, is recomputed, and only a map that really
+// changed is written, marked and passed on to all the children; below an
+// unchanged one only the marked children are visited.
+void descend(World& w, detail::Storage<Transform>& locals, detail::Storage<GlobalTransform>& globals,
+             Propagation& p, Entity top) {
+    const Entity up = w.parent(top);
+    const GlobalTransform* pg = up.is_null() ? nullptr : globals.get(up.index);
+    p.stack.push_back({top, pg ? *pg : GlobalTransform{}, false});
+    const std::uint64_t tick = w.tick();
+    while (!p.stack.empty()) {
+        const Propagation::Item it = p.stack.back();
+        p.stack.pop_back();
+        const std::uint8_t marks = std::exchange(p.marks[it.e.index], std::uint8_t{0});
+        const std::uint32_t local = locals.slot(it.e.index);
+        if (local == detail::absent) continue;  // a child without a transform cuts the chain
+        const std::uint32_t slot = globals.slot(it.e.index);
+        GlobalTransform& g = globals.at_slot(slot);
+        bool changed = false;
+        if (it.parent_changed || (marks & Propagation::dirty)) {
+            const GlobalTransform now = it.parent * GlobalTransform::from(locals.at_slot(local));
+            if (!(now == g)) {
+                g = now;
+                globals.mark_changed(slot, tick);
+                changed = true;
+            }
+        }
+        for (Entity c : w.children(it.e))
+            if (changed || p.marks[c.index]) p.stack.push_back({c, g, changed});
     }
 }
 
 }  // namespace
 
 void propagate_transforms(World& w, std::uint64_t& last_run) {
+    w.init_resource<Propagation>();
+    Propagation& p = w.resource_slot<Propagation>()->value;
+    w.take_reparented(p.moved);
     auto* locals = w.find_storage<Transform>();
-    std::vector<Entity> moved = w.take_reparented();
     if (!locals) {
         last_run = w.tick();
         return;
     }
-    // Every transform gets its global map.
-    std::vector<Entity> missing;
-    for (auto [e] : w.query<Entity, With<Transform>, Without<GlobalTransform>>()) missing.push_back(e);
-    for (Entity e : missing) {
-        w.insert(e, GlobalTransform{});
-        moved.push_back(e);
-    }
     auto& globals = w.storage<GlobalTransform>();
-
-    // The roots of the dirty subtrees: changed transforms and moved entities.
-    for (std::uint32_t index : locals->ordered()) {
-        std::uint32_t slot = locals->slot(index);
-        if (locals->changed_tick(slot) > last_run) moved.push_back(w.entity_at(index));
-    }
-    if (!moved.empty()) {
-        // Shallow first, so that a subtree is computed from a parent that is
-        // already current; a subtree met again below a done one is skipped.
-        std::vector<std::pair<std::uint32_t, Entity>> by_depth;
-        by_depth.reserve(moved.size());
-        for (Entity e : moved) {
-            if (!w.alive(e) || !locals->contains(e.index)) continue;
-            std::uint32_t depth = 0;
-            for (Entity p = w.parent(e); !p.is_null(); p = w.parent(p)) ++depth;
-            by_depth.push_back({depth, e});
-        }
-        std::sort(by_depth.begin(), by_depth.end());
-        std::vector<std::uint8_t> done(w.index_bound(), 0);
-        for (auto [depth, e] : by_depth) {
-            if (done[e.index]) continue;
-            Entity p = w.parent(e);
-            const GlobalTransform* pg = p.is_null() ? nullptr : globals.get(p.index);
-            update_subtree(w, *locals, globals, e, pg ? *pg : GlobalTransform{}, done, w.tick());
+    // One pass over the store: changed transforms, and transforms without a
+    // global map yet, which get one.
+    for (std::uint32_t slot = 0; slot < locals->size(); ++slot) {
+        const std::uint32_t index = locals->index_at(slot);
+        if (!globals.contains(index)) {
+            const Entity e = w.entity_at(index);
+            w.insert(e, GlobalTransform{});
+            p.moved.push_back(e);
+        } else if (locals->changed_tick(slot) > last_run) {
+            p.moved.push_back(w.entity_at(index));
         }
     }
+    if (p.marks.size() < w.index_bound()) p.marks.resize(w.index_bound(), 0);
+    for (Entity e : p.moved)
+        if (w.alive(e) && locals->contains(e.index)) mark(w, *locals, p, e);
+    for (Entity top : p.tops) descend(w, *locals, globals, p, top);
+    p.tops.clear();
+    p.moved.clear();
     last_run = w.tick();
 }
 

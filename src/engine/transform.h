@@ -1,7 +1,8 @@
 // Placement of entities: a local Transform (translation, rotation, scale)
 // relative to the parent, and the GlobalTransform the propagation derives
-// from it in PostUpdate. Only subtrees whose transform or parent changed are
-// recomputed.
+// from it in PostUpdate. Only entities whose transform or parent changed
+// are recomputed, and below them only as far as a global map really
+// changes: a map is written and marked changed only when its value differs.
 #pragma once
 
 #include "engine/resource.h"
@@ -62,7 +63,8 @@ struct GlobalTransform {
 // Writes GlobalTransform for every entity with a Transform whose transform,
 // or whose ancestors' transforms, changed since the last propagation, or
 // whose parent was set or removed. Entities with a Transform and no
-// GlobalTransform get one.
+// GlobalTransform get one. What it needs between runs it keeps in a
+// resource of its own, so that a frame allocates nothing once that has grown.
 void propagate_transforms(World& world, std::uint64_t& last_run);
 
 // The system the app runs in PostUpdate.

@@ -83,9 +83,12 @@ Entity World::spawn() {
 void World::despawn(Entity e) {
     if (!alive(e)) return;
     detach_from_parent(e);
-    // Depth first over a stack of our own: hierarchies can be deep.
-    std::vector<Entity> stack{e};
-    std::vector<Entity> doomed;
+    // Depth first over a stack of our own: hierarchies can be deep. Both
+    // lists keep their room for the next despawn (nothing below re-enters).
+    std::vector<Entity>& stack = despawn_stack_;
+    std::vector<Entity>& doomed = despawn_doomed_;
+    stack.assign(1, e);
+    doomed.clear();
     while (!stack.empty()) {
         Entity x = stack.back();
         stack.pop_back();

@@ -123,8 +123,12 @@ public:
     Entity parent(Entity e) const;
     std::span<const Entity> children(Entity e) const;
     // Entities whose parent was set or removed since the transforms were last
-    // propagated; the propagation takes them.
-    std::vector<Entity> take_reparented() { return std::exchange(reparented_, {}); }
+    // propagated; the propagation takes them into `into` (its contents are
+    // replaced), and the two lists swap their room.
+    void take_reparented(std::vector<Entity>& into) {
+        into.clear();
+        into.swap(reparented_);
+    }
 
     // --- resources
     template <class T>
@@ -237,6 +241,7 @@ private:
     std::vector<std::unique_ptr<detail::ResourceSlotBase>> resources_;
     std::vector<std::vector<std::unique_ptr<detail::ObserverBase>>> observers_;
     std::vector<Entity> reparented_;
+    std::vector<Entity> despawn_stack_, despawn_doomed_;
     std::uint64_t tick_ = 1;
     FailureHandler failure_;
 };

@@ -85,6 +85,15 @@ void RenderPlugin::build(engine::App& app) {
     app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(propagate_visibility_system), ENGINE_SYSTEM(sync_images))
                                     .chain()
                                     .in_set<RenderSync>());
+    // Meshes and images a system changed this frame (health bars, ribbons,
+    // the fog's image) reach the renderer in the same frame: their notices
+    // are otherwise handed on only at the end of the frame, and what they
+    // draw would trail by a frame, seconds at the few frames a second of a
+    // software renderer.
+    app.add_systems(PostUpdate,
+                    engine::group(ENGINE_SYSTEM(engine::maintain_assets<Mesh>), ENGINE_SYSTEM(engine::maintain_assets<Image>))
+                        .before(ENGINE_SYSTEM(propagate_visibility_system))
+                        .in_set<RenderSync>());
     app.add_systems(PostUpdate, engine::group(ENGINE_SYSTEM(sync_quad_passes), ENGINE_SYSTEM(sync_renderables), ENGINE_SYSTEM(sync_lights),
                                               ENGINE_SYSTEM(sync_cameras), ENGINE_SYSTEM(sync_lines), ENGINE_SYSTEM(sync_overlay),
                                               ENGINE_SYSTEM(update_viewport))

@@ -148,6 +148,40 @@ TEST_F(Sync, AMeshRewrittenEveryFrameRefillsItsBuffersWhileItFits) {
     }
 }
 
+// A mesh rewritten by a system of the frame (as the health bars and the
+// ribbons are) is drawn in that frame, not a frame later: at a few frames a
+// second a frame behind is a bar trailing its unit by a second.
+struct Rewrites {
+    engine::Handle<Mesh> mesh;
+    float width = 1;
+    bool on = false;
+};
+void rewrite_when_on(engine::ResMut<Rewrites> r, engine::ResMut<engine::Assets<Mesh>> meshes) {
+    if (!r.read().on) return;
+    r->on = false;
+    r->width += 1;
+    *meshes->get_mut(r.read().mesh) = Mesh::box({r.read().width, 1, 1});
+}
+
+TEST_F(Sync, AMeshChangedInTheFrameIsUploadedInThatFrame) {
+    auto& w = app->world();
+    auto handle = add_asset(*app, Mesh::box({1, 1, 1}));
+    const Entity e = w.spawn(Transform{}, Mesh3d{handle}, MeshMaterial<StandardMaterial>{red});
+    w.insert_resource(Rewrites{handle});
+    app->add_systems(engine::Update, ENGINE_SYSTEM(rewrite_when_on));
+    app->update();
+    for (int change = 0; change < 3; ++change) {
+        app->update();  // a quiet frame between changes
+        const auto before = stats(*app);
+        w.resource_mut<Rewrites>()->on = true;
+        app->update();
+        EXPECT_EQ(stats(*app).meshes_uploaded, before.meshes_uploaded + 1) << "change " << change;
+        // The renderable's bounds are those of the mesh written this frame.
+        ASSERT_NE(w.get<render::Aabb>(e), nullptr);
+        EXPECT_EQ(w.get<render::Aabb>(e)->half_extents.x, w.resource<Rewrites>().width) << "change " << change;
+    }
+}
+
 TEST_F(Sync, AnEntityWaitsForItsMaterialAndHiddenParentsHideChildren) {
     auto& w = app->world();
     Entity parent = w.spawn(Transform{}, render::Visibility::hidden);

@@ -1,5 +1,7 @@
 #include "client/art/dress.h"
 
+#include "client/art/merge.h"
+
 #include "logging/logging.h"
 #include "render/components.h"
 
@@ -78,6 +80,40 @@ bool rider_part(const std::string& m) {
 
 }  // namespace
 
+namespace {
+
+// What a shown part wears: its own material (the file's, or its spectral
+// copy), the team material, or the gear material of a finish. Parts of
+// equal looks wear the same material.
+struct Look {
+    enum class Kind : std::uint8_t { own, team, gear };
+    Kind kind = Kind::own;
+    std::uint8_t finish = 0;
+    engine::Handle<StandardMaterial> material;  // own
+    bool operator==(const Look& o) const { return kind == o.kind && finish == o.finish && material == o.material; }
+};
+
+// Puts the look's material on a part or a merged mesh.
+void wear(World& w, Entity e, const Look& look, const std::optional<std::string>& faction, const std::string& colour,
+          const engine::Handle<StandardMaterial>& team) {
+    using ::render::MeshMaterial;
+    switch (look.kind) {
+        case Look::Kind::own:
+            if (const auto* mm = w.get<MeshMaterial<StandardMaterial>>(e); !mm || !(mm->handle == look.material))
+                w.insert(e, MeshMaterial<StandardMaterial>{look.material});
+            return;
+        case Look::Kind::team: w.insert(e, MeshMaterial<StandardMaterial>{team}); return;
+        case Look::Kind::gear: {
+            // Decided only with a gear maker and a faction.
+            const GearFit* gear = w.get_resource<GearFit>();
+            gear->fit(w, e, GearKey{*faction, colour, look.finish}, team);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
     const Entity root = ready.root;
     if (!w.alive(root)) return;
@@ -107,6 +143,7 @@ void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
     const std::optional<Outfit> outfit = outfit_ptr ? std::optional<Outfit>(*outfit_ptr) : std::nullopt;
     const bool riderless = w.contains<Riderless>(owner);
     const bool spectral = w.contains<Spectral>(owner);
+    const bool merging = w.contains<MergeParts>(owner);
 
     // Every descendant of the root, breadth first; the changes are made
     // after the walk.
@@ -116,7 +153,15 @@ void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
         for (Entity c : w.children(todo.front())) todo.push_back(c);
     }
     std::vector<std::function<void(World&)>> changes;
-    auto hide = [&](Entity n) { changes.push_back([n](World& w) { w.insert(n, engine::Visibility::hidden); }); };
+    std::vector<Entity> hidden;
+    auto hide = [&](Entity n) {
+        hidden.push_back(n);
+        changes.push_back([n](World& w) { w.insert(n, engine::Visibility::hidden); });
+    };
+    // The look of every part that shows; `changed` says whether dressing
+    // gives it another material than the file's.
+    std::vector<std::pair<Entity, Look>> looks;
+    std::vector<bool> changed;
     for (Entity n : nodes) {
         const std::string name = lower_name(w, n);
         if (contains(name, "xtra_wood")) {
@@ -126,19 +171,22 @@ void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
         if (contains(name, "xtra_bag") && !contains(lower_name(w, w.parent(n)), "xtra_bag"))
             changes.push_back([n, root](World& w) { w.insert(n, Backpack{root, 0}); });
         const auto* mat_name = w.get<::render::gltf::MaterialName>(n);
+        const auto* own = w.get<::render::MeshMaterial<StandardMaterial>>(n);
+        std::optional<Look> look;
+        if (own) look = Look{Look::Kind::own, 0, own->handle};
+        bool dressed_part = false;
         if (mat_name && riderless) {
             if (rider_part(mat_name->value)) {
                 hide(n);
                 continue;
             }
-            const auto* own = w.get<::render::MeshMaterial<StandardMaterial>>(n);
             if (spectral && mat_name->value == "mount" && own && materials && materials->get(own->handle)) {
                 auto& cache = w.resource_mut<SpectralCopies>()->copies;
                 auto it = cache.find(own->handle.id());
                 if (it == cache.end())
                     it = cache.emplace(own->handle.id(), materials->add(spectral_copy(*materials->get(own->handle)))).first;
-                const auto copy = it->second;
-                changes.push_back([n, copy](World& w) { w.insert(n, ::render::MeshMaterial<StandardMaterial>{copy}); });
+                look = Look{Look::Kind::own, 0, it->second};
+                dressed_part = true;
             }
         }
         if (mat_name && team) {
@@ -151,14 +199,13 @@ void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
                 // material; finish 0 (or no gear maker) the team material.
                 const std::uint8_t f = word->finish.value_or(0);
                 const GearFit* gear = w.get_resource<GearFit>();
-                if (f != 0 && faction && gear && gear->fit) {
-                    changes.push_back([n, team, fit = gear->fit, key = GearKey{*faction, dressed.colour, f}](World& w) {
-                        fit(w, n, key, team);
-                    });
-                } else {
-                    changes.push_back([n, team](World& w) { w.insert(n, ::render::MeshMaterial<StandardMaterial>{team}); });
-                }
+                look = f != 0 && faction && gear && gear->fit ? Look{Look::Kind::gear, f, {}} : Look{Look::Kind::team, 0, {}};
+                dressed_part = true;
             }
+        }
+        if (look && (dressed_part || w.contains<::render::Mesh3d>(n))) {
+            looks.emplace_back(n, *look);
+            changed.push_back(dressed_part);
         }
         if (w.contains<engine::animation::Player>(n)) {
             auto clip = art ? art.read().clip(dressed.model, Clip::Idle) : std::nullopt;
@@ -179,6 +226,32 @@ void dress(const ::render::gltf::SceneInstanceReady& ready, World& w) {
         }
     }
     for (auto& c : changes) c(w);
+    if (!merging) {
+        for (std::size_t i = 0; i < looks.size(); ++i)
+            if (changed[i]) wear(w, looks[i].first, looks[i].second, faction, dressed.colour, team);
+        return;
+    }
+
+    // A part below a hidden node (the wood extra) does not show either.
+    auto shows = [&](Entity e) {
+        for (Entity at = e; !at.is_null() && !(at == root); at = w.parent(at))
+            if (std::find(hidden.begin(), hidden.end(), at) != hidden.end()) return false;
+        return true;
+    };
+    std::vector<Look> distinct;
+    std::vector<ShownPart> shown;
+    for (const auto& [e, look] : looks) {
+        if (!w.contains<::render::Mesh3d>(e) || !shows(e)) continue;
+        auto at = std::find(distinct.begin(), distinct.end(), look);
+        if (at == distinct.end()) at = distinct.insert(distinct.end(), look);
+        shown.push_back({e, static_cast<std::uint32_t>(at - distinct.begin())});
+    }
+    for (const ShownPart& s : merge_parts(w, root, shown))
+        wear(w, s.entity, distinct[s.look], faction, dressed.colour, team);
+    // Parts that do not show keep the dressing the file's parts get.
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        if (changed[i] && w.alive(looks[i].first) && !shows(looks[i].first))
+            wear(w, looks[i].first, looks[i].second, faction, dressed.colour, team);
 }
 
 namespace {
@@ -257,6 +330,7 @@ void seat_backpacks(World& w) {
 
 void add_dressing(engine::App& app) {
     app.world().init_resource<SpectralCopies>();
+    app.world().init_resource<MergedMeshes>();
     ENGINE_OBSERVE(app.world(), ::render::gltf::SceneInstanceReady, dress);
     app.add_systems(engine::Update, ENGINE_SYSTEM(seat_backpacks));
 }

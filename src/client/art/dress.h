@@ -1,7 +1,9 @@
 // Dressing a freshly spawned unit model: the team-coloured material on the
 // parts that take it, armour and shield by the armour tier, the weapon's
 // finish by the weapon tier, riderless and spectral variants, hidden wood
-// extras, the backpack seated on the back, and the idle clip started.
+// extras, the backpack seated on the back, and the idle clip started. A
+// body with MergeParts (merge.h) gets its shown parts drawn as one skinned
+// mesh per material.
 //
 //   client::art::add_dressing(app);   // the observer and seat_backpacks
 //   world.spawn(Dressed{"humans_light_infantry", "red", 0}, Outfit{3, 1}, Transform{});
@@ -58,8 +60,8 @@ void dress(const ::render::gltf::SceneInstanceReady& ready, engine::World& w);
 // Lays every Backpack node on its model's back on its fourth frame.
 void seat_backpacks(engine::World& w);
 
-// Registers dress and seat_backpacks (Update, no run condition); the
-// battle plugin calls it once.
+// Registers dress and seat_backpacks (Update, no run condition) and the
+// caches they fill; the battle plugin calls it once.
 void add_dressing(engine::App& app);
 
 }  // namespace client::art

@@ -189,6 +189,7 @@ void BattlePlugin::build(engine::App& app) {
     app.configure_sets(engine::Update, engine::set<screens::settings::SettingsSystems>());
     app.configure_sets(engine::Update, engine::set<scene::Patches>());
     for (auto& e : systems) app.add_systems(engine::Update, e.config);
+    wiring::add_post_update_systems(app);
     app.add_plugin(marker::MarkerPlugin{});
 }
 

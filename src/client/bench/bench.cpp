@@ -81,12 +81,18 @@ void run(engine::World& world) {
         if ((steps.step - first_setting_step) % 2 == 0) {
             apply(world, setting);
             b.samples.clear();
+            b.units.clear();
             steps.advance(now);
         } else {
-            if (waited > warm_up_s) b.samples.push_back(time->real().delta_secs() * 1000.0);
+            if (waited > warm_up_s) {
+                b.samples.push_back(time->real().delta_secs() * 1000.0);
+                const auto* scene = world.get_resource<battle::scene::Scene>();
+                b.units.push_back(scene ? static_cast<double>(scene->units.size()) : 0.0);
+            }
             if (waited > measure_s) {
                 const std::string look = render::preset_row(setting.look).name;
-                b.lines.push_back(line(look, render::name(setting.quality), b.samples, match::window_size(world)));
+                b.lines.push_back(
+                    line(look, render::name(setting.quality), b.samples, match::window_size(world), b.units));
                 steps.advance(now);
             }
         }

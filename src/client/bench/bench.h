@@ -24,6 +24,7 @@ namespace client::bench {
 struct Bench {
     std::filesystem::path path;
     std::vector<double> samples;  // milliseconds, of the setting being measured
+    std::vector<double> units;    // the battle's units at each of those frames
     std::vector<std::string> lines;
     automation::Steps steps;  // on the real clock
 };

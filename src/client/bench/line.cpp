@@ -27,12 +27,13 @@ Stats stats(std::vector<double> samples_ms) {
 }
 
 std::string line(std::string_view look, std::string_view quality, const std::vector<double>& samples_ms,
-                 std::optional<std::pair<std::uint32_t, std::uint32_t>> window) {
+                 std::optional<std::pair<std::uint32_t, std::uint32_t>> window, std::vector<double> units) {
     const Stats s = stats(samples_ms);
     const double fps = s.median > 0 ? 1000.0 / s.median : 0.0;
     const std::string size = window ? fmt::format("{}x{}", window->first, window->second) : std::string("?");
-    return fmt::format("look {:<20} quality {:<6} {:>6.1f} fps median, {:>6.2f} ms median, {:>6.2f} ms at 95%, {} frames, {} px",
-                       look, quality, fps, s.median, s.p95, samples_ms.size(), size);
+    return fmt::format(
+        "look {:<20} quality {:<6} {:>6.1f} fps median, {:>6.2f} ms median, {:>6.2f} ms at 95%, {} frames, {} px, {:.0f} units",
+        look, quality, fps, s.median, s.p95, samples_ms.size(), size, stats(std::move(units)).median);
 }
 
 std::string file_text(const std::vector<std::string>& lines) {

@@ -32,11 +32,13 @@ struct Stats {
 Stats stats(std::vector<double> samples_ms);
 
 // "look {:<20} quality {:<6} {:>6.1} fps median, {:>6.2} ms median,
-// {:>6.2} ms at 95%, {} frames, {} px" with the frames per second of the
-// median (0 unless it is positive) and the window's physical size as
-// "{w}x{h}", or "?" when there is not exactly one window.
+// {:>6.2} ms at 95%, {} frames, {} px, {} units" with the frames per second
+// of the median (0 unless it is positive), the window's physical size as
+// "{w}x{h}", or "?" when there is not exactly one window, and the median
+// count of units in the battle over the measured frames (a frame time means
+// little without the size of the battle it drew).
 std::string line(std::string_view look, std::string_view quality, const std::vector<double>& samples_ms,
-                 std::optional<std::pair<std::uint32_t, std::uint32_t>> window);
+                 std::optional<std::pair<std::uint32_t, std::uint32_t>> window, std::vector<double> units = {});
 
 // The lines joined by line feeds, with one after the last.
 std::string file_text(const std::vector<std::string>& lines);

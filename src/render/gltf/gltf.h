@@ -170,8 +170,10 @@ bool spawn(engine::World& w, engine::Entity root, const SceneRef& scene);
 // Spawns every SceneRoot whose asset is there and fires SceneInstanceReady.
 void spawn_scenes(engine::World& w);
 
-// Joint matrices of every SkinnedMesh into its SkinPose (after the
-// transforms are propagated).
+// Joint matrices of every shown SkinnedMesh into its SkinPose (after the
+// transforms and the visibility are propagated). Users of the same joints
+// in the same mesh space share one pose, worked out again only when a
+// joint or the mesh moved; a hidden user keeps its last pose until shown.
 void update_skins(engine::World& w);
 
 // The glTF store and loader (extensions glb and gltf), the clip and graph

@@ -114,33 +114,4 @@ void spawn_scenes(World& w) {
     }
 }
 
-void update_skins(World& w) {
-    // Primitives of one node share their skin: the matrices are worked out
-    // once per node and shared by all of them.
-    std::vector<std::pair<Entity, SkinPose>> out;
-    Entity last_parent = Entity::null();
-    std::shared_ptr<const std::vector<Mat4>> last;
-    for (auto [e, sm, g] : w.query<Entity, const SkinnedMesh, const engine::GlobalTransform>()) {
-        const Entity parent = w.parent(e);
-        if (!(parent == last_parent) || !last) {
-            auto joints = std::make_shared<std::vector<Mat4>>(sm.joints.size());
-            const Mat4 to_mesh = inverse_affine(matrix_of(g));
-            for (std::size_t j = 0; j < sm.joints.size(); ++j) {
-                const auto* jg = w.get<engine::GlobalTransform>(sm.joints[j]);
-                const Mat4 ibm = sm.inverse_bind && j < sm.inverse_bind->size() ? (*sm.inverse_bind)[j]
-                                                                                  : Mat4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-                (*joints)[j] = jg ? multiply(to_mesh, multiply(matrix_of(*jg), ibm)) : Mat4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            }
-            last = std::move(joints);
-            last_parent = parent;
-        }
-        out.emplace_back(e, SkinPose{last});
-    }
-    for (auto& [e, pose] : out) {
-        const SkinPose* old = w.get<SkinPose>(e);
-        if (old && old->joints && *old->joints == *pose.joints) continue;
-        w.insert(e, std::move(pose));
-    }
-}
-
 }  // namespace render::gltf

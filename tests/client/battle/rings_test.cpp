@@ -1,6 +1,7 @@
-// Team rings: the alpha profile and texture, one ring per body whose unit is
-// in the scene, shown from the selection in the same frame, dropped when the
-// body becomes a corpse.
+// Team rings: the alpha profile and texture, a ring only under the bodies
+// whose unit is in the scene and picked (or watched), there in the frame the
+// selection names it and gone in the frame it no longer does, dropped when
+// the body becomes a corpse.
 #include "client/battle/units/rings.h"
 
 #include <gtest/gtest.h>
@@ -101,14 +102,18 @@ protected:
     engine::App app;
 };
 
-TEST_F(Rings, OneRingPerBodyShownBySelectionInTheSameFrame) {
+TEST_F(Rings, RingsExistOnlyUnderThePickedOrWatchedUnits) {
     app.world().resource_mut<client::battle::scene::Scene>()->units = {unit(1, 100, 2), unit(2, 104, 0),
                                                                         unit(3, 108, 2)};
     app.update();  // bodies
-    app.update();  // rings on the new bodies
+    app.update();
+    EXPECT_TRUE(rings().empty());
+
+    selection().picked = {UnitId{1}, UnitId{2}, UnitId{3}};
+    app.update();
     auto r = rings();
     ASSERT_EQ(r.size(), 3u);
-    for (const auto& [id, s] : r) EXPECT_EQ(s.visibility, engine::Visibility::hidden) << id;
+    for (const auto& [id, s] : r) EXPECT_EQ(s.visibility, engine::Visibility::inherited) << id;
     // An unknown kind: a foot body of size 1 whose centre stands 0.85 m up.
     EXPECT_NEAR(r[1].scale, 0.555f, 1e-6f);
     // The local seat is 2, and its rings are blue; both own rings share one material.
@@ -118,26 +123,30 @@ TEST_F(Rings, OneRingPerBodyShownBySelectionInTheSameFrame) {
     EXPECT_EQ(r[1].material, r[3].material);
     EXPECT_NE(r[1].material, r[2].material);
 
+    const engine::Entity kept = r[2].entity;
     selection().picked = {UnitId{2}};
     app.update();
     r = rings();
-    EXPECT_EQ(r[2].visibility, engine::Visibility::inherited);
-    EXPECT_EQ(r[1].visibility, engine::Visibility::hidden);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[2].entity, kept);
 
     // Picks emptied: the watched unit's ring shows.
     selection().picked.clear();
     selection().watched_unit = UnitId{3};
     app.update();
     r = rings();
-    EXPECT_EQ(r[3].visibility, engine::Visibility::inherited);
-    EXPECT_EQ(r[2].visibility, engine::Visibility::hidden);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.count(3), 1u);
+    for (int i = 0; i < 3; ++i) app.update();
+    EXPECT_EQ(rings().size(), 1u);  // never a second ring under one body
 }
 
 TEST_F(Rings, NoRingForAGoneUnitAndNoneLeftOnACorpse) {
     app.world().resource_mut<client::battle::scene::Scene>()->units = {unit(1, 100, 2)};
+    selection().picked = {UnitId{1}, UnitId{9}};
     app.update();
     app.update();
-    // A body whose unit already left the scene.
+    // A picked body whose unit already left the scene.
     app.world().spawn(units::UnitBody{UnitId{9}}, engine::Transform{});
     app.update();
     auto r = rings();

@@ -16,7 +16,7 @@ using client::bench::line;
 
 // The line a bench file holds, as a user or a script reads it back.
 const std::regex line_form(
-    R"(look .{20,} quality .{6,} +[0-9.]+ fps median, +[0-9.]+ ms median, +[0-9.]+ ms at 95%, [0-9]+ frames, ([0-9]+x[0-9]+|\?) px)");
+    R"(look .{20,} quality .{6,} +[0-9.]+ fps median, +[0-9.]+ ms median, +[0-9.]+ ms at 95%, [0-9]+ frames, ([0-9]+x[0-9]+|\?) px, [0-9]+ units)");
 
 TEST(BenchLine, MedianAndNinetyFifthArePickedByTruncatedRank) {
     // 600 frames of 1 ... 600 ms, shuffled: the median is at index 300.
@@ -47,10 +47,10 @@ TEST(BenchLine, LineFormatGolden) {
     std::vector<double> samples(600, 16.0);
     samples[599] = 40.0;
     for (int i = 570; i < 599; ++i) samples[i] = 20.5;
-    const std::string painted = line("Painted", "High", samples, std::pair{1280u, 720u});
+    const std::string painted = line("Painted", "High", samples, std::pair{1280u, 720u}, {480, 520, 500, 2});
     EXPECT_EQ(painted,
               "look Painted              quality High     62.5 fps median,  16.00 ms median,  20.50 ms at 95%, 600 "
-              "frames, 1280x720 px");
+              "frames, 1280x720 px, 500 units");
     EXPECT_TRUE(std::regex_match(painted, line_form)) << painted;
 
     // A name over 20 characters is written whole and pushes the rest right.
@@ -60,13 +60,13 @@ TEST(BenchLine, LineFormatGolden) {
 
     // Without exactly one window the size is a question mark.
     const std::string unknown = line("Arena", "Medium", samples, std::nullopt);
-    EXPECT_EQ(unknown.substr(unknown.size() - 6), ", ? px");
+    EXPECT_EQ(unknown.substr(unknown.size() - 15), ", ? px, 0 units");
     EXPECT_TRUE(std::regex_match(unknown, line_form)) << unknown;
 
     // No samples: zeros and no division by zero.
     EXPECT_EQ(line("Painted", "Low", {}, std::pair{8u, 6u}),
               "look Painted              quality Low       0.0 fps median,   0.00 ms median,   0.00 ms at 95%, 0 "
-              "frames, 8x6 px");
+              "frames, 8x6 px, 0 units");
 }
 
 TEST(BenchLine, TheSizeColumnIsTheOneWindowsPhysicalSize) {

@@ -100,7 +100,7 @@ TEST(BenchSteps, FourSettingsMeasuredOverTheOwnForecourt) {
     text << in.rdbuf();
     // 100 ms frames: 10 fps, about 100 of them, no window ("?").
     const std::regex form(
-        R"(look .{20} quality .{6}   10\.0 fps median, 100\.00 ms median, 100\.00 ms at 95%, (99|100|101) frames, \? px)");
+        R"(look .{20} quality .{6}   10\.0 fps median, 100\.00 ms median, 100\.00 ms at 95%, (99|100|101) frames, \? px, [0-9]+ units)");
     std::vector<std::string> lines;
     for (std::string l; std::getline(text, l);) lines.push_back(l);
     ASSERT_EQ(lines.size(), 4u) << text.str();

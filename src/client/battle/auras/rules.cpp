@@ -42,6 +42,12 @@ float ramp(float strength, bool on, float dt) {
     return on ? std::fmin(strength + 2.0f * dt, 1.0f) : std::fmax(strength - dt, 0.0f);
 }
 
+std::uint8_t level_of(float strength) {
+    if (!(strength > shown_above)) return 0;
+    const float steps = core::num::round_half_away(std::fmin(strength, 1.0f) * float(levels));
+    return static_cast<std::uint8_t>(std::clamp(core::num::sat_cast<int>(steps), 1, int(levels)));
+}
+
 std::uint32_t tag_of(Kind kind, float strength, std::uint8_t status_index) {
     const float s = std::clamp(std::isnan(strength) ? 0.0f : strength, 0.0f, 1.0f);
     std::uint32_t tag = core::num::sat_cast<std::uint32_t>(core::num::round_half_away(s * 1023.0f));

@@ -4,7 +4,8 @@
 // strength and status travel in its 32-bit tag.
 //
 //     const float rage = auras::rage_share(game.world->data(), "orc_berserker", stacks);
-//     const std::uint32_t t = auras::tag_of(auras::Kind::status, 0.5f, 3);
+//     const std::uint8_t level = auras::level_of(strength);  // 0: no shell
+//     const std::uint32_t t = auras::tag_of(auras::Kind::status, level / 32.0f, 3);
 #pragma once
 
 #include <array>
@@ -50,6 +51,18 @@ float rage_share(const data::model::GameData& data, const std::string& kind, std
 // One frame of a ramped strength: up 2 × dt while its condition holds,
 // capped at 1, else down dt, floored at 0.
 float ramp(float strength, bool on, float dt);
+
+// A shell shows above this strength.
+inline constexpr float shown_above = 0.001f;
+
+// Shown strengths are drawn in this many steps, so that every shell in one
+// state shares one material instance. A step moves the shell's alpha by a
+// thirty-second of its peak, below what the eye tells apart while it ramps.
+inline constexpr std::uint8_t levels = 32;
+
+// The step a strength is drawn at: 0 when it does not show (at or below
+// 0.001, or NaN), else the nearest of 1 to 32, never 0.
+std::uint8_t level_of(float strength);
 
 // A shell's tag: the strength in bits 0-9 (× 1023, clamped to 0..1) and,
 // for the status shell, the status index in bits 10-13.

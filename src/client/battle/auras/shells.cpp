@@ -1,31 +1,22 @@
 #include "client/battle/auras/shells.h"
 
-#include <optional>
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 #include <materials/aura.h>
 
-#include <algorithm>
-
-#include "client/battle/units/copies.h"
 #include "core/num.h"
-
 #include "render/color.h"
 
 namespace client::battle::auras {
 
 namespace {
 
-constexpr std::uint32_t frames_to_wait = 2;
-constexpr float shown_above = 0.001f;
-
 std::uint32_t byte_of(float v) {
     return core::num::sat_cast<std::uint32_t>(core::num::round_half_away(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 std::uint32_t packed(view::SeatColour c) { return byte_of(c.r) << 24 | byte_of(c.g) << 16 | byte_of(c.b) << 8 | 255u; }
-
-std::uint64_t key_of(engine::Entity e) { return (std::uint64_t{e.generation} << 32) | e.index; }
 
 view::SeatColour team_colour(const sim::ids::Owner& owner, std::uint8_t local_seat) {
     if (owner.is_neutral()) return {0.6f, 0.6f, 0.6f};
@@ -34,6 +25,27 @@ view::SeatColour team_colour(const sim::ids::Owner& owner, std::uint8_t local_se
 
 view::SeatColour colour_of(Kind kind, view::SeatColour team) {
     return kind == Kind::morale ? ghost_colour(team) : shape_of(kind).colour;
+}
+
+// Despawns the body's shells of kind k (from a command).
+void hide(engine::World& w, engine::Entity body, std::size_t k) {
+    auto shells = w.get_mut<Shells>(body);
+    if (!shells) return;
+    units::CopySet set = std::move(shells.get().of_kind[k]);
+    units::hide_copies(w, set);
+    if (auto again = w.get_mut<Shells>(body)) again.get().of_kind[k] = std::move(set);
+}
+
+// Spawns the body's shells of a kind in the state `key`, one under each of
+// its meshes, replacing those it had (from a command).
+void show(engine::World& w, engine::Entity body, Kind kind, const engine::Handle<AuraLook>& look, std::uint64_t key) {
+    auto shells = w.get_mut<Shells>(body);
+    const auto* parts = w.get<units::MeshParts>(body);
+    if (!shells || !parts) return;
+    const std::size_t k = static_cast<std::size_t>(kind);
+    units::CopySet set = std::move(shells.get().of_kind[k]);
+    units::show_copies(w, set, *parts, AuraCopy{body, kind}, look, key);
+    if (auto again = w.get_mut<Shells>(body)) again.get().of_kind[k] = std::move(set);
 }
 
 }  // namespace
@@ -54,6 +66,23 @@ AuraLook look_of(Kind kind, view::SeatColour c) {
     return look;
 }
 
+std::uint64_t state_key(Kind kind, view::SeatColour colour, std::uint8_t level, std::uint8_t status_index) {
+    return std::uint64_t{static_cast<std::uint8_t>(kind)} << 56 | std::uint64_t{packed(colour)} << 16 |
+           std::uint64_t{level} << 8 | std::uint64_t{status_index & 0xfu} | std::uint64_t{1} << 63;
+}
+
+engine::Handle<AuraLook> shared_look(Auras& auras, engine::Assets<AuraLook>& looks, Kind kind,
+                                     view::SeatColour colour, std::uint8_t level, std::uint8_t status_index) {
+    const std::uint64_t key = state_key(kind, colour, level, status_index);
+    auto found = auras.looks.find(key);
+    if (found == auras.looks.end()) {
+        AuraLook look = look_of(kind, colour);
+        look.tag = tag_of(kind, float(level) / float(levels), status_index);
+        found = auras.looks.emplace(key, looks.add(look)).first;
+    }
+    return found->second;
+}
+
 void reset(engine::Commands commands) { commands.insert_resource(Auras{}); }
 
 void notice(engine::Query<engine::Entity, engine::Added<render::Mesh3d>, engine::Without<AuraCopy>,
@@ -64,72 +93,25 @@ void notice(engine::Query<engine::Entity, engine::Added<render::Mesh3d>, engine:
 }
 
 void attach(engine::Commands commands, engine::ResMut<Auras> auras, engine::Res<scene::Scene> scene,
-            engine::Res<net::MatchInfo> info,
             engine::Query<const render::Mesh3d, engine::Opt<const render::gltf::SkinnedMesh>> meshes,
-            engine::Query<const engine::Parent> parents,
-            engine::Query<const units::UnitBody, engine::Opt<const AuraInstances>> bodies,
-            engine::ResMut<engine::Assets<AuraLook>> looks) {
+            engine::Query<const engine::Parent> parents, engine::Query<const units::UnitBody> bodies) {
     if (auras.read().pending.empty()) return;
-    auto entries = std::exchange(auras->pending, {});
-    // Instances made in this run, before their commands land on the bodies.
-    std::unordered_map<std::uint64_t, AuraInstances> made;
-    for (auto [entity, waited] : entries) {
-        if (waited < frames_to_wait) {
-            auras->pending.emplace_back(entity, waited + 1);
-            continue;
-        }
-        auto mesh = meshes.get(entity);
-        if (!mesh) continue;
-        const auto body = units::body_above(entity, parents, bodies);
-        if (!body) continue;
-        const auto found_body = bodies.get(*body);
-        const auto& [unit_body, instances] = *found_body;
-        const scene::SceneUnit* unit = scene->unit(unit_body.unit);
-        if (!unit) continue;
-
-        AuraInstances own;
-        if (instances) own = *instances;
-        else if (auto found = made.find(key_of(*body)); found != made.end()) own = found->second;
-        else {
-            const view::SeatColour team = team_colour(unit->view.owner, info->seat);
-            for (std::size_t k = 0; k < kinds; ++k) {
-                const Kind kind = static_cast<Kind>(k);
-                const view::SeatColour colour = colour_of(kind, team);
-                const auto key = std::make_pair(static_cast<std::uint8_t>(k), packed(colour));
-                auto shared = auras->looks.find(key);
-                if (shared == auras->looks.end()) shared = auras->looks.emplace(key, looks->add(look_of(kind, colour))).first;
-                const AuraLook* base = looks->get(shared->second);
-                own.looks[k] = looks->add(base ? *base : look_of(kind, colour));
-            }
-            made.emplace(key_of(*body), own);
-            commands.entity(*body).insert(own);
-        }
-
-        const auto& [mesh3d, skin] = *mesh;
-        const engine::Entity b = *body;
-        commands.add([entity, b, from = units::source_of(mesh3d, skin), own](engine::World& w) {
-            if (!w.alive(entity)) return;
-            for (std::size_t k = 0; k < kinds; ++k)
-                units::spawn_copy(w, entity, from, AuraCopy{b, static_cast<Kind>(k)}, own.looks[k]);
-        });
-    }
+    units::settle_parts(commands, auras->pending, *scene, meshes, parents, bodies);
 }
 
 void mark(engine::Commands commands,
           engine::Query<engine::Entity, engine::With<units::UnitBody>, engine::Without<Glow>> bodies) {
-    for (auto [e] : bodies) commands.entity(e).insert(Glow{});
+    for (auto [e] : bodies) commands.entity(e).insert(Glow{}).insert(Shells{});
 }
 
-void glow(engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engine::Res<engine::Time> time,
-          engine::Query<engine::Entity, const units::UnitBody, Glow, engine::Opt<const AuraInstances>> bodies,
-          engine::Query<const AuraCopy, engine::Visibility> shells, engine::ResMut<engine::Assets<AuraLook>> looks,
-          engine::Local<Records> records_local) {
+void glow(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Res<config::Game> game,
+          engine::Res<net::MatchInfo> info, engine::Res<engine::Time> time,
+          engine::Query<engine::Entity, const units::UnitBody, Glow, Shells, engine::Opt<const units::MeshParts>> bodies,
+          engine::Query<render::MeshMaterial<AuraLook>, engine::With<AuraCopy>> drawn,
+          engine::Query<engine::Entity, const Shells, engine::Without<units::UnitBody>> left,
+          engine::ResMut<engine::Assets<AuraLook>> looks, engine::ResMut<Auras> auras) {
     const float dt = static_cast<float>(time->delta_secs());
-    // Each body's record by its entity index, stamped with this frame: the
-    // shells look their body up without hashing.
-    Records& records = *records_local;
-    ++records.frame;
-    for (auto [e, body, g, instances] : bodies) {
+    for (auto [e, body, g, shells, parts] : bodies) {
         const scene::SceneUnit* u = scene->unit(body.unit);
         if (!u) continue;
         Glow next = g.read();
@@ -148,32 +130,41 @@ void glow(engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engin
         if (game->world)
             if (auto name = game->kinds.name(u->view.kind))
                 rage = rage_share(game->world->data(), std::string(*name), u->view.rage);
-        Records::Record r;
-        r.strength = {next.morale, rage, next.veil, blessing_cap * next.blessing, next.status};
-        r.status_index = next.status_index;
-        if (records.slots.size() <= e.index) records.slots.resize(std::size_t(e.index) + 1);
-        Records::Slot& slot = records.slots[e.index];
-        const engine::AssetId own = instances ? instances->looks[0].id() : 0;
-        const bool known = slot.generation == e.generation && slot.instances == own && own != 0;
-        slot.frame = records.frame;
-        slot.generation = e.generation;
-        slot.record = r;
-        slot.instances = own;
-        if (!instances) continue;
+        const std::array<float, kinds> strength{next.morale, rage, next.veil, blessing_cap * next.blessing,
+                                                next.status};
+        const view::SeatColour team = team_colour(u->view.owner, info->seat);
         for (std::size_t k = 0; k < kinds; ++k) {
-            const std::uint32_t tag = tag_of(static_cast<Kind>(k), r.strength[k], r.status_index);
-            if (known && slot.tags[k] == tag) continue;
-            const AuraLook* look = looks->get(instances->looks[k]);
-            if (look && look->tag != tag) looks->get_mut(instances->looks[k])->tag = tag;
-            slot.tags[k] = tag;
+            const Kind kind = static_cast<Kind>(k);
+            const units::CopySet& set = shells.read().of_kind[k];
+            const std::uint8_t level = level_of(strength[k]);
+            if (level == 0) {
+                if (set.key != 0) commands.add([e, k](engine::World& w) { hide(w, e, k); });
+                continue;
+            }
+            // A body whose meshes are not known yet (or a primitive body,
+            // which has none below it) waits without shells.
+            if (!parts || parts->parts.empty()) continue;
+            const view::SeatColour colour = colour_of(kind, team);
+            const std::uint8_t status_index = kind == Kind::status ? next.status_index : 0;
+            const std::uint64_t key = state_key(kind, colour, level, status_index);
+            if (set.key == key && set.version == parts->version) continue;
+            auto look = shared_look(*auras, *looks, kind, colour, level, status_index);
+            if (set.key == 0 || set.version != parts->version) {
+                commands.add([e, kind, look = std::move(look), key](engine::World& w) { show(w, e, kind, look, key); });
+                continue;
+            }
+            for (engine::Entity c : set.copies)
+                if (auto m = drawn.get(c)) std::get<0>(*m).set_if_changed(render::MeshMaterial<AuraLook>{look});
+            shells.get().of_kind[k].key = key;
         }
     }
-    for (auto [copy, visibility] : shells) {
-        const std::uint32_t i = copy.body.index;
-        const bool known = i < records.slots.size() && records.slots[i].frame == records.frame &&
-                           records.slots[i].generation == copy.body.generation;
-        const float s = known ? records.slots[i].record.strength[static_cast<std::size_t>(copy.kind)] : 0.0f;
-        visibility.set_if_changed(s > shown_above ? engine::Visibility::inherited : engine::Visibility::hidden);
+    // A body that became a corpse keeps no shells.
+    for (auto [e, shells] : left) {
+        (void)shells;
+        commands.add([e](engine::World& w) {
+            for (std::size_t k = 0; k < kinds; ++k) hide(w, e, k);
+            w.remove<Shells>(e);
+        });
     }
 }
 

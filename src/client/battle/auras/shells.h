@@ -1,25 +1,28 @@
 // Aura shells: translucent copies of a unit body's meshes that show its
 // state — a swirling morale shell in the team colour, a red rage pulse, a
 // green veil swirl, a gold blessing pulse and a status shell coloured by
-// the unit's strongest status. Every mesh of a body gets five shells, made
-// once on the third frame after the mesh appeared; afterwards only the
-// shells' tags (strength, status) and visibility change, each written only
-// when it differs. Shells share their mesh's buffers and a copy of its skin;
-// each body draws one instance per kind, copied from the shared material of
-// the kind and colour.
+// the unit's strongest status. A body's meshes are remembered on the third
+// frame after they appeared; a kind's shells (one per mesh) are spawned when
+// its strength rises above nothing and despawned when it falls back, so a
+// crowd at rest has none. Shells share their mesh's buffers and a copy of
+// its skin. Everything that looks the same draws one material instance:
+// one per kind, colour, strength step and status, made when first shown
+// and kept for the match; a shell whose state changes takes the instance
+// of its new state.
 //
 //     app.add_plugin(auras::AurasPlugin{});  // the material kind and the records
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "client/battle/auras/rules.h"
 #include "client/battle/scene/scene.h"
 #include "client/battle/units/bodies.h"
+#include "client/battle/units/copies.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/xray/copies.h"
 #include "client/config/game.h"
@@ -32,8 +35,8 @@
 namespace client::battle::auras {
 
 // The shell material: unlit, premultiplied over what is behind, both faces,
-// pushed out along the skinned normals. One per kind and colour is shared;
-// each body draws its own copy, whose tag carries that shell's strength.
+// pushed out along the skinned normals; the tag carries the strength and
+// the status.
 struct AuraLook {
     std::array<float, 4> colour{};  // linear rgb, the kind's alpha factor
     std::array<float, 4> shape{};   // offset m, wobble m, pulse, status
@@ -44,13 +47,8 @@ struct AuraLook {
     bool operator==(const AuraLook&) const = default;
 };
 
-// The shared look of a kind in a colour (sRGB).
+// The look of a kind in a colour (sRGB), tag 0.
 AuraLook look_of(Kind kind, view::SeatColour colour);
-
-// On a body with shells: its own instance of each kind's look.
-struct AuraInstances {
-    std::array<engine::Handle<AuraLook>, kinds> looks;
-};
 
 // The shells' strengths on a unit body, 0 to 1.
 struct Glow {
@@ -62,32 +60,27 @@ struct Glow {
     bool operator==(const Glow&) const = default;
 };
 
-struct Auras {
-    // Meshes waiting for their model to settle, with the frames waited.
-    std::vector<std::pair<engine::Entity, std::uint32_t>> pending;
-    // (kind, colour as four sRGB bytes): the shared look.
-    std::map<std::pair<std::uint8_t, std::uint32_t>, engine::Handle<AuraLook>> looks;
+// On a unit body: the shells of each kind that show.
+struct Shells {
+    std::array<units::CopySet, kinds> of_kind;
+    bool operator==(const Shells&) const = default;
 };
 
-// What glow keeps between frames: each body's shell strengths of this
-// frame by entity index.
-struct Records {
-    struct Record {
-        std::array<float, kinds> strength{};
-        std::uint8_t status_index = 0;
-    };
-    struct Slot {
-        std::uint64_t frame = 0;
-        std::uint32_t generation = 0;
-        Record record;
-        // The tags last written to the body's instances (whose first id is
-        // `instances`), so that an unchanged one costs no asset lookup.
-        engine::AssetId instances = 0;
-        std::array<std::uint32_t, kinds> tags{};
-    };
-    std::vector<Slot> slots;
-    std::uint64_t frame = 0;
+struct Auras {
+    // Meshes waiting for their model to settle, with the frames waited.
+    units::WaitingMeshes pending;
+    // The shared look of each shown state, by state_key.
+    std::unordered_map<std::uint64_t, engine::Handle<AuraLook>> looks;
 };
+
+// A shown state's key: the kind, its colour (sRGB), the strength step (1 to
+// 32) and, for the status shell, the status index; never 0.
+std::uint64_t state_key(Kind kind, view::SeatColour colour, std::uint8_t level, std::uint8_t status_index);
+
+// The look every shell in that state shares, made on first use with the
+// state's tag.
+engine::Handle<AuraLook> shared_look(Auras& auras, engine::Assets<AuraLook>& looks, Kind kind,
+                                     view::SeatColour colour, std::uint8_t level, std::uint8_t status_index);
 
 // Every match starts with no pending meshes and no looks.
 void reset(engine::Commands commands);
@@ -97,21 +90,24 @@ void notice(engine::Query<engine::Entity, engine::Added<render::Mesh3d>, engine:
                 meshes,
             engine::ResMut<Auras> auras);
 
+// Remembers each settled mesh on its unit body (units::MeshParts).
 void attach(engine::Commands commands, engine::ResMut<Auras> auras, engine::Res<scene::Scene> scene,
-            engine::Res<net::MatchInfo> info,
             engine::Query<const render::Mesh3d, engine::Opt<const render::gltf::SkinnedMesh>> meshes,
-            engine::Query<const engine::Parent> parents,
-            engine::Query<const units::UnitBody, engine::Opt<const AuraInstances>> bodies,
-            engine::ResMut<engine::Assets<AuraLook>> looks);
+            engine::Query<const engine::Parent> parents, engine::Query<const units::UnitBody> bodies);
 
-// A zeroed Glow on every unit body without one.
+// A zeroed Glow and no shells on every unit body without a Glow.
 void mark(engine::Commands commands,
           engine::Query<engine::Entity, engine::With<units::UnitBody>, engine::Without<Glow>> bodies);
 
-void glow(engine::Res<scene::Scene> scene, engine::Res<config::Game> game, engine::Res<engine::Time> time,
-          engine::Query<engine::Entity, const units::UnitBody, Glow, engine::Opt<const AuraInstances>> bodies,
-          engine::Query<const AuraCopy, engine::Visibility> shells, engine::ResMut<engine::Assets<AuraLook>> looks,
-          engine::Local<Records> records);
+// Ramps each body's strengths and keeps its shells in step: spawned when a
+// kind shows, moved to the shared look of a new state, despawned when it
+// hides or the body stops being a unit's (a corpse).
+void glow(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Res<config::Game> game,
+          engine::Res<net::MatchInfo> info, engine::Res<engine::Time> time,
+          engine::Query<engine::Entity, const units::UnitBody, Glow, Shells, engine::Opt<const units::MeshParts>> bodies,
+          engine::Query<render::MeshMaterial<AuraLook>, engine::With<AuraCopy>> drawn,
+          engine::Query<engine::Entity, const Shells, engine::Without<units::UnitBody>> left,
+          engine::ResMut<engine::Assets<AuraLook>> looks, engine::ResMut<Auras> auras);
 
 struct AurasPlugin : engine::Plugin {
     void build(engine::App& app) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "client/net/resources.h"
 #include "client/states/app_state.h"
 #include "client/view/rotation.h"
-#include "core/num.h"
 #include "engine/state.h"
 #include "render/components.h"
 #include "render/plugin.h"
@@ -31,20 +29,25 @@ constexpr float hover_reach_m = 0.8f;
 constexpr float structure_slack_m = 1.0f;
 constexpr float trail_hold_s = 0.35f;
 constexpr float trail_drain = 0.9f;  // of the bar a second
-constexpr float remesh_m = 1.0f;
 constexpr float lowest_ground = -0.7f;
 
 float distance(sim::Vec2 a, sim::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-std::uint32_t millimetres(float width) {
-    return core::num::sat_cast<std::uint32_t>(core::num::round_half_away(width * 1000.0f));
-}
 
 float unit_radius(const config::Game& game, std::uint16_t kind) {
     if (!game.world) return 0.5f;
     const auto name = game.kinds.name(kind);
     return name ? game.world->unit_radius(std::string(*name)) : 0.5f;
 }
+
+bool before(const HealthBar& bar, std::pair<std::uint32_t, std::uint32_t> key) {
+    return std::pair{bar.kind, bar.id} < key;
+}
+
+// The camera the bars turn toward: where it is and its axes.
+struct Eye {
+    engine::Vec3 at;
+    engine::Vec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, -1};
+};
 
 // What the frame reads once before the bars.
 struct Frame {
@@ -54,7 +57,7 @@ struct Frame {
     bool always;
     const units::Selection* selection;
     Hovered hover;
-    std::optional<engine::Quat> facing;  // the camera's rotation
+    Eye eye;
     const view::ViewRotation& rotation;
     const land::Land* land;
     float now, dt;
@@ -72,84 +75,110 @@ bool shows(const Frame& f, const HealthBar& bar) {
     return f.selection && f.selection->building == id;
 }
 
-engine::Vec3 spot(const Frame& f, const Facts& facts, float ground) {
-    return f.rotation.to_world_at(facts.position, ground + facts.height);
-}
-
 float ground_under(const Frame& f, sim::Vec2 at) {
     if (!f.land) return 0.0f;
     const engine::Vec3 v = f.rotation.to_world(at);
     return std::fmax(f.land->height_at(v.x, v.z), lowest_ground);
 }
 
-engine::Handle<render::Mesh> mesh_for(BarParts& parts, engine::Assets<render::Mesh>& meshes, const Facts& facts,
-                                      bool parity) {
-    const auto key = std::make_tuple(millimetres(facts.width), parity, facts.mana_row);
-    auto it = parts.meshes.find(key);
-    if (it == parts.meshes.end()) it = parts.meshes.emplace(key, meshes.add(quad(facts.width, facts.mana_row))).first;
-    return it->second;
+engine::Vec3 spot(const Frame& f, const Facts& facts) {
+    return f.rotation.to_world_at(facts.position, ground_under(f, facts.position) + facts.height);
 }
 
-const BarLook& look_for(BarParts& parts, const Facts& facts, std::uint8_t local_seat) {
-    const auto key = std::make_tuple(facts.neutral, facts.owner, facts.mana_row);
-    auto it = parts.looks.find(key);
-    if (it == parts.looks.end())
-        it = parts.looks.emplace(key, look_of(facts.neutral, facts.owner, local_seat, facts.mana_row)).first;
-    return it->second;
+Quad quad_of(const Frame& f, const HealthBar& bar, const Facts& facts) {
+    Quad q;
+    q.centre = bar.at;
+    q.right = f.eye.right;
+    q.up = f.eye.up;
+    q.width = facts.width;
+    q.mana_row = facts.mana_row;
+    q.fill = fill_index(facts.neutral, facts.owner, f.local_seat);
+    q.shown = drawn_share(bar.shown);
+    q.trail = drawn_share(bar.trail);
+    q.mana = facts.mana_row ? drawn_share(facts.mana) : 0.0f;
+    return q;
 }
 
-std::uint32_t tag_of(const HealthBar& bar, const Facts& facts) {
-    const float s = std::fmax(bar.shown, 0.0f), t = std::fmax(bar.trail, 0.0f);
-    return tag(s, t, facts.mana_row ? facts.mana : 0.0f);
+float depth_of(const Frame& f, engine::Vec3 at) {
+    const float d = dot(at - f.eye.at, f.eye.forward);
+    return std::isfinite(d) ? d : 0.0f;
 }
 
-engine::Visibility visibility_of(bool shown) { return shown ? engine::Visibility::inherited : engine::Visibility::hidden; }
-
-// One bar's frame; false when its facts are gone and it must go.
-bool update(engine::World& w, const Frame& f, engine::Entity e, BarParts& parts, engine::Assets<render::Mesh>& meshes,
-            engine::Assets<BarLook>& looks) {
-    HealthBar bar = *w.get<HealthBar>(e);
-    const auto facts = read(f.scene, f.game, bar.kind, bar.id);
-    if (!facts) return false;
-    const HealthBar before = bar;
-    if (facts->health < bar.shown) bar.hit_at = f.now;
-    bar.shown = facts->health;
-    bar.trail = trail_after(bar.trail, facts->health, f.now - bar.hit_at, f.dt);
-
-    const engine::Vec3 at = spot(f, *facts, ground_under(f, facts->position));
-    const engine::Transform placed{at, f.facing.value_or(engine::Quat{}), {1, 1, 1}};
-    if (const auto* tf = w.get<engine::Transform>(e); tf && !(*tf == placed)) *w.get_mut<engine::Transform>(e) = placed;
-    if (const engine::Vec3 d = at - bar.placed; dot(d, d) > remesh_m * remesh_m) {
-        bar.placed = at;
-        bar.parity = !bar.parity;
-        const render::Mesh3d mesh{mesh_for(parts, meshes, *facts, bar.parity)};
-        if (const auto* m = w.get<render::Mesh3d>(e); m && !(*m == mesh)) *w.get_mut<render::Mesh3d>(e) = mesh;
+// The old bars, walked in step with the scene's lists, which ascend by id
+// as the bars do.
+struct Walk {
+    const std::vector<HealthBar>& bars;
+    std::size_t at = 0;
+    const HealthBar* take(std::uint32_t kind, std::uint32_t id) {
+        const std::pair key{kind, id};
+        while (at < bars.size() && before(bars[at], key)) ++at;
+        return at < bars.size() && bars[at].kind == kind && bars[at].id == id ? &bars[at] : nullptr;
     }
-    if (!(bar == before)) *w.get_mut<HealthBar>(e) = bar;
+};
 
-    const std::uint32_t tag = tag_of(bar, *facts);
-    if (const auto* mm = w.get<render::MeshMaterial<BarLook>>(e)) {
-        const BarLook* look = looks.get(mm->handle);
-        if (look && look->tag != tag) looks.get_mut(mm->handle)->tag = tag;
+// The bar this frame, from the one it had (if any): into `next`, and into
+// the sheet when shown.
+void carry(const Frame& f, BarParts& parts, std::uint32_t kind, std::uint32_t id, const HealthBar* had,
+           const Facts& facts) {
+    HealthBar bar{kind, id, facts.health, facts.health, 0.0f};
+    if (had) {
+        bar = *had;
+        if (facts.health < bar.shown) bar.hit_at = f.now;
+        bar.shown = facts.health;
+        bar.trail = trail_after(bar.trail, facts.health, f.now - bar.hit_at, f.dt);
     }
-    const engine::Visibility v = visibility_of(shows(f, bar));
-    if (const auto* old = w.get<engine::Visibility>(e); old && *old != v) *w.get_mut<engine::Visibility>(e) = v;
-    return true;
+    bar.at = spot(f, facts);
+    bar.quad = no_quad;
+    if (shows(f, bar))
+        parts.sheet.entries.push_back(
+            {depth_of(f, bar.at), static_cast<std::uint32_t>(parts.next.size()), quad_of(f, bar, facts)});
+    parts.next.push_back(bar);
 }
 
-void spawn_bar(engine::World& w, const Frame& f, std::uint32_t kind, std::uint32_t id, const Facts& facts,
-               BarParts& parts, engine::Assets<render::Mesh>& meshes, engine::Assets<BarLook>& looks) {
-    HealthBar bar{kind, id, facts.health, facts.health, 0.0f, spot(f, facts, 0.0f), false};
-    BarLook own = look_for(parts, facts, f.local_seat);
-    own.tag = tag_of(bar, facts);
-    const auto mesh = mesh_for(parts, meshes, facts, false);
-    w.spawn(bar, render::Mesh3d{mesh}, render::MeshMaterial<BarLook>{looks.add(own)},
-            engine::Transform{bar.placed, f.facing.value_or(engine::Quat{}), {1, 1, 1}},
-            visibility_of(shows(f, bar)), render::NotShadowCaster{}, render::NotShadowReceiver{},
-            engine::DespawnOnExit<states::AppState>{states::AppState::InGame});
+// Hands the built quads to the mesh asset when they differ from it, and
+// shows the drawing entity while there are any.
+void draw(engine::World& w, BarParts& parts) {
+    Sheet& sheet = parts.sheet;
+    const bool any = !sheet.entries.empty();
+    if (any) {
+        build(sheet);
+        for (std::size_t i = 0; i < sheet.entries.size(); ++i)
+            parts.bars[sheet.entries[i].bar].quad = static_cast<std::uint32_t>(i);
+        auto meshes = w.resource_mut<engine::Assets<render::Mesh>>();
+        const render::Mesh* drawn = parts.mesh ? meshes.read().get(parts.mesh) : nullptr;
+        if (!drawn) {
+            parts.mesh = meshes->add(sheet.mesh);
+        } else if (!same_mesh(*drawn, sheet.mesh)) {
+            // Swapped, not copied: both keep their room for the next frames.
+            render::Mesh& out = *meshes->get_mut(parts.mesh);
+            std::swap(out.positions, sheet.mesh.positions);
+            std::swap(out.normals, sheet.mesh.normals);
+            std::swap(out.uvs, sheet.mesh.uvs);
+            std::swap(out.uvs2, sheet.mesh.uvs2);
+            std::swap(out.colors, sheet.mesh.colors);
+            std::swap(out.indices, sheet.mesh.indices);
+        }
+    }
+    const bool alive = parts.drawer && w.alive(*parts.drawer);
+    if (!alive && !any) return;
+    const engine::Visibility v = any ? engine::Visibility::inherited : engine::Visibility::hidden;
+    if (!alive) {
+        if (!parts.look) parts.look = w.resource_mut<engine::Assets<BarLook>>()->add(look());
+        parts.drawer = w.spawn(render::Mesh3d{parts.mesh}, render::MeshMaterial<BarLook>{parts.look}, engine::Transform{},
+                               v, render::NotShadowCaster{}, render::NotShadowReceiver{},
+                               engine::DespawnOnExit<states::AppState>{states::AppState::InGame});
+        return;
+    }
+    if (const auto* old = w.get<engine::Visibility>(*parts.drawer); old && *old != v)
+        *w.get_mut<engine::Visibility>(*parts.drawer) = v;
 }
 
 }  // namespace
+
+const HealthBar* find(const BarParts& parts, std::uint32_t kind, std::uint32_t id) {
+    const auto it = std::lower_bound(parts.bars.begin(), parts.bars.end(), std::pair{kind, id}, before);
+    return it != parts.bars.end() && it->kind == kind && it->id == id ? &*it : nullptr;
+}
 
 Hovered hovered(const scene::Scene& scene, const config::Game& game, sim::Vec2 point) {
     Hovered h;
@@ -193,9 +222,10 @@ void sync(engine::World& w) {
     const auto* pointer = w.get_resource<orders::Pointer>();
     const auto& time = w.resource<engine::Time>();
 
-    std::optional<engine::Quat> facing;
+    Eye eye;
     for (auto [cam, tf] : w.query<const camera::RtsCamera, const engine::Transform>()) {
-        facing = tf.rotation;
+        eye = {tf.translation, tf.rotation.rotate({1, 0, 0}), tf.rotation.rotate({0, 1, 0}),
+               tf.rotation.rotate({0, 0, -1})};
         break;
     }
     Hovered hover;
@@ -206,43 +236,29 @@ void sync(engine::World& w) {
                   !profile || profile->profile.health_bars == profile::HealthBars::Always,
                   w.get_resource<units::Selection>(),
                   hover,
-                  facing,
+                  eye,
                   *rotation,
                   w.get_resource<land::Land>(),
                   static_cast<float>(time.elapsed_secs()),
                   static_cast<float>(time.delta_secs())};
 
-    auto parts = w.resource_mut<BarParts>();
-    auto meshes = w.resource_mut<engine::Assets<render::Mesh>>();
-    auto looks = w.resource_mut<engine::Assets<BarLook>>();
-
-    std::vector<engine::Entity> bars;
-    for (auto [e, bar] : w.query<engine::Entity, const HealthBar>()) bars.push_back(e);
-    std::set<std::uint32_t> units_with, structures_with;
-    std::vector<engine::Entity> gone;
-    for (engine::Entity e : bars) {
-        const HealthBar& bar = *w.get<HealthBar>(e);
-        const auto kind = bar.kind;
-        const auto id = bar.id;
-        if (!update(w, f, e, *parts, *meshes, *looks)) {
-            gone.push_back(e);
-            continue;
-        }
-        (kind == unit_bar ? units_with : structures_with).insert(id);
-    }
-    // The bar's own look goes with its last handle.
-    for (engine::Entity e : gone) w.despawn(e);
-
-    for (const auto& u : scene->units) {
-        if (units_with.contains(u.id.value)) continue;
-        if (auto facts = read(*scene, *game, unit_bar, u.id.value))
-            spawn_bar(w, f, unit_bar, u.id.value, *facts, *parts, *meshes, *looks);
-    }
+    auto held = w.resource_mut<BarParts>();
+    BarParts& parts = *held;
+    parts.next.clear();
+    parts.sheet.entries.clear();
+    // Both lists ascend by id, so the new list ascends as the old one did.
+    Walk old{parts.bars};
+    for (const auto& u : scene->units)
+        carry(f, parts, unit_bar, u.id.value, old.take(unit_bar, u.id.value), read(*game, u));
     for (const auto& [id, s] : scene->structures) {
-        if (structures_with.contains(id.value) || !s.visible || !s.standing || !exposed(*scene, s)) continue;
-        if (auto facts = read(*scene, *game, structure_bar, id.value))
-            spawn_bar(w, f, structure_bar, id.value, *facts, *parts, *meshes, *looks);
+        const HealthBar* had = old.take(structure_bar, id.value);
+        // A bar once made stays while the structure stands in sight, exposed or not.
+        if (!had && (!s.visible || !s.standing || !exposed(*scene, s))) continue;
+        if (const auto facts = read(*scene, *game, structure_bar, id.value))
+            carry(f, parts, structure_bar, id.value, had, *facts);
     }
+    std::swap(parts.bars, parts.next);
+    draw(w, parts);
 }
 
 }  // namespace client::battle::healthbars

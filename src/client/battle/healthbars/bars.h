@@ -1,23 +1,24 @@
 // The health bars: a small bar floating above every unit and every exposed,
 // standing structure in sight, turned toward the camera, with the health
 // fill, the pale trail of health just lost and, for casters, a mana row.
-// `sync` creates, moves, fills, shows and removes them every frame;
-// `prepare` empties the caches when a match begins. Each bar draws its own
-// copy of its owner's look, whose tag carries its shares; transforms, tags,
-// visibility and meshes are written only when they change.
+// `sync` keeps one record per bar, made, filled and dropped every frame,
+// and draws the shown ones as the quads of one mesh (see sheet.h) with one
+// material, on one entity; the mesh is handed to the renderer only in a
+// frame when what it draws changed, and the entity is hidden while no bar
+// is shown. `prepare` empties it all when a match begins.
 //
 //     app.add_systems(engine::OnEnter(AppState::InGame), ENGINE_SYSTEM(healthbars::prepare));
 //     app.add_systems(engine::Update, ENGINE_SYSTEM(healthbars::sync));
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <limits>
 #include <optional>
-#include <tuple>
-#include <variant>
+#include <vector>
 
 #include "client/battle/healthbars/facts.h"
 #include "client/battle/healthbars/look.h"
+#include "client/battle/healthbars/sheet.h"
 #include "client/battle/scene/scene.h"
 #include "client/config/game.h"
 #include "engine/engine.h"
@@ -25,25 +26,37 @@
 
 namespace client::battle::healthbars {
 
-// On a bar entity.
+inline constexpr std::uint32_t no_quad = std::numeric_limits<std::uint32_t>::max();
+
+// One bar's state between frames.
 struct HealthBar {
     std::uint32_t kind = unit_bar;  // unit_bar or structure_bar
     std::uint32_t id = 0;           // unit or structure id
     float shown = 0;                // the health share last read
     float trail = 0;                // the trailing share
     float hit_at = 0;               // game time of the last drop
-    engine::Vec3 placed;            // where the bar last took its mesh
-    bool parity = false;            // which of its size's two meshes it uses
+    engine::Vec3 at;                // the bar's centre in the world
+    std::uint32_t quad = no_quad;   // its quad in the mesh this frame; no_quad while hidden
     bool operator==(const HealthBar&) const = default;
 };
 
-// The match's bar meshes and looks, filled on demand.
+// The match's bars and what draws them, made on demand.
 struct BarParts {
-    // (width in millimetres, parity, mana row)
-    std::map<std::tuple<std::uint32_t, bool, bool>, engine::Handle<render::Mesh>> meshes;
-    // (neutral, owner seat, mana row): the look each bar copies.
-    std::map<std::tuple<bool, std::uint8_t, bool>, BarLook> looks;
+    // Every bar, ascending kind and then id.
+    std::vector<HealthBar> bars;
+    // The shown bars' quads, their material and the entity drawing them.
+    engine::Handle<render::Mesh> mesh;
+    engine::Handle<BarLook> look;
+    std::optional<engine::Entity> drawer;
+    // Kept between frames for their room, so that a steady frame allocates
+    // nothing: the next frame's bars and the mesh being built.
+    std::vector<HealthBar> next;
+    Sheet sheet;
 };
+
+// The bar of unit or structure `id` (`kind` unit_bar or structure_bar), if
+// it has one.
+const HealthBar* find(const BarParts& parts, std::uint32_t kind, std::uint32_t id);
 
 // What the pointer rests on: a unit within 0.8 m of its edge (the nearest
 // edge, lowest id on ties), else a structure within its footprint and 1 m.
@@ -61,7 +74,8 @@ float trail_after(float trail, float share, float since_hit_s, float dt);
 // A fresh, empty BarParts (on entering a match).
 void prepare(engine::Commands commands);
 
-// Creates, updates, shows, hides and removes the bars (after units::sync).
+// Makes, updates and drops the bars and draws the shown ones (after
+// units::sync).
 void sync(engine::World& w);
 
 }  // namespace client::battle::healthbars

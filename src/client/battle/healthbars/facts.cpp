@@ -1,10 +1,7 @@
 #include "client/battle/healthbars/facts.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
-
-#include "core/num.h"
 
 namespace client::battle::healthbars {
 
@@ -18,16 +15,7 @@ bool gate_stands(const scene::Scene& scene, std::uint8_t owner) {
     return false;
 }
 
-// A share as `bits` bits: 0 below 0 (and NaN), all ones above 1.
-std::uint32_t bits_of(float share, float top) {
-    if (!(share > 0)) return 0;
-    if (share > 1) return static_cast<std::uint32_t>(top);
-    return core::num::sat_cast<std::uint32_t>(core::num::round_half_away(share * top));
-}
-
-std::optional<Facts> unit_facts(const scene::Scene& scene, const config::Game& game, std::uint32_t id) {
-    const scene::SceneUnit* u = scene.unit(sim::ids::UnitId{id});
-    if (!u) return std::nullopt;
+Facts unit_facts(const config::Game& game, const scene::SceneUnit* u) {
     const data::model::unit::UnitDef* def = nullptr;
     if (game.world)
         if (auto name = game.kinds.name(u->view.kind)) def = game.world->unit_def(std::string(*name));
@@ -81,17 +69,22 @@ std::optional<Facts> structure_facts(const scene::Scene& scene, std::uint32_t id
 }  // namespace
 
 std::optional<Facts> read(const scene::Scene& scene, const config::Game& game, std::uint32_t kind, std::uint32_t id) {
-    return kind == unit_bar ? unit_facts(scene, game, id) : structure_facts(scene, id);
+    if (kind != unit_bar) return structure_facts(scene, id);
+    const scene::SceneUnit* u = scene.unit(sim::ids::UnitId{id});
+    if (!u) return std::nullopt;
+    return unit_facts(game, u);
 }
+
+Facts read(const config::Game& game, const scene::SceneUnit& unit) { return unit_facts(game, &unit); }
 
 bool exposed(const scene::Scene& scene, const protocol::frame::StructureView& s) {
     if (s.kind == StructureKind::Tower || s.kind == StructureKind::Gate || s.kind == StructureKind::Wonder) return true;
     return s.hp < s.max_hp || !gate_stands(scene, s.owner);
 }
 
-std::uint32_t tag(float shown, float trail, float mana) {
-    const float m = std::clamp(std::isnan(mana) ? 0.0f : mana, 0.0f, 1.0f);
-    return bits_of(shown, 4095) | bits_of(trail, 4095) << 12 | bits_of(m, 255) << 24;
+float drawn_share(float share) {
+    if (!(share > 0)) return 0;
+    return std::fmin(share, 1.0f);
 }
 
 }  // namespace client::battle::healthbars

@@ -1,7 +1,6 @@
 // What a health bar shows and where it floats: the facts of one unit's or
 // structure's bar, read from the scene every frame, which structures get a
-// bar at all, and the 32-bit tag in which a bar's changing values travel
-// to its shader.
+// bar at all, and the share a bar draws for a value.
 //
 //     if (auto f = healthbars::read(scene, game, healthbars::unit_bar, id)) place(f->position, f->height);
 #pragma once
@@ -36,13 +35,15 @@ struct Facts {
 // that is not standing and seen now, or a spawn pillar or gate tower at
 // full health while a standing gate of its owner exists.
 std::optional<Facts> read(const scene::Scene& scene, const config::Game& game, std::uint32_t kind, std::uint32_t id);
+// The facts of the bar of a unit of the scene.
+Facts read(const config::Game& game, const scene::SceneUnit& unit);
 
 // Whether a structure gets a new bar: towers, gates and wonders always,
 // the others when damaged or when their owner has no standing gate.
 bool exposed(const scene::Scene& scene, const protocol::frame::StructureView& structure);
 
-// The tag: bits 0-11 the shown share × 4095, 12-23 the trail share × 4095
-// (each 4095 above 1, 0 below 0), 24-31 the mana share × 255.
-std::uint32_t tag(float shown, float trail, float mana);
+// The share drawn for a value: 0 below 0 (and for NaN), 1 above it, so that
+// a unit healed past its maximum shows a full bar.
+float drawn_share(float share);
 
 }  // namespace client::battle::healthbars

@@ -1,6 +1,7 @@
 #include "client/battle/models/models.h"
 
 #include "client/art/clips.h"
+#include "client/art/merge.h"
 #include "client/art/outfit.h"
 #include "client/battle/units/bodies.h"
 #include "client/net/resources.h"
@@ -177,7 +178,7 @@ bool spawn(engine::Commands& commands, const art::Art* art, const art::GltfStore
     const float scale = scale_of(game, kind);
     engine::Transform tf{placement.translation, placement.rotation, {scale, scale, scale}};
     auto body = commands.spawn(units::UnitBody{unit.id}, art::Dressed{*model, colour_name(unit, info), finish_of(outfit.armor)},
-                               outfit, tf, engine::Visibility::inherited,
+                               outfit, art::MergeParts{}, tf, engine::Visibility::inherited,
                                engine::DespawnOnExit<states::AppState>{states::AppState::InGame});
     const auto* def = game.world ? game.world->unit_def(kind) : nullptr;
     if (def && def->riderless) {

@@ -112,7 +112,7 @@ std::optional<SwingTime> swing_clock(float clip_s, float impact_share, std::uint
 std::string colour_name(const scene::SceneUnit& unit, const net::MatchInfo& info);
 
 // Spawns a model body for the unit (its model scene as a child, dressed
-// once it is ready); false when the art library has no model or scene for
+// once it is ready, its shown parts drawn as one mesh per material); false when the art library has no model or scene for
 // its kind (an absent library is an empty one), and the caller spawns a
 // primitive body. The placement's scale is replaced by `scale_of`.
 bool spawn(engine::Commands& commands, const art::Art* art, const art::GltfStore* gltfs, const config::Game& game,

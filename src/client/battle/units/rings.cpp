@@ -80,12 +80,18 @@ bool ring_shown(const Selection& selection, std::optional<sim::ids::UnitId> unit
 }
 
 void team_rings(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Res<config::Game> game,
-                engine::Res<net::MatchInfo> info,
-                engine::Query<engine::Entity, const UnitBody, engine::Opt<const art::Outfit>, engine::Added<UnitBody>> added,
+                engine::Res<net::MatchInfo> info, engine::Res<Selection> selection,
+                engine::Query<engine::Entity, const UnitBody, engine::Opt<const art::Outfit>> bodies,
+                engine::Query<const engine::Parent, engine::With<TeamRing>> rings,
                 engine::ResMut<engine::Assets<render::Mesh>> meshes,
                 engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
                 engine::ResMut<engine::Assets<render::Image>> images, engine::Local<TeamRings> state) {
-    for (auto [entity, body, outfit] : added) {
+    std::vector<engine::Entity>& ringed = state->ringed;
+    ringed.clear();
+    for (auto [parent] : rings) ringed.push_back(parent.entity);
+    std::sort(ringed.begin(), ringed.end());
+    for (auto [entity, body, outfit] : bodies) {
+        if (!ring_shown(*selection, body.unit) || std::binary_search(ringed.begin(), ringed.end(), entity)) continue;
         const scene::SceneUnit* u = scene->unit(body.unit);
         if (!u) continue;
         const float o = ring_scale(*game, u->view.kind);
@@ -119,19 +125,18 @@ void team_rings(engine::Commands commands, engine::Res<scene::Scene> scene, engi
         // A see-through quad still casts a whole square of shadow.
         commands.spawn(TeamRing{}, render::Mesh3d{*state->quad},
                        render::MeshMaterial<render::StandardMaterial>{found->second}, tf, render::NotShadowCaster{},
-                       engine::Visibility::hidden)
+                       engine::Visibility::inherited)
             .set_parent(entity);
     }
 }
 
-void rings(engine::Res<Selection> selection,
-           engine::Query<const engine::Parent, engine::Visibility, engine::With<TeamRing>> all,
+void rings(engine::Commands commands, engine::Res<Selection> selection,
+           engine::Query<engine::Entity, const engine::Parent, engine::With<TeamRing>> all,
            engine::Query<const UnitBody> bodies) {
-    for (auto [parent, visibility] : all) {
+    for (auto [ring, parent] : all) {
         std::optional<sim::ids::UnitId> unit;
         if (auto body = bodies.get(parent.entity)) unit = std::get<0>(*body).unit;
-        visibility.set_if_changed(ring_shown(*selection, unit) ? engine::Visibility::inherited
-                                                              : engine::Visibility::hidden);
+        if (!ring_shown(*selection, unit)) commands.entity(ring).despawn();
     }
 }
 

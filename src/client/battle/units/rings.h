@@ -1,8 +1,9 @@
 // Team rings: a flat, soft-edged ring in the owner's team colour lying
-// under every unit body. Rings stay hidden except under the units the
-// player picked (or the watched unit while nothing is picked), so they are
-// the selection marker. Every ring shares one quad and one texture; the
-// material is shared by every owner drawn in the same colour.
+// under the units the player picked (or the watched unit while nothing is
+// picked), so they are the selection marker. A ring exists only while it
+// shows: a hidden one would still be an entity to carry every frame. Every
+// ring shares one quad and one texture; the material is shared by every
+// owner drawn in the same colour.
 #pragma once
 
 #include <array>
@@ -52,18 +53,24 @@ struct TeamRings {
     std::optional<engine::Handle<render::Mesh>> quad;
     std::optional<engine::Handle<render::Image>> texture;
     std::map<std::uint32_t, engine::Handle<render::StandardMaterial>> materials;
+    std::vector<engine::Entity> ringed;  // scratch: the bodies with a ring
 };
 
 // Whether a ring under the unit shows for the selection.
 bool ring_shown(const Selection& selection, std::optional<sim::ids::UnitId> unit);
 
+// Spawns a ring under each body whose ring shows and has none.
 void team_rings(engine::Commands commands, engine::Res<scene::Scene> scene, engine::Res<config::Game> game,
-                engine::Res<net::MatchInfo> info, engine::Query<engine::Entity, const UnitBody, engine::Opt<const art::Outfit>, engine::Added<UnitBody>> added,
+                engine::Res<net::MatchInfo> info, engine::Res<Selection> selection,
+                engine::Query<engine::Entity, const UnitBody, engine::Opt<const art::Outfit>> bodies,
+                engine::Query<const engine::Parent, engine::With<TeamRing>> rings,
                 engine::ResMut<engine::Assets<render::Mesh>> meshes,
                 engine::ResMut<engine::Assets<render::StandardMaterial>> materials,
                 engine::ResMut<engine::Assets<render::Image>> images, engine::Local<TeamRings> state);
 
-void rings(engine::Res<Selection> selection, engine::Query<const engine::Parent, engine::Visibility, engine::With<TeamRing>> all,
+// Despawns the rings that no longer show.
+void rings(engine::Commands commands, engine::Res<Selection> selection,
+           engine::Query<engine::Entity, const engine::Parent, engine::With<TeamRing>> all,
            engine::Query<const UnitBody> bodies);
 
 void drop_rings(engine::Commands commands,

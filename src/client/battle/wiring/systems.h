@@ -20,6 +20,10 @@ struct SystemEntry {
 // The scene, orders, unit models and rings, fog and the camera.
 std::vector<SystemEntry> unit_systems();
 
+// The systems that run after the transforms of the frame are propagated
+// and before the renderer's sync: the view cull of unit bodies.
+void add_post_update_systems(engine::App& app);
+
 // Sight fading, x-ray copies, buildings, turrets, walls, ruins, hangings and
 // shafts, slams and shakes, sigils and spawn portals.
 std::vector<SystemEntry> world_systems();

@@ -18,9 +18,13 @@
 #include "client/battle/streaks/streaks.h"
 #include "client/battle/trails/trails.h"
 #include "client/battle/units/bodies.h"
+#include "client/battle/units/cull.h"
 #include "client/battle/units/rings.h"
 #include "client/battle/units/selection.h"
 #include "client/battle/zones/zones.h"
+#include "client/states/app_state.h"
+#include "engine/state.h"
+#include "render/material.h"
 
 // Last: the stuck arrows read the render look, whose header opens the
 // client's render namespace.
@@ -64,6 +68,16 @@ std::vector<SystemEntry> unit_systems() {
         {"trails::start", ENGINE_SYSTEM(trails::start)},
         {"trails::draw", ENGINE_SYSTEM(trails::draw)},
     };
+}
+
+void add_post_update_systems(engine::App& app) {
+    // On the places of this frame, so that what came into view is drawn in
+    // the frame it arrived; its hidden bodies are then left out of the
+    // visibility the renderer's sync reads.
+    app.add_systems(engine::PostUpdate, ENGINE_SYSTEM(units::cull)
+                                            .after(ENGINE_SYSTEM(engine::propagate_transforms_system))
+                                            .before(engine::set_label<::render::RenderSync>())
+                                            .run_if(engine::in_state(states::AppState::InGame)));
 }
 
 }  // namespace client::battle::wiring

@@ -12,8 +12,6 @@ namespace client::battle::xray {
 
 namespace {
 
-constexpr std::uint32_t frames_to_wait = 2;
-
 // The packed occluders the shader reads.
 std::array<Vec4, max_vectors> packed_boxes(const std::vector<Occluder>& occluders) {
     std::array<Vec4, max_vectors> boxes{};
@@ -31,7 +29,44 @@ const engine::Handle<render::Image>& boxes_of(Xray& xray, engine::Assets<render:
     return xray.boxes;
 }
 
+// Despawns the body's copies (from a command).
+void hide(engine::World& w, engine::Entity body) {
+    auto shown = w.get_mut<Shown>(body);
+    if (!shown) return;
+    units::CopySet set = std::move(shown.get().set);
+    units::hide_copies(w, set);
+    if (auto again = w.get_mut<Shown>(body)) again.get().set = std::move(set);
+}
+
+// Spawns a copy under each of the body's meshes in the state `key`,
+// replacing those it had (from a command).
+void show(engine::World& w, engine::Entity body, const engine::Handle<XrayMaterial>& material, std::uint64_t key,
+          Rgb colour) {
+    const auto* parts = w.get<units::MeshParts>(body);
+    if (!parts) return;
+    if (!w.contains<Shown>(body)) w.insert(body, Shown{});
+    units::CopySet set = std::move(w.get_mut<Shown>(body).get().set);
+    units::show_copies(w, set, *parts, XrayCopy{body}, material, key);
+    if (auto again = w.get_mut<Shown>(body)) again.get() = Shown{std::move(set), colour};
+}
+
 }  // namespace
+
+std::uint64_t state_key(Rgb colour, std::uint8_t level) {
+    return std::uint64_t{1} << 63 | std::uint64_t{packed(colour)} << 8 | level;
+}
+
+engine::Handle<XrayMaterial> shared_material(Xray& xray, engine::Assets<XrayMaterial>& materials,
+                                             engine::Assets<render::Image>& images, Rgb colour, std::uint8_t level) {
+    const std::uint64_t key = state_key(colour, level);
+    auto found = xray.materials.find(key);
+    if (found == xray.materials.end()) {
+        XrayMaterial m = material_of(colour, count_of(xray), boxes_of(xray, images));
+        m.extension.tag = tag_of(float(level) / float(levels));
+        found = xray.materials.emplace(key, materials.add(std::move(m))).first;
+    }
+    return found->second;
+}
 
 void reset(engine::Commands commands) { commands.insert_resource(Xray{}); }
 
@@ -43,59 +78,15 @@ void notice(engine::Query<engine::Entity, engine::Added<render::Mesh3d>, engine:
 }
 
 void attach(engine::Commands commands, engine::ResMut<Pending> pending, engine::Res<scene::Scene> scene,
-            engine::Res<net::MatchInfo> info,
             engine::Query<const render::Mesh3d, engine::Opt<const render::gltf::SkinnedMesh>> meshes,
-            engine::Query<const engine::Parent> parents,
-            engine::Query<const units::UnitBody, engine::Opt<const XrayInstance>> bodies,
-            engine::ResMut<engine::Assets<XrayMaterial>> materials,
-            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<Xray> xray) {
-    if (pending->entries.empty()) return;
-    auto entries = std::exchange(pending->entries, {});
-    // Instances made in this run, before their commands land on the bodies.
-    std::unordered_map<std::uint64_t, engine::Handle<XrayMaterial>> made;
-    for (auto [entity, waited] : entries) {
-        if (waited < frames_to_wait) {
-            pending->entries.emplace_back(entity, waited + 1);
-            continue;
-        }
-        auto mesh = meshes.get(entity);
-        if (!mesh) continue;
-        const auto body = units::body_above(entity, parents, bodies);
-        if (!body) continue;
-        const auto found_body = bodies.get(*body);
-        const auto& [unit_body, instance] = *found_body;
-        const scene::SceneUnit* unit = scene->unit(unit_body.unit);
-        if (!unit) continue;
-
-        engine::Handle<XrayMaterial> own;
-        const std::uint64_t body_key = (std::uint64_t{body->generation} << 32) | body->index;
-        if (instance) own = instance->material;
-        else if (auto found = made.find(body_key); found != made.end()) own = found->second;
-        else {
-            const Rgb colour = palette(unit->view.owner, info->seat);
-            const std::uint32_t key = packed(colour);
-            auto shared = xray->materials.find(key);
-            if (shared == xray->materials.end())
-                shared = xray->materials
-                             .emplace(key, materials->add(material_of(colour, count_of(*xray), boxes_of(*xray, *images))))
-                             .first;
-            const XrayMaterial* base = materials->get(shared->second);
-            own = materials->add(base ? *base : material_of(colour, count_of(*xray), boxes_of(*xray, *images)));
-            made.emplace(body_key, own);
-            commands.entity(*body).insert(XrayInstance{own});
-        }
-
-        const auto& [mesh3d, skin] = *mesh;
-        const XrayCopy copy{*body};
-        commands.add([entity, copy, from = units::source_of(mesh3d, skin), own](engine::World& w) {
-            if (w.alive(entity)) units::spawn_copy(w, entity, from, copy, own);
-        });
-    }
+            engine::Query<const engine::Parent> parents, engine::Query<const units::UnitBody> bodies) {
+    if (pending.read().entries.empty()) return;
+    units::settle_parts(commands, pending->entries, *scene, meshes, parents, bodies);
 }
 
 void gather(engine::Res<engine::Time> time, engine::Query<const camera::RtsCamera> cameras,
             engine::Query<const fade::Bulk> bulks, engine::Query<engine::Entity, engine::Added<fade::Bulk>> added,
-            engine::Query<const XrayInstance> instances, engine::ResMut<engine::Assets<XrayMaterial>> materials,
+            engine::ResMut<engine::Assets<XrayMaterial>> materials,
             engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<Xray> xray,
             engine::Local<std::size_t> bulks_seen) {
     const camera::RtsCamera* camera = nullptr;
@@ -138,29 +129,44 @@ void gather(engine::Res<engine::Time> time, engine::Query<const camera::RtsCamer
         w->extension.settings.rim = rim;
     };
     for (const auto& [key, h] : x.materials) rewrite(h);
-    for (auto [instance] : instances) rewrite(instance.material);
 }
 
-void reveal(engine::Res<engine::Time> time,
-            engine::Query<engine::Entity, const fade::Xrayed, fade::XrayFade, engine::Opt<const XrayInstance>> bodies,
-            engine::Query<const XrayCopy, engine::Visibility> copies,
-            engine::ResMut<engine::Assets<XrayMaterial>> materials) {
+void reveal(engine::Commands commands, engine::Res<engine::Time> time, engine::Res<scene::Scene> scene,
+            engine::Res<net::MatchInfo> info,
+            engine::Query<engine::Entity, const fade::Xrayed, fade::XrayFade, engine::Opt<const units::UnitBody>,
+                          engine::Opt<const units::MeshParts>, engine::Opt<Shown>>
+                bodies,
+            engine::Query<render::MeshMaterial<XrayMaterial>, engine::With<XrayCopy>> drawn,
+            engine::ResMut<engine::Assets<XrayMaterial>> materials,
+            engine::ResMut<engine::Assets<render::Image>> images, engine::ResMut<Xray> xray) {
     const float dt = static_cast<float>(time->delta_secs());
-    std::unordered_map<std::uint64_t, float> levels;
-    auto key_of = [](engine::Entity e) { return (std::uint64_t{e.generation} << 32) | e.index; };
-    for (auto [body, xrayed, fade, instance] : bodies) {
-        const float level = step(fade.read().amount, xrayed.hidden, dt);
+    for (auto [e, xrayed, fade, body, parts, shown] : bodies) {
+        const float level = step(fade.read().amount, body && xrayed.hidden, dt);
         fade.set_if_changed(fade::XrayFade{level});
-        levels[key_of(body)] = level;
-        if (!instance) continue;
-        const std::uint32_t tag = tag_of(level);
-        const XrayMaterial* m = materials->get(instance->material);
-        if (m && m->extension.tag != tag) materials->get_mut(instance->material)->extension.tag = tag;
-    }
-    for (auto [copy, visibility] : copies) {
-        const auto found = levels.find(key_of(copy.body));
-        const float level = found == levels.end() ? 0.0f : found->second;
-        visibility.set_if_changed(shows(level) ? engine::Visibility::inherited : engine::Visibility::hidden);
+        const std::uint8_t drawn_level = level_of(level);
+        const bool showing = shown && shown.read().set.key != 0;
+        if (drawn_level == 0) {
+            if (showing) commands.add([e](engine::World& w) { hide(w, e); });
+            continue;
+        }
+        // A body whose meshes are not known yet (or a primitive body) waits.
+        if (!parts || parts->parts.empty()) continue;
+        Rgb colour;
+        if (showing) colour = shown.read().colour;
+        else if (const scene::SceneUnit* u = body ? scene->unit(body->unit) : nullptr)
+            colour = palette(u->view.owner, info->seat);
+        else continue;
+        const std::uint64_t key = state_key(colour, drawn_level);
+        const bool current = showing && shown.read().set.version == parts->version;
+        if (current && shown.read().set.key == key) continue;
+        auto m = shared_material(*xray, *materials, *images, colour, drawn_level);
+        if (!current) {
+            commands.add([e, m = std::move(m), key, colour](engine::World& w) { show(w, e, m, key, colour); });
+            continue;
+        }
+        for (engine::Entity c : shown.read().set.copies)
+            if (auto mm = drawn.get(c)) std::get<0>(*mm).set_if_changed(render::MeshMaterial<XrayMaterial>{m});
+        shown.get().set.key = key;
     }
 }
 

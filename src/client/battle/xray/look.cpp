@@ -34,4 +34,10 @@ std::uint32_t tag_of(float level) {
 
 bool shows(float level) { return level > 0.001f; }
 
+std::uint8_t level_of(float level) {
+    if (!shows(level)) return 0;
+    const float steps = core::num::round_half_away(std::fmin(level, 1.0f) * float(levels));
+    return static_cast<std::uint8_t>(std::clamp(core::num::sat_cast<int>(steps), 1, int(levels)));
+}
+
 }  // namespace client::battle::xray

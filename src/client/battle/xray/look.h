@@ -6,8 +6,8 @@
 // shader as a whole-number tag, so copies of one colour share one material.
 //
 //     level = xray::step(level, xrayed, dt);
-//     copy.tag = xray::tag_of(level);
-//     copy.visible = xray::shows(level);
+//     const std::uint8_t drawn = xray::level_of(level);  // 0: no copies
+//     copy.tag = xray::tag_of(drawn / 32.0f);
 
 #include <cstdint>
 
@@ -35,5 +35,14 @@ std::uint32_t tag_of(float level);
 
 // A copy is drawn only above a level of 0.001.
 bool shows(float level);
+
+// Shown levels are drawn in this many steps, so that the copies of one
+// colour and step share one material instance; a step is a thirty-second
+// of the silhouette's alpha, too little to see while the fade runs.
+inline constexpr std::uint8_t levels = 32;
+
+// The step a level is drawn at: 0 when it does not show, else the nearest
+// of 1 to 32, never 0.
+std::uint8_t level_of(float level);
 
 }  // namespace client::battle::xray

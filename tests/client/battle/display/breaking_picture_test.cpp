@@ -11,6 +11,7 @@
 #include "art_helpers.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/dissect/breaking.h"
+#include "client/battle/healthbars/bars.h"
 #include "client/battle/land/land.h"
 #include "client/battle/orders/picking.h"
 #include "client/battle/scene/scene.h"
@@ -147,6 +148,11 @@ TEST_F(BreakingPicture, ADamagedTowerShedsItsTopOntoTheGround) {
         const engine::Vec3 d = at.translation - rotation().to_world(tower_at);
         if (std::hypot(d.x, d.z) < 3.0f) highest = std::max(highest, at.translation.y);
     }
+    // The tower's health bar floats over its top; it is a quad of the bars'
+    // shared mesh, so its centre comes from the bars' list.
+    if (const auto* bar = client::battle::healthbars::find(w().resource<client::battle::healthbars::BarParts>(),
+                                                          client::battle::healthbars::structure_bar, tower_id))
+        highest = std::max(highest, bar->at.y);
     const engine::Vec3 foot = rotation().to_world(tower_at);
     const auto foot_px = screen(foot), top_px = screen(foot + engine::Vec3{0, highest + 1.0f, 0});
     ASSERT_TRUE(foot_px && top_px);

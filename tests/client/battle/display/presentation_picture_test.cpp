@@ -87,7 +87,7 @@ TEST(PresentationPicture, ShellsBarsTeamColoursAndFinishes) {
     // bar floats.
     std::map<std::uint32_t, engine::Vec3> feet, bars;
     for (auto [b, tf] : w.query<const client::battle::units::UnitBody, const engine::Transform>()) feet[b.unit.value] = tf.translation;
-    for (auto [b, tf] : w.query<const client::battle::healthbars::HealthBar, const engine::Transform>()) bars[b.id] = tf.translation;
+    for (const auto& b : w.resource<client::battle::healthbars::BarParts>().bars) bars[b.id] = b.at;
     ASSERT_EQ(feet.size(), 3u);
     ASSERT_EQ(bars.size(), 3u);
     (void)rot;

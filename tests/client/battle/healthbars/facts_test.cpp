@@ -1,6 +1,8 @@
 // Health-bar facts: a unit's share, size and mana row, which structures
-// carry a bar and at what height, and the tag's saturating bits.
+// carry a bar and at what height, and the saturating shares they draw.
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "battle_helpers.h"
 #include "client/battle/healthbars/facts.h"
@@ -115,19 +117,16 @@ TEST(HealthBarFacts, StructuresAndTheirGate) {
     EXPECT_FLOAT_EQ(height(8), -1.0f);
 }
 
-TEST(HealthBarFacts, TagBitsSaturate) {
+TEST(HealthBarFacts, DrawnSharesSaturate) {
     const struct {
-        float shown, trail, mana;
-        std::uint32_t tag;
+        float share, drawn;
     } cases[] = {
-        {0, 0, 0, 0},
-        {1, 1, 1, 4095u | 4095u << 12 | 255u << 24},
-        {1.5f, 7, 2, 4095u | 4095u << 12 | 255u << 24},  // a heal past the maximum never wraps
-        {-0.5f, -1, -1, 0},
-        {0.5f, 0.75f, 0.2f, 2048u | 3071u << 12 | 51u << 24},
-        {1.0f / 4095, 0, 0, 1},
+        {0, 0},       {1, 1},    {0.5f, 0.5f}, {1.0f / 4095, 1.0f / 4095},
+        {1.5f, 1},    {7, 1},    // a heal past the maximum never wraps
+        {-0.5f, 0},   {-1, 0},   {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(healthbars::tag(c.shown, c.trail, c.mana), c.tag) << c.shown;
+    for (const auto& c : cases) EXPECT_EQ(healthbars::drawn_share(c.share), c.drawn) << c.share;
 }
 
 }  // namespace

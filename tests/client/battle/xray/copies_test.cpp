@@ -1,11 +1,13 @@
-// X-ray copies on scenes built by hand: a copy per unit mesh after two
-// frames' wait, coloured by owner, shown as the unit's fade rises; the
-// occluder list gathered from the bulks near the camera focus.
+// X-ray copies on scenes built by hand: a body's meshes remembered after
+// two frames' wait, a copy per mesh only while the unit's fade shows,
+// coloured by owner, one material per colour and fade step; the occluder
+// list gathered from the bulks near the camera focus.
 #include "client/battle/xray/copies.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "engine/time.h"
@@ -18,12 +20,13 @@ using client::battle::scene::SceneUnit;
 using engine::Entity;
 using sim::ids::UnitId;
 
-struct Copies : ::testing::Test {
+// An app with the x-ray systems alone.
+struct Stage {
     engine::App app;
     engine::ManualSource clock;
     engine::Handle<render::Mesh> mesh;
 
-    explicit Copies(std::uint8_t seat = 2) {
+    explicit Stage(std::uint8_t seat = 2) {
         app.world().resource_mut<engine::Time>()->set_source(clock.source());
         app.insert_resource(engine::Assets<render::Mesh>{});
         app.insert_resource(client::battle::scene::Scene{});
@@ -64,25 +67,51 @@ struct Copies : ::testing::Test {
         const auto* mm = app.world().get<render::MeshMaterial<xray::XrayMaterial>>(copy);
         return mm ? app.world().resource<engine::Assets<xray::XrayMaterial>>().get(mm->handle) : nullptr;
     }
+    // The body stands behind an occluder (as sight fading marks it) or not.
+    void xrayed(Entity body, bool hidden) {
+        if (!app.world().contains<fade::XrayFade>(body)) app.world().insert(body, fade::XrayFade{});
+        app.world().insert(body, fade::Xrayed{hidden});
+    }
+    std::size_t all_copies() {
+        std::size_t n = 0;
+        for ([[maybe_unused]] auto [c] : app.world().query<const xray::XrayCopy>()) ++n;
+        return n;
+    }
+    std::size_t materials() { return app.world().resource<engine::Assets<xray::XrayMaterial>>().size(); }
 };
 
-TEST_F(Copies, AUnitMeshGetsOneHiddenCopyOnTheThirdFrame) {
+struct Copies : Stage, ::testing::Test {};
+
+TEST_F(Copies, AUnitMeshHasACopyOnlyWhileItsFadeShows) {
     const auto [body, part] = unit(1, sim::ids::Owner::of_seat(2));
+    xrayed(body, false);
     frame();
     frame();
+    EXPECT_EQ(app.world().get<client::battle::units::MeshParts>(body), nullptr);
+    frame();
+    // The third frame remembers the mesh; the unit is not hidden: no copy.
+    ASSERT_NE(app.world().get<client::battle::units::MeshParts>(body), nullptr);
     EXPECT_TRUE(copies_of(part).empty());
+
+    xrayed(body, true);
     frame();
     const auto copies = copies_of(part);
     ASSERT_EQ(copies.size(), 1u);
     const Entity copy = copies[0];
     EXPECT_EQ(app.world().get<xray::XrayCopy>(copy)->body, body);
     EXPECT_EQ(app.world().get<render::Mesh3d>(copy)->handle, mesh);
-    EXPECT_EQ(*app.world().get<engine::Visibility>(copy), engine::Visibility::hidden);
+    EXPECT_EQ(*app.world().get<engine::Visibility>(copy), engine::Visibility::inherited);
     EXPECT_NE(app.world().get<render::NotShadowCaster>(copy), nullptr);
-    // The copy itself is a mesh: it never gets a copy of its own.
+    // The copy itself is a mesh: it never gets a copy of its own, and it
+    // stays the same entity while the fade rises.
     for (int i = 0; i < 4; ++i) frame();
-    EXPECT_EQ(copies_of(part).size(), 1u);
+    EXPECT_EQ(copies_of(part), std::vector<Entity>{copy});
     EXPECT_TRUE(copies_of(copy).empty());
+
+    xrayed(body, false);
+    for (int i = 0; i < 23; ++i) frame();  // 0.36 s: the fade has sunk
+    EXPECT_TRUE(copies_of(part).empty());
+    EXPECT_EQ(all_copies(), 0u);
 }
 
 TEST_F(Copies, ColoursByOwnerAndOneSharedMaterialPerColour) {
@@ -97,9 +126,15 @@ TEST_F(Copies, ColoursByOwnerAndOneSharedMaterialPerColour) {
     };
     std::vector<Entity> parts;
     std::uint32_t id = 1;
-    for (const Case& c : cases) parts.push_back(unit(id++, c.owner).second);
-    const Entity second_own = unit(id++, sim::ids::Owner::of_seat(2)).second;
-    for (int i = 0; i < 3; ++i) frame();
+    for (const Case& c : cases) {
+        const auto [body, part] = unit(id++, c.owner);
+        xrayed(body, true);
+        parts.push_back(part);
+    }
+    const auto [second_body, second_own] = unit(id++, sim::ids::Owner::of_seat(2));
+    xrayed(second_body, true);
+    for (int i = 0; i < 2; ++i) frame();
+    frame(0.25);  // the parts are known and the fades rise to the full at once
     for (std::size_t i = 0; i < parts.size(); ++i) {
         ASSERT_EQ(copies_of(parts[i]).size(), 1u) << i;
         const auto* m = material_of(copies_of(parts[i])[0]);
@@ -112,34 +147,100 @@ TEST_F(Copies, ColoursByOwnerAndOneSharedMaterialPerColour) {
         EXPECT_TRUE(m->base.unlit);
     }
     ASSERT_EQ(copies_of(second_own).size(), 1u);
+    // Both own units' copies draw the one material of their colour and step.
+    EXPECT_EQ(app.world().get<render::MeshMaterial<xray::XrayMaterial>>(copies_of(second_own)[0])->handle.id(),
+              app.world().get<render::MeshMaterial<xray::XrayMaterial>>(copies_of(parts[0])[0])->handle.id());
     EXPECT_EQ(app.world().resource<xray::Xray>().materials.size(), 3u);
+    EXPECT_EQ(materials(), 3u);
 }
 
 TEST_F(Copies, MeshesOutsideUnitsOrOfUnknownUnitsGetNone) {
     const Entity loose = app.world().spawn(render::Mesh3d{mesh});
     const auto [body, part] = unit(7, sim::ids::Owner::of_seat(1), false);
+    xrayed(body, true);
     for (int i = 0; i < 4; ++i) frame();
     EXPECT_TRUE(copies_of(loose).empty());
     EXPECT_TRUE(copies_of(part).empty());
+    EXPECT_EQ(app.world().get<client::battle::units::MeshParts>(body), nullptr);
     EXPECT_TRUE(app.world().resource<xray::Pending>().entries.empty());
 }
 
-TEST_F(Copies, TheCopyShowsAsTheUnitsFadeRisesAndHidesWithoutOne) {
+TEST_F(Copies, TheCopyShowsAsTheUnitsFadeRisesAndGoesWithoutOne) {
     const auto [body, part] = unit(1, sim::ids::Owner::of_seat(0));
     for (int i = 0; i < 3; ++i) frame();
-    const Entity copy = copies_of(part).at(0);
     frame();
-    EXPECT_EQ(*app.world().get<engine::Visibility>(copy), engine::Visibility::hidden);  // no fade on the body
-    app.world().insert(body, fade::Xrayed{true});
-    app.world().insert(body, fade::XrayFade{});
+    EXPECT_TRUE(copies_of(part).empty());  // no fade on the body
+    xrayed(body, true);
     frame(0.125);
+    ASSERT_EQ(copies_of(part).size(), 1u);
+    const Entity copy = copies_of(part)[0];
     EXPECT_EQ(*app.world().get<engine::Visibility>(copy), engine::Visibility::inherited);
     EXPECT_FLOAT_EQ(app.world().get<fade::XrayFade>(body)->amount, 0.5f);
     EXPECT_EQ(material_of(copy)->extension.tag, 500u);
+    frame(0.0625);  // 0.75: the next step's material, on the same copy
+    ASSERT_EQ(copies_of(part), std::vector<Entity>{copy});
+    EXPECT_EQ(material_of(copy)->extension.tag, 750u);
     app.world().get_mut<fade::Xrayed>(body)->hidden = false;
     frame(0.35);
-    EXPECT_EQ(*app.world().get<engine::Visibility>(copy), engine::Visibility::hidden);
-    EXPECT_EQ(material_of(copy)->extension.tag, 0u);
+    EXPECT_TRUE(copies_of(part).empty());
+}
+
+TEST_F(Copies, ACorpseIsNoLongerMeasuredAndItsCopiesGo) {
+    const auto [body, part] = unit(1, sim::ids::Owner::of_seat(0));
+    xrayed(body, true);
+    for (int i = 0; i < 3; ++i) frame(0.1);
+    ASSERT_EQ(copies_of(part).size(), 1u);
+    // The body lies down: sight fading no longer updates its mark, which
+    // would otherwise hold the silhouette up for as long as it lies.
+    app.world().remove<client::battle::units::UnitBody>(body);
+    frame(0.35);
+    EXPECT_TRUE(copies_of(part).empty());
+}
+
+TEST_F(Copies, ARestingCrowdHasNoCopiesAndTheMaterialsDoNotGrowWithIt) {
+    struct Case {
+        std::uint32_t units;
+    };
+    std::vector<std::size_t> made;
+    for (const Case c : {Case{10}, Case{200}}) {
+        Stage stage;
+        std::vector<Entity> bodies;
+        for (std::uint32_t i = 1; i <= c.units; ++i) {
+            bodies.push_back(stage.unit(i, sim::ids::Owner::of_seat(std::uint8_t(i % 4))).first);
+            stage.xrayed(bodies.back(), false);
+        }
+        for (int i = 0; i < 10; ++i) stage.frame();
+        EXPECT_EQ(stage.all_copies(), 0u) << c.units;
+        EXPECT_EQ(stage.materials(), 0u) << c.units;
+        for (Entity b : bodies) stage.xrayed(b, true);
+        for (int i = 0; i < 20; ++i) stage.frame();
+        EXPECT_EQ(stage.all_copies(), c.units) << c.units;
+        made.push_back(stage.materials());
+    }
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_LE(made[1], 4u * 32u);
+}
+
+TEST_F(Copies, AtAFrameEveryFewSecondsCopiesComeAndGoInOneFrame) {
+    const auto [body, part] = unit(1, sim::ids::Owner::of_seat(0));
+    xrayed(body, false);
+    for (int i = 0; i < 3; ++i) frame(3.0);
+    xrayed(body, true);
+    frame(3.0);
+    ASSERT_EQ(copies_of(part).size(), 1u);
+    EXPECT_EQ(material_of(copies_of(part)[0])->extension.tag, 1000u);
+    xrayed(body, false);
+    frame(3.0);
+    EXPECT_TRUE(copies_of(part).empty());
+}
+
+TEST(XrayLook, FadeSteps) {
+    const struct {
+        float level;
+        std::uint8_t step;
+    } cases[] = {{0, 0}, {0.001f, 0}, {0.002f, 1}, {0.5f, 16}, {0.75f, 24}, {1, 32}, {3, 32}, {-1, 0}, {NAN, 0}};
+    for (const auto& c : cases) EXPECT_EQ(xray::level_of(c.level), c.step) << c.level;
+    EXPECT_EQ(xray::tag_of(xray::level_of(0.5f) / 32.0f), 500u);
 }
 
 TEST_F(Copies, GatherRebuildsFromTheBulksNearTheFocus) {
@@ -154,6 +255,7 @@ TEST_F(Copies, GatherRebuildsFromTheBulksNearTheFocus) {
     bulk(10, 2);   // too low
     bulk(-61, 6);  // too far
     const auto [body, part] = unit(1, sim::ids::Owner::of_seat(0));
+    xrayed(body, true);
     frame(0);
     for (int i = 0; i < 3; ++i) frame(0.1);
     EXPECT_TRUE(app.world().resource<xray::Xray>().occluders.empty());  // not yet half a second
