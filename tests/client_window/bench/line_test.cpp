@@ -80,7 +80,7 @@ TEST(BenchLine, TheSizeColumnIsTheOneWindowsPhysicalSize) {
     app.world().insert(second, ::render::Window{640, 360});
     EXPECT_EQ(size(), std::nullopt);
     const std::string two = line("Painted", "Low", {16.0}, size());
-    EXPECT_EQ(two.substr(two.size() - 5), " ? px") << two;
+    EXPECT_EQ(two.substr(two.size() - 14), " ? px, 0 units") << two;
 }
 
 TEST(BenchLine, TheFileEndsEveryLineWithALineFeed) {
