@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace render {
 
 namespace {
@@ -45,12 +47,27 @@ bool texture_room(RenderState& rs, const Slots& more) {
     return false;
 }
 
-bool has_instance_room(const RenderState& rs, const Slots& more) { return fits(rs.pools, more, instance_limits); }
+// The slots the material instances hold of their own: each a uniform buffer
+// and at most one sampler group (an upper bound: not every material has
+// samplers).
+Slots instances_held(const RenderState& rs) {
+    const std::size_t made = rs.instances.size() - std::min(rs.instances.size(), rs.instances_waiting.size());
+    return {made, made, 0};
+}
+
+// Instances are held to their own share, so that a burst of new materials
+// leaves room for the renderables that draw with them, and all together to
+// the pools' limits. Their share is not measured against what everything
+// else holds: a battlefield whose scenery fills most of a pool must still
+// get the few instances its units' new colours need.
+bool has_instance_room(const RenderState& rs, const Slots& more) {
+    return fits(instances_held(rs), more, instance_limits) && fits(rs.pools, more, pool_limits);
+}
 
 bool instance_room(RenderState& rs, const Slots& more) {
     if (has_instance_room(rs, more)) return true;
     rs.instances_refused = true;
-    refused(rs, "material instance", instance_limits);
+    refused(rs, "material instance", fits(rs.pools, more, pool_limits) ? instance_limits : pool_limits);
     return false;
 }
 

@@ -59,9 +59,10 @@ inline constexpr Slots pool_limits{7000, 9000, 5000};
 // after its scenery.
 inline constexpr Slots decoration_limits{4000, 5000, 3000};
 
-// What material instances may fill: the kinds make them for everything
-// bound, before the renderables that draw with them, so a burst of new
-// materials would otherwise take every slot their renderables need.
+// What material instances may hold of their own (everything together is
+// held to pool_limits): the kinds make them for everything bound, before
+// the renderables that draw with them, so a burst of new materials would
+// otherwise take every slot their renderables need.
 inline constexpr Slots instance_limits{5000, 6000, 5000};
 
 // What textures may fill: materials write theirs before the renderables

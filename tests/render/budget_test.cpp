@@ -216,6 +216,30 @@ TEST(DriverPools, InstancesPastTheirShareWaitAndWhatIsDrawnWithThemToo) {
     EXPECT_EQ(s.drawn(), count - count / 2);
 }
 
+// The instances' share is of what they hold themselves: a scene whose
+// renderables already fill most of a pool (a battlefield's scenery) still
+// gets the instances of the units and colours that come after it, as long
+// as everything together fits.
+TEST(DriverPools, AFullSceneStillGetsTheInstancesOfWhatComesAfterIt) {
+    Scene s;
+    logging::Capture log;
+    // Renderables on one mesh and one material, past the instances' share of
+    // the medium pool but below its limit.
+    std::vector<Entity> scenery = s.spawn(render::instance_limits.medium + 1000, false);
+    s.app->update();
+    ASSERT_GT(s.held().medium, render::instance_limits.medium);
+    ASSERT_EQ(s.waiting(), 0u);
+    // Then a few units, each in a colour of its own.
+    std::vector<Entity> units = s.spawn_own_materials(50);
+    s.app->update();
+    s.app->update();
+    EXPECT_EQ(s.instances_waiting(), 0u);
+    EXPECT_EQ(s.waiting(), 0u);
+    EXPECT_EQ(s.drawn(), scenery.size() + units.size());
+    EXPECT_TRUE(s.held().within(render::pool_limits));
+    EXPECT_EQ(pool_warnings(log), 0u);
+}
+
 // Textures past their share of their pool wait, shown meanwhile as the
 // default, without holding back what is drawn with them (the meshes share
 // the pool); once room is freed every waiting one is made.
