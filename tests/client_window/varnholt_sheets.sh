@@ -110,11 +110,11 @@ bench)
     run bench 600 --bench "$scratch/bench.txt"
     [ "$status" -eq 0 ] || fail "bench: status 0, got $status"
     cat "$scratch/bench.txt" 2>/dev/null
-    form='^look .{20,} quality .{6,} +[0-9.]+ fps median, +[0-9.]+ ms median, +[0-9.]+ ms at 95%, [0-9]+ frames, [0-9]+x[0-9]+ px$'
+    form='^look .{20,} quality .{6,} +[0-9.]+ fps median, +[0-9.]+ ms median, +[0-9.]+ ms at 95%, [0-9]+ frames, [0-9]+x[0-9]+ px, [0-9]+ units$'
     [ "$(grep -cE "$form" "$scratch/bench.txt" 2>/dev/null)" = 4 ] || fail "bench: four lines of the format"
     [ "$(wc -l <"$scratch/bench.txt" 2>/dev/null)" = 4 ] || fail "bench: four lines in all"
     grep -q "^look Before (no post)  *quality Medium" "$scratch/bench.txt" 2>/dev/null || fail "bench: the first setting"
-    grep -q "^look Painted  *quality High .* ${width}x${height} px$" "$scratch/bench.txt" 2>/dev/null || fail "bench: the last setting"
+    grep -q "^look Painted  *quality High .* ${width}x${height} px, [0-9][0-9]* units$" "$scratch/bench.txt" 2>/dev/null || fail "bench: the last setting"
     ;;
 soundcheck)
     # No audio device at all: no output driver may be opened.
