@@ -71,6 +71,8 @@ bool instance_room(RenderState& rs, const Slots& more) {
     return false;
 }
 
+bool has_handle_room(const RenderState& rs, const Slots& more) { return fits(rs.pools, more, pool_limits); }
+
 bool handle_room(RenderState& rs, const Slots& more, const char* what) {
     if (fits(rs.pools, more, pool_limits)) return true;
     rs.budget_refused = true;

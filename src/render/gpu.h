@@ -419,6 +419,8 @@ struct RenderState {
     std::vector<engine::Entity> decorations_waiting;
     std::size_t decorations_sorted = 0;  // the list's length when last made unique
     bool decoration_warned = false;
+    // Dressing has given up renderables to the objects of play (said once).
+    bool dressing_yielded = false;
     std::size_t renderable_count = 0;
     // Whether the budget has refused something since nothing last waited
     // for room.
@@ -456,6 +458,8 @@ struct RenderState {
 // remembered for the sync and warned about once while something waits for
 // room. `what` names the object refused, for the warning.
 bool handle_room(RenderState& rs, const Slots& more, const char* what);
+// Whether `more` fits within the pools' limits, without refusing anything.
+bool has_handle_room(const RenderState& rs, const Slots& more);
 // The same for a texture (within texture_limits), which refuses nothing
 // else in the sync (it waits as if it were still loading); and whether one
 // would fit.

@@ -276,6 +276,38 @@ TEST(DriverPools, TexturesPastTheirPoolsLimitWaitWithoutHoldingBackTheirRenderab
     EXPECT_EQ(s.drawn(), count - count / 2);
 }
 
+// The objects of play come before the dressing: once the pools are full of
+// scenery, dressing gives up its renderables to what arrives after it (the
+// units of a battle), and comes back once they have gone and there is room
+// to spare.
+TEST(DriverPools, DressingGivesUpItsRoomToTheObjectsOfPlay) {
+    Scene s;
+    auto [root, dressing] = s.spawn_dressing(render::decoration_limits.medium);
+    s.app->update();
+    // What of it fits its share beside the renderer's own few objects.
+    const std::size_t dressed = s.drawn();
+    ASSERT_GT(dressed, dressing.size() - 20);
+    // Scenery that is not dressing fills the pool close to its limit.
+    std::vector<Entity> scenery = s.spawn(render::pool_limits.medium - render::decoration_limits.medium - 100, false);
+    s.app->update();
+    const std::size_t before = s.drawn();
+    ASSERT_EQ(s.waiting(), 0u);
+    // A thousand units arrive: every one is drawn, in the room dressing gave.
+    std::vector<Entity> units = s.spawn(1000, false);
+    s.app->update();
+    EXPECT_EQ(s.waiting(), 0u);
+    EXPECT_TRUE(s.held().within(render::pool_limits));
+    EXPECT_GT(render::decorations_waiting(s.app->world()), 800u);
+    EXPECT_LT(s.drawn(), before + 1000);
+    // The units go, and then the scenery that is not dressing: the dressing
+    // comes back.
+    s.despawn(units, 0, units.size());
+    s.despawn(scenery, 0, scenery.size());
+    for (int frame = 0; frame < 4; ++frame) s.app->update();
+    EXPECT_EQ(s.drawn(), dressed);
+    EXPECT_EQ(render::decorations_waiting(s.app->world()), dressing.size() - dressed);
+}
+
 // Dressing takes no more than its share of each pool: past it, the rest of
 // the scenery waits apart, and the objects of play made after it are still
 // drawn. Waiting dressing comes in only while the pools hold less than the
