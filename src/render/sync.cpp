@@ -1,8 +1,9 @@
 #include "render/sync.h"
 
 #include "render/budget.h"
-#include "logging/logging.h"
 #include "render/first_draws.h"
+
+#include "logging/logging.h"
 
 #include "render/gpu.h"
 #include "render/window.h"
@@ -330,20 +331,13 @@ void note_bounds(World& w, Entity e, const Mesh3d& mesh) {
     if (m && m->bounds()) w.insert(e, Aabb{m->bounds()->center(), m->bounds()->half_extents()});
 }
 
-// Makes the renderable of e, or leaves it for a later frame when its mesh
-// or material is not there yet. One that is hidden (or on no layer) gets
-// none until it is shown: a battle keeps many such copies (shells,
-// see-through doubles) that are seldom shown, and each renderable takes
-// slots of the driver's few thousand. True when nothing is left to wait
-// for.
 // The objects of play come before the dressing: when the pools have no
 // room for a renderable that is not dressing (a unit's body arriving on a
 // battlefield whose scenery fills a pool), dressing gives up renderables,
 // the last made first, and waits with the rest of the scenery until there
 // is room to spare again. It gives up room for a few dozen more at once, so
 // that a wave of arrivals does not look through the renderables for each.
-bool room_from_dressing(World& w, RenderState& rs, const Slots& more, SyncStats* stats) {
-    if (has_handle_room(rs, more)) return true;
+void give_way(World& w, RenderState& rs, const Slots& more, SyncStats* stats) {
     Slots batch = more;
     for (int i = 0; i < 32; ++i) batch += renderable_slots(1, true);
     bool any = false;
@@ -359,9 +353,14 @@ bool room_from_dressing(World& w, RenderState& rs, const Slots& more, SyncStats*
         rs.dressing_yielded = true;
         logging::info("render", "dressing gives up its renderables to the objects of play that find no room");
     }
-    return has_handle_room(rs, more);
 }
 
+// Makes the renderable of e, or leaves it for a later frame when its mesh
+// or material is not there yet. One that is hidden (or on no layer) gets
+// none until it is shown: a battle keeps many such copies (shells,
+// see-through doubles) that are seldom shown, and each renderable takes
+// slots of the driver's few thousand. True when nothing is left to wait
+// for.
 bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     const Mesh3d* mesh = w.get<Mesh3d>(e);
     const auto* binding = w.get<detail::MaterialBinding>(e);
@@ -385,7 +384,7 @@ bool create_renderable(World& w, RenderState& rs, Entity e, SyncStats* stats) {
     const std::size_t bones = gm->skinned && pose && pose->joints ? pose->joints->size() : 0;
     if (gm->skinned && bones == 0) return false;
     const Slots slots = renderable_slots(1, bones > 0);
-    if (!has_handle_room(rs, slots) && !is_decoration(w, e)) room_from_dressing(w, rs, slots, stats);
+    if (!has_handle_room(rs, slots) && !is_decoration(w, e)) give_way(w, rs, slots, stats);
     if (!handle_room(rs, slots, "renderable")) return false;
     if (rs.renderables.size() <= e.index) rs.renderables.resize(e.index + 1);
     auto r = std::make_unique<gpu::Renderable>();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/art/share.h"
 #include "client/battle/camera/camera.h"
 #include "client/battle/land/land.h"
 #include "client/battle/orders/picking.h"
@@ -148,7 +149,7 @@ void draw(engine::World& w, BarParts& parts) {
         const render::Mesh* drawn = parts.mesh ? meshes.read().get(parts.mesh) : nullptr;
         if (!drawn) {
             parts.mesh = meshes->add(sheet.mesh);
-        } else if (!same_mesh(*drawn, sheet.mesh)) {
+        } else if (!art::same_mesh(*drawn, sheet.mesh)) {
             // Swapped, not copied: both keep their room for the next frames.
             render::Mesh& out = *meshes->get_mut(parts.mesh);
             std::swap(out.positions, sheet.mesh.positions);

@@ -35,9 +35,4 @@ void build(Sheet& sheet) {
     put_blanks(m, m.positions.front(), room_for(entries.size()) - entries.size());
 }
 
-bool same_mesh(const render::Mesh& a, const render::Mesh& b) {
-    return a.positions == b.positions && a.uvs == b.uvs && a.uvs2 == b.uvs2 && a.colors == b.colors &&
-           a.normals == b.normals && a.indices == b.indices && a.joints == b.joints && a.weights == b.weights;
-}
-
 }  // namespace client::battle::healthbars

@@ -41,7 +41,4 @@ std::size_t room_for(std::size_t quads);
 // mesh's bounds.
 void build(Sheet& sheet);
 
-// Whether two meshes hold the same vertices and triangles.
-bool same_mesh(const render::Mesh& a, const render::Mesh& b);
-
 }  // namespace client::battle::healthbars
